@@ -116,6 +116,21 @@ bool HasEdgeBetween(ZIMTopRibNuplet& iSection, ZIMCell* iCell1, ZIMCell* iCell2)
   return false;
 }
 
+/// A skin contact that leaves through no cell, or through its end vertex, along a track that bounds its base cell
+/// leaves through that vertex; below a level it then lies on the section's relimiting cell.
+void LeaveThroughEndVertex(ZIMRlmTool& iTool, ZIMTopRibNuplet& iFrom, int iRlm, ZIMSupContact& ioContact) {
+  ZIMCell* link = ioContact.GetLinkCell();
+  if (link && link != ioContact.GetEndVertex()) return;
+  if (!ioContact.GetTrackCell() || !ioContact.GetBaseCell() ||
+      !TopologicalBasic::IsOnBorder(ioContact.GetTrackCell(), ioContact.GetBaseCell()))
+    return;
+  ioContact.SetLinkCell(ioContact.GetEndVertex());
+  ioContact.SetContactType(kContactOnBorder);
+  if (!HasLevel(ZIMQRXVersionLevel_Rib_Relim_GestionInitExit, iTool.GetMacroTool()->GetSoftwareConfiguration(),
+                "ZIMRlmTool::BuildContacts"))
+    ioContact.SetBaseCell(iFrom.GetSupp(iRlm)->GetSuppCell());
+}
+
 }  // namespace
 
 bool ZIMRlmTool::BuildContacts(ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, int iDirection,
@@ -123,66 +138,54 @@ bool ZIMRlmTool::BuildContacts(ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, int
   bool isBuilt = ZIMTopRibTool::BuildContacts(iFrom, iTo, iDirection, ioContacts);
   const int skin = GetSkinToRlm();
   const int rlm = GetRelimitingSupport();
-
-  if (!isBuilt) {
-    if (!iFrom) return false;
-    // The out-section of the two, and the side of it that faces the other.
-    ZIMRlmOutNuplet* out = AsOutSection(iFrom);
-    int outSide = iDirection;
-    ZIMTopRibNuplet* other = iTo;
-    if (!out && (out = AsOutSection(iTo))) {
-      outSide = -iDirection;
-      other = iFrom;
-    }
-    ZIMTopRibNuplet* farSection = nullptr;
-    ZIMTopRibSupport* next = nullptr;
-    if (out) {
-      farSection = out->GetLastExtrapolationEdgeNuplet(outSide, rlm);
-      next = out->GetNextRelimSupport(outSide, ZIMRlmOutNuplet::kEvenIfUnfinished);
-      if (!next) return false;
-    }
-    ZIM_RETURN_IF_NULL(out && other, false);
-
-    ZIMCell* nextCell = next->GetSuppCell();
-    ZIMCell* otherCell = other->GetSupp(rlm)->GetSuppCell();
-    if (nextCell != otherCell) {
-      if (!farSection) return false;
-      if (!HasLevel(ZIMQRXVersionLevel_Rib_RelimComplEnhancement, GetMacroTool()->GetSoftwareConfiguration(),
-                    "ZIMRlmTool::BuildContacts") ||
-          !HasEdgeBetween(*farSection, nextCell, otherCell))
-        return false;
-    }
-
-    for (int support = 1; support <= out->GetDimension(); ++support)
-      iFrom->GetSupContact(iDirection, ZIMTopRibPropagation::kNormal, support, &ioContacts.at(support - 1));
-    bool isDone = out->QueryEdgeExtrapolationDone(outSide, rlm, nullptr, 0, true);
-    if (!isDone && !out->GetTrack(1)) {
-      int ribbonEnd = 0;
-      out->GetExtrapolationEdgeRibbon(outSide, rlm, &ribbonEnd);
-      isDone = other->QueryEdgeExtrapolationDone(-outSide, rlm, farSection, ribbonEnd, true);
-    }
-    if (farSection && isDone) {
-      ZIMSupContact& relimiting = ioContacts.at(rlm - 1);
-      ZIMCell* track = farSection->GetTrack(1);
-      relimiting.SetLinkCell(track);
-      relimiting.SetContactType(track ? kContactOnBorder : kContactNoLink);
-    }
-    if (!(isBuilt = ZIMTopRibTool::BuildContacts(nullptr, iTo, iDirection, ioContacts))) return false;
-  }
-
-  if (skin != 0 && iFrom) {
-    ZIMSupContact& contact = ioContacts.at(skin - 1);
-    ZIMCell* link = contact.GetLinkCell();
-    if (!link || link == contact.GetEndVertex()) {
-      if (contact.GetTrackCell() && contact.GetBaseCell() &&
-          TopologicalBasic::IsOnBorder(contact.GetTrackCell(), contact.GetBaseCell())) {
-        contact.SetLinkCell(contact.GetEndVertex());
-        contact.SetContactType(kContactOnBorder);
-        if (!HasLevel(ZIMQRXVersionLevel_Rib_Relim_GestionInitExit, GetMacroTool()->GetSoftwareConfiguration(),
-                      "ZIMRlmTool::BuildContacts"))
-          contact.SetBaseCell(iFrom->GetSupp(rlm)->GetSuppCell());
-      }
-    }
-  }
+  if (!isBuilt && !(isBuilt = BuildContactsAtOutSection(iFrom, iTo, iDirection, rlm, ioContacts))) return false;
+  if (skin != 0 && iFrom) LeaveThroughEndVertex(*this, *iFrom, rlm, ioContacts.at(skin - 1));
   return isBuilt;
+}
+
+bool ZIMRlmTool::BuildContactsAtOutSection(ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, int iDirection, int iRlm,
+                                           ZIMSupContacts& ioContacts) {
+  if (!iFrom) return false;
+  // The out-section of the two, and the side of it that faces the other.
+  ZIMRlmOutNuplet* out = AsOutSection(iFrom);
+  int outSide = iDirection;
+  ZIMTopRibNuplet* other = iTo;
+  if (!out && (out = AsOutSection(iTo))) {
+    outSide = -iDirection;
+    other = iFrom;
+  }
+  ZIMTopRibNuplet* farSection = nullptr;
+  ZIMTopRibSupport* next = nullptr;
+  if (out) {
+    farSection = out->GetLastExtrapolationEdgeNuplet(outSide, iRlm);
+    next = out->GetNextRelimSupport(outSide, ZIMRlmOutNuplet::kEvenIfUnfinished);
+    if (!next) return false;
+  }
+  ZIM_RETURN_IF_NULL(out && other, false);
+
+  ZIMCell* nextCell = next->GetSuppCell();
+  ZIMCell* otherCell = other->GetSupp(iRlm)->GetSuppCell();
+  if (nextCell != otherCell) {
+    if (!farSection) return false;
+    if (!HasLevel(ZIMQRXVersionLevel_Rib_RelimComplEnhancement, GetMacroTool()->GetSoftwareConfiguration(),
+                  "ZIMRlmTool::BuildContacts") ||
+        !HasEdgeBetween(*farSection, nextCell, otherCell))
+      return false;
+  }
+
+  for (int support = 1; support <= out->GetDimension(); ++support)
+    iFrom->GetSupContact(iDirection, ZIMTopRibPropagation::kNormal, support, &ioContacts.at(support - 1));
+  bool isDone = out->QueryEdgeExtrapolationDone(outSide, iRlm, nullptr, 0, true);
+  if (!isDone && !out->GetTrack(1)) {
+    int ribbonEnd = 0;
+    out->GetExtrapolationEdgeRibbon(outSide, iRlm, &ribbonEnd);
+    isDone = other->QueryEdgeExtrapolationDone(-outSide, iRlm, farSection, ribbonEnd, true);
+  }
+  if (farSection && isDone) {
+    ZIMSupContact& relimiting = ioContacts.at(iRlm - 1);
+    ZIMCell* track = farSection->GetTrack(1);
+    relimiting.SetLinkCell(track);
+    relimiting.SetContactType(track ? kContactOnBorder : kContactNoLink);
+  }
+  return ZIMTopRibTool::BuildContacts(nullptr, iTo, iDirection, ioContacts);
 }

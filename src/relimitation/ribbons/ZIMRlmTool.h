@@ -71,5 +71,11 @@ class ZIMRlmTool : public ZIMTopRibTool {
   bool BuildContacts(ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, int iDirection, ZIMSupContacts& ioContacts) override;
 
  private:
+  /// Where the model's building fails at an out-section: the contacts from the source's end, and the far section of
+  /// its extrapolation edge ribbon as the relimiting contact's link once the extrapolation is done. False when the
+  /// out-section's next support does not lead to the other section, or the model's building fails again.
+  bool BuildContactsAtOutSection(ZIMTopRibNuplet* iFrom, ZIMTopRibNuplet* iTo, int iDirection, int iRlm,
+                                 ZIMSupContacts& ioContacts);
+
   int _Type = kNoType;
 };
