@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "base/types.h"
-
 /// Base of polymorphic helper objects. It has no data.
 class ZIMQRXVirtual {
  public:

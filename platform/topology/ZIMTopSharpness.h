@@ -1,7 +1,5 @@
 #pragma once
 
-#include "math/constants.h"
-
 inline constexpr short kUnknownSharpness = 0;
 inline constexpr short kSharp = 1;
 inline constexpr short kSmooth = 2;

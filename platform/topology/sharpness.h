@@ -3,6 +3,7 @@
 // How faces meet along an edge, and edges at a corner. See also `ZIMEdge::EvalSharpness`, `ZIMEdge::GetSharpness` and
 // `ZIMVertex::EvalSharpness`.
 
+#include "math/constants.h"
 #include "topology/ZIMTopSharpness.h"
 #include "topology/topology_types.h"
 

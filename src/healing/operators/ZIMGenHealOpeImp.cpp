@@ -7,6 +7,7 @@
 #include "base/faults.h"
 #include "frame/ZIMGenericHealing.h"
 #include "frame/ZIMTopHealOperator.h"
+#include "healing/model/dump_output.h"
 #include "healing/operators/operator_helpers.h"
 #include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"

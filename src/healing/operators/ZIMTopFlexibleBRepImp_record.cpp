@@ -1,5 +1,6 @@
 #include "base/faults.h"
 #include "geometry/ZIMSurface.h"
+#include "healing/model/dump_output.h"
 #include "healing/operators/ZIMHealRecordReader.h"
 #include "healing/operators/ZIMTopFlexibleBRepImp.h"
 #include "healing/operators/healing_loaders.h"

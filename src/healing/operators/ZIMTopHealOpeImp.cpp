@@ -9,6 +9,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "healing/model/ZIMTopHealContainer.h"
 #include "healing/model/ZIMTopHealContext.h"
+#include "healing/model/dump_output.h"
 #include "healing/operators/operator_helpers.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"

@@ -2,6 +2,7 @@
 
 #include "base/faults.h"
 #include "geometry/ZIMSurface.h"
+#include "healing/model/dump_output.h"
 #include "healing/operators/ZIMHealRecordReader.h"
 #include "healing/operators/ZIMTopHealOpeImp.h"
 #include "healing/operators/healing_loaders.h"

@@ -8,7 +8,6 @@
 #include "base/ZIMList.h"
 #include "base/ZIMQRXOutput.h"
 #include "geometry/ZIMGeometry.h"
-#include "healing/model/dump_output.h"
 #include "ribbon/model/ribbon_types.h"
 
 class ZIMBody;

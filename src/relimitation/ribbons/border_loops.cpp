@@ -4,6 +4,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"

@@ -2,7 +2,7 @@
 
 // Walks along the border loops of a relimiting face.
 
-#include "ribbon/model/ribbon_types.h"
+#include "topology/topology_types.h"
 
 /// The loop of the face that the edge, or all the face's edges at the vertex, bound; null for none or several. A cell
 /// of another dimension throws kCodeImpossibleState.
