@@ -37,8 +37,6 @@ constexpr int kLongPropagationChannel = 16;
 /// Rolling supports that the location of a section is decided on, and that its global types are read over.
 constexpr int kMaxRollingForLocation = 2;
 constexpr int kMaxRollingForGlobalTypes = 4;
-/// A side to keep that keeps neither side.
-constexpr int kNoSideToKeep = 2;
 
 int RollingCount(const ZIMTopRibTool* iTool, int iMaximum) {
   const int count = iTool->GetNbRollingSupp();
@@ -86,7 +84,7 @@ void ZIMBlendNuplet::UpdateLocation() {
   for (int rank = 1; rank <= count; ++rank) {
     const int position = tool->GetPosRolling(rank);
     const int sideToKeep = tool->GetSideToKeep(position);
-    if (!(GetSolTypeOnSupport(position) & kSolAny) || sideToKeep == kNoSideToKeep) continue;
+    if (!(GetSolTypeOnSupport(position) & kSolAny) || sideToKeep == kSideUnknown) continue;
 
     // A contact that is carried over onto another base cell to find its link edge leaves the support.
     bool isMoved = false;
@@ -116,7 +114,7 @@ bool ZIMBlendNuplet::PropagLocation(ZIMBlendNuplet* iPrevious) {
   for (int rank = 1; rank <= count; ++rank) {
     const int position = tool->GetPosRolling(rank);
     ZIMTopRibSupport* support = GetSupp(position);
-    if (!(support->GetSolType() & kSolAny) || tool->GetSideToKeep(position) == kNoSideToKeep) continue;
+    if (!(support->GetSolType() & kSolAny) || tool->GetSideToKeep(position) == kSideUnknown) continue;
     ++nbUndecided;
     ZIM_RETURN_IF_NULL(iPrevious, false);
     const int previousType = iPrevious->GetSolTypeOnSupport(position);

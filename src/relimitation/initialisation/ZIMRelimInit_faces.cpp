@@ -222,7 +222,7 @@ void ZIMRelimInit::PartingEqNtrlTtmt(ZIMListPtrZIMCell& ioBorder, ZIMLONG32 iCon
       ZIM_RETURN_IF_NULL(neutral);
       index = neutral->GetInitialSupportIndex();
       side = macroTool->GetSideToKeep(index);
-      if (side == 2) return;
+      if (side == kSideUnknown) return;
     }
     if (!WalkBetweenContacts(section, index, side, walked)) return;
   }
