@@ -12,6 +12,7 @@
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersect.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMBlendTopOp.h"
+#include "frame/ZIMSupContact.h"
 #include "relimitation/loop/relimitation_ends.h"
 #include "relimitation/operator/ZIMPlanarRibMaker.h"
 #include "relimitation/ribbons/ZIMRlmInNuplet.h"
@@ -23,9 +24,6 @@
 #include "ribbon/utilities/relimitation_conversions.h"
 
 namespace {
-
-/// The bit of a contact type that marks a contact on the border of its support.
-constexpr int kContactOnBorderBit = 16;
 
 bool IsListed(const ZIMListPtrZIMTopRib& iList, const ZIMTopRib* iRib) {
   for (int index = 1; index <= iList.Size(); ++index)
@@ -197,7 +195,7 @@ bool ZIMRlmBlend::SkinCanBeExtrapolated(ZIMRlmRib* iRib, int iDirection) {
   ZIMRlmNuplet* last = RibbonEndNuplet(iRib, iDirection);
   ZIM_RETURN_IF_NULL(skinRib && last, false);
   const ZIMSupContact contact = last->GetSupContact(iDirection, SkinIndexOf(iRib));
-  if ((contact.GetContactType() & kContactOnBorderBit) == 0) return false;
+  if ((contact.GetContactType() & kContactOnBorder) == 0) return false;
   return skinRib->CanExtrapolate(iRib->GetRelativeOrientation() * iDirection, contact.GetLinkCell());
 }
 

@@ -11,6 +11,7 @@
 #include "fillet/relimitation/ZIMRlmBlend.h"
 #include "fillet/relimitation/skin_ribbon.h"
 #include "frame/ZIMBlendTopOp.h"
+#include "frame/ZIMSupContact.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -34,8 +35,6 @@
 
 namespace {
 
-/// The bit of a contact type that marks a contact on the border of its support.
-constexpr int kContactOnBorderBit = 16;
 /// The scale of the skin ribbon's bounding box within which an end vertex counts as reachable by extrapolation.
 constexpr double kExtrapolationBoxScale = 1.5;
 
@@ -244,7 +243,7 @@ bool ZIMRlmBlend::SettleOpenEnd(ZIMRlmRib* iRibbon, int iDirection, int iEntryPr
   const int skinSide = iRibbon->GetRelativeOrientation() * iDirection;
 
   bool allOut = false;
-  if ((contact.GetContactType() & kContactOnBorderBit) != 0 && skinRib &&
+  if ((contact.GetContactType() & kContactOnBorder) != 0 && skinRib &&
       skinRib->IsOnFreeEnd(skinSide, contact.GetLinkCell(), allOut)) {
     if (!iRibbon->HasToExtrPropag(iDirection)) return true;
     if (allOut && !skinRib->VertexInsideBoundingBox(contact.GetEndVertex(), kExtrapolationBoxScale)) return true;

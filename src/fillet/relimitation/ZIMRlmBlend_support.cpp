@@ -15,6 +15,7 @@
 #include "fillet/relimitation/skin_ribbon.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMBlendTopOp.h"
+#include "frame/ZIMSupContact.h"
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMMathVector.h"
 #include "relimitation/loop/relimitation_ends.h"
@@ -36,10 +37,6 @@
 #include "topology/ZIMFace.h"
 
 namespace {
-
-constexpr int kContactOnBorderBit = 16;
-/// The contact type of the exit that a support ribbon must reach on the other relimitation ribbon.
-constexpr int kExitContactType = 128;
 
 /// The end vertex that an end section reaches: that of the last section of its extrapolation edge ribbon, if any.
 ZIMVertex* ReachedEndVertex(ZIMRlmNuplet* iSection, int iDirection, int iSupport) {
@@ -326,7 +323,7 @@ bool SetUpMaker(ZIMPlanarRibMaker& ioMaker, bool iWithLink, const ZIMSupContact&
     ZIM_RETURN_IF_NULL(otherEnd, false);
     const ZIMSupContact exit = otherEnd->GetSupContact(-iDirection, RelimitingIndexOf(iOtherRib));
     ioMaker.SetExit(exit.GetEndVertex(), ZIMCast<ZIMFace>(exit.GetBaseCell()), nullptr, exit.GetTrackCell(),
-                    kExitContactType);
+                    kContactNotComputed);
   }
   if (iExits)
     for (const std::unique_ptr<ZIMSupContact>& exit : *iExits)
@@ -544,8 +541,8 @@ bool ZIMRlmBlend::IncompleteRelim(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond) {
   ZIMDomain* firstDomain = firstTool->GetSupportDomain(firstRelimiting);
   ZIMDomain* secondDomain = secondTool->GetSupportDomain(secondRelimiting);
 
-  const bool firstOnBorder = (firstContact.GetContactType() & kContactOnBorderBit) != 0;
-  if (firstOnBorder && firstContact.GetLinkCell() && (secondContact.GetContactType() & kContactOnBorderBit) != 0 &&
+  const bool firstOnBorder = (firstContact.GetContactType() & kContactOnBorder) != 0;
+  if (firstOnBorder && firstContact.GetLinkCell() && (secondContact.GetContactType() & kContactOnBorder) != 0 &&
       (secondContact.GetLinkCell() == firstContact.GetLinkCell() || secondDomain != firstDomain))
     return false;
   if (firstDomain == secondDomain) return false;
