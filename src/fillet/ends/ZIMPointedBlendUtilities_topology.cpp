@@ -22,6 +22,7 @@
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "math/ZIMMathVector.h"
+#include "math/constants.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
@@ -42,7 +43,7 @@ namespace {
 /// The sharpness kind that the walk round a pointed vertex asks of every edge it crosses: its faces meet smoothly.
 constexpr short kPointedCrossing = kSmooth;
 /// |tangent . normal| below this (half a degree) makes an edge tangent to a face.
-constexpr double kTangencyCosine = 0.0087266463;
+constexpr double kTangencyCosine = ZIMHalfDegree;
 
 ZIMFace* AsFace(ZIMCell* iCell) { return ZIMCast<ZIMFace>(iCell); }
 

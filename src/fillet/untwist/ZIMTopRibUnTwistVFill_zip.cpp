@@ -11,6 +11,7 @@
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/untwist/ZIMTopRibUnTwistVFill.h"
 #include "fillet/untwist/ZIMZipEdgeMerger.h"
+#include "math/constants.h"
 #include "relimitation/operator/ZIMPlanarRibMaker.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
@@ -24,7 +25,7 @@
 namespace {
 
 /// Half a degree: two faces that meet within it are smooth along their edge.
-constexpr double kZipSmoothAngle = 0.0087266463;
+constexpr double kZipSmoothAngle = ZIMHalfDegree;
 
 /// The transversal edges at the start section of the reconfigured ribbon, one per blend surface, in the order of the
 /// zone's sides.

@@ -25,6 +25,7 @@
 #include "geoops/analysis/ZIMCurveClosure.h"
 #include "geoops/connect/ZIMConnect.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/model/ZIMXParam.h"
@@ -45,7 +46,7 @@ namespace {
 /// The limits of a guide grow by this share of their length at each end.
 constexpr double kGuideExtension = 0.2;
 /// The cosine of 89.5 degrees: an edge this near to lying in a face touches it tangentially.
-constexpr double kTangentCosine = 0.0087266463;
+constexpr double kTangentCosine = ZIMHalfDegree;
 /// The contact of a pointed end on the chain, which has no link.
 constexpr int kContactOnChain = kContactNoLink;
 

@@ -35,7 +35,7 @@
 namespace {
 
 /// The smallest angle under which two edges of a wire to offset are taken as tangent: half a degree.
-constexpr double kMinAngleTolerance = 0.0087266463;
+constexpr double kMinAngleTolerance = ZIMHalfDegree;
 
 /// The distance tool as one that knows the support, or null.
 ZIMTopDistanceTool* AsTopDistanceTool(ZIMDistanceTool* iTool) { return dynamic_cast<ZIMTopDistanceTool*>(iTool); }

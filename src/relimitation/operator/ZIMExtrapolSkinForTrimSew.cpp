@@ -9,6 +9,7 @@
 #include "base/faults.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMMathBox.h"
+#include "math/constants.h"
 #include "topology/BoundingOfDomain.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -23,7 +24,7 @@
 namespace {
 
 /// Two edges whose tangents turn by more than that, and are not opposite within it, start a new chain.
-constexpr double kChainBreakAngle = 0.0087266463;
+constexpr double kChainBreakAngle = ZIMHalfDegree;
 /// The chain farthest outside the reference box reaches no farther than that.
 constexpr double kFarthestChainLength = 0.5;
 

@@ -9,6 +9,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "geoops/analysis/compare_curvatures.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "relimitation/operator/ZIMRelimTopOp.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
@@ -26,7 +27,7 @@
 namespace {
 
 /// Half a degree: the vector tests at a vertex take its sine, the sharpness tests the angle itself.
-constexpr double kHalfDegree = 0.0087266463;
+constexpr double kHalfDegree = ZIMHalfDegree;
 const double kVectorThreshold = std::abs(std::sin(kHalfDegree));
 
 /// Whether the angle is within half a degree of 0, pi or -pi.

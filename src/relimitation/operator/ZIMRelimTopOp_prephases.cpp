@@ -12,6 +12,7 @@
 #include "base/version_levels.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXJournalList.h"
+#include "math/constants.h"
 #include "relimitation/operator/ZIMRelimTopOp.h"
 #include "relimitation/parting/ZIMParting.h"
 #include "ribbon/utilities/shell_cleaning.h"
@@ -32,7 +33,7 @@
 namespace {
 
 /// The faces of the skin and the covered face meet at less than this along an edge that only widens a gap.
-constexpr double kTangencyAngle = 0.0087266463;
+constexpr double kTangencyAngle = ZIMHalfDegree;
 
 /// The faces of a shell.
 ZIMListPtrZIMFace GetFacesOf(const ZIMShell* iShell) {

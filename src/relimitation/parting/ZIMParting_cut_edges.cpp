@@ -15,6 +15,7 @@
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMMathVector.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "relimitation/parting/ZIMParting.h"
 #include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
@@ -33,7 +34,7 @@
 namespace {
 
 /// Half a degree, as the sine that an edge's direction may make with the parting's tangent plane.
-const double kCutEdgeAngularTolerance = std::abs(std::sin(0.0087266463));
+const double kCutEdgeAngularTolerance = std::abs(std::sin(ZIMHalfDegree));
 /// The points of the distance test: from one ninth of the edge to its other end.
 constexpr int kFirstSample = 2;
 constexpr int kLastSample = 10;

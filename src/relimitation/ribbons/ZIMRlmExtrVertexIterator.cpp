@@ -3,6 +3,7 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
+#include "math/constants.h"
 #include "relimitation/parting/ZIMParting.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
@@ -16,7 +17,7 @@
 namespace {
 
 /// Half a degree: below it two faces meet smoothly.
-constexpr double kTangentAngle = 0.0087266463;
+constexpr double kTangentAngle = ZIMHalfDegree;
 
 /// The single edge of the list, or null.
 ZIMEdge* SingleEdge(const ZIMListPtrZIMEdge& iEdges) { return iEdges.Size() == 1 ? iEdges.First() : nullptr; }

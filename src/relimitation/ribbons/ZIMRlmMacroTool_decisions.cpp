@@ -30,7 +30,7 @@
 namespace {
 
 /// The angle within which two faces count as tangent, or folded back on each other, along an edge.
-constexpr double kAngularTolerance = 0.0087266463;
+constexpr double kAngularTolerance = ZIMHalfDegree;
 
 bool IsNearFlatOrFolded(double iAngle) {
   const double angle = std::fabs(iAngle);

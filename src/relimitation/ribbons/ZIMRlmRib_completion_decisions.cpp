@@ -7,6 +7,7 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
+#include "math/constants.h"
 #include "relimitation/initialisation/ZIMRelimCandidateFaces.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
@@ -31,7 +32,7 @@ using State = ZIMTopRibNuplet::StateOfNuplet;
 constexpr ZIMTopRibPropagation kNormal = ZIMTopRibPropagation::kNormal;
 
 /// Half a degree: the angle below which two faces meet smoothly.
-constexpr double kSharpnessTolerance = 0.0087266463;
+constexpr double kSharpnessTolerance = ZIMHalfDegree;
 
 /// Below this number of cells round a corner vertex, its completion edge is the third cell there.
 constexpr int kCellsOfSimpleCorner = 4;

@@ -27,7 +27,7 @@
 namespace {
 
 /// Half a degree: directions nearer than this are parallel, faces that turn less meet smoothly.
-constexpr double kTangentAngle = 0.0087266463;
+constexpr double kTangentAngle = ZIMHalfDegree;
 
 /// The direction reversed; a direction is never zero.
 ZIMMathDirection Reversed(const ZIMMathDirection& iDirection) { return -iDirection; }

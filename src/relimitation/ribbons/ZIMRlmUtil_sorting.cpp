@@ -36,7 +36,7 @@
 namespace {
 
 /// Half a degree, for angles and for the dot products of unit vectors alike.
-constexpr double kAngleTolerance = 0.0087266463;
+constexpr double kAngleTolerance = ZIMHalfDegree;
 constexpr int kDisplayChannel = 7;
 /// The bits of the mode of the macro tool's best face: the support to move first lies on the face itself, or on a
 /// loop extension of it.

@@ -15,6 +15,7 @@
 #include "geoops/analysis/compare_curvatures.h"
 #include "math/ZIMMathDirection.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
@@ -24,7 +25,7 @@
 namespace {
 
 /// Half a degree; its sine is the tolerance of the classification.
-constexpr double kTangentAngle = 0.0087266463;
+constexpr double kTangentAngle = ZIMHalfDegree;
 /// The channel of the display of the reference plane.
 constexpr int kDisplayChannel = 7;
 

@@ -11,6 +11,7 @@
 #include "geometry/ZIMSurface.h"
 #include "geoops/distance/ZIMInclusion.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "ribbon/model/ZIMTopRibGeoNuplet.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
@@ -25,7 +26,7 @@
 namespace {
 
 /// Below this cosine, half a degree from a right angle, the start direction tells nothing.
-constexpr double kLeastStartCosine = 0.0087266463;
+constexpr double kLeastStartCosine = ZIMHalfDegree;
 /// In resolutions: nearer than this to the closing point of a track, a solution may belong to either end.
 constexpr double kClosingPointMargin = 10;
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "math/constants.h"
 #include "topology/topology_types.h"
 
 class ZIMCurve;
@@ -18,7 +19,7 @@ class ZIMTopData;
 class ZIMTopRibGenHealer {
  public:
   /// The smallest angle between the faces of a sharp edge; also the tolerance of the sharpness of supports.
-  static constexpr double kSharpAngle = 0.0087266463;
+  static constexpr double kSharpAngle = ZIMHalfDegree;
   /// A sharper edge is left alone.
   static constexpr double kMaxHealedAngle = 0.174532926;
   /// How the healing may adjust p-curves.

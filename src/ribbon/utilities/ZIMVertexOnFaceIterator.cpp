@@ -10,6 +10,7 @@
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "frame/ZIMRibTopOp.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/surrounding_faces.h"
 #include "topology/TopologicalBasic.h"
@@ -28,7 +29,7 @@
 namespace {
 
 /// Below this angle, half a degree, edges and normals count as tangent.
-constexpr double kTangentAngle = 0.0087266463;
+constexpr double kTangentAngle = ZIMHalfDegree;
 
 /// The single edge of the face and loop that leaves the vertex in the direction, or null.
 ZIMEdge* GetSingleEdge(ZIMVertex* iVertex, ZIMFace* iFace, ZIMLoop* iLoop, int iDir,

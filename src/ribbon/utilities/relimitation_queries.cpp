@@ -24,6 +24,7 @@
 #include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
 #include "geoops/intersection/ZIMTangentSurSurSingular.h"
 #include "math/ZIMMathDirection.h"
+#include "math/constants.h"
 #include "relimitation/loop/ZIMLoopExtension.h"
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
@@ -46,7 +47,7 @@
 namespace {
 
 /// Below this angle, half a degree, normals and edges count as tangent.
-constexpr double kTangentAngle = 0.0087266463;
+constexpr double kTangentAngle = ZIMHalfDegree;
 constexpr int kIntersectionChannel = 7;
 
 }  // namespace
