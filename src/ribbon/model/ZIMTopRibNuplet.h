@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "frame/ZIMSupContact.h"
@@ -244,8 +245,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// The end vertex when it is recorded apart from a track edge, which must then be split there; else null.
   ZIMVertex* IsTrackToSplit(int iEnd, int iSupport) const;
   /// Puts each vertex on its support's track and, unless iEnd is 0, makes it the end vertex. One entry per support.
-  bool UpdateVerticesOnNuplet(int iEnd, const std::vector<ZIMCrvParam>& iParams, const std::vector<ZIMCurve*>& iCurves,
-                              const std::vector<ZIMVertex*>& iVertices);
+  bool UpdateVerticesOnNuplet(int iEnd, std::span<const ZIMCrvParam> iParams, std::span<ZIMCurve* const> iCurves,
+                              std::span<ZIMVertex* const> iVertices);
   double MinimalDistanceBetweenEndVerticesAndPoint(const ZIMMathPoint& iPoint) const;
 
   // ---- Contacts, computed on demand and cached
@@ -483,8 +484,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
                                       const std::vector<std::vector<ZIMCrvParam>>& iSolutions,
                                       std::vector<ZIMCrvParam>& ioKept, int& ioTotal);
   /// Carries the reference parameter to the supports that have several solutions. False when one has none.
-  bool SolveUnknownParam(std::vector<ZIMCrvParam>& ioKept, std::vector<ZIMCurve*>& ioCurves,
-                         const std::vector<int>& iCounts, int iReferenceSupport);
+  bool SolveUnknownParam(std::span<ZIMCrvParam> ioKept, std::span<ZIMCurve*> ioCurves, std::span<const int> iCounts,
+                         int iReferenceSupport);
   /// Makes the parameters agree when they are not one place of the section.
   void ManageErrorOnInclusion(const ZIMSupContacts& iContacts, std::vector<ZIMCrvParam>& ioKept,
                               std::vector<ZIMCurve*>& ioCurves, const std::vector<int>& iCounts, int iReferenceSupport,

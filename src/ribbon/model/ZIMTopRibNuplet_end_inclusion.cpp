@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -97,19 +98,51 @@ struct ContactPlacement {
   }
 };
 
-/// Where the end of another section lies on each track.
+/// Whether the end of the other section can be sought on this one: it has as many supports. Both sections must have
+/// their tools: a missing one throws.
+bool CanInclude(const ZIMTopRibNuplet& iSection, const ZIMTopRibNuplet* iOther) {
+  ZIM_RETURN_IF_NULL(iOther, false);
+  if (iSection.GetDimension() != iOther->GetDimension()) return false;
+  return iSection.GetTool() && iOther->GetTool();
+}
+
+/// Where the end of another section lies on each track. A section has a few supports as a rule, and the lists of one
+/// item a track lie inside the inclusion.
 struct EndInclusion {
+  template <class T>
+  using PerTrack = ZIMInlineVector<T, 4>;
+
+  /// ioRanges is kept when it holds one range a support.
+  EndInclusion(ZIMTopRibNuplet& ioSection, std::vector<ZIMTopRibNuplet::TrackRange>* ioRanges) : section(ioSection) {
+    const std::size_t nbTracks = section.GetDimension();
+    counts.resize(nbTracks);
+    params.resize(nbTracks);
+    curves.resize(nbTracks);
+    vertices.resize(nbTracks);
+    if (ioRanges && ioRanges->size() == nbTracks) ranges = ioRanges;
+  }
+
   ZIMTopRibNuplet& section;
-  std::vector<int> counts = std::vector<int>(section.GetDimension());
-  std::vector<ZIMCrvParam> params = std::vector<ZIMCrvParam>(counts.size());
-  std::vector<ZIMCurve*> curves = std::vector<ZIMCurve*>(counts.size());
-  std::vector<ZIMVertex*> vertices = std::vector<ZIMVertex*>(counts.size());
+  PerTrack<int> counts;
+  PerTrack<ZIMCrvParam> params;
+  PerTrack<ZIMCurve*> curves;
+  PerTrack<ZIMVertex*> vertices;
   /// The first support with a single solution on a curve; 0 for none.
   int reference = 0;
   /// Where the searches of the tracks look, kept from an inclusion before when given.
   std::vector<ZIMTopRibNuplet::TrackRange>* ranges = nullptr;
   /// The places that the search of one track finds; the searches of the others reuse its room.
   std::vector<ZIMCrvParam> solutions{};
+
+  /// Locates the end on every track (iSupport -1) or on one, and stops at the first that it is not on.
+  bool LocateOn(ZIMTopRibNuplet& iOther, int iOtherEnd, int iSupport, bool iUseEndParams) {
+    const int first = iSupport == kEverySupport ? 1 : iSupport;
+    const int last = iSupport == kEverySupport ? section.GetDimension() : iSupport;
+    bool isIncluded = true;
+    for (int support = first; isIncluded && support <= last; ++support)
+      isIncluded = Locate(iOther, iOtherEnd, support, iUseEndParams);
+    return isIncluded;
+  }
 
   bool Locate(ZIMTopRibNuplet& iOther, int iOtherEnd, int iSupport, bool iUseEndParams) {
     const ZIMSupContact contact = iOther.GetSupContact(iOtherEnd, iSupport);
@@ -131,7 +164,7 @@ struct EndInclusion {
   bool Settle() {
     // The parameters before the choice, for the trace of the tracks that had several.
     const bool hasSeveral = std::ranges::any_of(counts, [](int iCount) { return iCount >= 2; });
-    const std::vector<ZIMCrvParam> first = hasSeveral ? params : std::vector<ZIMCrvParam>();
+    const PerTrack<ZIMCrvParam> first = hasSeveral ? params : PerTrack<ZIMCrvParam>();
     if (!section.SolveUnknownParam(params, curves, counts, reference)) return false;
     for (std::size_t track = 0; track < counts.size(); ++track) {
       if (counts[track] < 2) continue;
@@ -217,25 +250,16 @@ bool ZIMTopRibNuplet::IncludeEndNupletWithin(int iOtherEnd, ZIMTopRibNuplet* iOt
                                              std::vector<ZIMCrvParam>* oParams, std::vector<ZIMCurve*>* oCurves,
                                              std::vector<ZIMVertex*>* oVertices, bool* oIsAtFarEnd, bool iUseEndParams,
                                              int iSupport, std::vector<TrackRange>* ioRanges) {
-  ZIM_RETURN_IF_NULL(iOther, false);
-  if (GetDimension() != iOther->GetDimension()) return false;
-  Required(_Tool);
-  Required(iOther->_Tool);
-
-  EndInclusion inclusion{*this};
-  if (ioRanges && std::ssize(*ioRanges) == GetDimension()) inclusion.ranges = ioRanges;
-  const int first = iSupport == kEverySupport ? 1 : iSupport;
-  const int last = iSupport == kEverySupport ? GetDimension() : iSupport;
-  bool isIncluded = true;
-  for (int support = first; isIncluded && support <= last; ++support)
-    isIncluded = inclusion.Locate(*iOther, iOtherEnd, support, iUseEndParams);
+  if (!CanInclude(*this, iOther)) return false;
+  EndInclusion inclusion{*this, ioRanges};
+  bool isIncluded = inclusion.LocateOn(*iOther, iOtherEnd, iSupport, iUseEndParams);
   // Parameters mean nothing without the curves that they are on.
   if (isIncluded && (oParams || iCutEnd != 0)) isIncluded = (oCurves || iCutEnd != 0) && inclusion.Settle();
   if (isIncluded && iCutEnd != 0) isIncluded = inclusion.Cut(iCutEnd, oIsAtFarEnd);
 
-  if (oParams) *oParams = std::move(inclusion.params);
-  if (oCurves) *oCurves = std::move(inclusion.curves);
-  if (oVertices) *oVertices = std::move(inclusion.vertices);
+  if (oParams) oParams->assign(inclusion.params.begin(), inclusion.params.end());
+  if (oCurves) oCurves->assign(inclusion.curves.begin(), inclusion.curves.end());
+  if (oVertices) oVertices->assign(inclusion.vertices.begin(), inclusion.vertices.end());
   return isIncluded;
 }
 
@@ -253,15 +277,14 @@ std::array<bool, 2> ZIMTopRibNuplet::IncludeEndsNuplet(ZIMTopRibNuplet* iOther, 
 
 bool ZIMTopRibNuplet::IncludeEndNupletWithin(int iOtherEnd, ZIMTopRibNuplet* iOther, int iSupport, ZIMCrvParam& oParam,
                                              std::vector<TrackRange>* ioRanges) {
-  std::vector<ZIMCrvParam> params;
-  std::vector<ZIMCurve*> curves;
-  if (!IncludeEndNupletWithin(iOtherEnd, iOther, 0, &params, &curves, nullptr, nullptr, false, kEverySupport, ioRanges))
-    return false;
+  if (!CanInclude(*this, iOther)) return false;
+  EndInclusion inclusion{*this, ioRanges};
+  if (!inclusion.LocateOn(*iOther, iOtherEnd, kEverySupport, false) || !inclusion.Settle()) return false;
   const int index = SlotIndex(iSupport);
   const ZIMGeometry* track = GetGeoNuplet()->GetTrack(index);
   ZIM_RETURN_IF_NULL(track, false);
   const ZIMEdgeCurve* curve = ZIMCast<ZIMEdgeCurve>(track);
-  if (curve) oParam = CarryTrackParam(params[index], curves[index], curve);
+  if (curve) oParam = CarryTrackParam(inclusion.params[index], inclusion.curves[index], curve);
   return curve != nullptr;
 }
 

@@ -362,8 +362,8 @@ void ZIMTopRibNuplet::SelectIncludedPointUsingReport(int iReferenceTrack, std::v
   ioTotal = GetDimension();
 }
 
-bool ZIMTopRibNuplet::SolveUnknownParam(std::vector<ZIMCrvParam>& ioKept, std::vector<ZIMCurve*>& ioCurves,
-                                        const std::vector<int>& iCounts, int iReferenceSupport) {
+bool ZIMTopRibNuplet::SolveUnknownParam(std::span<ZIMCrvParam> ioKept, std::span<ZIMCurve*> ioCurves,
+                                        std::span<const int> iCounts, int iReferenceSupport) {
   if (!_GeoNuplet || iReferenceSupport == 0 || ioKept.empty() || ioCurves.empty()) return false;
   const int reference = SlotIndex(iReferenceSupport);
   const ZIMCrvParam param = CarryTrackParam(ioKept[reference], ioCurves[reference], CurveTrack(_GeoNuplet, reference));

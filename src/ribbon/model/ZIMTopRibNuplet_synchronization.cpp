@@ -228,9 +228,9 @@ ZIMVertex* ZIMTopRibNuplet::IsTrackToSplit(int iEnd, int iSupport) const {
   return !isFromTrack && GetTrackEdge(iSupport) ? vertex : nullptr;
 }
 
-bool ZIMTopRibNuplet::UpdateVerticesOnNuplet(int iEnd, const std::vector<ZIMCrvParam>& iParams,
-                                             const std::vector<ZIMCurve*>& iCurves,
-                                             const std::vector<ZIMVertex*>& iVertices) {
+bool ZIMTopRibNuplet::UpdateVerticesOnNuplet(int iEnd, std::span<const ZIMCrvParam> iParams,
+                                             std::span<ZIMCurve* const> iCurves,
+                                             std::span<ZIMVertex* const> iVertices) {
   if (!_GeoNuplet) return false;
   ZIM_RETURN_IF_NULL(
       std::cmp_greater_equal(std::min({iParams.size(), iCurves.size(), iVertices.size()}), GetDimension()), false);
