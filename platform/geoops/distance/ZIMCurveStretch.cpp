@@ -190,6 +190,8 @@ std::vector<ZIMCurveFoot> ZIMCurveStretch::FindMinima(const ZIMMathPoint& iPoint
   if (_Line) {
     if (Distance(iPoint, *_Line) <= iReach) add(Slide(iPoint, 0));
   } else if (std::abs(iPoint.DistanceTo(_Circle->GetCenter()) - _Circle->GetRadius()) <= iReach) {
+    // Within reach of the circle, a point has a foot or two on an arc of it as a rule.
+    feet.reserve(2);
     VisitClampedTurns(Invert(iPoint, (_Low + _High) / 2), GetPeriod(), _Low, _High, add);
   }
   return feet;
