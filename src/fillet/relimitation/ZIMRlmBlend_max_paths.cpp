@@ -163,6 +163,73 @@ std::unique_ptr<ZIMRlmRib> RunOverStartFaces(ZIMPlanarRibMaker& ioMaker, const E
   return closing;
 }
 
+/// The directions of the two skin ends of a pair: into the fillet at each contact vertex, and from a level on along
+/// the track (oHasTangents tells whether both were evaluated). False when, from another level, a skin track there is
+/// not an edge.
+bool ReadEndDirections(const std::array<PairEnd, 2>& iEnds, const std::array<ZIMRlmBlend::MaxContact, 2>& iPair,
+                       ZIMSoftwareConfiguration* iConfig, std::array<ZIMMathVector, 2>& oTangents,
+                       std::array<ZIMMathVector, 2>& oInsides, bool& oHasTangents) {
+  const char* label = "ZIMRlmBlend::CompleteRelimitationWithEdge";
+  oHasTangents = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, iConfig, label);
+  for (int entry = 0; entry < 2; ++entry) {
+    const PairEnd& end = iEnds[entry];
+    const ZIMSupContact contact = end.section->GetSupContact(end.direction, end.skin);
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, iConfig, label) && !ZIMCast<ZIMEdge>(contact.GetTrackCell()))
+      return false;
+    if (oHasTangents) oHasTangents = end.section->EvalTangentOnNuplet(end.direction, end.skin, oTangents[entry]);
+    oInsides[entry] = InsideDirection(end, iPair[entry].vertex);
+  }
+  return true;
+}
+
+/// The pieces of a max edge as they are laid on the faces of its pair: each is a cutting of its face, and a splitting
+/// edge of the relimitation with the side to delete.
+struct MaxEdgeLaying {
+  ZIMTopologicalOperator& topology;
+  ZIMPCurve* pcurve;
+  short side;
+  int channel;
+  ZIMListPtrZIMEdge& splittingEdges;
+  ZIMRawCollint& sidesToDelete;
+
+  /// Splits the edge on the first face, and the piece outside it on the second; false when it does not lie on one
+  /// face in one piece, or on two in one piece each.
+  bool Lay(ZIMEdge* iEdge, ZIMFace* iFirst, ZIMFace* iSecond, ZIMBody* iBody) {
+    std::vector<short> sides;
+    std::vector<ZIMEdge*> pieces = topology.SplitEdge(iEdge, iFirst, &sides);
+    if (iFirst == iSecond) {
+      if (pieces.size() != 1) {
+        for (ZIMEdge* piece : pieces) topology.DestroyEdge(piece);
+        topology.RecalculateTouched(iBody, iFirst);
+        return false;
+      }
+      Record(iFirst, pieces[0]);
+      return true;
+    }
+    if (pieces.size() != 2) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+      if (sides[index] == kPieceInside) {
+        Record(iFirst, pieces[index]);
+      } else if (sides[index] == kPieceOutside) {
+        std::vector<short> secondSides;
+        const std::vector<ZIMEdge*> onSecond = topology.SplitEdge(pieces[index], iSecond, &secondSides);
+        if (onSecond.size() != 1 || secondSides[0] == kPieceOutside) return false;
+        Record(iSecond, onSecond[0]);
+      } else {
+        throw VovodadezudOdizuduveInternalError(kCodeBadSide);
+      }
+    }
+    return true;
+  }
+
+  void Record(ZIMFace* iFace, ZIMEdge* iPiece) {
+    topology.SetCutting(iFace, iPiece, pcurve);
+    splittingEdges.Append(iPiece);
+    sidesToDelete.Append(side);
+    DebugStop(channel, "Edge & Vertices", iPiece);
+  }
+};
+
 }  // namespace
 
 bool ZIMRlmBlend::FindBetterContact(ZIMRlmRib* iFirst, ZIMRlmRib* iSecond, std::array<MaxContact, 2>& ioPair) {
@@ -206,20 +273,12 @@ bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody* iBody, const ZIMSupConta
   ZIM_RETURN_IF_NULL(iBody && _BlendTopOp, false);
   if (!ioRibs[iFirst] || !ioRibs[iSecond]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const char* label = "ZIMRlmBlend::CompleteRelimitationWithEdge";
 
   std::array<PairEnd, 2> ends;
   if (!GetPairEnds(ioRibs, ioDirs, iFirst, iSecond, ends)) return false;
   std::array<ZIMMathVector, 2> tangents, insides;
-  bool hasTangents = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, config, label);
-  for (int entry = 0; entry < 2; ++entry) {
-    const PairEnd& end = ends[entry];
-    const ZIMSupContact contact = end.section->GetSupContact(end.direction, end.skin);
-    if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, label) && !ZIMCast<ZIMEdge>(contact.GetTrackCell()))
-      return false;
-    if (hasTangents) hasTangents = end.section->EvalTangentOnNuplet(end.direction, end.skin, tangents[entry]);
-    insides[entry] = InsideDirection(end, ioPair[entry].vertex);
-  }
+  bool hasTangents = false;
+  if (!ReadEndDirections(ends, ioPair, config, tangents, insides, hasTangents)) return false;
 
   ZIMPCurve* pcurve = nullptr;
   ZIMEdge* edge = CreateHybFilletEdge(config, insides[0], insides[1], hasTangents ? &tangents[0] : nullptr,
@@ -229,37 +288,8 @@ bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody* iBody, const ZIMSupConta
 
   ZIMTopologicalOperator topology(iBody->GetFactory(), ZIMTopData(config), iBody);
   const short side = ends[0].direction == kForward && ends[1].direction == kBackward ? -1 : 1;
-  const auto record = [&](ZIMFace* iFace, ZIMEdge* iPiece) {
-    topology.SetCutting(iFace, iPiece, pcurve);
-    _SplittingEdges.Append(iPiece);
-    _SideToDel.Append(side);
-    DebugStop(channel, "Edge & Vertices", iPiece);
-  };
-
-  std::vector<short> sides;
-  std::vector<ZIMEdge*> pieces = topology.SplitEdge(edge, ioPair[0].face, &sides);
-  if (ioPair[0].face == ioPair[1].face) {
-    if (pieces.size() != 1) {
-      for (ZIMEdge* piece : pieces) topology.DestroyEdge(piece);
-      topology.RecalculateTouched(iBody, ioPair[0].face);
-      return false;
-    }
-    record(ioPair[0].face, pieces[0]);
-  } else {
-    if (pieces.size() != 2) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
-    for (std::size_t index = 0; index < pieces.size(); ++index) {
-      if (sides[index] == kPieceInside) {
-        record(ioPair[0].face, pieces[index]);
-      } else if (sides[index] == kPieceOutside) {
-        std::vector<short> secondSides;
-        const std::vector<ZIMEdge*> onSecond = topology.SplitEdge(pieces[index], ioPair[1].face, &secondSides);
-        if (onSecond.size() != 1 || secondSides[0] == kPieceOutside) return false;
-        record(ioPair[1].face, onSecond[0]);
-      } else {
-        throw VovodadezudOdizuduveInternalError(kCodeBadSide);
-      }
-    }
-  }
+  MaxEdgeLaying laying{topology, pcurve, side, channel, _SplittingEdges, _SideToDel};
+  if (!laying.Lay(edge, ioPair[0].face, ioPair[1].face, iBody)) return false;
 
   // The two ends now meet along the body.
   ConnectAtEnd(*this, ends[0], ends[1].rib);
