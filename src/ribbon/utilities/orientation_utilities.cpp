@@ -85,6 +85,69 @@ bool IsNearerEnd(double iParam, double iBestParam, short iEdgeOrientation, int i
   return smallerIsNearer ? iParam < iBestParam : iParam > iBestParam;
 }
 
+/// A vertex on the edge, with its position in the list and on the edge.
+struct Candidate {
+  int index;
+  ZIMVertex* vertex;
+  double param;
+  const ZIMPointOnEdgeCurve* point;
+};
+
+/// The candidates from iFirst to iLast with their places on the edge; false, after a report, when one of them or its
+/// point on the edge is missing.
+bool ReadCandidates(ZIMEdge* iEdge, const ZIMListPtrZIMVertex& iVertices, int iFirst, int iLast,
+                    std::vector<Candidate>& oCandidates) {
+  for (int index = iFirst; index <= iLast; ++index) {
+    ZIMVertex* vertex = iVertices[index];
+    ZIM_RETURN_IF_NULL(vertex, false);
+    ZIMCrvParam param;
+    TopologicalBasic::GetGeometryOn(vertex, iEdge, param);
+    const ZIMPointOnEdgeCurve* point = vertex->GetPointOnEdge(iEdge);
+    ZIM_RETURN_IF_NULL(point, false);
+    oCandidates.push_back({index, vertex, param.GetValue(), point});
+  }
+  return true;
+}
+
+/// The choice of the candidates nearest the chosen end of the edge; with iKeepsConfused, those confused with the best
+/// are kept beside it.
+struct NearestSearch {
+  ZIMGeoFactory* factory;
+  ZIMSoftwareConfiguration* config;
+  const ZIMEdgeCurve* curve;
+  short edgeOrientation;
+  int side;
+  bool keepsConfused;
+
+  /// The candidates kept, in order; the vertex of each one dropped is destroyed when ioDestroyer is given.
+  std::vector<Candidate> KeepNearest(const std::vector<Candidate>& iCandidates,
+                                     ZIMTopologicalOperator* ioDestroyer) const {
+    const auto drop = [ioDestroyer](const Candidate& iCandidate) {
+      if (ioDestroyer) ioDestroyer->DestroyVertex(iCandidate.vertex);
+    };
+    std::vector<Candidate> kept{iCandidates.front()};
+    for (std::size_t next = 1; next < iCandidates.size(); ++next) {
+      const Candidate& candidate = iCandidates[next];
+      const Candidate& best = kept.front();
+      if (keepsConfused) {
+        const auto confusion =
+            ZIMCreateConfusion(factory, config, best.point, candidate.point, curve, factory->GetResolution());
+        if (confusion && confusion->GetConfusion()) {
+          kept.push_back(candidate);
+          continue;
+        }
+      }
+      if (IsNearerEnd(candidate.param, best.param, edgeOrientation, side)) {
+        for (const Candidate& former : kept) drop(former);
+        kept = {candidate};
+      } else {
+        drop(candidate);
+      }
+    }
+    return kept;
+  }
+};
+
 }  // namespace
 
 void KeepOnlyBestVertexOnEdge(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMEdge* iEdge,
@@ -106,46 +169,10 @@ void KeepOnlyBestVertexOnEdge(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
   short orientation = 1;
   const ZIMEdgeCurve* curve = iEdge->GetCurve(&orientation);
 
-  struct Candidate {
-    int index;
-    ZIMVertex* vertex;
-    double param;
-    const ZIMPointOnEdgeCurve* point;
-  };
   std::vector<Candidate> candidates;
-  for (int index = first; index <= last; ++index) {
-    ZIMVertex* vertex = iCandidates[index];
-    ZIM_RETURN_IF_NULL(vertex);
-    ZIMCrvParam param;
-    TopologicalBasic::GetGeometryOn(vertex, iEdge, param);
-    const ZIMPointOnEdgeCurve* point = vertex->GetPointOnEdge(iEdge);
-    ZIM_RETURN_IF_NULL(point);
-    candidates.push_back({index, vertex, param.GetValue(), point});
-  }
-  if (candidates.empty()) return;
-
-  const auto destroy = [&](const Candidate& iCandidate) {
-    if (iDestroyOthers) topOperator.DestroyVertex(iCandidate.vertex);
-  };
-  std::vector<Candidate> kept{candidates.front()};
-  for (std::size_t next = 1; next < candidates.size(); ++next) {
-    const Candidate& candidate = candidates[next];
-    const Candidate& best = kept.front();
-    if (oNbKept) {
-      const auto confusion =
-          ZIMCreateConfusion(factory, iConfig, best.point, candidate.point, curve, factory->GetResolution());
-      if (confusion && confusion->GetConfusion()) {
-        kept.push_back(candidate);
-        continue;
-      }
-    }
-    if (IsNearerEnd(candidate.param, best.param, orientation, iSide)) {
-      for (const Candidate& former : kept) destroy(former);
-      kept = {candidate};
-    } else {
-      destroy(candidate);
-    }
-  }
+  if (!ReadCandidates(iEdge, iCandidates, first, last, candidates) || candidates.empty()) return;
+  const NearestSearch search{factory, iConfig, curve, orientation, iSide, oNbKept != nullptr};
+  const std::vector<Candidate> kept = search.KeepNearest(candidates, iDestroyOthers ? &topOperator : nullptr);
 
   const int nbKept = oNbKept ? static_cast<int>(kept.size()) : 1;
   if (oNbKept) *oNbKept = nbKept;
