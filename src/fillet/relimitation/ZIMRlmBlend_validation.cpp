@@ -48,6 +48,58 @@ struct BorderCandidate {
   bool boundsOneFace;
 };
 
+/// The free edges about the link vertex: those that bound one face of the body, and, when the vertex has no other
+/// cell about it, one that bounds none.
+std::vector<BorderCandidate> GatherBorderCandidates(ZIMBody* iBody, const ZIMListPtrZIMCell& iAround) {
+  std::vector<BorderCandidate> candidates;
+  for (ZIMCell* cell : iAround) {
+    auto* edge = ZIMCast<ZIMEdge>(cell);
+    if (!edge) continue;
+    const int nbFaces = CountFaces(edge, iBody);
+    if (nbFaces >= 2 || (nbFaces == 0 && iAround.Size() != 1)) continue;
+    candidates.push_back({edge, nbFaces == 1});
+  }
+  return candidates;
+}
+
+/// Drops the candidates that the track lies on.
+void DropTrackHosts(ZIMCell* iTrack, ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
+                    std::vector<BorderCandidate>& ioCandidates) {
+  const ZIMTopData data(iConfig);
+  ZIMTopologicalOperator topOperator(iBody->GetFactory(), data, iBody);
+  ZIMListPtrZIMCell supports;
+  topOperator.GetAllCellSupports(iTrack, supports);
+  for (ZIMCell* support : supports)
+    if (!support) ThrowRibbonInternalError();
+  std::erase_if(ioCandidates, [&](const BorderCandidate& iCandidate) { return supports.Contains(iCandidate.edge); });
+}
+
+/// Of several borders that bound one face, the first that does not run against the inside of the fillet at the
+/// ribbon's end; the first of all when none is found so.
+ZIMEdge* BorderAwayFromInside(ZIMRlmBlend& ioRelimitation, ZIMBody* iBody, ZIMRlmRib* iRib, int iDirection,
+                              ZIMVertex* iLinkVertex, const std::vector<ZIMEdge*>& iBorders) {
+  const double resolution = iBody->GetFactory()->GetResolution(ZIMResolutionKind::kLength);
+  ZIMMathVector inside, second;
+  try {
+    ioRelimitation.GetGeoDirection(iRib, iDirection, inside, second);
+  } catch (const ZIMError&) {
+    inside = ZIMMathVector();
+  }
+  ZIMRlmNuplet* end = RibbonEndNuplet(iRib, iDirection);
+  ZIMMathVector skinTangent;
+  if (inside.SquareNorm() <= resolution * resolution || !end ||
+      !end->EvalTangentOnNuplet(iDirection, SkinIndexOf(iRib), skinTangent))
+    return iBorders.front();
+  for (ZIMEdge* edge : iBorders) {
+    ZIMMathVector tangent;
+    if (!EvalOnEdge(edge, iLinkVertex, kCellDirection, nullptr, &tangent)) continue;
+    // The way the edge runs into the vertex.
+    if (edge->GetStartVertex() == iLinkVertex) tangent = -tangent;
+    if (Dot(tangent, inside) > -resolution && tangent.SquareNorm() > resolution * resolution) return edge;
+  }
+  return iBorders.front();
+}
+
 }  // namespace
 
 bool ZIMRlmBlend::ValidateContactOnSupport(ZIMBody* iBody, ZIMRlmRib* iRib, int iDirection, ZIMSupContact& ioContact,
@@ -96,27 +148,12 @@ bool ZIMRlmBlend::ValidateContactOnSupport(ZIMBody* iBody, ZIMRlmRib* iRib, int 
 
 bool ZIMRlmBlend::ChooseUpperLinkCell(ZIMBody* iBody, ZIMRlmRib* iRib, int iDirection, ZIMSupContact& ioContact,
                                       ZIMVertex* iLinkVertex, const ZIMListPtrZIMCell& iAround, short iLevel) {
-  std::vector<BorderCandidate> candidates;
-  for (ZIMCell* cell : iAround) {
-    auto* edge = ZIMCast<ZIMEdge>(cell);
-    if (!edge) continue;
-    const int nbFaces = CountFaces(edge, iBody);
-    if (nbFaces >= 2 || (nbFaces == 0 && iAround.Size() != 1)) continue;
-    candidates.push_back({edge, nbFaces == 1});
-  }
+  std::vector<BorderCandidate> candidates = GatherBorderCandidates(iBody, iAround);
   if (candidates.empty()) return false;
   if (iLevel < ZIMQRXVersionLevel_Fillet_MaxRelimitationOnVertexLink) return true;
 
   // An edge that carries the track itself is not a border that the skin leaves through.
-  if (ZIMCell* track = ioContact.GetTrackCell()) {
-    const ZIMTopData data(GetSoftwareConfiguration());
-    ZIMTopologicalOperator topOperator(iBody->GetFactory(), data, iBody);
-    ZIMListPtrZIMCell supports;
-    topOperator.GetAllCellSupports(track, supports);
-    for (ZIMCell* support : supports)
-      if (!support) ThrowRibbonInternalError();
-    std::erase_if(candidates, [&](const BorderCandidate& iCandidate) { return supports.Contains(iCandidate.edge); });
-  }
+  if (ZIMCell* track = ioContact.GetTrackCell()) DropTrackHosts(track, iBody, GetSoftwareConfiguration(), candidates);
   if (candidates.empty()) return false;
 
   if (iLevel < ZIMQRXVersionLevel_Fillet_R18SP3) {
@@ -131,31 +168,6 @@ bool ZIMRlmBlend::ChooseUpperLinkCell(ZIMBody* iBody, ZIMRlmRib* iRib, int iDire
     ioContact.SetUpperLinkCell(oneFace.front());
     return true;
   }
-
-  // Several: the border that does not run against the inside of the fillet.
-  const double resolution = iBody->GetFactory()->GetResolution(ZIMResolutionKind::kLength);
-  ZIMMathVector inside, second;
-  try {
-    GetGeoDirection(iRib, iDirection, inside, second);
-  } catch (const ZIMError&) {
-    inside = ZIMMathVector();
-  }
-  ZIMRlmNuplet* end = RibbonEndNuplet(iRib, iDirection);
-  ZIMMathVector skinTangent;
-  ZIMEdge* chosen = nullptr;
-  if (inside.SquareNorm() > resolution * resolution && end &&
-      end->EvalTangentOnNuplet(iDirection, SkinIndexOf(iRib), skinTangent)) {
-    for (ZIMEdge* edge : oneFace) {
-      ZIMMathVector tangent;
-      if (!EvalOnEdge(edge, iLinkVertex, kCellDirection, nullptr, &tangent)) continue;
-      // The way the edge runs into the vertex.
-      if (edge->GetStartVertex() == iLinkVertex) tangent = -tangent;
-      if (Dot(tangent, inside) > -resolution && tangent.SquareNorm() > resolution * resolution) {
-        chosen = edge;
-        break;
-      }
-    }
-  }
-  ioContact.SetUpperLinkCell(chosen ? chosen : oneFace.front());
+  ioContact.SetUpperLinkCell(BorderAwayFromInside(*this, iBody, iRib, iDirection, iLinkVertex, oneFace));
   return true;
 }
