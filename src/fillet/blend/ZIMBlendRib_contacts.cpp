@@ -379,6 +379,42 @@ bool FindUniqueOutZone(const ZIMBlendRib& iRib, int iStart, IsOut iIsOut, int& o
   return oFirst != 0;
 }
 
+/// The one zone of sections out of a closed ribbon, from start: with iMaxRelim first those whose rolling supports
+/// are all out, else those whose solution is out.
+bool FindOutZone(ZIMBlendRib& iRib, int iStart, bool iMaxRelim, int& oFirst, int& oLast) {
+  if (iMaxRelim &&
+      FindUniqueOutZone(
+          iRib, iStart, [&](int iIndex) { return iRib.GetNuplet(iIndex)->AreAllRollingSupportsOut(); }, oFirst, oLast))
+    return true;
+  return FindUniqueOutZone(
+      iRib, iStart, [&](int iIndex) { return (iRib.GetNuplet(iIndex)->GetSolType(0, nullptr) & kSolOut) != 0; }, oFirst,
+      oLast);
+}
+
+/// Takes the end ribbons from iFrom on, each at its end, out of the free ends: only the first free entry of a ribbon
+/// is looked at, or with iEveryEntry each of them.
+void DropFromFreeEnds(const ZIMListPtrZIMRlmRib& iRibs, const ZIMRawCollint& iDirs, int iFrom, bool iEveryEntry,
+                      ZIMListPtrZIMRlmRib& ioFreeRibs, ZIMRawCollint& ioFreeDirs) {
+  for (int position = iFrom; position <= iRibs.Size(); ++position) {
+    ZIMRlmRib* rib = iRibs[position];
+    const int end = iDirs[position];
+    for (int free = 1; free <= ioFreeRibs.Size();) {
+      if (ioFreeRibs[free] != rib) {
+        ++free;
+        continue;
+      }
+      const bool same = free <= ioFreeDirs.Size() && ioFreeDirs[free] == end;
+      if (same) {
+        ioFreeRibs.RemovePosition(free);
+        ioFreeDirs.RemovePosition(free);
+      } else {
+        ++free;
+      }
+      if (!iEveryEntry) break;
+    }
+  }
+}
+
 }  // namespace
 
 bool ZIMBlendRib::GetEndContactsForClosedRibbon(ZIMSupContactList& ioContacts, ZIMListPtrZIMFace& ioFaces,
@@ -394,15 +430,7 @@ bool ZIMBlendRib::GetEndContactsForClosedRibbon(ZIMSupContactList& ioContacts, Z
   if (start == 0) return false;
 
   int first = 0, last = 0;
-  bool found = maxRelim && FindUniqueOutZone(
-                               *this, start, [&](int iIndex) { return GetNuplet(iIndex)->AreAllRollingSupportsOut(); },
-                               first, last);
-  if (!found) {
-    found = FindUniqueOutZone(
-        *this, start, [&](int iIndex) { return (GetNuplet(iIndex)->GetSolType(0, nullptr) & kSolOut) != 0; }, first,
-        last);
-  }
-  if (!found) return false;
+  if (!FindOutZone(*this, start, maxRelim, first, last)) return false;
 
   const int formerRibs = ioRibs.Size();
   const int nbSurfaces = macroTool->GetNbSurface();
@@ -427,24 +455,6 @@ bool ZIMBlendRib::GetEndContactsForClosedRibbon(ZIMSupContactList& ioContacts, Z
   }
 
   // The ends found are no longer free ends for the caller.
-  const bool everyEntry = maxRelim;
-  for (int position = formerRibs + 1; position <= ioRibs.Size(); ++position) {
-    ZIMRlmRib* rib = ioRibs[position];
-    const int end = ioDirs[position];
-    for (int free = 1; free <= ioFreeRibs.Size();) {
-      if (ioFreeRibs[free] != rib) {
-        ++free;
-        continue;
-      }
-      const bool same = free <= ioFreeDirs.Size() && ioFreeDirs[free] == end;
-      if (same) {
-        ioFreeRibs.RemovePosition(free);
-        ioFreeDirs.RemovePosition(free);
-      } else {
-        ++free;
-      }
-      if (!everyEntry) break;
-    }
-  }
+  DropFromFreeEnds(ioRibs, ioDirs, formerRibs + 1, maxRelim, ioFreeRibs, ioFreeDirs);
   return true;
 }
