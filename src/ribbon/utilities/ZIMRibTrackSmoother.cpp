@@ -184,46 +184,53 @@ int ZIMRibTrackSmoother::ReadExtremity(const Range& iRange, int iExtremity, ZIMB
   if (!contact.GetEndVertex()) return kNoEndVertex;
   ioWork.points[extremity] = contact.GetEndVertex()->GetMathPoint();
 
-  ioWork.orientations[extremity] = target.orientation;
-  if (target.face) {
-    ioWork.faces[extremity] = target.face;
-  } else {
-    ZIMTopRibSupport* support = section->GetSupp(_Support);
-    ioWork.faces[extremity] = ZIMCast<ZIMFace>(support->GetSuppCell());
-    ioWork.orientations[extremity] = static_cast<short>(support->GetOrientation());
-    auto* linkEdge = ZIMCast<ZIMEdge>(contact.GetLinkCell());
-    if (ioWork.faces[extremity] && linkEdge && ((section->GetSolTypeOnSupport(_Support) & kSolOut) || atListEnd)) {
-      ZIMFace* adjacent = iMacroTool
-                              ? GetAdjFace(linkEdge, ioWork.faces[extremity], iMacroTool->GetSupportBody(_Support),
-                                           iMacroTool->GetSupportDomain(_Support))
-                              : nullptr;
-      if (adjacent) {
-        ioWork.adjacentFaces[extremity] = adjacent;
-        ioWork.relativeOrientations[extremity] =
-            TopologicalBasic::GetGoodOrientation(ioWork.faces[extremity], adjacent);
-      }
-    }
-  }
-
-  if (target.direction) {
-    ioWork.tangents[extremity] = target.direction->AsVector();
-  } else {
-    // The tangent of the first section beyond the range whose track is not a vertex, at its end facing the range.
-    bool found = false;
-    for (int beyond = _Rib->GetAdjacentNupletIndex(direction, iRange[extremity], true);
-         beyond != 0 && beyond != iRange[extremity]; beyond = _Rib->GetAdjacentNupletIndex(direction, beyond, true)) {
-      ZIMTopRibNuplet* next = _Rib->GetNuplet(beyond);
-      ZIMCell* track = next->GetTrack(_Support);
-      if (track && !IsEdge(track)) continue;
-      found = next->EvalTangentOnNuplet(extremity == 0 ? kForward : kBackward, _Support, ioWork.tangents[extremity]);
-      break;
-    }
-    if (!found) {
-      section->EvalTangentOnNuplet(direction, _Support, ioWork.tangents[extremity]);
-      ioWork.tangents[extremity] = -ioWork.tangents[extremity];
-    }
-  }
+  ReadExtremityFace(iExtremity, *section, atListEnd, iMacroTool, ioWork);
+  ReadExtremityTangent(iRange, iExtremity, direction, *section, ioWork);
   return 0;
+}
+
+void ZIMRibTrackSmoother::ReadExtremityFace(int iExtremity, ZIMTopRibNuplet& iSection, bool iAtListEnd,
+                                            ZIMBlendMacroTool* iMacroTool, Computation& ioWork) const {
+  const Extremity& target = _Extremities[iExtremity];
+  ioWork.orientations[iExtremity] = target.orientation;
+  if (target.face) {
+    ioWork.faces[iExtremity] = target.face;
+    return;
+  }
+  ZIMTopRibSupport* support = iSection.GetSupp(_Support);
+  ioWork.faces[iExtremity] = ZIMCast<ZIMFace>(support->GetSuppCell());
+  ioWork.orientations[iExtremity] = static_cast<short>(support->GetOrientation());
+  auto* linkEdge = ZIMCast<ZIMEdge>(ioWork.contacts[iExtremity].GetLinkCell());
+  if (!ioWork.faces[iExtremity] || !linkEdge || !((iSection.GetSolTypeOnSupport(_Support) & kSolOut) || iAtListEnd))
+    return;
+  ZIMFace* adjacent = iMacroTool ? GetAdjFace(linkEdge, ioWork.faces[iExtremity], iMacroTool->GetSupportBody(_Support),
+                                              iMacroTool->GetSupportDomain(_Support))
+                                 : nullptr;
+  if (adjacent) {
+    ioWork.adjacentFaces[iExtremity] = adjacent;
+    ioWork.relativeOrientations[iExtremity] = TopologicalBasic::GetGoodOrientation(ioWork.faces[iExtremity], adjacent);
+  }
+}
+
+void ZIMRibTrackSmoother::ReadExtremityTangent(const Range& iRange, int iExtremity, int iDirection,
+                                               ZIMTopRibNuplet& iSection, Computation& ioWork) const {
+  const Extremity& target = _Extremities[iExtremity];
+  if (target.direction) {
+    ioWork.tangents[iExtremity] = target.direction->AsVector();
+    return;
+  }
+  // The tangent of the first section beyond the range whose track is not a vertex, at its end facing the range.
+  for (int beyond = _Rib->GetAdjacentNupletIndex(iDirection, iRange[iExtremity], true);
+       beyond != 0 && beyond != iRange[iExtremity]; beyond = _Rib->GetAdjacentNupletIndex(iDirection, beyond, true)) {
+    ZIMTopRibNuplet* next = _Rib->GetNuplet(beyond);
+    ZIMCell* track = next->GetTrack(_Support);
+    if (track && !IsEdge(track)) continue;
+    if (next->EvalTangentOnNuplet(iExtremity == 0 ? kForward : kBackward, _Support, ioWork.tangents[iExtremity]))
+      return;
+    break;
+  }
+  iSection.EvalTangentOnNuplet(iDirection, _Support, ioWork.tangents[iExtremity]);
+  ioWork.tangents[iExtremity] = -ioWork.tangents[iExtremity];
 }
 
 int ZIMRibTrackSmoother::CheckExtremities(const Computation& iWork, ZIMSoftwareConfiguration* iConfig) const {

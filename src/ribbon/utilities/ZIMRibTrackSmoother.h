@@ -98,6 +98,15 @@ class ZIMRibTrackSmoother : public ZIMTopRibObject {
   /// The contact, point, face and tangent at extremity iExtremity of the range, the extremity's target replacing what
   /// the section gives. 0, or kNoEndVertex.
   int ReadExtremity(const Range& iRange, int iExtremity, ZIMBlendMacroTool* iMacroTool, Computation& ioWork) const;
+  /// The face at the extremity with the support's orientation on it, unless the extremity gives its own; across a
+  /// link edge where the section is out, or at the end of the list, the face beyond it with their relative
+  /// orientation.
+  void ReadExtremityFace(int iExtremity, ZIMTopRibNuplet& iSection, bool iAtListEnd, ZIMBlendMacroTool* iMacroTool,
+                         Computation& ioWork) const;
+  /// The tangent at the extremity, unless it gives its own direction: that of the first section beyond the range
+  /// whose track is not a vertex, else the section's own, turned back.
+  void ReadExtremityTangent(const Range& iRange, int iExtremity, int iDirection, ZIMTopRibNuplet& iSection,
+                            Computation& ioWork) const;
   /// 0, or kExtremitiesTooClose or kTangentAgainstChord.
   int CheckExtremities(const Computation& iWork, ZIMSoftwareConfiguration* iConfig) const;
   /// The vertex onto which the range collapses: the contacts' common end vertex, or one that a target cell names.
