@@ -90,6 +90,8 @@ class ZIMTopCornerBiTgtRadVy2 : public ZIMTopCornerBiTgtRad {
   /// The corner wire of a solution circle on the support, as the circle mode asks; null when none is made.
   /// oUseShell is set when its laid image ends of itself on an edge next to a face that is not planar.
   void CreateCornerBodyOnPlane(ZIMPCircle* iCircle, short iOrientation, ZIMBody*& oBody, bool& oUseShell);
+  /// The wire ends of the laid circle that are no images of the circle wire's ends: where the support stopped it.
+  ZIMListPtrZIMCell StoppedEnds(const ZIMBody* iLaid, const ZIMBody* iWire, ZIMQRXJournalList* iJournal);
   /// One circle that the planar corner of the cells iCell1 and iCell2 found, touching the inputs at iTangencies: its
   /// centre, its laid body and its tangency vertices, saved as a corner of the pair; dropped, when oUseShell is set or
   /// the body or a tangency point is missing.

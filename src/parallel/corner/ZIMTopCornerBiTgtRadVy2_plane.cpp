@@ -201,6 +201,21 @@ std::optional<bool> IsNextToCurvedFace(ZIMCell* iEnd, const ZIMBody* iSupport) {
   return false;
 }
 
+/// Whether the support stops the laid circle next to a curved face at one of those ends, the first that tells; none,
+/// after a report, when an end tells nothing.
+std::optional<bool> IsAnyEndNextToCurvedFace(const ZIMListPtrZIMCell& iEnds, const ZIMBody* iSupport) {
+  for (ZIMCell* end : iEnds) {
+    if (!end) continue;  // a closed piece has no end
+    const std::optional<bool> isCurved = IsNextToCurvedFace(end, iSupport);
+    if (!isCurved) {
+      ZIMQRXnull();
+      return std::nullopt;
+    }
+    if (*isCurved) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ZIMTopCornerBiTgtRadVy2::ComputeCornerOnPlane(int iCell1, int iCell2, short iOrientation1, short iOrientation2,
@@ -334,6 +349,25 @@ void ZIMTopCornerBiTgtRadVy2::GetGeometryOnPlane(ZIMCell* iCell, ZIMPlane* iPlan
   }
 }
 
+ZIMListPtrZIMCell ZIMTopCornerBiTgtRadVy2::StoppedEnds(const ZIMBody* iLaid, const ZIMBody* iWire,
+                                                       ZIMQRXJournalList* iJournal) {
+  // An end of the laid circle that is not an image of an end of the circle wire is where the support stopped it.
+  ZIMListPtrZIMCell ends = WireEndsOf(iLaid);
+  const ZIMDomain* wireDomain = iWire->GetDomain(1);
+  if (!wireDomain || !wireDomain->IsATypeOf(kWireType)) return ends;
+  ZIMVertex* start = nullptr;
+  ZIMVertex* end = nullptr;
+  static_cast<const ZIMWire*>(wireDomain)->GetExtremities(start, end);
+  ZIMListPtrZIMCell images;
+  for (ZIMVertex* vertex : {start, end}) {
+    if (vertex) FindCorrespondingLaidCells(vertex, iJournal, images);
+  }
+  for (ZIMCell* image : images) {
+    while (const int position = ends.Locate(image)) ends.RemovePosition(position);
+  }
+  return ends;
+}
+
 void ZIMTopCornerBiTgtRadVy2::CreateCornerBodyOnPlane(ZIMPCircle* iCircle, short iOrientation, ZIMBody*& oBody,
                                                       bool& oUseShell) {
   oBody = nullptr;
@@ -370,35 +404,13 @@ void ZIMTopCornerBiTgtRadVy2::CreateCornerBodyOnPlane(ZIMPCircle* iCircle, short
   oBody = layDown->GetResult();
 
   if (layDown->GetDiagnostic() == ZIMLayDownOperator::kPartlyOnCarrier && oBody) {
-    // An end of the laid circle that is not an image of an end of the circle wire is where the support stopped it.
-    ZIMListPtrZIMCell ends = WireEndsOf(oBody);
-    const ZIMDomain* wireDomain = wire->GetDomain(1);
-    if (wireDomain && wireDomain->IsATypeOf(kWireType)) {
-      ZIMVertex* start = nullptr;
-      ZIMVertex* end = nullptr;
-      static_cast<const ZIMWire*>(wireDomain)->GetExtremities(start, end);
-      ZIMListPtrZIMCell images;
-      for (ZIMVertex* vertex : {start, end}) {
-        if (vertex) FindCorrespondingLaidCells(vertex, journal.get(), images);
-      }
-      for (ZIMCell* image : images) {
-        while (const int position = ends.Locate(image)) ends.RemovePosition(position);
-      }
-    }
-    for (ZIMCell* end : ends) {
-      if (!end) continue;  // a closed piece has no end
-      const std::optional<bool> isCurved = IsNextToCurvedFace(end, _Support);
-      if (!isCurved) {
-        ZIMQRXnull();
-        if (oBody != wire) working->Remove(oBody);
-        oBody = nullptr;
-        oUseShell = false;
-        break;
-      }
-      if (*isCurved) {
-        oUseShell = true;
-        break;
-      }
+    const std::optional<bool> usesShell = IsAnyEndNextToCurvedFace(StoppedEnds(oBody, wire, journal.get()), _Support);
+    if (!usesShell) {
+      if (oBody != wire) working->Remove(oBody);
+      oBody = nullptr;
+      oUseShell = false;
+    } else {
+      oUseShell = *usesShell;
     }
   }
   layDown.reset();
