@@ -124,6 +124,51 @@ struct BoxSide {
   ZIMVertex* end = nullptr;
 };
 
+/// The new edges of a face's border on a box, one along each side that has none, on the face's surface.
+struct BoxBorder {
+  ZIMBody* body;
+  ZIMSoftwareConfiguration* config;
+  ZIMFace* face;
+  ZIMLoop* loop;
+  ZIMSurface* surface;
+  /// The surface's limits and the parameter tolerance, which tell its seams.
+  ZIMSurLimits limits;
+  double tolerance;
+  const ZIMSurLimits& box;
+
+  /// A new edge of the body along the side, in the loop of the face with its p-line; null, after a report, when its
+  /// geometry cannot be made.
+  ZIMEdge* CreateEdgeAlong(const BoxSide& iSide, short iSideOrientation) const {
+    ZIMGeoFactory* factory = body->GetFactory();
+    const double low = iSide.isAlongU ? box.GetLowU() : box.GetLowV();
+    const double high = iSide.isAlongU ? box.GetHighU() : box.GetHighV();
+    ZIMPLine* pline = CreateIsoPLine(factory, surface, iSide.isAlongU, iSide.fixed, low, high);
+    ZIM_RETURN_IF_NULL(pline, nullptr);
+    ZIMPLine* opposite = CreateSeamTwin(iSide, low, high);
+    ZIMSimCurve* curve = CreateSeamCurve(factory, pline, opposite);
+    ZIM_RETURN_IF_NULL(curve, nullptr);
+    ZIMEdge* edge = body->CreateEdge();
+    edge->SetCurve(curve, 1);
+    face->AddEdge(edge, iSideOrientation, loop);
+    edge->SetPCurve(face, iSideOrientation, pline);
+    CreateBorder(body, config, edge);
+    return edge;
+  }
+
+  /// The iso p-line of the side on the seam's other side, where the side lies on a seam of a closed surface; null
+  /// elsewhere.
+  ZIMPLine* CreateSeamTwin(const BoxSide& iSide, double iLow, double iHigh) const {
+    if (!(iSide.isAlongU ? surface->IsClosedInV() : surface->IsClosedInU())) return nullptr;
+    const double seamLow = iSide.isAlongU ? limits.GetLowV() : limits.GetLowU();
+    const double seamHigh = iSide.isAlongU ? limits.GetHighV() : limits.GetHighU();
+    if (std::abs(iSide.fixed - seamLow) <= tolerance)
+      return CreateIsoPLine(body->GetFactory(), surface, iSide.isAlongU, seamHigh, iLow, iHigh);
+    if (std::abs(iSide.fixed - seamHigh) <= tolerance)
+      return CreateIsoPLine(body->GetFactory(), surface, iSide.isAlongU, seamLow, iLow, iHigh);
+    return nullptr;
+  }
+};
+
 }  // namespace
 
 // ---- Inside zones --------------------------------------------------------------------------------------------------
@@ -329,7 +374,7 @@ bool ZIMRelimCandidateFaces::CreateBorderOnBoxLimits(const ZIMSurLimits& iBox, Z
   ZIM_RETURN_IF_NULL(surface, false);
   ZIMGeoFactory* factory = _Body->GetFactory();
   const double tolerance = ZIMGetTolerance(factory).GetParameterTolerance();
-  const ZIMSurLimits limits = surface->GetLimits();
+  const BoxBorder border{_Body, _Config, ioFace, ioLoop, surface, surface->GetLimits(), tolerance, iBox};
 
   std::array<BoxSide, 4> sides = {
       BoxSide{&ioBottom, kLowV, true, iBox.GetLowV(), 1, true},
@@ -350,28 +395,8 @@ bool ZIMRelimCandidateFaces::CreateBorderOnBoxLimits(const ZIMSurLimits& iBox, Z
     }
 
     // One new edge along the side; across a seam it also lies on the seam's other side.
-    const double low = side.isAlongU ? iBox.GetLowU() : iBox.GetLowV();
-    const double high = side.isAlongU ? iBox.GetHighU() : iBox.GetHighV();
-    ZIMPLine* pline = CreateIsoPLine(factory, surface, side.isAlongU, side.fixed, low, high);
-    ZIM_RETURN_IF_NULL(pline, false);
-    ZIMPLine* opposite = nullptr;
-    if (side.isAlongU ? surface->IsClosedInV() : surface->IsClosedInU()) {
-      const double seamLow = side.isAlongU ? limits.GetLowV() : limits.GetLowU();
-      const double seamHigh = side.isAlongU ? limits.GetHighV() : limits.GetHighU();
-      if (std::abs(side.fixed - seamLow) > tolerance) {
-        if (std::abs(side.fixed - seamHigh) <= tolerance)
-          opposite = CreateIsoPLine(factory, surface, side.isAlongU, seamLow, low, high);
-      } else {
-        opposite = CreateIsoPLine(factory, surface, side.isAlongU, seamHigh, low, high);
-      }
-    }
-    ZIMSimCurve* curve = CreateSeamCurve(factory, pline, opposite);
-    ZIM_RETURN_IF_NULL(curve, false);
-    ZIMEdge* edge = _Body->CreateEdge();
-    edge->SetCurve(curve, 1);
-    ioFace->AddEdge(edge, sideOrientation, ioLoop);
-    edge->SetPCurve(ioFace, sideOrientation, pline);
-    CreateBorder(_Body, _Config, edge);
+    ZIMEdge* edge = border.CreateEdgeAlong(side, sideOrientation);
+    if (!edge) return false;
     edges.Append(edge);
     side.start = edge->GetStartVertex();
     side.end = edge->GetEndVertex();
