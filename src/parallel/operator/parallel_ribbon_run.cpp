@@ -146,6 +146,38 @@ int HealWire(HealingWork& ioWork, ZIMWire* iRaw, const ZIMTopData& iHealerData, 
   return count;
 }
 
+/// Heals each wire of the raw parallel into the healed body, with the private journal when there is an official one;
+/// the end statuses of the healed wires overwrite those of the raw ones from the first place on.
+void HealWiresOf(HealingWork& ioWork, ZIMBody& iParallel, ZIMTopData* iData, short iLevel,
+                 const ZIMRawCollint& iStartStatuses, const ZIMRawCollint& iEndStatuses, ZIMRawCollint& ioStarts,
+                 ZIMRawCollint& ioEnds) {
+  const int nbDomains = iParallel.GetNbDomains();
+  if (ioWork.officialJournal) {
+    ioWork.privateJournal = std::make_shared<ZIMQRXJournalList>(iData->GetSoftwareConfiguration());
+    iData->SetJournal(ioWork.privateJournal.get());
+  }
+  // The new values overwrite the old ones from the first place on, as the healed wires come.
+  for (int index = 1; index <= nbDomains && index <= iStartStatuses.Size(); ++index)
+    ioStarts.Append(iStartStatuses[index]);
+  for (int index = 1; index <= nbDomains && index <= iEndStatuses.Size(); ++index) ioEnds.Append(iEndStatuses[index]);
+  const bool newer = KeepsTwistForLaw(iLevel);
+  const ZIMTopData healerData = iData ? *iData : ZIMTopData();
+  ioWork.healed = ioWork.factory->CreateBody();
+  int written = 0;
+  for (int index = 1; index <= nbDomains; ++index) {
+    ZIMWire* raw = ZIMCast<ZIMWire>(iParallel.GetDomain(index));
+    if (!raw || raw->GetNbCells() == 0) continue;
+    const int* rawStart = index <= iStartStatuses.Size() ? &iStartStatuses[index] : nullptr;
+    const int* rawEnd = index <= iEndStatuses.Size() ? &iEndStatuses[index] : nullptr;
+    written += HealWire(ioWork, raw, healerData, newer, written, rawStart, rawEnd, ioStarts, ioEnds);
+    ioWork.ReleaseWireObjects();
+  }
+  if (ioWork.privateJournal) {
+    ioWork.privateJournal->Tass();
+    ioWork.officialJournal->InsertJournal(ioWork.privateJournal);
+  }
+}
+
 }  // namespace
 
 void RunParallelRibbon(ZIMGeoFactory* iFactory, ZIMTopData* iData, ZIMBody* iInput, ZIMBody* iSupport,
@@ -207,34 +239,7 @@ void HealParallelWires(ZIMGeoFactory* iFactory, ZIMTopData* iData, ZIMBody* iPie
       work.officialJournal = iData->GetJournal();
       level = GetQRXLevel(iData->GetSoftwareConfiguration(), "ParallelExtremity");
     }
-    if (ioParallel) {
-      const int nbDomains = ioParallel->GetNbDomains();
-      if (work.officialJournal) {
-        work.privateJournal = std::make_shared<ZIMQRXJournalList>(iData->GetSoftwareConfiguration());
-        iData->SetJournal(work.privateJournal.get());
-      }
-      // The new values overwrite the old ones from the first place on, as the healed wires come.
-      for (int index = 1; index <= nbDomains && index <= ioStartStatuses.Size(); ++index)
-        starts.Append(ioStartStatuses[index]);
-      for (int index = 1; index <= nbDomains && index <= ioEndStatuses.Size(); ++index)
-        ends.Append(ioEndStatuses[index]);
-      const bool newer = KeepsTwistForLaw(level);
-      const ZIMTopData healerData = iData ? *iData : ZIMTopData();
-      work.healed = factory->CreateBody();
-      int written = 0;
-      for (int index = 1; index <= nbDomains; ++index) {
-        ZIMWire* raw = ZIMCast<ZIMWire>(ioParallel->GetDomain(index));
-        if (!raw || raw->GetNbCells() == 0) continue;
-        const int* rawStart = index <= ioStartStatuses.Size() ? &ioStartStatuses[index] : nullptr;
-        const int* rawEnd = index <= ioEndStatuses.Size() ? &ioEndStatuses[index] : nullptr;
-        written += HealWire(work, raw, healerData, newer, written, rawStart, rawEnd, starts, ends);
-        work.ReleaseWireObjects();
-      }
-      if (work.privateJournal) {
-        work.privateJournal->Tass();
-        work.officialJournal->InsertJournal(work.privateJournal);
-      }
-    }
+    if (ioParallel) HealWiresOf(work, *ioParallel, iData, level, ioStartStatuses, ioEndStatuses, starts, ends);
   } catch (const ZIMError& error) {
     factory->Remove(std::exchange(work.healed, nullptr));
     work.ReleaseWireObjects();
