@@ -152,65 +152,82 @@ bool MoveRangeOnExtrapolationCells(ZIMListPtrZIMTopRibNuplet& iSections, int iSk
 /// Of the lists that start on one relimiting support, keeps those nearest to the border edge, and among lists as near
 /// on one loop extension, the one on the complementary face beside the extended face. False on a missing section or
 /// complementary face.
+/// A list that no longer counts: its range is emptied.
+void DiscardList(int iList, ZIMRawCollint& ioStarts, ZIMRawCollint& ioEnds) { ioStarts[iList] = ioEnds[iList] = 0; }
+
+/// The entry of the record nearest the start of its support, a nearer one winning only beyond the tolerance; null
+/// when none has a parameter. oIsGood tells whether some entry is isotopologically good.
+const SupportRecord::Entry* FindNearestEntry(const SupportRecord& iRecord, double iTolerance, bool& oIsGood) {
+  double nearest = kNoDistance;
+  const SupportRecord::Entry* best = nullptr;
+  oIsGood = false;
+  for (const SupportRecord::Entry& entry : iRecord.entries) {
+    if (entry.parameter >= 0 && entry.parameter < nearest - iTolerance) {
+      best = &entry;
+      nearest = entry.parameter;
+    }
+    if (entry.good == 1) oIsGood = true;
+  }
+  return best;
+}
+
+/// Two lists start as near as each other on complementary faces of one extension: the one on the face beside the
+/// extended face goes. False, after a report, when a start section or that face is missing.
+bool SettleTieBesideExtendedFace(ZIMArrayOfNupletsLists& iLists, int iList, int iBestList, ZIMRawCollint& ioStarts,
+                                 ZIMRawCollint& ioEnds) {
+  // The section at the start of a list that still has a range, or null.
+  const auto startSection = [&](int iOf, bool& oHasRange) -> ZIMTopRibNuplet* {
+    const int start = ioStarts[iOf];
+    oHasRange = start >= 1 && start <= iLists.GetNbNupletsInList(iOf);
+    return oHasRange ? iLists.GetNupletInList(iOf, start) : nullptr;
+  };
+  bool hasRange = false;
+  bool bestHasRange = false;
+  ZIMTopRibNuplet* section = startSection(iList, hasRange);
+  ZIMTopRibNuplet* bestSection = startSection(iBestList, bestHasRange);
+  if (!hasRange || !bestHasRange) return true;
+  ZIM_RETURN_IF_NULL(section && bestSection, false);
+  ZIMTopRibSupport* support = section->GetSupp(RelimitingIndexOf(*section));
+  ZIMTopRibSupport* bestSupport = bestSection->GetSupp(RelimitingIndexOf(*bestSection));
+  if (support->GetLoopExtension() != bestSupport->GetLoopExtension() ||
+      support->GetSuppCell() == bestSupport->GetSuppCell())
+    return true;
+  ZIMLoopExtension* extension = support->GetLoopExtension();
+  ZIM_RETURN_IF_NULL(extension && extension->GetNbComplFaceAdjInitialFace() == 1, false);
+  ZIMFace* beside = extension->GetComplFaceAdjInitialFace(1);
+  if (beside == support->GetSuppCell())
+    DiscardList(iList, ioStarts, ioEnds);
+  else if (beside == bestSupport->GetSuppCell())
+    DiscardList(iBestList, ioStarts, ioEnds);
+  return true;
+}
+
 bool FilterListsOnSameSupport(std::vector<SupportRecord>& ioRecords, ZIMArrayOfNupletsLists& iLists,
                               ZIMRawCollint& ioStarts, ZIMRawCollint& ioEnds, double iTolerance,
                               bool iFiltersIsotopology) {
-  const auto discard = [&](int iList) { ioStarts[iList] = ioEnds[iList] = 0; };
-  // The section at the start of a list that still has a range, or null.
-  const auto startSection = [&](int iList, bool& oHasRange) -> ZIMTopRibNuplet* {
-    const int start = ioStarts[iList];
-    oHasRange = start >= 1 && start <= iLists.GetNbNupletsInList(iList);
-    return oHasRange ? iLists.GetNupletInList(iList, start) : nullptr;
-  };
-
   for (SupportRecord& record : ioRecords) {
-    double nearest = kNoDistance;
-    const SupportRecord::Entry* best = nullptr;
     bool isGood = false;
-    for (const SupportRecord::Entry& entry : record.entries) {
-      if (entry.parameter >= 0 && entry.parameter < nearest - iTolerance) {
-        best = &entry;
-        nearest = entry.parameter;
-      }
-      if (entry.good == 1) isGood = true;
-    }
+    const SupportRecord::Entry* best = FindNearestEntry(record, iTolerance, isGood);
     if (!best) continue;
+    const double nearest = best->parameter;
 
     for (const SupportRecord::Entry& entry : record.entries) {
       const int list = entry.list;
       if (record.face && isGood && iFiltersIsotopology) {
-        if (entry.good == 0) discard(list);
+        if (entry.good == 0) DiscardList(list, ioStarts, ioEnds);
         continue;
       }
       if (!record.extension || entry.parameter < 0) continue;
       if (entry.parameter > nearest + iTolerance) {
-        discard(list);
+        DiscardList(list, ioStarts, ioEnds);
         continue;
       }
       if (std::abs(entry.parameter - nearest) > iTolerance || list == best->list ||
           record.extension->GetNbComplFaces() <= 1)
         continue;
-
       // As near as the best one on another complementary face of the same extension: the face beside the extended
       // face decides.
-      bool hasRange = false;
-      bool bestHasRange = false;
-      ZIMTopRibNuplet* section = startSection(list, hasRange);
-      ZIMTopRibNuplet* bestSection = startSection(best->list, bestHasRange);
-      if (!hasRange || !bestHasRange) continue;
-      ZIM_RETURN_IF_NULL(section && bestSection, false);
-      ZIMTopRibSupport* support = section->GetSupp(RelimitingIndexOf(*section));
-      ZIMTopRibSupport* bestSupport = bestSection->GetSupp(RelimitingIndexOf(*bestSection));
-      if (support->GetLoopExtension() != bestSupport->GetLoopExtension() ||
-          support->GetSuppCell() == bestSupport->GetSuppCell())
-        continue;
-      ZIMLoopExtension* extension = support->GetLoopExtension();
-      ZIM_RETURN_IF_NULL(extension && extension->GetNbComplFaceAdjInitialFace() == 1, false);
-      ZIMFace* beside = extension->GetComplFaceAdjInitialFace(1);
-      if (beside == support->GetSuppCell())
-        discard(list);
-      else if (beside == bestSupport->GetSuppCell())
-        discard(best->list);
+      if (!SettleTieBesideExtendedFace(iLists, list, best->list, ioStarts, ioEnds)) return false;
     }
   }
   return true;
