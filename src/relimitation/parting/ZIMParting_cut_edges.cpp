@@ -459,6 +459,46 @@ ZIMListPtrZIMEdge ZIMParting::GetConfusedEdges(ZIMFace* iFace) {
 // ---- Candidates across the cuts
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+/// The cut edges of the initial face at the vertex, with their types: an edge that the vertex leaves undetermined
+/// takes its type among the face's cut edges, read once.
+void TypeCutEdgesAtVertex(ZIMParting& ioParting, ZIMFace* iFace, ZIMEdge* iEdge, ZIMVertex* iVertex,
+                          bool iChecksFaceTypes, ZIMListPtrZIMEdge& oEdges, ZIMRawCollint& oTypes) {
+  ioParting.GetCutEdgesOfInitialFaceSingle(iFace, iEdge, iVertex, oEdges, &oTypes, 0);
+  ZIMListPtrZIMEdge faceEdges;
+  ZIMRawCollint faceTypes;
+  bool hasFaceTypes = false;
+  for (int rank = 1; rank <= oEdges.Size(); ++rank) {
+    if (oTypes[rank] != kPartingUnknown) continue;
+    if (!hasFaceTypes) {
+      ioParting.GetCutEdgesOfInitialFace(iFace, faceEdges, faceTypes, iChecksFaceTypes);
+      hasFaceTypes = true;
+    }
+    const int position = faceEdges.Locate(oEdges[rank]);
+    if (!position) continue;
+    if (faceTypes[position] == kPartingUnknown) ThrowInternalError(kCodeImpossibleState);
+    oTypes[rank] = faceTypes[position];
+  }
+}
+
+/// The edge that goes on from the vertex along the one face of the two that a parting piece lies on; false, after a
+/// report, when neither does.
+bool FollowConfusedPartingFace(ZIMParting& ioParting, const ZIMListPtrZIMFace& iFaces, ZIMEdge* iEdge,
+                               ZIMVertex* iVertex, ZIMEdge*& oEdge, ZIMFace*& oFace) {
+  ZIMListPtrZIMFace supports;
+  for (ZIMFace* face : iFaces)
+    if (ioParting.GetConfusedPartingFace(face)) supports.Append(face);
+  if (supports.Size() > 1) ThrowInternalError(kCodeImpossibleState);
+  ZIM_RETURN_IF_NULL(supports.Size() == 1, false);
+  oFace = supports.First();
+  oEdge = GetAdjEdge(iEdge, iVertex, oFace);
+  if (!ioParting.GetConfusedEdges(oFace).Contains(oEdge)) ThrowInternalError(kCodeImpossibleState);
+  return true;
+}
+
+}  // namespace
+
 bool ZIMParting::GetSurroundingCandidatesOfInitialShell(ZIMEdge* iEdge, ZIMVertex* iVertex, int iWantedType,
                                                         ZIMEdge*& oEdge, ZIMFace*& oFace, ZIMFace*& oOther, int iMode) {
   oEdge = nullptr;
@@ -475,40 +515,17 @@ bool ZIMParting::GetSurroundingCandidatesOfInitialShell(ZIMEdge* iEdge, ZIMVerte
   for (ZIMFace* face : faces) {
     ZIMListPtrZIMEdge edges;
     ZIMRawCollint types;
-    GetCutEdgesOfInitialFaceSingle(face, iEdge, iVertex, edges, &types, 0);
-    // An edge that this vertex leaves undetermined takes its type among the face's cut edges.
-    ZIMListPtrZIMEdge faceEdges;
-    ZIMRawCollint faceTypes;
-    bool hasFaceTypes = false;
-    for (int rank = 1; rank <= edges.Size(); ++rank) {
-      if (types[rank] != kPartingUnknown) continue;
-      if (!hasFaceTypes) {
-        GetCutEdgesOfInitialFace(face, faceEdges, faceTypes, checksFaceTypes);
-        hasFaceTypes = true;
-      }
-      const int position = faceEdges.Locate(edges[rank]);
-      if (!position) continue;
-      if (faceTypes[position] == kPartingUnknown) ThrowInternalError(kCodeImpossibleState);
-      types[rank] = faceTypes[position];
-    }
+    TypeCutEdgesAtVertex(*this, face, iEdge, iVertex, checksFaceTypes, edges, types);
     if (const int position = types.Locate(iWantedType)) {
       oEdge = edges[position];
       oFace = face;
       break;
     }
   }
-
-  if (!oEdge && iMode == 1 && faces.Size() == 2) {
-    // None found: the edge goes on along the face that a parting piece lies on.
-    ZIMListPtrZIMFace supports;
-    for (ZIMFace* face : faces)
-      if (GetConfusedPartingFace(face)) supports.Append(face);
-    if (supports.Size() > 1) ThrowInternalError(kCodeImpossibleState);
-    ZIM_RETURN_IF_NULL(supports.Size() == 1, false);
-    oFace = supports.First();
-    oEdge = GetAdjEdge(iEdge, iVertex, oFace);
-    if (!GetConfusedEdges(oFace).Contains(oEdge)) ThrowInternalError(kCodeImpossibleState);
-  }
+  // None found: the edge goes on along the face that a parting piece lies on.
+  if (!oEdge && iMode == 1 && faces.Size() == 2 &&
+      !FollowConfusedPartingFace(*this, faces, iEdge, iVertex, oEdge, oFace))
+    return false;
 
   if (!oEdge) return false;
   const ZIMListPtrZIMFace across = FacesOnShell(oEdge, _InitialShell, _WorkingBody);
