@@ -116,6 +116,38 @@ bool ReturnSetAsideSection(ZIMRlmMacroTool& ioMacroTool, int iMetDirection, ZIMC
   return true;
 }
 
+/// The found section's contact on the met cell, at its end: linked to the edge that the cell lies on, through which
+/// the far vertex then gets a point on that edge's curve; to the met cell itself when there is no such edge or it is
+/// the skin's. False, after telling the null hook, when the far vertex or its point cannot be had.
+bool LinkToEdgeOfMetCell(ZIMRlmMacroTool& ioMacroTool, const ZIMSelfIntersect::OppositeSide& iFound, int iEnd,
+                         int iSkin, ZIMVertex* iFar) {
+  ZIMTopRibNuplet* section = iFound.section;
+  ZIMCell* supportCell = section->GetSupp(iFound.support)->GetSuppCell();
+  ZIMTopologicalOperator topOperator = MakeOperator(ioMacroTool);
+  ZIMCell* host = ZIMCast<ZIMEdge>(iFound.cellMet) && ZIMCast<ZIMFace>(supportCell)
+                      ? topOperator.GetCellSupport(iFound.cellMet, supportCell)
+                      : nullptr;
+  auto* hostEdge = ZIMCast<ZIMEdge>(host);
+  if (!hostEdge || iSkin == iFound.support) {
+    section->SetContactType(iEnd, kContactNotComputed, iFound.support);
+    section->SetLinkCell(iEnd, iFound.cellMet, iFound.support);
+    return true;
+  }
+  section->SetContactType(iEnd, kContactOnBorder, iFound.support);
+  section->SetLinkCell(iEnd, hostEdge, iFound.support);
+  ZIM_RETURN_IF_NULL(iFar, false);
+  if (TopologicalBasic::GetGeometryOn(iFar, hostEdge)) return true;
+  // The far vertex gets a point on the curve of the edge that the met cell lies on.
+  ZIMCrvParam param;
+  if (!GetParamOnEdge(iFar, ZIMTopRibObject::ConvertToEdge(iFound.cellMet), param))
+    ThrowInternalError(kCodeImpossibleState);
+  ZIMPointOnEdgeCurve* point =
+      ioMacroTool.GetCreationBody()->GetFactory()->CreatePointOnEdgeCurve(hostEdge->GetCurve(), param);
+  ZIM_RETURN_IF_NULL(point && iFar->GetMacroPoint(), false);
+  iFar->GetMacroPoint()->AddPoint(point);
+  return true;
+}
+
 /// The found section, which the found ribbon passes through, takes the far vertex as its end and the track of the
 /// self-relimitation's end as the link of its skin contact; its contact on the met cell is linked to the edge that
 /// the cell lies on, or to the far vertex. ioMerges tells whether the far vertex is to take over the vertex that the
@@ -150,30 +182,7 @@ bool ContinueThrough(ZIMRlmMacroTool& ioMacroTool, const ContinuedEnd& iEnd,
   section->SetLinkCell(end, track, skin);
 
   if (!iFound.isVertexLink) {
-    ZIMCell* supportCell = section->GetSupp(iFound.support)->GetSuppCell();
-    ZIMTopologicalOperator topOperator = MakeOperator(ioMacroTool);
-    ZIMCell* host = ZIMCast<ZIMEdge>(iFound.cellMet) && ZIMCast<ZIMFace>(supportCell)
-                        ? topOperator.GetCellSupport(iFound.cellMet, supportCell)
-                        : nullptr;
-    auto* hostEdge = ZIMCast<ZIMEdge>(host);
-    if (!hostEdge || skin == iFound.support) {
-      section->SetContactType(end, kContactNotComputed, iFound.support);
-      section->SetLinkCell(end, iFound.cellMet, iFound.support);
-    } else {
-      section->SetContactType(end, kContactOnBorder, iFound.support);
-      section->SetLinkCell(end, hostEdge, iFound.support);
-      ZIM_RETURN_IF_NULL(far, false);
-      if (!TopologicalBasic::GetGeometryOn(far, hostEdge)) {
-        // The far vertex gets a point on the curve of the edge that the met cell lies on.
-        ZIMCrvParam param;
-        if (!GetParamOnEdge(far, ZIMTopRibObject::ConvertToEdge(iFound.cellMet), param))
-          ThrowInternalError(kCodeImpossibleState);
-        ZIMPointOnEdgeCurve* point =
-            ioMacroTool.GetCreationBody()->GetFactory()->CreatePointOnEdgeCurve(hostEdge->GetCurve(), param);
-        ZIM_RETURN_IF_NULL(point && far->GetMacroPoint(), false);
-        far->GetMacroPoint()->AddPoint(point);
-      }
-    }
+    if (!LinkToEdgeOfMetCell(ioMacroTool, iFound, end, skin, far)) return false;
   } else {
     section->SetContactType(end, linkType, iFound.support);
     section->SetLinkCell(end, far, iFound.support);
