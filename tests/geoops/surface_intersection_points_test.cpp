@@ -183,7 +183,7 @@ TEST_P(SurfaceIntersectionAt, FittedBlendsMitreAndOnlyTouchTheirSupports) {
         CreateConnect(&_Factory, nullptr, wave, -1, Create(iWall), -1, &law, ZIMSkillValue::kRunAtCreation);
     connect->NextPiece();
     ZIMConnectPiece* piece = connect->GetPiece();
-    return piece->ComputeSurface(piece->GetStartParam(0), piece->GetEndParam(0), 0, 255, 0, 1).surface;
+    return piece->ComputeSurface(piece->GetStartParam(0), piece->GetEndParam(0), 0, kConnectAllBorders, 0, 1).surface;
   };
   _First = blendWith({.origin = {0, -20, 0}, .axis = -kY, .reach = 90});
   _Second = blendWith({.origin = {20, 0, 0}, .axis = kX, .reach = 90});

@@ -360,11 +360,11 @@ ZIMBlendSurface ZIMBlendGeoNuplet::ComputeSurface(const ZIMCrvParam& iStart, con
   const int startBit = runsWithPiece ? kConnectStartBorder : kConnectEndBorder;
   const int endBit = runsWithPiece ? kConnectEndBorder : kConnectStartBorder;
   int mask = 0;
-  if (iBorders & 1) mask |= leftBit;
-  if (iBorders & 2) mask |= rightBit;
-  if (iBorders & 4) mask |= startBit;
-  if (iBorders & 8) mask |= endBit;
-  if (iBorders == kConnectAllBorders) mask = kConnectAllBorders;
+  if (iBorders & kLeftBorder) mask |= leftBit;
+  if (iBorders & kRightBorder) mask |= rightBit;
+  if (iBorders & kStartBorder) mask |= startBit;
+  if (iBorders & kEndBorder) mask |= endBit;
+  if (iBorders == kAllBorders) mask = kConnectAllBorders;
 
   const int reference = InputOf(*_ConnectPiece, iRef);
   ZIMConnectSurface built = runsWithPiece ? _ConnectPiece->ComputeSurface(iStart, iEnd, reference, mask, left, right)

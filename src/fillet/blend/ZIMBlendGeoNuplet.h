@@ -48,6 +48,14 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
   /// Deform's answer: a fillet section is not deformed.
   static constexpr int kNotDeformed = -2;
 
+  /// The borders of a blend surface as the ribbon sees them, which ComputeSurface asks for by these bits.
+  static constexpr int kLeftBorder = 1;
+  static constexpr int kRightBorder = 2;
+  static constexpr int kStartBorder = 4;
+  static constexpr int kEndBorder = 8;
+  /// Every border that exists.
+  static constexpr int kAllBorders = 255;
+
   /// The kinds of a twisted zone that no one support causes (an inner, a folding and an unspecified twist); a support's
   /// zone has that support's index. The untwisting keeps these kinds with its zones and hands them to its fills.
   static constexpr int kTwistInner = 0;
@@ -154,7 +162,7 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
   int Deform(const std::vector<ZIMPerEnd<EndDeformation>>& /*iTracks*/) override { return kNotDeformed; }
 
   /// The blend surface between the tracks iLeft and iRight, from iStart to iEnd on iRef, with the borders that
-  /// iBorders asks for as the ribbon sees them: 1 the left, 2 the right, 4 the start, 8 the end, 255 all that exist.
+  /// iBorders asks for as the ribbon sees them (kLeftBorder, kRightBorder, kStartBorder, kEndBorder, or kAllBorders).
   /// With neither track a curve, nothing is built. A track that is not the section's, or no piece,
   /// throws kCodeBadSupportIndex; a surface that cannot be built throws "TopOpInFilletInternalTwist_ERR_8057".
   virtual ZIMBlendSurface ComputeSurface(const ZIMCrvParam& iStart, const ZIMCrvParam& iEnd, int iRef, int iBorders,

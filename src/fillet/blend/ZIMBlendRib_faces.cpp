@@ -25,7 +25,6 @@
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMQRXJournalItem.h"
 #include "geometry/ZIMQRXJournalList.h"
-#include "geoops/connect/ZIMConnectPiece.h"
 #include "relimitation/parting/ZIMParting.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/utilities/ZIMTopRibHealer.h"
@@ -436,12 +435,12 @@ void ZIMBlendRib::FaceCreation::ComputeBlendSurface(Piece& ioPiece) {
 
   // The borders asked of the surface, as the ribbon sees them.
   int mask = 0;
-  if (corners[0] != corners[1]) mask |= kConnectStartBorder;
-  if (corners[2] != corners[3]) mask |= kConnectEndBorder;
-  if (corners[0] != corners[2]) mask |= kConnectLowerBorder;
-  if (corners[1] != corners[3]) mask |= kConnectHigherBorder;
+  if (corners[0] != corners[1]) mask |= ZIMBlendGeoNuplet::kStartBorder;
+  if (corners[2] != corners[3]) mask |= ZIMBlendGeoNuplet::kEndBorder;
+  if (corners[0] != corners[2]) mask |= ZIMBlendGeoNuplet::kLeftBorder;
+  if (corners[1] != corners[3]) mask |= ZIMBlendGeoNuplet::kRightBorder;
   const int nbSurfaces = macroTool->GetNbSurface();
-  if (nbSurfaces > 1) mask = kConnectAllBorders;
+  if (nbSurfaces > 1) mask = ZIMBlendGeoNuplet::kAllBorders;
 
   ZIMCrvParam surfaceStart = startParam;
   ZIMCrvParam surfaceEnd = endParam;
