@@ -149,7 +149,7 @@ bool ZIMRlmBlend::CheckContinuityForIgnoreSharpEdge(ZIMLocalSelection* iSelectio
     const int addedToSecond = AddCrossCandidate(firstSection, firstSupport, secondCandidates, mode);
     ZIMRawCollint skipped;
     for (int support = 1; support <= firstSection->GetDimension(); ++support)
-      if ((firstSection->GetSupp(support)->GetSupportType() & 1) == 0) skipped.Append(support);
+      if ((firstSection->GetSupp(support)->GetSupportType() & kSupportRolling) == 0) skipped.Append(support);
     ZIMJointRecord record;
     continuous = first->AdvCheckContinuity(iSelection->GetFirstNupletIndex(), kForward, 3, secondSection, record,
                                            &skipped, mode, true) != 0;
