@@ -36,7 +36,7 @@ namespace {
 /// The warning mode under which a snapping on a fillet support is reported.
 constexpr int kStopOnSnappingWarningMode = 701;
 /// The solution bits under which a side's last index walks back towards the start.
-constexpr int kLastIndexWalkBits = 2 | 8;
+constexpr int kLastIndexWalkBits = kSolOut | kSolAny;
 
 ZIMFace* AsFace(ZIMCell* iCell) { return dynamic_cast<ZIMFace*>(iCell); }
 ZIMVertex* AsVertex(ZIMCell* iCell) { return dynamic_cast<ZIMVertex*>(iCell); }
