@@ -156,9 +156,9 @@ void ZIMBlendGeoNuplet::SetTrack(int iTrack, ZIMGeometry* iGeometry) {
   LetGo(_CurveTracks[iTrack]);
   LetGo(_PointTracks[iTrack]);
   if (!iGeometry) return;
-  if (iGeometry->GetDimension() == 1) {
+  if (iGeometry->GetDimension() == kEdgeDimension) {
     _CurveTracks[iTrack] = iGeometry;
-  } else if (iGeometry->GetDimension() == 0) {
+  } else if (iGeometry->GetDimension() == kVertexDimension) {
     _PointTracks[iTrack] = iGeometry;
   } else {
     iGeometry->Release();

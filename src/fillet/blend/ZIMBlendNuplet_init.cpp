@@ -700,7 +700,7 @@ void ZIMBlendNuplet::GetNextBorderContact(int iDirection, int iSupport, ZIMRawCo
 
 ZIMCell* ZIMBlendNuplet::GetNewLinkCellFromVertex(const ZIMSupContact& iContact) {
   ZIMCell* link = iContact.GetLinkCell();
-  if (!link || link->GetDimension() != 0) ThrowInternalError(kCodeBadArgument);
+  if (!link || link->GetDimension() != kVertexDimension) ThrowInternalError(kCodeBadArgument);
   auto* vertex = static_cast<ZIMVertex*>(link);
   if (IsFace(iContact.GetBaseCell())) {
     auto* face = static_cast<ZIMFace*>(iContact.GetBaseCell());

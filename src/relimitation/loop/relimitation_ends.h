@@ -37,7 +37,7 @@ inline ZIMRlmNuplet* RibbonEndNuplet(const ZIMRlmRib* iRib, int iDir) {
 /// Marks a face where a relimitation could not go on, for whoever looks at the failure: a viewer's annotation, and a
 /// debug save. Any other cell, or none, is passed over. Nothing that the operator reads is changed.
 inline void MarkForDiagnosis(ZIMCell* iCell) {
-  if (!iCell || iCell->GetDimension() != 2) return;
+  if (!iCell || iCell->GetDimension() != kFaceDimension) return;
   ZIMQRXDebug::Annotate(iCell, "Diagnosis", "relimitation end left open");
   ZIMVY_NQRX::Save("RelimitationDiagnosis", iCell);
 }
