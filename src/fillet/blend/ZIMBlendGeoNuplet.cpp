@@ -168,11 +168,11 @@ void ZIMBlendGeoNuplet::SetTrack(int iTrack, ZIMGeometry* iGeometry) {
 
 short ZIMBlendGeoNuplet::GetTrackDimension(int iTrack) {
   if (iTrack >= 0 && iTrack < _NbSupports) {
-    if (_CurveTracks[iTrack]) return 1;
-    if (_PointTracks[iTrack]) return 0;
+    if (_CurveTracks[iTrack]) return kEdgeDimension;
+    if (_PointTracks[iTrack]) return kVertexDimension;
   }
   GetTrack(iTrack);
-  return _CurveTracks[iTrack] ? 1 : 0;
+  return _CurveTracks[iTrack] ? kEdgeDimension : kVertexDimension;
 }
 
 ZIMGeometry* ZIMBlendGeoNuplet::BuildTrack(int iTrack) {
@@ -182,7 +182,7 @@ ZIMGeometry* ZIMBlendGeoNuplet::BuildTrack(int iTrack) {
 
 int ZIMBlendGeoNuplet::GetSuppReference() {
   for (int track = 0; track < _NbSupports; ++track)
-    if (track != _PosGuide[0] && track != _PosGuide[1] && GetTrackDimension(track) == 1) return track;
+    if (track != _PosGuide[0] && track != _PosGuide[1] && GetTrackDimension(track) == kEdgeDimension) return track;
   return 0;
 }
 
@@ -212,17 +212,17 @@ const ZIMCrvParam* ZIMBlendGeoNuplet::GetEndParam(int iTrack, int iEnd) {
   if (isGuide) {
     int from = -1;
     for (int track = 0; track < _NbSupports && from < 0; ++track)
-      if (track != iTrack && GetTrackDimension(track) == 1) from = track;
+      if (track != iTrack && GetTrackDimension(track) == kEdgeDimension) from = track;
     if (from < 0 || !_ConnectPiece) return nullptr;
     GetPointOnTrack(from, limitAt(from), iTrack, param);
-    if (GetTrackDimension(iTrack) == 1) {
+    if (GetTrackDimension(iTrack) == kEdgeDimension) {
       const auto* curve = ConvertToCurve(GetTrack(iTrack));
       if (curve && !param.RefersTo(curve)) {
         CheckKO("ZIMBlendGeoNuplet::GetEndParam : evaluation sur mauvaise reference.", false);
         param = curve->CreateParam(param.GetValue());
       }
     }
-  } else if (_ConnectPiece && GetTrackDimension(iTrack) == 1) {
+  } else if (_ConnectPiece && GetTrackDimension(iTrack) == kEdgeDimension) {
     param = limitAt(iTrack);
   } else {
     ThrowInternalError(kCodeImpossibleState);
@@ -248,7 +248,7 @@ void ZIMBlendGeoNuplet::GetPointOnTrack(int iFrom, const ZIMCrvParam& iParam, in
     oParam = _ConnectPiece->TransferParam(from, iParam, to);
   }
 
-  if (_NbSupports != 2 || iTo < 0 || iTo >= _NbSupports || GetTrackDimension(iTo) != 1) return;
+  if (_NbSupports != 2 || iTo < 0 || iTo >= _NbSupports || GetTrackDimension(iTo) != kEdgeDimension) return;
   const auto* curve = ConvertToCurve(GetTrack(iTo));
   if (!curve || oParam.RefersTo(curve)) return;
   const ZIMCrvParam converted = curve->CreateParam(oParam.GetValue());
@@ -346,8 +346,8 @@ ZIMBlendSurface ZIMBlendGeoNuplet::ComputeSurface(const ZIMCrvParam& iStart, con
   if (iLeft < 0 || iLeft >= _NbSupports || iRight < 0 || iRight >= _NbSupports || !_ConnectPiece)
     ThrowInternalError(kCodeBadSupportIndex);
   ZIMBlendSurface result;
-  const bool hasLeft = GetTrackDimension(iLeft) == 1;
-  const bool hasRight = GetTrackDimension(iRight) == 1;
+  const bool hasLeft = GetTrackDimension(iLeft) == kEdgeDimension;
+  const bool hasRight = GetTrackDimension(iRight) == kEdgeDimension;
   if (!hasLeft && !hasRight) return result;
 
   const int left = InputOf(*_ConnectPiece, iLeft);

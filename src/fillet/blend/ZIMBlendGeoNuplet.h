@@ -109,7 +109,7 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
   ZIMGeometry* GetTrack(int iTrack) override;
   /// Caches a curve or a point, releasing the former ones; any other geometry throws kCodeImpossibleState.
   void SetTrack(int iTrack, ZIMGeometry* iGeometry) override;
-  /// 1 for a curve track, else 0; the track is fetched when it is not cached.
+  /// kEdgeDimension for a curve track, else kVertexDimension; the track is fetched when it is not cached.
   short GetTrackDimension(int iTrack) override;
   /// Made by the piece; null without piece.
   virtual ZIMGeometry* BuildTrack(int iTrack);

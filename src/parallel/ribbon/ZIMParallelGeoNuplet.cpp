@@ -164,14 +164,14 @@ void ZIMParallelGeoNuplet::SetTrack(int iTrack, ZIMGeometry* iGeometry) { Cache(
 
 short ZIMParallelGeoNuplet::GetTrackDimension(int iTrack) {
   CheckedTrack(iTrack);
-  if (_Tracks->curves[iTrack]) return 1;
-  if (_Tracks->points[iTrack]) return 0;
+  if (_Tracks->curves[iTrack]) return kEdgeDimension;
+  if (_Tracks->points[iTrack]) return kVertexDimension;
   GetTrack(iTrack);
-  return _Tracks->curves[iTrack] ? 1 : 0;
+  return _Tracks->curves[iTrack] ? kEdgeDimension : kVertexDimension;
 }
 
 ZIMPCurve* ZIMParallelGeoNuplet::GetReference(int iTrack) {
-  if (_GuideKind != kGuideCurve || GetTrackDimension(kParallelTrack) != 1) return nullptr;
+  if (_GuideKind != kGuideCurve || GetTrackDimension(kParallelTrack) != kEdgeDimension) return nullptr;
   ZIMPCurve* pcurve = FirstPCurve(AsCurve(GetTrack(iTrack)));
   if (!_HasExplicitLimits) return pcurve;
   return _ReferencePCurve ? _ReferencePCurve : pcurve;
@@ -216,7 +216,7 @@ const ZIMCrvParam* ZIMParallelGeoNuplet::GetEndParam(int iTrack, int iSide) {
   if (!_HasExplicitLimits && GetTrackOrientation(kParallelTrack) == -1) iSide = -iSide;
   if (_GuideKind != kGuideCurve) return nullptr;
 
-  if (GetTrackDimension(kParallelTrack) != 1) {
+  if (GetTrackDimension(kParallelTrack) != kEdgeDimension) {
     // The parallel degenerates to a point: only the solution knows where the guide ends.
     if (iTrack != kGuideTrack || !_Solution) return nullptr;
     return KeepParam(iSide > 0 ? _Solution->GetEndParam(kGuideTrack) : _Solution->GetStartParam(kGuideTrack));
@@ -255,7 +255,7 @@ void ZIMParallelGeoNuplet::SetEndParam(int iTrack, int iSide, const ZIMCrvParam&
     (iSide == kAtStart ? _GuideStart : _GuideEnd) = Copy(iParam);
     return;
   }
-  if (GetTrackDimension(kParallelTrack) != 1) return;
+  if (GetTrackDimension(kParallelTrack) != kEdgeDimension) return;
   if (_HasExplicitLimits) {
     (iSide == kAtStart ? _ParallelStart : _ParallelEnd) = Copy(iParam);
     return;
@@ -282,7 +282,7 @@ void ZIMParallelGeoNuplet::GetPointOnTrack(int iFrom, const ZIMCrvParam& iParam,
   }
   CheckedTrack(iFrom);
   CheckedTrack(iTo);
-  if (GetTrackDimension(iFrom) != 1 || GetTrackDimension(iTo) != 1) return;
+  if (GetTrackDimension(iFrom) != kEdgeDimension || GetTrackDimension(iTo) != kEdgeDimension) return;
 
   if (!_Solution) {
     // Only the ends are known: the nearer end of one track stands for the same end of the other.
@@ -368,7 +368,7 @@ int ZIMParallelGeoNuplet::TestContactOnTrack(ZIMGeoFactory* iFactory, ZIMSoftwar
   auto* supportCurve = dynamic_cast<ZIMCurve*>(support);
   const bool onSurface = surface ? true : !supportCurve && iContact.GetDimension() == ZIMXParam::kOnSurface;
 
-  if (GetTrackDimension(iTrack) != 1) {
+  if (GetTrackDimension(iTrack) != kEdgeDimension) {
     const auto* point = dynamic_cast<ZIMPoint*>(GetTrack(iTrack));
     ZIM_RETURN_IF_NULL(point, 0);
     std::optional<ZIMMathPoint> contact;

@@ -219,7 +219,7 @@ struct ZIMParallelNuplet::GuideEnds {
 ZIMEdge* ZIMParallelNuplet::CreateGuideTrack(ZIMEdge* iGuide, ZIMTopRibGeoNuplet& ioGeometry) {
   ZIMBody* body = GetCreationBody();
   auto* curve = ZIMCast<ZIMEdgeCurve>(ioGeometry.GetTrack(kGuideTrack));
-  if (ioGeometry.GetTrackDimension(kGuideTrack) != 1 || !curve || !body) return nullptr;
+  if (ioGeometry.GetTrackDimension(kGuideTrack) != kEdgeDimension || !curve || !body) return nullptr;
 
   // The track runs as the section does, along the common direction of the tracks.
   const short common = ioGeometry.GetCommonTrackOrientation();

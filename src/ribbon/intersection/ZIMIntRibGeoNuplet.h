@@ -36,7 +36,7 @@ class ZIMIntRibGeoNuplet : public ZIMTopRibGeoNuplet {
   ZIMGeometry* GetTrack(int iTrack) override;
   /// Takes an edge curve, whatever the index; any other geometry throws kCodeBadSupportIndex.
   void SetTrack(int iTrack, ZIMGeometry* iGeometry) override;
-  short GetTrackDimension(int /*iTrack*/) override { return 1; }
+  short GetTrackDimension(int /*iTrack*/) override { return kEdgeDimension; }
   /// The p-curve recorded for that side, or null.
   ZIMPCurve* GetReference(int iTrack) override;
   void SetReference(int iTrack, ZIMPCurve* iCurve);

@@ -55,7 +55,7 @@ class ZIMTopRibGeoNuplet : public ZIMTopRibObject {
   /// A point or a curve.
   virtual ZIMGeometry* GetTrack(int iTrack) = 0;
   virtual void SetTrack(int iTrack, ZIMGeometry* iGeometry) = 0;
-  /// 0 for a point, 1 for a curve.
+  /// kVertexDimension for a point, kEdgeDimension for a curve.
   virtual short GetTrackDimension(int iTrack) = 0;
   /// The track's p-curve on its support, when the family keeps one.
   virtual ZIMPCurve* GetReference(int /*iTrack*/) { return nullptr; }

@@ -32,7 +32,8 @@ constexpr double kClosingPointMargin = 10;
 
 /// Null unless that track, from 0, is a curve.
 ZIMCurve* CurveTrack(ZIMTopRibGeoNuplet* iGeometry, int iTrack) {
-  return iGeometry->GetTrackDimension(iTrack) == 1 ? ZIMCast<ZIMCurve>(iGeometry->GetTrack(iTrack)) : nullptr;
+  return iGeometry->GetTrackDimension(iTrack) == kEdgeDimension ? ZIMCast<ZIMCurve>(iGeometry->GetTrack(iTrack))
+                                                                : nullptr;
 }
 
 short RelativeOrientation(const ZIMCurve* iCurve, const ZIMCurve* iTrack) {
@@ -305,7 +306,7 @@ int ZIMTopRibNuplet::IsPointIncludedOnTrack(ZIMXParam& ioPoint, int iSupport, do
   const ZIMCell* cell = GetSupp(iSupport)->GetSuppCell();
   if (!cell) return 0;
 
-  if (_GeoNuplet->GetTrackDimension(track) == 0)
+  if (_GeoNuplet->GetTrackDimension(track) == kVertexDimension)
     return IsOnPointTrack(ZIMCast<ZIMPoint>(geometry), cell, ioPoint, iTolerance) ? 1 : 0;
   const TrackSearch search{*this, iSupport, CurveTrack(_GeoNuplet, track), iTolerance, iUseEndParams, ioRange};
   if (!search.track) return 0;

@@ -652,7 +652,7 @@ bool SelfIntersectionRemoval::PutVertexInMiddle(const Pass& iPass, const Pair& i
   const ZIMCrvParam middle(0.5, iOverlap.limits);
   ZIMTopRibGeoNuplet* curGeo = iPair.cur->GetGeoNuplet();
   for (int support = 1; support <= iPair.ref->GetDimension(); ++support) {
-    if (curGeo->GetTrackDimension(support - 1) != 1) continue;
+    if (curGeo->GetTrackDimension(support - 1) != kEdgeDimension) continue;
     ZIMCrvParam param;
     curGeo->GetPointOnTrack(iOverlap.track - 1, middle, support - 1, param);
     ZIMCurve* curve = ZIMCast<ZIMCurve>(curGeo->GetTrack(support - 1));
@@ -673,7 +673,7 @@ CutResult SelfIntersectionRemoval::Cut(const Pass& iPass, Pair& ioPair, const Ov
   if (iOverlap.sameTracks) {
     ZIMTopRibGeoNuplet* curGeo = ioPair.cur->GetGeoNuplet();
     for (int support = 1; support <= ioPair.ref->GetDimension(); ++support)
-      if (curGeo->GetTrackDimension(support - 1) == 1)
+      if (curGeo->GetTrackDimension(support - 1) == kEdgeDimension)
         ioPair.ref->SwapEndVertex(ioPair.cur->GetEndVertex(scanDir, support), support, dir);
     return CutResult::kCut;
   }

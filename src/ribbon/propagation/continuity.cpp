@@ -602,7 +602,7 @@ bool FoldsAtEnd(ZIMTopRibNuplet& iSection, int iSide, int iNbCompared, bool iRol
   const int foldSide = geoNuplet.GetCommonTrackOrientation() * iSide;
   if (!geoNuplet.HasFold(foldSide)) return false;
   for (int compared = 1; compared <= iNbCompared; ++compared)
-    if (geoNuplet.GetTrackDimension(iSection.TransSupp(compared, iRollingOnly) - 1) != 1) return true;
+    if (geoNuplet.GetTrackDimension(iSection.TransSupp(compared, iRollingOnly) - 1) != kEdgeDimension) return true;
 
   // On curves, a fold counts only where the section ends.
   ZIMCrvParam endParam;

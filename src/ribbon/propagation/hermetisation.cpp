@@ -181,7 +181,8 @@ std::optional<double> GapByReport(ZIMTopRibNuplet* iFirst, int iFirstSupport, in
   ZIMTopRibGeoNuplet* firstGeo = iFirst->ReadGeoNuplet();
   ZIMTopRibGeoNuplet* secondGeo = iSecond->ReadGeoNuplet();
   ZIM_RETURN_IF_NULL(firstGeo && secondGeo, std::nullopt);
-  if (firstGeo->GetTrackDimension(iFirstSupport - 1) == 0 || secondGeo->GetTrackDimension(iSecondSupport - 1) == 0)
+  if (firstGeo->GetTrackDimension(iFirstSupport - 1) == kVertexDimension ||
+      secondGeo->GetTrackDimension(iSecondSupport - 1) == kVertexDimension)
     return std::nullopt;
 
   ZIMCrvParam firstParam, secondParam;
