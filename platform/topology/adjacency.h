@@ -12,7 +12,7 @@ class ZIMVertexBoxes;
 
 // Upwards
 
-/// The face's side in the shell; 2 when absent.
+/// The face's side in the shell; kSideUnknown when absent.
 short GetSideFaceVsShell(const ZIMDomain* iShell, const ZIMFace* iFace);
 /// All its edges in the body, not only free borders.
 void GetBorderEdgesOnVertex(const ZIMVertex* iVertex, const ZIMBody* iBody, ZIMListPtrZIMEdge& oEdges);

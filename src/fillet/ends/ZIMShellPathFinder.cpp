@@ -213,7 +213,7 @@ ZIMFace* ZIMShellPathFinder::GetFace() {
   if (_Face || !_Previous) return _Face;
   ZIMFace* previousFace = _Previous->GetFace();
   if (!previousFace || !_Edge || !_Previous->_Edge || !_Shell || !_Previous->_Shell || !_Body) return _Face;
-  if (GetSideFaceVsShell(_Previous->_Shell, previousFace) == 2) return _Face;
+  if (GetSideFaceVsShell(_Previous->_Shell, previousFace) == kSideUnknown) return _Face;
   const short previousSide = _Previous->_Edge->GetSideOnFace(previousFace);
 
   // The face on the path's side keeps the side of the edge on it when the walk keeps its sense along the edges.
@@ -221,7 +221,7 @@ ZIMFace* ZIMShellPathFinder::GetFace() {
   ZIMTopTools::GetBnddFacesOnShell(_Edge, _Shell, _Body, faces.data(), 2);
   const bool sameSense = _Direction == _Previous->_Direction;
   for (ZIMFace* face : faces) {
-    if (!face || GetSideFaceVsShell(_Shell, face) == 2) continue;
+    if (!face || GetSideFaceVsShell(_Shell, face) == kSideUnknown) continue;
     if ((_Edge->GetSideOnFace(face) == previousSide) == sameSense) {
       _Face = face;
       break;
