@@ -63,7 +63,7 @@ ZIMVertex* GetSharedVertex(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2, short i
 ZIMVertex* GetOtherVertex(const ZIMEdge* iEdge, const ZIMVertex* iVertex);
 /// They have an edge or a vertex in common.
 bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2);
-/// +1 when they run the same way, by their record or a common curve; -1 when opposite; 2 when unknown.
+/// +1 when they run the same way, by their record or a common curve; -1 when opposite; kSideUnknown when unknown.
 short GetRelativeEdgeOrientation(const ZIMEdge* iGuest, const ZIMEdge* iHost);
 /// False only when their boxes are farther apart than the tolerance.
 bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, double iTolerance);
