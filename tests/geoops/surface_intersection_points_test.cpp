@@ -131,6 +131,49 @@ TEST_P(SurfaceIntersectionAt, TheEndArcOfAFilletLeavesItsStartAsTheSignatureSays
   EXPECT_NEAR(GetLength(RunForOneCurve()), 5 * ZIMPI, kAccuracy);
 }
 
+TEST_P(SurfaceIntersectionAt, WhereNoArcLeavesThePointsAllArcsAreGivenUnlessOnlyArcsFromThemAreAsked) {
+  // The plane y = 0 meets the cylinder in the lines z = 10 and z = -10, which end with it at x = -40 and x = 40.
+  Recipe plane = Plane({}, kY);
+  plane.start = kX;
+  Prepare(plane, Cylinder({}, kX, 10));
+  _Operator->SetFilletSpec(false);
+  _Operator->Run();
+  std::vector<std::array<ZIMMathPoint, 2>> lines;
+  while (_Operator->NextCurve()) {
+    const ZIMEdgeCurve* line = _Operator->GetEdgeCurve();
+    lines.push_back({At(line, 0), At(line, 1)});
+    EXPECT_NEAR(GetLength(line), 80, kAccuracy);
+    EXPECT_EQ(_Operator->GetSignatureOn(_First), kPositive);
+  }
+  ASSERT_EQ(lines.size(), 2u);
+
+  // From the end of a line, one sign leaves along it and the other nowhere.
+  const ZIMMathPoint end(-40, 0, 10);
+  int nbLeaving = 0;
+  for (const ZIMIntersectionSign sign : {kPositive, kNegative}) {
+    _Operator->SetFilletSpec(false);
+    SetPoints({end}, {sign});
+    _Operator->Run();
+    if (_Operator->GetNumberOfCurves() == 1) {
+      ++nbLeaving;
+      _Operator->NextCurve();
+      ExpectArc(_Operator->GetEdgeCurve(), end, {40, 0, 10}, {0, 3});
+      continue;
+    }
+    ASSERT_EQ(_Operator->GetNumberOfCurves(), 2);
+    for (const std::array<ZIMMathPoint, 2>& line : lines) {
+      ASSERT_TRUE(_Operator->NextCurve());
+      EXPECT_LE(At(_Operator->GetEdgeCurve(), 0).DistanceTo(line[0]), kAccuracy);
+      EXPECT_LE(At(_Operator->GetEdgeCurve(), 1).DistanceTo(line[1]), kAccuracy);
+      EXPECT_EQ(_Operator->GetSignatureOn(_First), kPositive);
+    }
+    _Operator->SetFilletSpec(true);
+    _Operator->Run();
+    EXPECT_EQ(_Operator->GetNumberOfCurves(), 0);
+  }
+  EXPECT_EQ(nbLeaving, 1);
+}
+
 TEST_P(SurfaceIntersectionAt, FilletsMitreFromThePointWhereTheyAreTangent) {
   for (const double radius : {8.0, 4.0, 0.05, 7.9}) {
     SCOPED_TRACE(radius);

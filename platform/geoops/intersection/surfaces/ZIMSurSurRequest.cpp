@@ -16,12 +16,24 @@ class ArcSelector {
  public:
   ArcSelector(const ZIMSurSurRequest& iRequest, const ZIMGivenPlaces& iPlaces) : _Request(iRequest), _Places(iPlaces) {}
 
-  std::vector<ZIMSurSurArc> FromPoints(std::vector<ZIMSurSurArc> iArcs) const {
-    DropUnwanted(iArcs);
-    for (ZIMSurSurArc& arc : iArcs) {
-      if (arc.isClosed) ChooseClosingPoint(arc);
+  /// The stretches of the arcs that pass the given points; the arcs stay as they are.
+  std::vector<ZIMSurSurArc> FromPoints(std::span<const ZIMSurSurArc> iArcs) const {
+    const auto isPassing = [&](const ZIMSurSurArc& iArc) { return IsWanted(iArc) && HasMarks(iArc); };
+    // A closed arc is followed from a given point, on a copy that starts there; the copies stay where they are made.
+    std::vector<ZIMSurSurArc> started;
+    started.reserve(
+        std::ranges::count_if(iArcs, [&](const ZIMSurSurArc& iArc) { return iArc.isClosed && isPassing(iArc); }));
+    Passing passing;
+    for (const ZIMSurSurArc& arc : iArcs) {
+      if (!isPassing(arc)) continue;
+      if (!arc.isClosed) {
+        passing.push_back(&arc);
+        continue;
+      }
+      ChooseClosingPoint(started.emplace_back(arc));
+      passing.push_back(&started.back());
     }
-    return _Request.bothWays ? Through(iArcs) : Leaving(iArcs);
+    return _Request.bothWays ? Through(passing) : Leaving(passing);
   }
 
   std::vector<ZIMSurSurArc> All(std::vector<ZIMSurSurArc> iArcs) const {
@@ -35,9 +47,18 @@ class ArcSelector {
  private:
   int GetNbPoints() const { return static_cast<int>(_Request.points.size()); }
 
+  /// The arcs that pass a given point, in their order. A request mostly gives an arc or two.
+  using Passing = ZIMInlineVector<const ZIMSurSurArc*, 4>;
+
+  bool IsWanted(const ZIMSurSurArc& iArc) const { return _Request.withTangentCurves || iArc.signature != 0; }
+
   void DropUnwanted(std::vector<ZIMSurSurArc>& ioArcs) const {
-    if (!_Request.withTangentCurves)
-      std::erase_if(ioArcs, [](const ZIMSurSurArc& iArc) { return iArc.signature == 0; });
+    std::erase_if(ioArcs, [&](const ZIMSurSurArc& iArc) { return !IsWanted(iArc); });
+  }
+
+  static bool HasMarks(const ZIMSurSurArc& iArc) {
+    return std::ranges::any_of(iArc.samples,
+                               [](const ZIMArcSample& iSample) { return iSample.given != kNoGivenPoint; });
   }
 
   /// The samples that are given points, in order along the arc.
@@ -70,14 +91,14 @@ class ArcSelector {
   /// The stretches of arcs already chosen: the arc and the lower end of the stretch.
   using TakenStretches = std::vector<std::tuple<const ZIMSurSurArc*, int>>;
 
-  std::vector<ZIMSurSurArc> Leaving(const std::vector<ZIMSurSurArc>& iArcs) const {
+  std::vector<ZIMSurSurArc> Leaving(const Passing& iArcs) const {
     std::vector<ZIMSurSurArc> chosen;
     TakenStretches taken;
     for (int number = 0; number < GetNbPoints(); ++number) {
-      for (const ZIMSurSurArc& arc : iArcs) {
-        const int last = static_cast<int>(arc.samples.size()) - 1;
+      for (const ZIMSurSurArc* arc : iArcs) {
+        const int last = static_cast<int>(arc->samples.size()) - 1;
         for (int from = 0; from <= last; ++from) {
-          if (arc.samples[from].given == _Places.GetPlace(number)) AddLeavingFrom(arc, from, number, taken, chosen);
+          if (arc->samples[from].given == _Places.GetPlace(number)) AddLeavingFrom(*arc, from, number, taken, chosen);
         }
       }
     }
@@ -112,11 +133,11 @@ class ArcSelector {
     ioChosen.push_back(std::move(iArc));
   }
 
-  std::vector<ZIMSurSurArc> Through(const std::vector<ZIMSurSurArc>& iArcs) const {
+  std::vector<ZIMSurSurArc> Through(const Passing& iArcs) const {
     std::vector<ZIMSurSurArc> chosen;
-    for (const ZIMSurSurArc& arc : iArcs) {
+    for (const ZIMSurSurArc* passing : iArcs) {
+      const ZIMSurSurArc& arc = *passing;
       const std::vector<int> marks = GetMarks(arc);
-      if (marks.empty()) continue;
       const bool trims = _Request.trimsToPoints && marks.size() > 1;
       int first = trims ? marks.front() : 0, last = trims ? marks.back() : static_cast<int>(arc.samples.size()) - 1;
       const int order = arc.samples[marks.back()].given - arc.samples[marks.front()].given;
@@ -198,10 +219,13 @@ std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest) {
 
   const ZIMGivenPlaces places(pair, iRequest.points);
   const ArcSelector selector(iRequest, places);
-  if (!iRequest.points.empty()) {
-    std::vector<ZIMSurSurArc> arcs = selector.FromPoints(form ? ClipClosedForm(pair, *form, places.GetPoints())
-                                                              : MarchFromPoints(pair, iRequest, places));
-    if (!arcs.empty() || iRequest.onlyFromPoints) return arcs;
-  }
-  return selector.All(form ? ClipClosedForm(pair, *form, places.GetPoints()) : MarchEverywhere(pair, places));
+  if (iRequest.points.empty())
+    return selector.All(form ? ClipClosedForm(pair, *form, places.GetPoints()) : MarchEverywhere(pair, places));
+  // In closed form, the arcs through the points are all the arcs, and the selection from the points leaves them as
+  // they are: when none leaves a point, they are all taken as clipped.
+  std::vector<ZIMSurSurArc> arcs =
+      form ? ClipClosedForm(pair, *form, places.GetPoints()) : MarchFromPoints(pair, iRequest, places);
+  std::vector<ZIMSurSurArc> chosen = selector.FromPoints(arcs);
+  if (!chosen.empty() || iRequest.onlyFromPoints) return chosen;
+  return selector.All(form ? std::move(arcs) : MarchEverywhere(pair, places));
 }
