@@ -82,7 +82,8 @@ class ZIMOrderedMap {
     SlotAt(position, true).emplace(iKey, std::move(iValue));
     ++_NbSlots;
     if (_NbSlots == kFirstChunk + 1) {
-      // From here on, a search goes through the index.
+      // From here on, a search goes through the index, which makes its room for those there at once.
+      _Index.Prepare(Size());
       for (std::size_t filled = 0; filled < _NbSlots; ++filled) {
         if (const Slot& slot = SlotAt(filled)) _Index.Enter(Hash{}(slot->first), filled, HashAt());
       }
