@@ -224,6 +224,10 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   /// "TopOpInRibbonVariableSelection".
   void GetInitSpecificationsToBePerformed(ZIMListPtrZIMRibInit& ioRemaining, ZIMListPtrZIMRibInit& oPacket,
                                           bool iGroupByShell, ZIMShell*& oShell);
+  /// The first initialisation's wire group, of super edge identifier iGroup, chained end to end into oPacket, else in
+  /// the order of their common faces from a level on; false, with the first alone in the packet, when neither chains.
+  /// A group with a variable fillet that cannot be chained end to end is the input error 52.
+  bool ChainWireGroup(ZIMRibInit* iFirst, int iOwn, int iGroup, ZIMListPtrZIMRibInit& oPacket);
   /// Chains the candidates end to end into oOrdered, trying each again while the budget lasts; false when they cannot
   /// be chained.
   bool DefineWireOrderOfInits(ZIMListPtrZIMRibInit& ioCandidates, ZIMListPtrZIMRibInit& oOrdered, int& ioBudget);

@@ -47,6 +47,22 @@ int CountRibbonEndsAt(const ZIMListPtrZIMRibInit& iWire, const ZIMVertex* iVerte
   return count;
 }
 
+/// Moves every remaining initialisation of the first one's initial shell after it into the packet; answers that shell.
+ZIMShell* TakeInitsOfShell(ZIMRibInit* iFirst, ZIMListPtrZIMRibInit& ioRemaining, ZIMListPtrZIMRibInit& oPacket) {
+  oPacket.Append(iFirst);
+  ZIMShell* shell = iFirst->GetInitialShell();
+  for (int pos = 1; pos <= ioRemaining.Size();) {
+    ZIMRibInit* other = ioRemaining[pos];
+    if (other && other->GetInitialShell() == shell) {
+      oPacket.Append(other);
+      ioRemaining.RemovePosition(pos);
+    } else {
+      ++pos;
+    }
+  }
+  return shell;
+}
+
 }  // namespace
 
 // ---- Marks on the seed edges ----------------------------------------------------------------------------------------
@@ -226,18 +242,7 @@ void ZIMMultiRibbonFillet::GetInitSpecificationsToBePerformed(ZIMListPtrZIMRibIn
 
   if (iGroupByShell) {
     ZIM_RETURN_IF_NULL(first);
-    oPacket.Append(first);
-    ZIMShell* shell = first->GetInitialShell();
-    for (int pos = 1; pos <= ioRemaining.Size();) {
-      ZIMRibInit* other = ioRemaining[pos];
-      if (other && other->GetInitialShell() == shell) {
-        oPacket.Append(other);
-        ioRemaining.RemovePosition(pos);
-      } else {
-        ++pos;
-      }
-    }
-    oShell = shell;
+    oShell = TakeInitsOfShell(first, ioRemaining, oPacket);
     return;
   }
 
@@ -247,35 +252,39 @@ void ZIMMultiRibbonFillet::GetInitSpecificationsToBePerformed(ZIMListPtrZIMRibIn
     oPacket.Append(first);
     return;
   }
-  // The wire group: this initialisation, then every later one of the same super edge identifier.
-  auto gatherGroup = [&]() {
-    ZIMListPtrZIMRibInit members{first};
-    for (int k = own + 1; k <= _NbRelations; ++k) {
-      const InterBlendRelation& relation = _Relations[static_cast<std::size_t>(k - 1)];
-      if (relation.superEdgeId == group && relation.init != first) members.Append(relation.init);
-    }
-    return members;
-  };
-  ZIMListPtrZIMRibInit candidates = gatherGroup();
-  int budget = _NbRelations;
-  bool chained = DefineWireOrderOfInits(candidates, oPacket, budget);
-  if (!chained) {
-    if (AnyVariableFilletInTheWire(oPacket)) ThrowVariableSelection();
-    oPacket.RemoveAll();
-    if (HasLevel(ZIMQRXVersionLevel_MultiRibbonFillet_ReorderOfIndependantRibs, _Config,
-                 "ZIMMultiRibbonFillet::GetInitSpecificationsToBePerformed")) {
-      candidates = gatherGroup();
-      chained = DefineOrderOfInitsWithCommonFace(candidates, oPacket);
-      if (!chained) oPacket.RemoveAll();
-    }
-    if (!chained) oPacket.Append(first);
-  }
+  const bool chained = ChainWireGroup(first, own, group, oPacket);
   for (int k = 1; k <= _NbRelations; ++k) {
     InterBlendRelation& relation = _Relations[static_cast<std::size_t>(k - 1)];
     if (k == own || relation.superEdgeId != group) continue;
     relation.superEdgeId = 0;
     if (chained) ioRemaining.RemoveValue(relation.init);
   }
+}
+
+bool ZIMMultiRibbonFillet::ChainWireGroup(ZIMRibInit* iFirst, int iOwn, int iGroup, ZIMListPtrZIMRibInit& oPacket) {
+  // The wire group: this initialisation, then every later one of the same super edge identifier.
+  auto gatherGroup = [&]() {
+    ZIMListPtrZIMRibInit members{iFirst};
+    for (int k = iOwn + 1; k <= _NbRelations; ++k) {
+      const InterBlendRelation& relation = _Relations[static_cast<std::size_t>(k - 1)];
+      if (relation.superEdgeId == iGroup && relation.init != iFirst) members.Append(relation.init);
+    }
+    return members;
+  };
+  ZIMListPtrZIMRibInit candidates = gatherGroup();
+  int budget = _NbRelations;
+  bool chained = DefineWireOrderOfInits(candidates, oPacket, budget);
+  if (chained) return true;
+  if (AnyVariableFilletInTheWire(oPacket)) ThrowVariableSelection();
+  oPacket.RemoveAll();
+  if (HasLevel(ZIMQRXVersionLevel_MultiRibbonFillet_ReorderOfIndependantRibs, _Config,
+               "ZIMMultiRibbonFillet::GetInitSpecificationsToBePerformed")) {
+    candidates = gatherGroup();
+    chained = DefineOrderOfInitsWithCommonFace(candidates, oPacket);
+    if (!chained) oPacket.RemoveAll();
+  }
+  if (!chained) oPacket.Append(iFirst);
+  return chained;
 }
 
 int ZIMMultiRibbonFillet::FindRelation(const ZIMRibInit* iInit) const {
