@@ -44,6 +44,29 @@ void RequireAdjacentComplFaces(ZIMLoopExtension& iExtension, ZIMCell* iCell, ZIM
   if (adjacent.Size() != 1 && !(adjacent.Size() > 1 && isSeveralAllowed)) ThrowInternalError(kCodeImpossibleState);
 }
 
+/// The loop of the face that the cell borders: at a vertex, through the first edge it bounds on the face; else, for
+/// a piece of a border edge, through one of the edges that carry it, which then stands for the cell. Null when none.
+ZIMLoop* FindLoopOfBorderCell(ZIMTopRibMacroTool& ioMacroTool, ZIMFace* iFace, ZIMCell*& ioCell,
+                              ZIMCell*& ioBorderCell) {
+  if (auto* vertex = ZIMCast<ZIMVertex>(ioCell)) {
+    ZIMListPtrZIMEdge edges;
+    ZIMTopTools::GetBnddEdgesOnFace(vertex, iFace, edges);
+    if (edges.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
+    ioBorderCell = edges.First();
+  }
+  if (ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(ioBorderCell, iFace)) return loop;
+  ZIMListPtrZIMCell supports;
+  ioMacroTool.GetTopologicalOperator()->GetAllCellSupports(ioBorderCell, supports);
+  for (ZIMCell* support : supports) {
+    if (!ZIMCast<ZIMEdge>(support)) continue;
+    if (ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(support, iFace)) {
+      ioCell = ioBorderCell = support;
+      return loop;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void ZIMRlmMacroTool::SwitchToLoopExtension(ZIMTopRibSupport* ioSupport, ZIMListPtrZIMTopRibSupport& oSupports,
@@ -104,25 +127,7 @@ void ZIMRlmMacroTool::SwitchToLoopExtension(ZIMTopRibSupport* ioSupport, ZIMList
 
   ZIMCell* cell = iCell;
   ZIMCell* borderCell = cell;
-  if (auto* vertex = ZIMCast<ZIMVertex>(cell)) {
-    ZIMListPtrZIMEdge edges;
-    ZIMTopTools::GetBnddEdgesOnFace(vertex, face, edges);
-    if (edges.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
-    borderCell = edges.First();
-  }
-  ZIMLoop* loop = TopologicalBasic::GetDomainOfBorderCell(borderCell, face);
-  if (!loop) {
-    // The cell may be a piece of a border edge: one of the edges that carry it gives the loop.
-    ZIMListPtrZIMCell supports;
-    GetTopologicalOperator()->GetAllCellSupports(borderCell, supports);
-    for (ZIMCell* support : supports) {
-      if (!ZIMCast<ZIMEdge>(support)) continue;
-      if ((loop = TopologicalBasic::GetDomainOfBorderCell(support, face))) {
-        cell = borderCell = support;
-        break;
-      }
-    }
-  }
+  ZIMLoop* loop = FindLoopOfBorderCell(*this, face, cell, borderCell);
   if (!loop) ThrowInternalError(kCodeImpossibleState);
 
   ZIMSurLimits limits;
