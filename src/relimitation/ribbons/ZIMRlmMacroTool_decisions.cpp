@@ -46,6 +46,42 @@ ZIMDomain* DomainOf(ZIMTopRibMacroTool& iMacroTool, int iSupport) {
   return iMacroTool.GetSupportDomain(iSupport);
 }
 
+/// The candidates of a support in the groups they are ordered by: parting faces of type in, of type out; non-parting
+/// faces in, out; non-extrapolation faces in, out.
+struct CandidateGroups {
+  std::vector<ZIMTopRibSupport*> partingIn, partingOut, in, out, badIn, badOut;
+
+  /// Sorts the candidates after iStart into the first four groups; false, after a report, on a missing candidate.
+  bool Sort(ZIMTopRibSupCand& iCandidates, int iStart, ZIMParting* iParting) {
+    const int count = iCandidates.GetNbSupportCandidates();
+    for (int position = iStart + 1; position <= count; ++position) {
+      ZIMTopRibSupport* candidate = iCandidates.ReadSupportCandidate(position);
+      ZIM_RETURN_IF_NULL(candidate, false);
+      ZIMFace* face = FaceOf(candidate->HasSuppCell() ? candidate->GetSuppCell() : nullptr);
+      int type = 0;
+      if (iParting && face && iParting->IsPartingFace(face, &type))
+        ((type & kPartingIn) ? partingIn : partingOut).push_back(candidate);
+      else
+        (candidate->GetSolType() == kSolIn ? in : out).push_back(candidate);
+    }
+    return true;
+  }
+
+  /// Moves the non-parting candidates on faces that are not to be extrapolated to the last two groups.
+  void SetBadFacesApart(const ZIMListPtrZIMFace& iBadFaces) {
+    const auto moveBad = [&iBadFaces](std::vector<ZIMTopRibSupport*>& ioGroup, std::vector<ZIMTopRibSupport*>& oBad) {
+      std::vector<ZIMTopRibSupport*> kept;
+      for (ZIMTopRibSupport* candidate : ioGroup) {
+        ZIMFace* face = FaceOf(candidate->HasSuppCell() ? candidate->GetSuppCell() : nullptr);
+        (face && iBadFaces.Contains(face) ? oBad : kept).push_back(candidate);
+      }
+      ioGroup.swap(kept);
+    };
+    moveBad(in, badIn);
+    moveBad(out, badOut);
+  }
+};
+
 }  // namespace
 
 // ---- Tools
@@ -290,32 +326,10 @@ void ZIMRlmMacroTool::ReorderCandidates(ZIMTopRibNuplet* iSection, int iSupport,
     isOnParting = face && _Parting->IsPartingFace(face);
   }
 
-  // Parting faces of type in, of type out; non-parting faces in, out; non-extrapolation faces in, out.
-  std::vector<ZIMTopRibSupport*> partingIn, partingOut, in, out, badIn, badOut;
-  const int count = ioCandidates->GetNbSupportCandidates();
-  for (int position = iStart + 1; position <= count; ++position) {
-    ZIMTopRibSupport* candidate = ioCandidates->ReadSupportCandidate(position);
-    ZIM_RETURN_IF_NULL(candidate);
-    ZIMFace* face = FaceOf(candidate->HasSuppCell() ? candidate->GetSuppCell() : nullptr);
-    int type = 0;
-    if (_Parting && face && _Parting->IsPartingFace(face, &type))
-      ((type & kPartingIn) ? partingIn : partingOut).push_back(candidate);
-    else
-      (candidate->GetSolType() == kSolIn ? in : out).push_back(candidate);
-  }
-
-  if (GetBadFacesAtEnd() && !_NonExtrapolCandidates.IsEmpty()) {
-    const auto moveBad = [this](std::vector<ZIMTopRibSupport*>& ioGroup, std::vector<ZIMTopRibSupport*>& oBad) {
-      std::vector<ZIMTopRibSupport*> kept;
-      for (ZIMTopRibSupport* candidate : ioGroup) {
-        ZIMFace* face = FaceOf(candidate->HasSuppCell() ? candidate->GetSuppCell() : nullptr);
-        (face && _NonExtrapolCandidates.Contains(face) ? oBad : kept).push_back(candidate);
-      }
-      ioGroup.swap(kept);
-    };
-    moveBad(in, badIn);
-    moveBad(out, badOut);
-  }
+  CandidateGroups groups;
+  if (!groups.Sort(*ioCandidates, iStart, _Parting)) return;
+  if (GetBadFacesAtEnd() && !_NonExtrapolCandidates.IsEmpty()) groups.SetBadFacesApart(_NonExtrapolCandidates);
+  auto& [partingIn, partingOut, in, out, badIn, badOut] = groups;
 
   const int nbGroups = !partingIn.empty() + !partingOut.empty() + !in.empty() + !out.empty();
   if (nbGroups < 2 && badIn.empty() && badOut.empty()) return;
