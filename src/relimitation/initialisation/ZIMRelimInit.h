@@ -263,6 +263,18 @@ class ZIMRelimInit : public ZIMQRXVirtual {
   void SetConnectedAreas(const ZIMRawCollint& iSizes, const ZIMListPtrZIMCell& iCells);
   bool InitializeFreeRelimitationCvxThenCcv(FreeSides iSides, ZIMBlendRlm* iConvex, ZIMBlendRlm* iConcave,
                                             ZIMListPtrZIMRibMultiInitManager* ioManagers, bool iSecondary);
+  /// Of a draft ribbon, the sides that may start: those with initial sections, or both when the ribbon lies wholly
+  /// outside. False, after a report, when a list it counts is missing.
+  bool FindDraftSidesThatMayStart(bool& oConvex, bool& oConcave);
+  /// The closed relimitations started on the parting of the sides that start, unless the parting meets the initial
+  /// shell while not forced; ioStarted tells whether one did. Answers whether a side was started so.
+  bool StartUntilParting(ZIMBlendRlm* iConvex, ZIMBlendRlm* iConcave, bool iStartsConvex, bool iStartsConcave,
+                         ZIMListPtrZIMRibMultiInitManager* ioManagers, bool& ioStarted);
+  /// The closed relimitations of a side on its free loops that may start: the outer ones, or the whole when there
+  /// are none and the side's type asks, unless the parting started it; then the inner ones. Whether one started.
+  bool StartOnFreeLoops(short iSide, ZIMBlendRlm* ioRelimitation, ZIMRuleLineForRelimInit* iRuleLine,
+                        RelimInitType iType, bool iHasPartingStart, ZIMListPtrZIMRibMultiInitManager* ioManagers,
+                        bool iSecondary);
   bool InitializeFreeRelimitationInThenOut(ZIMBlendRlm* iConvex, ZIMBlendRlm* iConcave,
                                            ZIMListPtrZIMRibMultiInitManager* ioManagers, bool iSecondary);
   /// The macro tool of that side.

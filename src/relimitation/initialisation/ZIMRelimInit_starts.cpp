@@ -86,59 +86,70 @@ bool ZIMRelimInit::InitializeFreeRelimitation(FreeSides iSides, FreeOrder iOrder
 
 bool ZIMRelimInit::InitializeFreeRelimitationCvxThenCcv(FreeSides iSides, ZIMBlendRlm* iConvex, ZIMBlendRlm* iConcave,
                                                         ZIMListPtrZIMRibMultiInitManager* ioManagers, bool iSecondary) {
-  // Which sides may start.
   bool mayStartConvex = true;
   bool mayStartConcave = true;
-  if (_DraftRibbon) {
-    const ZIMListPtrZIMTopRibNuplet* convexList =
-        _NbInitialConvexLists != 0 ? _DraftRibbon->GetInitialConvexRelimNuplet(0) : nullptr;
-    const ZIMListPtrZIMTopRibNuplet* concaveList =
-        _NbInitialConcaveLists != 0 ? _DraftRibbon->GetInitialConcavRelimNuplet(0) : nullptr;
-    ZIM_RETURN_IF_NULL((_NbInitialConvexLists == 0 || convexList) && (_NbInitialConcaveLists == 0 || concaveList),
-                       false);
-    const bool isOutside = _DraftRibbon->IsRibbonCompletelyOutside();
-    mayStartConvex = convexList || isOutside;
-    mayStartConcave = concaveList || isOutside;
-  }
+  if (_DraftRibbon && !FindDraftSidesThatMayStart(mayStartConvex, mayStartConcave)) return false;
   const bool startsConvex = iSides != FreeSides::kConcaveOnly && mayStartConvex;
   const bool startsConcave = iSides != FreeSides::kConvexOnly && mayStartConcave;
 
   bool isStarted = false;
   bool hasPartingStart = false;
-  if (_Parting && !iSecondary && _Parting->IsPartingUntil()) {
-    const bool isBlocked = !_Parting->IsPartingUntilForced() && _Parting->IntersectWithInitialShell(false) != 0;
-    if (!isBlocked) {
-      if (startsConvex) {
-        isStarted |= InitializeClosedRelim(1, iConvex, nullptr, ioManagers, nullptr, _Parting, false, false);
-        hasPartingStart = true;
-      }
-      if (startsConcave) {
-        isStarted |= InitializeClosedRelim(-1, iConcave, nullptr, ioManagers, nullptr, _Parting, false, false);
-        hasPartingStart = true;
-      }
-    }
-  }
+  if (_Parting && !iSecondary && _Parting->IsPartingUntil())
+    hasPartingStart = StartUntilParting(iConvex, iConcave, startsConvex, startsConcave, ioManagers, isStarted);
+  if (startsConvex)
+    isStarted |= StartOnFreeLoops(1, iConvex, _ConvexRuleLine, _ConvexType, hasPartingStart, ioManagers, iSecondary);
+  if (startsConcave)
+    isStarted |=
+        StartOnFreeLoops(-1, iConcave, _ConcaveRuleLine, _ConcaveType, hasPartingStart, ioManagers, iSecondary);
+  return isStarted;
+}
 
-  auto startSide = [&](short iSide, ZIMBlendRlm* ioRelimitation, ZIMRuleLineForRelimInit* iRuleLine,
-                       RelimInitType iType) {
-    if (!hasPartingStart) {
-      const ZIMListPtrZIMRelimCandidateFaces outer = LoopsOf(*this, LoopKind::kFreeOuter);
-      for (ZIMRelimCandidateFaces* loop : outer)
-        if (IsStartable(loop))
-          isStarted |=
-              InitializeClosedRelim(iSide, ioRelimitation, loop, ioManagers, iRuleLine, nullptr, false, iSecondary);
-      if (outer.IsEmpty() && !iSecondary &&
-          (iType == RelimInitType::kClosedChain || iType == RelimInitType::kFreeOuterLoops))
-        isStarted |=
-            InitializeClosedRelim(iSide, ioRelimitation, nullptr, ioManagers, iRuleLine, nullptr, false, false);
-    }
-    for (ZIMRelimCandidateFaces* loop : LoopsOf(*this, LoopKind::kFreeInner))
+bool ZIMRelimInit::FindDraftSidesThatMayStart(bool& oConvex, bool& oConcave) {
+  const ZIMListPtrZIMTopRibNuplet* convexList =
+      _NbInitialConvexLists != 0 ? _DraftRibbon->GetInitialConvexRelimNuplet(0) : nullptr;
+  const ZIMListPtrZIMTopRibNuplet* concaveList =
+      _NbInitialConcaveLists != 0 ? _DraftRibbon->GetInitialConcavRelimNuplet(0) : nullptr;
+  ZIM_RETURN_IF_NULL((_NbInitialConvexLists == 0 || convexList) && (_NbInitialConcaveLists == 0 || concaveList), false);
+  const bool isOutside = _DraftRibbon->IsRibbonCompletelyOutside();
+  oConvex = convexList || isOutside;
+  oConcave = concaveList || isOutside;
+  return true;
+}
+
+bool ZIMRelimInit::StartUntilParting(ZIMBlendRlm* iConvex, ZIMBlendRlm* iConcave, bool iStartsConvex,
+                                     bool iStartsConcave, ZIMListPtrZIMRibMultiInitManager* ioManagers,
+                                     bool& ioStarted) {
+  const bool isBlocked = !_Parting->IsPartingUntilForced() && _Parting->IntersectWithInitialShell(false) != 0;
+  if (isBlocked) return false;
+  bool hasPartingStart = false;
+  if (iStartsConvex) {
+    ioStarted |= InitializeClosedRelim(1, iConvex, nullptr, ioManagers, nullptr, _Parting, false, false);
+    hasPartingStart = true;
+  }
+  if (iStartsConcave) {
+    ioStarted |= InitializeClosedRelim(-1, iConcave, nullptr, ioManagers, nullptr, _Parting, false, false);
+    hasPartingStart = true;
+  }
+  return hasPartingStart;
+}
+
+bool ZIMRelimInit::StartOnFreeLoops(short iSide, ZIMBlendRlm* ioRelimitation, ZIMRuleLineForRelimInit* iRuleLine,
+                                    RelimInitType iType, bool iHasPartingStart,
+                                    ZIMListPtrZIMRibMultiInitManager* ioManagers, bool iSecondary) {
+  bool isStarted = false;
+  if (!iHasPartingStart) {
+    const ZIMListPtrZIMRelimCandidateFaces outer = LoopsOf(*this, LoopKind::kFreeOuter);
+    for (ZIMRelimCandidateFaces* loop : outer)
       if (IsStartable(loop))
         isStarted |=
-            InitializeClosedRelim(iSide, ioRelimitation, loop, ioManagers, nullptr, nullptr, false, iSecondary);
-  };
-  if (startsConvex) startSide(1, iConvex, _ConvexRuleLine, _ConvexType);
-  if (startsConcave) startSide(-1, iConcave, _ConcaveRuleLine, _ConcaveType);
+            InitializeClosedRelim(iSide, ioRelimitation, loop, ioManagers, iRuleLine, nullptr, false, iSecondary);
+    if (outer.IsEmpty() && !iSecondary &&
+        (iType == RelimInitType::kClosedChain || iType == RelimInitType::kFreeOuterLoops))
+      isStarted |= InitializeClosedRelim(iSide, ioRelimitation, nullptr, ioManagers, iRuleLine, nullptr, false, false);
+  }
+  for (ZIMRelimCandidateFaces* loop : LoopsOf(*this, LoopKind::kFreeInner))
+    if (IsStartable(loop))
+      isStarted |= InitializeClosedRelim(iSide, ioRelimitation, loop, ioManagers, nullptr, nullptr, false, iSecondary);
   return isStarted;
 }
 
