@@ -128,6 +128,15 @@ struct StopEnd {
   std::unique_ptr<ZIMSmartRibEnd> ExamineSide(int iSide);
   std::unique_ptr<ZIMSmartRibEnd> TrySnapping(int iSide, ZIMTopRibNuplet* iSection, ZIMSupContact& iContact,
                                               ZIMFace* iCandidate);
+  /// The bound face that is the candidate, or else the first one that shares an edge with it, oShared.
+  ZIMFace* FindBoundFaceBeside(ZIMFace* iCandidate, ZIMEdge*& oShared) const;
+  /// The support face of the blend face that the contact does not rest on, when it has support faces of its own and
+  /// the joint lies on it; null otherwise.
+  ZIMFace* FindSnappedFace(ZIMFace* iBlendFace, const ZIMSupContact& iContact) const;
+  /// Aims the snapping at the corner where the shared edge meets the one edge between the blend face and the snapped
+  /// face, along that edge.
+  void AimAtCorner(ZIMSmartSnapping& ioSnapping, int iSide, ZIMFace* iBlendFace, ZIMFace* iSnapped, ZIMEdge* iShared,
+                   ZIMFace* iCandidate) const;
   bool CompleteLinkedSides();
   bool TakeRadiiAtJoint(double& oSectionRadius);
   bool PlaceParameters(bool& oFlag);
@@ -160,6 +169,48 @@ bool StopEnd::Prepare() {
   return true;
 }
 
+ZIMFace* StopEnd::FindBoundFaceBeside(ZIMFace* iCandidate, ZIMEdge*& oShared) const {
+  if (bound.Contains(iCandidate)) return iCandidate;
+  for (int pos = 1; pos <= bound.Size(); ++pos) {
+    ZIMListPtrZIMCell common;
+    TopologicalBasic::GetCommonBorderCells(bound[pos], iCandidate, common);
+    for (ZIMCell* cell : common)
+      if (auto* edge = dynamic_cast<ZIMEdge*>(cell); edge && !oShared) oShared = edge;
+    if (oShared) return bound[pos];
+  }
+  return nullptr;
+}
+
+ZIMFace* StopEnd::FindSnappedFace(ZIMFace* iBlendFace, const ZIMSupContact& iContact) const {
+  std::array<ZIMFace*, 2> adjacent{};
+  if (!ZIMSmartRibEnd::GetAdjacentSupportFaces(iBlendFace, body, adjacent)) return nullptr;
+  // Its support face that the contact does not rest on; either may be missing.
+  ZIMFace* snapped = adjacent[0] && adjacent[0] != iContact.GetBaseCell() ? adjacent[0] : adjacent[1];
+  if (snapped == iContact.GetBaseCell()) snapped = nullptr;
+  std::array<ZIMFace*, 2> unused{};
+  if (!snapped || !ZIMSmartRibEnd::GetAdjacentSupportFaces(snapped, body, unused)) return nullptr;
+  if (!TopologicalBasic::IsOnBorder(joint, snapped)) return nullptr;
+  return snapped;
+}
+
+void StopEnd::AimAtCorner(ZIMSmartSnapping& ioSnapping, int iSide, ZIMFace* iBlendFace, ZIMFace* iSnapped,
+                          ZIMEdge* iShared, ZIMFace* iCandidate) const {
+  ZIMListPtrZIMCell betweenFaces;
+  TopologicalBasic::GetCommonBorderCells(iBlendFace, iSnapped, betweenFaces);
+  ZIMListPtrZIMEdge commonEdges;
+  for (ZIMCell* cell : betweenFaces)
+    if (auto* edge = dynamic_cast<ZIMEdge*>(cell)) commonEdges.Append(edge);
+  if (commonEdges.Size() != 1) return;
+  ZIMListPtrZIMCell corners;
+  TopologicalBasic::GetCommonBorderCells(iShared, commonEdges[1], corners);
+  auto* corner = corners.Size() == 1 ? dynamic_cast<ZIMVertex*>(corners[1]) : nullptr;
+  if (!corner) return;
+  ZIMMathDirection tangent(1, 0, 0);
+  ZIMSmartSnapping::GetTangentAtVertex(corner, commonEdges[1], iBlendFace, tangent);
+  ioSnapping.SetTargetDirection(iSide, -tangent);
+  ioSnapping.SetTargetFace(iSide, iCandidate);
+}
+
 std::unique_ptr<ZIMSmartRibEnd> StopEnd::TrySnapping(int iSide, ZIMTopRibNuplet* iSection, ZIMSupContact& iContact,
                                                      ZIMFace* iCandidate) {
   const int other = macroTool->GetPosRolling(2 - iSide);
@@ -168,27 +219,11 @@ std::unique_ptr<ZIMSmartRibEnd> StopEnd::TrySnapping(int iSide, ZIMTopRibNuplet*
       lastOther != 0 && (dir == kForward ? lastOther >= sides[iSide].index : lastOther <= sides[iSide].index);
   if (!otherGoesOn) return nullptr;
 
-  // The bound face that is the candidate, or else the first one that shares an edge with it.
-  ZIMFace* blendFace = nullptr;
   ZIMEdge* shared = nullptr;
-  if (bound.Contains(iCandidate)) blendFace = iCandidate;
-  for (int pos = 1; !blendFace && pos <= bound.Size(); ++pos) {
-    ZIMListPtrZIMCell common;
-    TopologicalBasic::GetCommonBorderCells(bound[pos], iCandidate, common);
-    for (ZIMCell* cell : common)
-      if (auto* edge = dynamic_cast<ZIMEdge*>(cell); edge && !shared) shared = edge;
-    if (shared) blendFace = bound[pos];
-  }
+  ZIMFace* blendFace = FindBoundFaceBeside(iCandidate, shared);
   if (!blendFace) return nullptr;
-
-  std::array<ZIMFace*, 2> adjacent{};
-  if (!ZIMSmartRibEnd::GetAdjacentSupportFaces(blendFace, body, adjacent)) return nullptr;
-  // Its support face that the contact does not rest on; either may be missing.
-  ZIMFace* snapped = adjacent[0] && adjacent[0] != iContact.GetBaseCell() ? adjacent[0] : adjacent[1];
-  if (snapped == iContact.GetBaseCell()) snapped = nullptr;
-  std::array<ZIMFace*, 2> unused{};
-  if (!snapped || !ZIMSmartRibEnd::GetAdjacentSupportFaces(snapped, body, unused)) return nullptr;
-  if (!TopologicalBasic::IsOnBorder(joint, snapped)) return nullptr;
+  ZIMFace* snapped = FindSnappedFace(blendFace, iContact);
+  if (!snapped) return nullptr;
 
   auto snapping = std::make_unique<ZIMSmartSnapping>(rib, dir);
   ZIMCell* opposite = iSection->GetSupp(other)->GetSuppCell();
@@ -197,24 +232,7 @@ std::unique_ptr<ZIMSmartRibEnd> StopEnd::TrySnapping(int iSide, ZIMTopRibNuplet*
       0)
     return nullptr;
 
-  if (shared && !IsVertex(sides[iSide].link)) {
-    ZIMListPtrZIMCell betweenFaces;
-    TopologicalBasic::GetCommonBorderCells(blendFace, snapped, betweenFaces);
-    ZIMListPtrZIMEdge commonEdges;
-    for (ZIMCell* cell : betweenFaces)
-      if (auto* edge = dynamic_cast<ZIMEdge*>(cell)) commonEdges.Append(edge);
-    if (commonEdges.Size() == 1) {
-      ZIMListPtrZIMCell corners;
-      TopologicalBasic::GetCommonBorderCells(shared, commonEdges[1], corners);
-      auto* corner = corners.Size() == 1 ? dynamic_cast<ZIMVertex*>(corners[1]) : nullptr;
-      if (corner) {
-        ZIMMathDirection tangent(1, 0, 0);
-        ZIMSmartSnapping::GetTangentAtVertex(corner, commonEdges[1], blendFace, tangent);
-        snapping->SetTargetDirection(iSide, -tangent);
-        snapping->SetTargetFace(iSide, iCandidate);
-      }
-    }
-  }
+  if (shared && !IsVertex(sides[iSide].link)) AimAtCorner(*snapping, iSide, blendFace, snapped, shared, iCandidate);
   return snapping;
 }
 
