@@ -93,6 +93,31 @@ void IntersectNeighbourTracks(ZIMBlendRib* iRib, const ZIMSoftwareConfiguration*
   intersector.Run(oPairs, oIndices0, oIndices1);
 }
 
+/// Whether a crossing lies near the twisted zone that runs from start to end. From a level on, its projection on the
+/// chord falls within a range about it, and a chord below the resolution takes any; before, it lies within a few
+/// chords of either end.
+bool LiesNearZone(const ZIMMathPoint& iPoint, const ZIMMathPoint& iStart, const ZIMMathPoint& iEnd, bool iNewer,
+                  ZIMGeoFactory* iFactory) {
+  const double chord = iStart.DistanceTo(iEnd);
+  if (!iNewer)
+    return iPoint.DistanceTo(iStart) < kOlderChordFactor * chord || iPoint.DistanceTo(iEnd) < kOlderChordFactor * chord;
+  if (chord < ZIMGetTolerance(iFactory).GetResolution()) return true;
+  const double ratio = Dot(iPoint - iStart, iEnd - iStart) / (chord * chord);
+  return ratio >= kLowestChordRatio && ratio <= kHighestChordRatio;
+}
+
+/// Whether the crossing vertex is the end of the contacts of another zone than the one of iContacts.
+bool IsCrossingOfAnotherZone(const ZIMTopRibUnTwist& iUnTwist, const ZIMVertex* iCrossing,
+                             const ZIMSupContact* iContacts) {
+  for (int zone = 1; zone <= iUnTwist.GetNbZones(); ++zone) {
+    const ZIMTopRibUnTwist::Zone& other = iUnTwist.GetZone(zone);
+    if (other.contacts && other.contacts.get() != iContacts &&
+        (other.contacts[0].GetEndVertex() == iCrossing || other.contacts[1].GetEndVertex() == iCrossing))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- The passes --------------------------------------------------------------------------------------------------
@@ -443,22 +468,8 @@ bool ZIMTopRibUnTwist::CheckIntersectionWithinTwistArea(int iFirst, int iLast, i
     // A crossing that cannot be placed against the zone is rejected, like a far one.
     ZIMQRXnull();
   } else {
-    const ZIMMathPoint point = crossing->GetMathPoint();
-    const ZIMMathPoint start = startVertex->GetMathPoint();
-    const ZIMMathPoint end = endVertex->GetMathPoint();
-    const double chord = start.DistanceTo(end);
-    if (newer) {
-      const double tolerance = ZIMGetTolerance(_Rib->GetFactory()).GetResolution();
-      if (chord < tolerance) {
-        accepted = true;
-      } else {
-        const double ratio = Dot(point - start, end - start) / (chord * chord);
-        accepted = ratio >= kLowestChordRatio && ratio <= kHighestChordRatio;
-      }
-    } else {
-      accepted =
-          point.DistanceTo(start) < kOlderChordFactor * chord || point.DistanceTo(end) < kOlderChordFactor * chord;
-    }
+    accepted = LiesNearZone(crossing->GetMathPoint(), startVertex->GetMathPoint(), endVertex->GetMathPoint(), newer,
+                            _Rib->GetFactory());
   }
   if (accepted) return true;
 
@@ -468,13 +479,7 @@ bool ZIMTopRibUnTwist::CheckIntersectionWithinTwistArea(int iFirst, int iLast, i
     ZIMBody* body = _Rib->GetCreationBody();
     if (body && crossing) {
       // The vertex stays while another zone's crossing is made of it.
-      bool used = false;
-      for (int zone = 1; zone <= GetNbZones() && !used; ++zone) {
-        const Zone& other = At(zone);
-        used = other.contacts && other.contacts.get() != ioContacts.get() &&
-               (other.contacts[0].GetEndVertex() == crossing || other.contacts[1].GetEndVertex() == crossing);
-      }
-      if (!used) {
+      if (!IsCrossingOfAnotherZone(*this, crossing, ioContacts.get())) {
         ZIMTopologicalOperator destroyer(_Rib->GetFactory(), ZIMTopData(_Config), body);
         destroyer.DestroyVertex(crossing);
       }
