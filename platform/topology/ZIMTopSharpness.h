@@ -3,6 +3,8 @@
 inline constexpr short kUnknownSharpness = 0;
 inline constexpr short kSharp = 1;
 inline constexpr short kSmooth = 2;
+/// The convexity of a convex edge, asked with its shell; a concave edge's is -1.
+inline constexpr short kConvexEdge = 1;
 
 /// How two faces meet along an edge.
 struct ZIMTopSharpness {

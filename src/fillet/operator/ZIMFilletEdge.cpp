@@ -24,8 +24,6 @@
 
 namespace {
 
-/// The convexity field of the sharpness record of a convex edge, asked with its shell.
-constexpr short kConvexWithShell = 1;
 /// The share of the edge at which the tolerant matching cuts it, by mode.
 constexpr double kTolerantRatioMode1 = 0.9;
 constexpr double kTolerantRatioOther = 0.1;
@@ -149,7 +147,7 @@ std::unique_ptr<FilCstMacroTool> ZIMFilletEdge::MakeMacroTool(ZIMEdge* iInitialE
   ZIMTopSharpness sharpness;
   GetGlobalSharpness(config, iInitialEdge, _BoundingFaces[1], _BoundingFaces[2], sharpness, nullptr,
                      _Ribbon->GetInitialShell());
-  const int orientation = sharpness.convexity == kConvexWithShell ? +1 : -1;
+  const int orientation = sharpness.convexity == kConvexEdge ? +1 : -1;
   const ZIMRawCollint orientations = {orientation, orientation};
   _OrientationTuning =
       sharpness.convexity == 0 && HasLevel(ZIMQRXVersionLevel_Fillet_OrientationTuningForInitialisation, config,

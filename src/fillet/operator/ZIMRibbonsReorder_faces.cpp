@@ -15,11 +15,9 @@ using SuperEdge = ZIMExtendedSuperEdge;
 
 namespace {
 
-constexpr short kConvex = 1;
-
 /// The super edge joins the list of its convexity.
 void Place(Reorder::FaceRecord& ioRecord, SuperEdge* iSuperEdge) {
-  (iSuperEdge->GetSharpness().convexity == kConvex ? ioRecord.convex : ioRecord.others).Append(iSuperEdge);
+  (iSuperEdge->GetSharpness().convexity == kConvexEdge ? ioRecord.convex : ioRecord.others).Append(iSuperEdge);
 }
 
 bool Holds(const Reorder::FaceRecord& iRecord, const SuperEdge* iSuperEdge) {

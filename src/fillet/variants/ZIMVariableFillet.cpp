@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr short kConvexWithShell = 1;
 constexpr int kChainSlot = FilVarMacroTool::kChainPosition;
 constexpr int kSpineSlot = FilVarMacroTool::kSpinePosition;
 
@@ -128,7 +127,7 @@ ZIMRawCollint ZIMVariableFillet::GetSupportOrientations(ZIMEdge* iInitialEdge, c
   // by its face's side in the skin.
   ZIMTopSharpness sharpness;
   GetGlobalSharpness(GetSoftwareConfiguration(), iInitialEdge, iFaces[1], iFaces[2], sharpness, nullptr, iSkin);
-  const int first = sharpness.convexity == kConvexWithShell ? 1 : -1;
+  const int first = sharpness.convexity == kConvexEdge ? 1 : -1;
   ZIMRawCollint orientations = {first, kNoOrientation, first};
   if (iHasSpine) orientations.Append(1);
   return orientations;

@@ -20,8 +20,6 @@ using State = ZIMTopRibNuplet::StateOfNuplet;
 constexpr State kToRelimit = State::kComplete;
 /// The default: the end is left as it is.
 constexpr State kLeft = State::kUnset;
-/// The convexity of the loop's chains whose extrapolation vertices are asked for.
-constexpr short kConvex = 1;
 
 /// The status of one out section on its relimiting support.
 struct SectionStatus {
@@ -147,7 +145,7 @@ bool StatusSetting::SetStatusOf(ZIMTopRibNuplet& ioNuplet) {
   ZIMLoopExtension* extension = support->GetLoopExtension();
   ZIMFace* face = RelimFaceOf(*support, extension);
   EndVertices vertices;
-  if (!face || !_Loop->GetFirstExtrapolationVertices(kConvex, face, vertices.start, vertices.end)) {
+  if (!face || !_Loop->GetFirstExtrapolationVertices(kConvexEdge, face, vertices.start, vertices.end)) {
     const State state = extension ? kToRelimit : kLeft;
     status.SetStates(state, state);
     return true;
