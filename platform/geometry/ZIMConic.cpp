@@ -3,6 +3,7 @@
 #include "geometry/ZIMCircle.h"
 #include "geometry/ZIMEllipse.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/angle_table.h"
 #include "geometry/shape_streaming.h"
 
 ZIM_STREAMABLE(ZIMCircle);
@@ -38,12 +39,15 @@ ZIMEllipse* ZIMGeoFactory::CreateEllipse(double iMajorRadius, double iMinorRadiu
   return CreateConic<ZIMEllipse>(*this, iMajorRadius, iMinorRadius, iPlane, iStartAngle, iEndAngle);
 }
 
+ZIMConic::ZIMConic(ZIMGeoFactory* iFactory) : ZIMCurve(iFactory), _Angles(ZIMGetAngleTable(iFactory)) {}
+
 ZIMConic::ZIMConic(ZIMGeoFactory* iFactory, const Definition& iDefinition)
     : ZIMCurve(iFactory),
       _Frame(iDefinition.frame),
       _MajorRadius(iDefinition.majorRadius),
       _MinorRadius(iDefinition.minorRadius),
-      _Turn(iDefinition.turn) {
+      _Turn(iDefinition.turn),
+      _Angles(ZIMGetAngleTable(iFactory)) {
   SetRange(_Turn.GetLowValue(), _Turn.GetHighValue());
 }
 
@@ -51,8 +55,7 @@ ZIMCrvLimits ZIMConic::GetMaxLimits() const { return CreateLimits(_Turn.GetLowVa
 
 ZIMCrvEvalLocal ZIMConic::EvalAt(double iValue, int iOrder) const {
   const double angle = iValue / _MajorRadius;
-  const double cosine = std::cos(angle);
-  const double sine = std::sin(angle);
+  const auto [cosine, sine] = _Angles ? _Angles->Of(angle) : ZIMCosSinOf(angle);
   const ZIMMathVector radial = _Frame.x * (_MajorRadius * cosine) + _Frame.y * (_MinorRadius * sine);
   ZIMCrvEvalLocal local{_Frame.origin + radial};
   if (iOrder < 1) return local;

@@ -6,6 +6,8 @@
 #include "geometry/ZIMFrame.h"
 #include "math/ZIMMathPlane.h"
 
+class ZIMAngleTable;
+
 /// A circle or an ellipse about the origin of its plane. The parameter is the major radius × the angle from the plane's
 /// first direction; the maximal limits are one turn, centred on the range created.
 class ZIMConic : public ZIMCurve {
@@ -36,7 +38,7 @@ class ZIMConic : public ZIMCurve {
   void Read(ZIMQRXStream& ioStream) override;
 
  protected:
-  explicit ZIMConic(ZIMGeoFactory* iFactory) : ZIMCurve(iFactory) {}
+  explicit ZIMConic(ZIMGeoFactory* iFactory);
   ZIMConic(ZIMGeoFactory* iFactory, const Definition& iDefinition);
 
   Definition GetDefinition() const { return {_Frame, _MajorRadius, _MinorRadius, _Turn}; }
@@ -48,4 +50,7 @@ class ZIMConic : public ZIMCurve {
   double _MajorRadius = 1;
   double _MinorRadius = 1;
   ZIMCrvLimits _Turn;
+  /// The factory's cosines and sines: a conic is evaluated again and again at the ends of its edges, and conics about
+  /// one axis meet the same angles.
+  ZIMAngleTable* _Angles = nullptr;
 };
