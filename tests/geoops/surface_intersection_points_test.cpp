@@ -441,6 +441,31 @@ TEST_P(SurfaceIntersectionAt, TheTangentModeFollowsItsGuides) {
   EXPECT_NEAR(sides[1]->EvalSurParam(1.0).GetParamU() - sides[0]->EvalSurParam(1.0).GetParamU(), period, kAccuracy);
 }
 
+TEST_P(SurfaceIntersectionAt, WithoutGuidesTheTangentModeGivesTheCurvesOfTangencyAlone) {
+  // The plane z = 0 touches the cylinder along the line y = 0; the plane z = -4 cuts it in two lines.
+  struct Row {
+    double height;
+    int nbCurves, nbTangent;
+  };
+  for (const Row& row : {Row{0, 1, 1}, Row{-4, 2, 0}}) {
+    Recipe plane = Plane({0, 0, row.height}, kZ);
+    plane.start = kX;
+    Prepare(plane, Cylinder({0, 0, -8}, kX, 8));
+    _Operator->SetTangentSol(true);
+    _Operator->Run();
+    EXPECT_EQ(_Operator->GetNumberOfCurves(), row.nbCurves);
+
+    _Operator->SetOnlyTangentComputation(true);
+    _Operator->Run();
+    ASSERT_EQ(_Operator->GetNumberOfCurves(), row.nbTangent);
+    if (row.nbTangent == 0) continue;
+    const ZIMEdgeCurve* line = RunForOneCurve();
+    EXPECT_NEAR(GetLength(line), 80, kAccuracy);
+    EXPECT_LE(std::hypot(At(line, 0.3).GetY(), At(line, 0.3).GetZ()), kAccuracy);
+    EXPECT_EQ(_Operator->GetSignatureOn(_First), kUnknown);
+  }
+}
+
 TEST_P(SurfaceIntersectionAt, NearlyTangentBlendsMeetAlongTheirEndSections) {
   struct Row {
     double kink, drop;

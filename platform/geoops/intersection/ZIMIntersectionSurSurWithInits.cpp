@@ -76,9 +76,8 @@ std::vector<ZIMSurSurArc> ZIMIntersectionSurSurWithInits::ComputeArcs() const {
   if (!_Guides) {
     ZIMSurSurRequest request = *_Request;
     request.withTangentCurves = true;
-    std::vector<ZIMSurSurArc> arcs = IntersectSurfaces(request);
-    std::erase_if(arcs, [](const ZIMSurSurArc& iArc) { return iArc.signature != 0; });
-    return arcs;
+    request.onlyTangentCurves = true;
+    return IntersectSurfaces(request);
   }
 
   const auto [low, high] = _GuidedPoints;

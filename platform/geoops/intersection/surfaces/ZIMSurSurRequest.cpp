@@ -36,8 +36,15 @@ class ArcSelector {
     return _Request.bothWays ? Through(passing) : Leaving(passing);
   }
 
+  /// Drops the arcs that the request does not hand out: the crossings too, where it asks only for curves of tangency.
+  void DropUnasked(std::vector<ZIMSurSurArc>& ioArcs) const {
+    std::erase_if(ioArcs, [&](const ZIMSurSurArc& iArc) {
+      return !IsWanted(iArc) || (_Request.onlyTangentCurves && iArc.signature != 0);
+    });
+  }
+
   std::vector<ZIMSurSurArc> All(std::vector<ZIMSurSurArc> iArcs) const {
-    DropUnwanted(iArcs);
+    DropUnasked(iArcs);
     for (ZIMSurSurArc& arc : iArcs) {
       if (arc.signature < 0) arc = arc.Reversed();
     }
@@ -51,10 +58,6 @@ class ArcSelector {
   using Passing = ZIMInlineVector<const ZIMSurSurArc*, 4>;
 
   bool IsWanted(const ZIMSurSurArc& iArc) const { return _Request.withTangentCurves || iArc.signature != 0; }
-
-  void DropUnwanted(std::vector<ZIMSurSurArc>& ioArcs) const {
-    std::erase_if(ioArcs, [&](const ZIMSurSurArc& iArc) { return !IsWanted(iArc); });
-  }
 
   static bool HasMarks(const ZIMSurSurArc& iArc) {
     return std::ranges::any_of(iArc.samples,
@@ -179,6 +182,16 @@ std::vector<ZIMSurSurArc> MarchEverywhere(const ZIMSurfacePair& iPair, const ZIM
   return marcher.TakeArcs();
 }
 
+/// The curves that are not curves of tangency, taken out of ioCurves.
+std::vector<ZIMExactCurve> TakeCrossings(std::vector<ZIMExactCurve>& ioCurves) {
+  std::vector<ZIMExactCurve> crossings;
+  for (const ZIMExactCurve& curve : ioCurves) {
+    if (!curve.isTangent) crossings.push_back(curve);
+  }
+  std::erase_if(ioCurves, [](const ZIMExactCurve& iCurve) { return !iCurve.isTangent; });
+  return crossings;
+}
+
 }  // namespace
 
 ZIMSurfacePair ZIMSurSurRequest::MakePair() const {
@@ -214,6 +227,13 @@ std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest) {
   // for: such a curve is not clipped. The arcs of each curve are clipped on their own, so the others stay as they were.
   if (form && !iRequest.withTangentCurves)
     std::erase_if(form->curves, [](const ZIMExactCurve& iCurve) { return iCurve.isTangent; });
+  // Where only curves of tangency are handed out, a crossing is clipped only when the choice between the arcs from
+  // the points and all arcs needs it.
+  std::vector<ZIMExactCurve> crossings;
+  if (form && iRequest.onlyTangentCurves) {
+    crossings = TakeCrossings(form->curves);
+    if (form->curves.empty()) return {};
+  }
   if (!form) pair.ShrinkToEachOther();
   if (pair.IsEmpty()) return {};
 
@@ -226,6 +246,12 @@ std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest) {
   std::vector<ZIMSurSurArc> arcs =
       form ? ClipClosedForm(pair, *form, places.GetPoints()) : MarchFromPoints(pair, iRequest, places);
   std::vector<ZIMSurSurArc> chosen = selector.FromPoints(arcs);
-  if (!chosen.empty() || iRequest.onlyFromPoints) return chosen;
-  return selector.All(form ? std::move(arcs) : MarchEverywhere(pair, places));
+  // A crossing that leaves a point keeps the curves of tangency from being taken whole.
+  if (chosen.empty() && !crossings.empty() && !iRequest.onlyFromPoints &&
+      !selector.FromPoints(ClipClosedForm(pair, {std::move(crossings), form->branchings}, places.GetPoints())).empty())
+    return {};
+  if (chosen.empty() && !iRequest.onlyFromPoints)
+    return selector.All(form ? std::move(arcs) : MarchEverywhere(pair, places));
+  selector.DropUnasked(chosen);
+  return chosen;
 }

@@ -25,6 +25,8 @@ struct ZIMSurSurRequest {
   bool trimsToPoints = true;
   bool onlyFromPoints = false;
   bool withTangentCurves = false;
+  /// Of the arcs that it would hand out, only those of curves of tangency are handed out.
+  bool onlyTangentCurves = false;
 
   ZIMSurfacePair MakePair() const;
 };
