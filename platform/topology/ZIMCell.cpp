@@ -355,6 +355,14 @@ void ZIMCell::NoteShapeChange() {
   for (const ZIMCellUse* use : _Uses) use->domain->NoteCellChange(this);
 }
 
+void ZIMCell::NoteRecordsOfGuestEdge(const ZIMFace* iContext) {
+  const auto* edge = static_cast<const ZIMEdge*>(this);
+  _ShapeStamp = gShapeStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+  for (const ZIMCellUse* use : _Uses) {
+    if (edge->MayTakeRecordedPCurve(*use, iContext)) use->domain->NoteCellChange(this);
+  }
+}
+
 // Bounding domains
 
 void ZIMCell::AttachDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {

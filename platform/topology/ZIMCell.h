@@ -11,6 +11,7 @@
 #include "topology/ZIMTopology.h"
 
 class ZIMCutting;
+class ZIMFace;
 
 /// Walks a snapshot of cells, so the topology may be edited while it lives.
 class ZIMCellIterator {
@@ -104,8 +105,10 @@ class ZIMCell : public ZIMTopology {
 
   /// Changes with every edit of the cell, of its bounding domains or of a cell on its boundary at any depth that may
   /// change its shape: surface or curve, orientation, loops and their uses and p-curves, bounds and macro points, the
-  /// records of cuttings of which an edge is the guest. What is worked out from a modifiable cell may be kept under
-  /// it; the geometry changed in place under it is told apart by `ZIMShapeEdits`.
+  /// records of cuttings of which an edge is the guest. Those records change the edge's stamp, and the stamps above it
+  /// only through the uses that may take their p-curves from them (`ZIMEdge::MayTakeRecordedPCurve`). What is worked
+  /// out from a modifiable cell may be kept under it; the geometry changed in place under it is told apart by
+  /// `ZIMShapeEdits`.
   std::uint64_t GetShapeStamp() const { return _ShapeStamp; }
   /// Gives it a new stamp, and so every cell that it bounds, at any height. Each edit of the topology calls it.
   void NoteShapeChange();
@@ -156,6 +159,11 @@ class ZIMCell : public ZIMTopology {
   friend class ZIMBody;
   friend class ZIMDomain;
   friend class ZIMTopCutting;
+  /// For a change of a record of which the edge is the guest, in that context (null for none): it gives the edge a new
+  /// stamp, and the cells above it through the uses that may take their p-curves from the record. A use by a loop of
+  /// another face, or with a p-curve of its own that fits, reads no such record, so the face that holds it, and what
+  /// lies above, keep their stamps.
+  void NoteRecordsOfGuestEdge(const ZIMFace* iContext);
 
   /// Appends, with repeats, the cells of that dimension that it is or that bound it.
   void GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const;

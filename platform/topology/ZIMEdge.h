@@ -88,6 +88,9 @@ class ZIMEdge final : public ZIMCell {
   /// whose loops are rebuilt from uses worked out beforehand.
   ZIMPCurve* GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse, short* oOrientation = nullptr,
                             ZIMCrvParam* oLow = nullptr, ZIMCrvParam* oHigh = nullptr) const;
+  /// Whether the p-curve of that use may be taken from a record of the edge in the context face: the use's domain
+  /// bounds no face, or it is a loop of the context and the use has no p-curve of its own that fits.
+  bool MayTakeRecordedPCurve(const ZIMCellUse& iUse, const ZIMFace* iContext) const;
   /// Stores it on the use, if there is one, after adding it to the edge's curve if need be.
   void SetPCurve(ZIMFace* iFace, short iSide, ZIMPCurve* iPCurve);
   /// Adds the p-curve to the edge's curve in place. The orientation is the edge's on the p-curve; any value but +1

@@ -214,6 +214,12 @@ ZIMPCurve* ZIMEdge::GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse,
   return ReadPCurve(iFace ? FindPCurveOfUse(this, iFace, &iUse, iUse.orientation) : nullptr, oOrientation, oLow, oHigh);
 }
 
+bool ZIMEdge::MayTakeRecordedPCurve(const ZIMCellUse& iUse, const ZIMFace* iContext) const {
+  const ZIMLoop* loop = ZIMCast<ZIMLoop>(iUse.domain);
+  const ZIMFace* face = loop ? loop->GetFace() : nullptr;
+  return !face || (face == iContext && !Fits(iUse.pcurve, this, face));
+}
+
 ZIMPCurve* ZIMEdge::ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) const {
   if (!iPCurve) return nullptr;
   // Mostly the p-curve is a direct component of the edge curve, and the transfers are then its map alone.

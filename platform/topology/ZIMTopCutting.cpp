@@ -164,7 +164,7 @@ ZIMCutting* ZIMTopCutting::Record(ZIMCuttingData iData, const ZIMCutting* iSourc
     if (iData.isActive) active.Add(record->_Birth, record->_Serial, record);
   }
   // An edge without a p-curve of its own on a face takes that of its record there.
-  if (ZIMCast<ZIMEdge>(iData.guest)) iData.guest->NoteShapeChange();
+  if (ZIMCast<ZIMEdge>(iData.guest)) iData.guest->NoteRecordsOfGuestEdge(iData.context);
   return record;
 }
 
@@ -189,7 +189,7 @@ void ZIMTopCutting::Drop(ZIMCutting* iRecord, const ZIMCell* iLettingGo) {
   if (iRecord->GetHost() != iLettingGo) EraseRecord(iRecord->GetHost()->_HostedCuttings, iRecord);
   ZIMFace* context = iRecord->GetContext();
   if (context && context != iLettingGo) EraseRecord(context->_ContextCuttings, iRecord);
-  if (ZIMCast<ZIMEdge>(iRecord->GetGuest())) iRecord->GetGuest()->NoteShapeChange();
+  if (ZIMCast<ZIMEdge>(iRecord->GetGuest())) iRecord->GetGuest()->NoteRecordsOfGuestEdge(context);
   delete iRecord;
 }
 
@@ -294,7 +294,7 @@ void ZIMTopCutting::ForgetCollectedPositions(const ZIMCell* iGuest) {
     if (!record->GetPosition() || !record->GetPosition()->IsBeingCollected()) continue;
     record->_Data.position = nullptr;
     ZIMNoteRecordChange();
-    if (ZIMCast<ZIMEdge>(record->GetGuest())) record->GetGuest()->NoteShapeChange();
+    if (ZIMCast<ZIMEdge>(record->GetGuest())) record->GetGuest()->NoteRecordsOfGuestEdge(record->GetContext());
   }
 }
 

@@ -27,6 +27,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMFaceBorder.h"
 #include "topology/ZIMLoop.h"
+#include "topology/ZIMTopCutting.h"
 #include "topology/ZIMTrimCurve.h"
 #include "topology/ZIMVertex.h"
 #include "topology/cell_surgery.h"
@@ -266,6 +267,46 @@ TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, KeptShapes, testing::ValuesIn(kEdits),
+                         [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
+
+/// A record of a cutting of which the right edge is the guest names, in the face, the other of the two p-curves that
+/// the edge's curve has on the plane: the face takes it only when its use of the edge has no p-curve of its own.
+struct GuestRecord {
+  const char* name;
+  bool hasOwnPCurve;
+};
+
+class KeptShapesUnderRecords : public testing::TestWithParam<GuestRecord> {};
+
+TEST_P(KeptShapesUnderRecords, AFaceReadsTheRecordsOfItsEdgesOnlyThroughUsesWithoutPCurves) {
+  Plate plate;
+  const ZIMFace* face = plate.face;
+  ZIMPCurve* taken = plate.right->GetPCurve(face, 1);
+  ZIMPCurve* other = plate.factory.CreatePLine({10, 0}, {10, 10}, plate.plane);
+  plate.right->AddPCurve(other, 1);
+  ASSERT_EQ(plate.right->GetPCurve(face, 1), taken);
+  if (GetParam().hasOwnPCurve) plate.right->SetPCurve(plate.face, 1, taken);
+
+  const auto before = ZIMFaceBorder::Of(face);
+  ZIMCutting* record = ZIMTopCutting::Set(
+      {.guest = plate.right, .host = plate.face, .context = plate.face, .position = other, .isActive = false});
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(plate.right->GetPCurve(face, 1), GetParam().hasOwnPCurve ? taken : other);
+  const auto recorded = ZIMFaceBorder::Of(face);
+  EXPECT_EQ(recorded == before, GetParam().hasOwnPCurve)
+      << "the face keeps its border only when its use reads no record";
+  ExpectFreshArcs(*recorded, face);
+
+  ZIMTopCutting::Unset(record);
+  EXPECT_EQ(plate.right->GetPCurve(face, 1), taken);
+  const auto unset = ZIMFaceBorder::Of(face);
+  EXPECT_EQ(unset == recorded, GetParam().hasOwnPCurve);
+  ExpectFreshArcs(*unset, face);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, KeptShapesUnderRecords,
+                         testing::Values(GuestRecord{"the use has a p-curve of its own", true},
+                                         GuestRecord{"the use has none", false}),
                          [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
 
 }  // namespace
