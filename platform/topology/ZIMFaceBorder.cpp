@@ -320,6 +320,17 @@ std::shared_ptr<const ZIMFaceBorder> OfModifiable(const ZIMFace* iFace, std::vec
   return border;
 }
 
+/// The border kept for a face while it was modifiable, taken out of those kept, when it still holds: a face frozen
+/// since then has not changed.
+std::shared_ptr<const ZIMFaceBorder> TakeHeldBorder(const ZIMFace* iFace,
+                                                    std::vector<RememberedBorders::Kept>& ioKept) {
+  const auto found = std::ranges::find(ioKept, iFace->GetTag(), &RememberedBorders::Kept::tag);
+  if (found == ioKept.end()) return nullptr;
+  RememberedBorders::Kept kept = std::move(*found);
+  ioKept.erase(found);
+  return IsKept(iFace, kept.key, *kept.border) ? kept.border : nullptr;
+}
+
 }  // namespace
 
 ZIMVertex* ZIMFaceBorder::Contact::GetVertex() const { return end != 0 ? arc->edge->GetVertex(end) : nullptr; }
@@ -350,7 +361,8 @@ std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
     remembered.ForgetRemovedFaces(*iFace->GetFactory());
   RememberedBorders::Frozen& kept = borders[iFace->GetTag()];
   if (!kept.border || kept.stamp != iFace->GetShapeStamp()) {
-    kept = {iFace->GetShapeStamp(), std::make_shared<ZIMFaceBorder>(iFace)};
+    std::shared_ptr<const ZIMFaceBorder> held = TakeHeldBorder(iFace, remembered.modifiable);
+    kept = {iFace->GetShapeStamp(), held ? std::move(held) : std::make_shared<ZIMFaceBorder>(iFace)};
     for (const Loop& loop : kept.border->_Loops) remembered.nbArcsSinceSweep += loop.traced->arcs.size();
   }
   return kept.border;

@@ -34,7 +34,8 @@
 
 // A modifiable face keeps its border, its box and its limits while nothing under it changes. Each edit below reaches
 // the face through a different road: what is asked after it must be what a face asked for the first time answers,
-// also when the face was asked again, and found unchanged, after a change elsewhere in the factory.
+// also when the face was asked again, and found unchanged, after a change elsewhere in the factory, and when the face
+// is frozen right after the edit.
 
 namespace {
 
@@ -217,8 +218,11 @@ class KeptShapes : public testing::TestWithParam<Edit> {};
 
 TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
   const Edit& edit = GetParam();
-  for (const bool isCheckedBefore : {false, true}) {
-    SCOPED_TRACE(isCheckedBefore ? "checked after a change elsewhere" : "asked once");
+  enum class Asking { kOnce, kAfterChangeElsewhere, kFrozenAfterEdit };
+  for (const Asking asking : {Asking::kOnce, Asking::kAfterChangeElsewhere, Asking::kFrozenAfterEdit}) {
+    SCOPED_TRACE(asking == Asking::kOnce                   ? "asked once"
+                 : asking == Asking::kAfterChangeElsewhere ? "checked after a change elsewhere"
+                                                           : "frozen after the edit");
     Plate plate;
     const ZIMFace* face = plate.face;
     ASSERT_TRUE(face->IsModifiable());
@@ -231,7 +235,7 @@ TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
     const ZIMSurLimits limitsBefore = *face->GetLimits();
     ASSERT_TRUE(boxBefore.IsContaining(ZIMMathPoint(10, 10, 0), 1e-9));
     for (const ZIMEdge* edge : face->GetEdges()) edge->GetBoundingBox();
-    if (isCheckedBefore) {
+    if (asking == Asking::kAfterChangeElsewhere) {
       plate.elsewhere->AddPoint(plate.factory.CreateCartesianPoint({60, 60, 60}));
       ASSERT_EQ(ZIMFaceBorder::Of(face), before) << "a change elsewhere leaves the border as it is";
       EXPECT_EQ(face->GetBoundingBox(), boxBefore);
@@ -240,6 +244,8 @@ TEST_P(KeptShapes, AnEditedFaceIsWorkedOutAgain) {
     }
 
     edit.apply(plate);
+    // A face frozen since it was asked keeps, from then on, only what still holds.
+    if (asking == Asking::kFrozenAfterEdit) plate.sketch.GetBody()->Freeze();
     ExpectFreshTraces(face, false);
 
     const std::vector<ArcKey> arcsAfter = ListArcs(*ZIMFaceBorder::Of(face));
