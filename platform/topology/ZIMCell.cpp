@@ -357,7 +357,9 @@ void ZIMCell::NoteShapeChange() {
 
 void ZIMCell::NoteRecordsOfGuestEdge(const ZIMFace* iContext) {
   const auto* edge = static_cast<const ZIMEdge*>(this);
+  const std::uint64_t former = _ShapeStamp;
   _ShapeStamp = gShapeStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+  edge->KeepBoxAcrossRecords(former);
   for (const ZIMCellUse* use : _Uses) {
     if (edge->MayTakeRecordedPCurve(*use, iContext)) use->domain->NoteCellChange(this);
   }

@@ -160,8 +160,14 @@ class ZIMEdge final : public ZIMCell {
   void Read(ZIMQRXStream& ioStream) override;
 
  private:
+  friend class ZIMCell;
   friend class ZIMVertex;
 
+  /// The box reads no cutting record: one kept under the stamp that a change of the records replaced is kept under the
+  /// new one.
+  void KeepBoxAcrossRecords(std::uint64_t iFormerStamp) const {
+    if (_BoxKey.isSet && _BoxKey.stamp == iFormerStamp) _BoxKey.stamp = GetShapeStamp();
+  }
   /// The orientation and the ends' parameters of the p-curve found for a face, which is returned.
   ZIMPCurve* ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) const;
 
