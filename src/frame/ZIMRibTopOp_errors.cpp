@@ -5,6 +5,7 @@
 #include "base/faults.h"
 #include "frame/ZIMRibTopOp.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geoops/intersection/surfaces/ZIMSurfacePatch.h"
 #include "relimitation/loop/ZIMBlendRlm.h"
 #include "relimitation/loop/relimitation_ends.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
@@ -136,8 +137,10 @@ bool ZIMRibTopOp::IntersectSkinFaces(ZIMShell* iSkin, ZIMListPtrZIMBody& oCrossi
   const ZIMListPtrZIMFace faces = iSkin->GetFaces();
   const double resolution = _Factory ? _Factory->GetResolution() : 0;
   bool isCrossed = false;
-  // Faces side by side meet at their corners, whose boxes are worked out once.
+  // Faces side by side meet at their corners, whose boxes are worked out once; a face met by several others is
+  // sampled once for all of them.
   ZIMVertexBoxes vertexBoxes;
+  const ZIMSharedPatchesScope sharedPatches;
   for (int first = 1; first <= faces.Size(); ++first) {
     for (int second = first + 1; second <= faces.Size(); ++second) {
       if (!CheckCellBoxesIntersection(faces[first], faces[second], resolution, vertexBoxes)) continue;

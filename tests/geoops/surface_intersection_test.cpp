@@ -16,6 +16,7 @@
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
+#include "geoops/intersection/surfaces/ZIMSurfacePatch.h"
 #include "support/polar_forms.h"
 #include "support/surface_pairs.h"
 
@@ -137,6 +138,40 @@ TEST_P(SurfaceIntersection, HasTheKnownBranchesInAnyPlacementAndAsNurbs) {
       }
       EXPECT_LE(distance, 0.1 * kResolution);
     }
+  }
+}
+
+/// The start, middle and end of each curve that the intersection hands out in these boxes.
+std::vector<ZIMMathPoint> TraceCurves(ZIMGeoFactory& ioFactory, ZIMSurface* iFirst, const ZIMSurLimits& iFirstBox,
+                                      ZIMSurface* iSecond) {
+  const auto intersection = CreateIntersection(&ioFactory, iFirst, iSecond);
+  intersection->HoldDomain(iFirstBox, iSecond->GetLimits());
+  intersection->Run();
+  std::vector<ZIMMathPoint> points;
+  while (intersection->NextCurve()) {
+    const ZIMEdgeCurve* curve = intersection->GetEdgeCurve();
+    for (const double ratio : {0.0, 0.5, 1.0})
+      points.push_back(curve->EvalPoint(ZIMCrvParam(ratio, curve->GetLimits())));
+  }
+  return points;
+}
+
+TEST(SurfaceIntersectionWithSharedPatches, FindsTheSameCurvesToTheLastBitAsEachSearchAlone) {
+  // NURBS copies are searched, each in its whole box and, the first, in its lower half too; they are met both ways.
+  for (const SurfacePairCase& pair : GetSurfacePairCases()) {
+    SCOPED_TRACE(pair.name);
+    ZIMGeoFactory factory;
+    ZIMSurface *first = pair.first.Create(factory, {}, true), *second = pair.second.Create(factory, {}, true);
+    const ZIMSurLimits whole = first->GetLimits();
+    const ZIMSurLimits half(whole.GetLow(), ZIMSurParam(0.5, 1, whole));
+    const std::array<std::vector<ZIMMathPoint>, 3> alone = {TraceCurves(factory, first, whole, second),
+                                                            TraceCurves(factory, first, half, second),
+                                                            TraceCurves(factory, second, second->GetLimits(), first)};
+    // Under the scope the second search reads the second surface's tree from the first, the third both trees.
+    const ZIMSharedPatchesScope shared;
+    EXPECT_EQ(TraceCurves(factory, first, whole, second), alone[0]);
+    EXPECT_EQ(TraceCurves(factory, first, half, second), alone[1]);
+    EXPECT_EQ(TraceCurves(factory, second, second->GetLimits(), first), alone[2]);
   }
 }
 

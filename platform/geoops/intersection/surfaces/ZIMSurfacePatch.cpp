@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "geoops/intersection/surfaces/tolerances.h"
@@ -73,6 +74,46 @@ class PatchPairWalk {
   Visitor _Visitor;
   int _NbVisits = 0;
 };
+
+/// The whole patch of a surface in a box, with the breaks that it and its halves read.
+struct RootPatch {
+  RootPatch(const ZIMSurface& iSurface, const ZIMSurLimits& iBox)
+      : surface(&iSurface),
+        box(iBox),
+        breaksU(iSurface.GetBreaksU(iBox)),
+        breaksV(iSurface.GetBreaksV(iBox)),
+        patch(iSurface, iBox, {breaksU, breaksV}) {}
+  RootPatch(const RootPatch&) = delete;
+  RootPatch& operator=(const RootPatch&) = delete;
+
+  bool IsOf(const ZIMSurface& iSurface, const ZIMSurLimits& iBox) const {
+    const auto bits = [](const ZIMSurLimits& iLimits) {
+      return std::bit_cast<std::array<std::uint64_t, 4>>(
+          std::array{iLimits.GetLowU(), iLimits.GetLowV(), iLimits.GetHighU(), iLimits.GetHighV()});
+    };
+    return surface == &iSurface && bits(box) == bits(iBox);
+  }
+
+  const ZIMSurface* surface;
+  ZIMSurLimits box;
+  std::vector<double> breaksU, breaksV;
+  ZIMSurfacePatch patch;
+};
+
+/// The patches that the searches on this thread share while a ZIMSharedPatchesScope lives.
+struct SharedPatches {
+  int depth = 0;
+  std::vector<std::unique_ptr<RootPatch>> roots;
+};
+
+thread_local SharedPatches tSharedPatches;
+
+RootPatch& FindSharedRoot(const ZIMSurface& iSurface, const ZIMSurLimits& iBox) {
+  std::vector<std::unique_ptr<RootPatch>>& roots = tSharedPatches.roots;
+  const auto kept = std::ranges::find_if(roots, [&](const auto& iRoot) { return iRoot->IsOf(iSurface, iBox); });
+  if (kept != roots.end()) return **kept;
+  return *roots.emplace_back(std::make_unique<RootPatch>(iSurface, iBox));
+}
 
 /// The parameters of the rows, or of the columns, of a patch's samples, as each sample computes them.
 std::array<double, 3> GetGridValues(const ZIMSurLimits& iLimits, int iDirection) {
@@ -227,17 +268,29 @@ std::array<ZIMSurfacePatch, 2>& ZIMSurfacePatch::Halve(int iDirection) {
   return *_Halves[iDirection];
 }
 
+ZIMSharedPatchesScope::ZIMSharedPatchesScope() { ++tSharedPatches.depth; }
+
+ZIMSharedPatchesScope::~ZIMSharedPatchesScope() {
+  if (--tSharedPatches.depth == 0) tSharedPatches.roots.clear();
+}
+
 bool VisitClosePatches(const ZIMSurfacePair& iPair, double iGap, const ZIMMathBox& iRegion,
                        ZIMFunctionRef<ZIMPatchVerdict(const ZIMSurfacePatch&, const ZIMSurfacePatch&)> iVisitor) {
   if (iPair.IsEmpty()) return true;
-  std::array<std::vector<double>, 2> breaksU, breaksV;
-  const auto makeRoot = [&](int i) {
-    breaksU[i] = iPair.GetSurface(i).GetBreaksU(iPair.GetBox(i));
-    breaksV[i] = iPair.GetSurface(i).GetBreaksV(iPair.GetBox(i));
-    return ZIMSurfacePatch(iPair.GetSurface(i), iPair.GetBox(i), {breaksU[i], breaksV[i]});
-  };
-  ZIMSurfacePatch first = makeRoot(0), second = makeRoot(1);
-  return PatchPairWalk(iGap, iRegion, iVisitor).Walk(first, second);
+  PatchPairWalk walk(iGap, iRegion, iVisitor);
+  const ZIMSurface &first = iPair.GetSurface(0), &second = iPair.GetSurface(1);
+  const ZIMSurLimits &firstBox = iPair.GetBox(0), &secondBox = iPair.GetBox(1);
+  if (tSharedPatches.depth == 0) {
+    RootPatch firstRoot(first, firstBox), secondRoot(second, secondBox);
+    return walk.Walk(firstRoot.patch, secondRoot.patch);
+  }
+  RootPatch& firstRoot = FindSharedRoot(first, firstBox);
+  // A surface met in its own box walks a second tree, as the walk halves one side at a time.
+  if (firstRoot.IsOf(second, secondBox)) {
+    RootPatch secondRoot(second, secondBox);
+    return walk.Walk(firstRoot.patch, secondRoot.patch);
+  }
+  return walk.Walk(firstRoot.patch, FindSharedRoot(second, secondBox).patch);
 }
 
 ZIMPairPoint FindFacingPoint(const ZIMSurfacePair& iPair, const ZIMSurfacePatch& iFirst,

@@ -82,6 +82,17 @@ enum class ZIMPatchVerdict {
   kStop
 };
 
+/// While one lives on this thread, the searches of pairs of surfaces share the patches of each surface in each box:
+/// what one search sampled and halved, another reads. The surfaces must not change while it lives. Scopes nest; the
+/// patches are let go when the outermost one ends.
+class ZIMSharedPatchesScope {
+ public:
+  ZIMSharedPatchesScope();
+  ZIMSharedPatchesScope(const ZIMSharedPatchesScope&) = delete;
+  ZIMSharedPatchesScope& operator=(const ZIMSharedPatchesScope&) = delete;
+  ~ZIMSharedPatchesScope();
+};
+
 /// Shows the visitor every pair of flat patches, one of each box, that may come within iGap of each other inside
 /// iRegion. False when the visitor stopped it, or when there were too many.
 bool VisitClosePatches(const ZIMSurfacePair& iPair, double iGap, const ZIMMathBox& iRegion,
