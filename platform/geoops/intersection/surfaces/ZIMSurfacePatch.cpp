@@ -79,6 +79,7 @@ class PatchPairWalk {
 struct RootPatch {
   RootPatch(const ZIMSurface& iSurface, const ZIMSurLimits& iBox)
       : surface(&iSurface),
+        surfaceTag(iSurface.GetTag()),
         box(iBox),
         breaksU(iSurface.GetBreaksU(iBox)),
         breaksV(iSurface.GetBreaksV(iBox)),
@@ -91,10 +92,12 @@ struct RootPatch {
       return std::bit_cast<std::array<std::uint64_t, 4>>(
           std::array{iLimits.GetLowU(), iLimits.GetLowV(), iLimits.GetHighU(), iLimits.GetHighV()});
     };
-    return surface == &iSurface && bits(box) == bits(iBox);
+    return surface == &iSurface && surfaceTag == iSurface.GetTag() && bits(box) == bits(iBox);
   }
 
   const ZIMSurface* surface;
+  /// Another surface made where a removed one was has another tag.
+  int surfaceTag;
   ZIMSurLimits box;
   std::vector<double> breaksU, breaksV;
   ZIMSurfacePatch patch;
