@@ -202,11 +202,10 @@ class ZIMOrderedSet {
   ZIMOrderedSet() = default;
   ZIMOrderedSet(std::initializer_list<T> iItems) { InsertAll(iItems); }
   ZIMOrderedSet(const ZIMOrderedSet& iOther) { InsertAll(iOther); }
-  ZIMOrderedSet(ZIMOrderedSet&&) noexcept = default;
+  /// Leaves the source empty.
+  ZIMOrderedSet(ZIMOrderedSet&& ioOther) noexcept { Swap(ioOther); }
   ZIMOrderedSet& operator=(ZIMOrderedSet iOther) noexcept {
-    _Entries.swap(iOther._Entries);
-    std::swap(_NbRemoved, iOther._NbRemoved);
-    std::swap(_Index, iOther._Index);
+    Swap(iOther);
     return *this;
   }
 
@@ -259,6 +258,12 @@ class ZIMOrderedSet {
   const_iterator end() const { return {this, ZIMPositionIndex::kAbsent}; }
 
  private:
+  void Swap(ZIMOrderedSet& ioOther) noexcept {
+    _Entries.swap(ioOther._Entries);
+    std::swap(_NbRemoved, ioOther._NbRemoved);
+    std::swap(_Index, ioOther._Index);
+  }
+
   /// A set holds a few items as a rule: room for them at the first spares its list the regrowths, and a search through
   /// a set that has never held more compares items, past it goes through an index of positions.
   static constexpr std::size_t kFirstRoom = 8;

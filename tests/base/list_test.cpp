@@ -127,6 +127,13 @@ TEST(OrderedMap, IteratesInOrderOfInsertionAndCopiesAreIndependent) {
   set.Remove(1);
   set.Insert(1);
   EXPECT_EQ(ZIMRawCollint::From(set), (ZIMRawCollint{5, 4, 1}));
+
+  // A set moved from is left empty, the removals it had made forgotten, as a map is.
+  const ZIMOrderedSet<int> moved(std::move(set));
+  EXPECT_EQ(ZIMRawCollint::From(moved), (ZIMRawCollint{5, 4, 1}));
+  EXPECT_TRUE(set.IsEmpty());
+  set.Insert(6);
+  EXPECT_EQ(set.Size(), 1);
 }
 
 TEST(OrderedMap, ValuesStayPutThroughGrowthRemovalsAndMoves) {
