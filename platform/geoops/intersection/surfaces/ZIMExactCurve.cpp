@@ -5,6 +5,7 @@
 #include "geometry/ZIMCircle.h"
 #include "geometry/ZIMEllipse.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/angle_table.h"
 #include "geoops/intersection/surfaces/tolerances.h"
 #include "math/ZIMMathPlane.h"
 
@@ -29,10 +30,11 @@ ZIMExactCurve ZIMExactCurve::Conic(const ZIMMathPoint& iCenter, const ZIMMathVec
 
 double ZIMExactCurve::GetPeriod() const { return ZIM2PI * major; }
 
-ZIMMathPoint ZIMExactCurve::EvalPoint(double iParam) const {
+ZIMMathPoint ZIMExactCurve::EvalPoint(double iParam, ZIMAngleTable* iAngles) const {
   if (IsLine()) return origin + iParam * first;
   const double angle = iParam / major;
-  return origin + (major * std::cos(angle) * first + minor * std::sin(angle) * second);
+  const auto [cosine, sine] = iAngles ? iAngles->Of(angle) : ZIMCosSinOf(angle);
+  return origin + (major * cosine * first + minor * sine * second);
 }
 
 ZIMMathVector ZIMExactCurve::EvalDeriv(double iParam) const {

@@ -4,6 +4,7 @@
 #include "math/ZIMMathVector.h"
 #include "math/roots.h"
 
+class ZIMAngleTable;
 class ZIMCrvLimits;
 class ZIMCurve;
 class ZIMGeoFactory;
@@ -30,7 +31,9 @@ struct ZIMExactCurve {
   double GetPeriod() const;
   ZIMMathVector GetNormal() const { return Cross(first, second); }
 
-  ZIMMathPoint EvalPoint(double iParam) const;
+  /// The cosine and sine of a conic's angle come from the table when there is one: a conic is clipped again and again
+  /// at the same places.
+  ZIMMathPoint EvalPoint(double iParam, ZIMAngleTable* iAngles = nullptr) const;
   ZIMMathVector EvalDeriv(double iParam) const;
   /// The parameter of a point on or near it; on a conic, within half a period of 0.
   double GetParam(const ZIMMathPoint& iPoint) const;

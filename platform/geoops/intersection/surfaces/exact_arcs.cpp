@@ -9,6 +9,7 @@
 #include "base/ZIMInlineVector.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
+#include "geometry/angle_table.h"
 #include "geoops/intersection/surfaces/ZIMPairContact.h"
 #include "geoops/intersection/surfaces/tolerances.h"
 
@@ -43,7 +44,7 @@ class CurveClipper {
  public:
   CurveClipper(const ZIMSurfacePair& iPair, const ZIMExactCurve& iCurve,
                std::span<const std::optional<ZIMPairPoint>> iGiven)
-      : _Pair(iPair), _Curve(iCurve), _Given(iGiven) {
+      : _Pair(iPair), _Curve(iCurve), _Given(iGiven), _Angles(ZIMGetAngleTable(iPair.GetSurface(0).GetFactory())) {
     _Low = MakePairPoint(iPair.GetBox(0).GetLow(), iPair.GetBox(1).GetLow());
     _High = MakePairPoint(iPair.GetBox(0).GetHigh(), iPair.GetBox(1).GetHigh());
     _Center = ZIMCurveTracer::Moved(_Low, ZIMCurveTracer::Moved(_High, _Low, -1), 0.5);
@@ -63,7 +64,7 @@ class CurveClipper {
  private:
   void CutAtPoint(const ZIMMathPoint& iPoint) {
     const double param = _Curve.GetParam(iPoint);
-    if (_Curve.EvalPoint(param).DistanceTo(iPoint) > kSurSurTangencyGap) return;
+    if (PointAt(param).DistanceTo(iPoint) > kSurSurTangencyGap) return;
     _Cuts.push_back({param, true});
   }
 
@@ -99,7 +100,8 @@ class CurveClipper {
   void CutAtRevolvedSides(const ZIMSurface& iSurface, const ZIMRevolvedSurface& iRevolved, const ZIMSurParam& iCorner) {
     const ZIMFrame& frame = iRevolved.GetFrame();
     const double angle = iCorner[0] / iRevolved.GetAngleScale();
-    CutAtPlane(frame.origin, std::cos(angle) * frame.y - std::sin(angle) * frame.x);
+    const auto [cosine, sine] = _Angles ? _Angles->Of(angle) : ZIMCosSinOf(angle);
+    CutAtPlane(frame.origin, cosine * frame.y - sine * frame.x);
 
     const ZIMMathPoint onAxis = frame.origin + iRevolved.GetHeightAt(iCorner[1]) * frame.z;
     if (std::abs(iRevolved.GetRadiusAt(iCorner[1])) <= kSurSurTangencyGap) {
@@ -150,7 +152,7 @@ class CurveClipper {
   Stretch Classify(const Cut& iFrom, const Cut& iTo) const {
     Stretch stretch{iFrom, iTo};
     const double middle = (iFrom.param + iTo.param) / 2;
-    const ZIMMathPoint point = _Curve.EvalPoint(middle);
+    const ZIMMathPoint point = PointAt(middle);
     stretch.middle = InvertPoint(point, _Center);
     for (int k = 0; k < kNbUnknowns; ++k) {
       double& value = stretch.middle[k];
@@ -176,9 +178,9 @@ class CurveClipper {
     return given != _Given.end() && (**given)[iUnknown] > _Center[iUnknown];
   }
 
-  ZIMPairPoint Invert(double iParam, const ZIMPairPoint& iNear) const {
-    return InvertPoint(_Curve.EvalPoint(iParam), iNear);
-  }
+  ZIMMathPoint PointAt(double iParam) const { return _Curve.EvalPoint(iParam, _Angles); }
+
+  ZIMPairPoint Invert(double iParam, const ZIMPairPoint& iNear) const { return InvertPoint(PointAt(iParam), iNear); }
 
   /// The point of the curve on both surfaces, near iNear.
   ZIMPairPoint InvertPoint(const ZIMMathPoint& iPoint, const ZIMPairPoint& iNear) const {
@@ -213,10 +215,10 @@ class CurveClipper {
   bool Continues(const Stretch& iBefore, const Stretch& iAfter) const {
     if (!iBefore.isInside || !iAfter.isInside || iAfter.from.isHard) return false;
     // Two stretches that share their cut meet at one point of the curve, which each side inverts near its middle.
-    const ZIMMathPoint end = _Curve.EvalPoint(iBefore.to.param);
+    const ZIMMathPoint end = PointAt(iBefore.to.param);
     const bool isShared =
         std::bit_cast<std::uint64_t>(iAfter.from.param) == std::bit_cast<std::uint64_t>(iBefore.to.param);
-    const ZIMMathPoint start = isShared ? end : _Curve.EvalPoint(iAfter.from.param);
+    const ZIMMathPoint start = isShared ? end : PointAt(iAfter.from.param);
     return IsSameTurn(InvertPoint(end, iBefore.middle), InvertPoint(start, iAfter.middle));
   }
 
@@ -250,8 +252,7 @@ class CurveClipper {
     arc.exact = _Curve;
     arc.isClosed = iIsClosed;
     arc.samples.reserve(iChain.size() + 2 + _Given.size());
-    const std::array<ZIMMathPoint, 2> ends = {_Curve.EvalPoint(iChain.front().from.param),
-                                              _Curve.EvalPoint(iChain.back().to.param)};
+    const std::array<ZIMMathPoint, 2> ends = {PointAt(iChain.front().from.param), PointAt(iChain.back().to.param)};
     arc.samples.push_back({iChain.front().from.param, InvertEnd(iChain.front().from, ends[0], iChain.front())});
     const Stretch* longest = &iChain.front();
     for (const Stretch& stretch : iChain) {
@@ -296,7 +297,7 @@ class CurveClipper {
     const double period = _Curve.GetPeriod(), low = iChain.front().from.param, high = iChain.back().to.param;
     const double spread = _Curve.isTangent ? kSurSurTangencySpread : kSurSurResolution;
     double param = _Curve.GetParam(position);
-    const bool isAside = _Curve.EvalPoint(param).DistanceTo(position) > spread;
+    const bool isAside = PointAt(param).DistanceTo(position) > spread;
     if (period > 0) param -= period * std::floor((param - low + std::min(kSurSurTangencySpread, period / 4)) / period);
     for (int lap = 0; lap < (period > 0 ? 2 : 1); ++lap, param += period) {
       const auto holder = std::ranges::lower_bound(iChain.begin(), iChain.end() - 1, param, {},
@@ -336,6 +337,9 @@ class CurveClipper {
   std::span<const std::optional<ZIMPairPoint>> _Given;
   ZIMPairPoint _Low, _High, _Center, _Periods;
   Cuts _Cuts;
+  /// The factory's cosines and sines: a pair of surfaces is mostly intersected more than once, and its conics are
+  /// evaluated again at the same places.
+  ZIMAngleTable* _Angles;
 };
 
 }  // namespace
