@@ -149,9 +149,6 @@ bool MoveRangeOnExtrapolationCells(ZIMListPtrZIMTopRibNuplet& iSections, int iSk
   return true;
 }
 
-/// Of the lists that start on one relimiting support, keeps those nearest to the border edge, and among lists as near
-/// on one loop extension, the one on the complementary face beside the extended face. False on a missing section or
-/// complementary face.
 /// A list that no longer counts: its range is emptied.
 void DiscardList(int iList, ZIMRawCollint& ioStarts, ZIMRawCollint& ioEnds) { ioStarts[iList] = ioEnds[iList] = 0; }
 
@@ -202,6 +199,9 @@ bool SettleTieBesideExtendedFace(ZIMArrayOfNupletsLists& iLists, int iList, int 
   return true;
 }
 
+/// Of the lists that start on one relimiting support, keeps those nearest to the border edge, and among lists as near
+/// on one loop extension, the one on the complementary face beside the extended face. False on a missing section or
+/// complementary face.
 bool FilterListsOnSameSupport(std::vector<SupportRecord>& ioRecords, ZIMArrayOfNupletsLists& iLists,
                               ZIMRawCollint& ioStarts, ZIMRawCollint& ioEnds, double iTolerance,
                               bool iFiltersIsotopology) {
