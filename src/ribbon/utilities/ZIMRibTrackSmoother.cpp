@@ -163,26 +163,25 @@ int ZIMRibTrackSmoother::ComputeSmoothRib(const Range& iRange, std::unique_ptr<Z
 
 int ZIMRibTrackSmoother::ReadExtremity(const Range& iRange, int iExtremity, ZIMBlendMacroTool* iMacroTool,
                                        Computation& ioWork) const {
-  const int extremity = iExtremity;
-  int direction = extremity == 0 ? kBackward : kForward;
-  int index = iRange[extremity];
+  int direction = iExtremity == 0 ? kBackward : kForward;
+  int index = iRange[iExtremity];
   bool atListEnd = false;
   if (index < 1 || index > _Rib->GetSize()) {
-    index = extremity == 0 ? _Rib->GetSize() : 1;
+    index = iExtremity == 0 ? _Rib->GetSize() : 1;
     direction = -direction;
     atListEnd = true;
   }
   ZIMTopRibNuplet* section = _Rib->GetNuplet(index);
-  ZIMSupContact& contact = ioWork.contacts[extremity];
+  ZIMSupContact& contact = ioWork.contacts[iExtremity];
   section->GetSupContact(direction, ZIMTopRibPropagation::kNormal, _Support, &contact);
-  const Extremity& target = _Extremities[extremity];
+  const Extremity& target = _Extremities[iExtremity];
   if (target.vertex) {
     contact.SetEndVertex(target.vertex);
     contact.SetLinkCell(target.cell);
     contact.SetTrackCell(nullptr);
   }
   if (!contact.GetEndVertex()) return kNoEndVertex;
-  ioWork.points[extremity] = contact.GetEndVertex()->GetMathPoint();
+  ioWork.points[iExtremity] = contact.GetEndVertex()->GetMathPoint();
 
   ReadExtremityFace(iExtremity, *section, atListEnd, iMacroTool, ioWork);
   ReadExtremityTangent(iRange, iExtremity, direction, *section, ioWork);
