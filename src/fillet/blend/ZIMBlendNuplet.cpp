@@ -32,12 +32,12 @@ void LetGo(ZIMFace* iFace) {
 
 }  // namespace
 
-ZIMBlendNuplet::ZIMBlendNuplet(int iNbSupports) : ZIMTopRibNuplet(iNbSupports) { _RlmRibs.Resize(kNbRlmRibs, nullptr); }
+ZIMBlendNuplet::ZIMBlendNuplet(int iNbSupports) : ZIMTopRibNuplet(iNbSupports) {}
 
 ZIMBlendNuplet::~ZIMBlendNuplet() {
   for (FaceRecord& record : _Faces) LetGo(std::exchange(record.face, nullptr));
   _Faces.clear();
-  _RlmRibs.RemoveAll();
+  _RlmRibs.fill(nullptr);
   _PointedRlmRibs.clear();
   _SingularityErrors[kAtStart].reset();
   _SingularityErrors[kAtEnd].reset();
@@ -141,6 +141,13 @@ int BorderSide(const ZIMBlendMacroTool& iMacroTool, int iSupport, int iSurface) 
   return 0;
 }
 
+/// The place of the relimitation ribbon of a support on a side of its border (1 or 2).
+std::size_t RlmRibSlot(int iSupport, int iSide) {
+  const int slot = 2 * iSupport - 3 + iSide;
+  ZIM_ASSERT(slot >= 0 && slot < ZIMBlendNuplet::kNbRlmRibs);
+  return static_cast<std::size_t>(slot);
+}
+
 }  // namespace
 
 void ZIMBlendNuplet::SetRlmRib(ZIMRlmRib* iRib, int iSupport, int iSurface) {
@@ -148,7 +155,7 @@ void ZIMBlendNuplet::SetRlmRib(ZIMRlmRib* iRib, int iSupport, int iSurface) {
   ZIM_RETURN_IF_NULL(macroTool);
   const int side = BorderSide(*macroTool, iSupport, iSurface);
   if (side == 0) ThrowInternalError(kCodeBadSupportIndex);
-  _RlmRibs[2 * iSupport - 2 + side] = iRib;
+  _RlmRibs[RlmRibSlot(iSupport, side)] = iRib;
 }
 
 ZIMRlmRib* ZIMBlendNuplet::GetRlmRib(int iSupport, int iSurface) const {
@@ -159,7 +166,7 @@ ZIMRlmRib* ZIMBlendNuplet::GetRlmRib(int iSupport, int iSurface) const {
     if (iSurface != 0) return nullptr;
     ThrowInternalError(kCodeBadArgument);
   }
-  return _RlmRibs[2 * iSupport - 2 + side];
+  return _RlmRibs[RlmRibSlot(iSupport, side)];
 }
 
 bool ZIMBlendNuplet::HasRlmRib() const {

@@ -442,8 +442,8 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   bool _IsIsoTopoSpecMatching = false;
   ZIMPerEnd<bool> _HasStoppingFace;
   std::vector<FaceRecord> _Faces;
-  /// kNbRlmRibs entries: support s, side k (1 or 2) at 2 s - 2 + k.
-  ZIMListPtrZIMRlmRib _RlmRibs;
+  /// Support s, side k (1 or 2) at 2 s - 3 + k.
+  std::array<ZIMRlmRib*, kNbRlmRibs> _RlmRibs{};
   short _BlendConvexity = 1;
   bool _IsDegenerated = false;
   std::vector<PointedRlmRib> _PointedRlmRibs;
