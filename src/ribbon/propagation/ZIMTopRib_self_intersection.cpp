@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -76,6 +78,10 @@ struct RefGeometry {
   ZIMListPtrZIMGeometry supports;
 };
 
+/// The objects that the witness of an inclusion reads of a section of that many supports. Those of two supports lie
+/// inside it.
+constexpr std::size_t NbWitnessReads(int iNbSupports) { return 1 + 12 * static_cast<std::size_t>(iNbSupports); }
+
 /// What an end inclusion of one section's ends on another's tracks reads besides the topology and the geometry: the
 /// inner section's contacts at both ends and its confusions, the outer one's geometric section, its track cells and
 /// the curves or points of its tracks, its orientation and its support cells. ZIMTopRibNuplet::IncludeEndsNuplet reads
@@ -89,17 +95,16 @@ class InclusionWitness {
     _Topology = ZIMTopologyClock();
     const ZIMCell* cell = iOuter.GetSupp(1)->GetSuppCell();
     _Shapes = cell ? ZIMShapeEdits::Now(cell).time : 0;
-    _Reads.reserve(1 + 12 * static_cast<std::size_t>(iOuter.GetDimension()));
+    _Reads.reserve(NbWitnessReads(iOuter.GetDimension()));
     _Confusions.reserve(static_cast<std::size_t>(iOuter.GetDimension()));
     _Reads.push_back(iOuter.GetGeoNuplet());
     _Orientation = iOuter.ComputeConventionalOrientation();
     for (int support = 1; support <= iOuter.GetDimension(); ++support) {
-      _Reads.insert(_Reads.end(), {iOuter.GetSupp(support)->GetSuppCell(), iOuter.GetTrack(support),
-                                   iOuter.GetGeoNuplet()->GetTrack(support - 1)});
+      Read({iOuter.GetSupp(support)->GetSuppCell(), iOuter.GetTrack(support),
+            iOuter.GetGeoNuplet()->GetTrack(support - 1)});
       for (const int end : {kAtStart, kAtEnd}) {
         const ZIMSupContact contact = iInner.GetSupContact(end, support);
-        _Reads.insert(_Reads.end(),
-                      {contact.GetBaseCell(), contact.GetEndVertex(), contact.GetTrackCell(), contact.GetLinkCell()});
+        Read({contact.GetBaseCell(), contact.GetEndVertex(), contact.GetTrackCell(), contact.GetLinkCell()});
       }
       ZIMCell* along = nullptr;
       _Confusions.push_back(iInner.IsConfused(support, &along));
@@ -109,11 +114,15 @@ class InclusionWitness {
   bool operator==(const InclusionWitness&) const = default;
 
  private:
+  void Read(std::initializer_list<const void*> iObjects) {
+    _Reads.insert(_Reads.end(), iObjects.begin(), iObjects.end());
+  }
+
   std::uint64_t _Topology = 0;
   std::uint64_t _Shapes = 0;
   short _Orientation = 0;
-  std::vector<const void*> _Reads;
-  std::vector<bool> _Confusions;
+  ZIMInlineVector<const void*, NbWitnessReads(2)> _Reads;
+  ZIMInlineVector<bool, 2> _Confusions;
 };
 
 /// Where the ends of one section lie on the tracks of another. Each pass of the removal asks it again of the same
@@ -133,21 +142,20 @@ class EndInclusions {
       Forget();
       start = end = nullptr;
     }
-    std::array<Answer, 2> found{Answer{startKey, false, {}, {}}, Answer{endKey, false, {}, {}}};
+    std::array<bool, 2> included{};
+    std::array<ZIMCrvParam, 2> params;
     if (start && end) {
-      found = {*start, *end};
+      included = {start->isIncluded, end->isIncluded};
+      params = {start->param, end->param};
     } else {
-      std::array<ZIMCrvParam, 2> params;
-      const std::array<bool, 2> included = iOuter->IncludeEndsNuplet(iInner, iTrack, params);
+      included = iOuter->IncludeEndsNuplet(iInner, iTrack, params);
       for (std::size_t side = 0; side < 2; ++side) {
-        found[side].isIncluded = included[side];
-        if (included[side]) found[side].param = params[side];
-        Keep(found[side]);
+        Keep(Answer{side == 0 ? startKey : endKey, included[side], included[side] ? params[side] : ZIMCrvParam(), {}});
       }
     }
-    if (found[0].isIncluded) oStart = found[0].param;
-    if (found[1].isIncluded) oEnd = found[1].param;
-    return {found[0].isIncluded, found[1].isIncluded};
+    if (included[0]) oStart = params[0];
+    if (included[1]) oEnd = params[1];
+    return included;
   }
   void Forget() {
     _Answers.clear();
