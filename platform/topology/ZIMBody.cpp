@@ -273,9 +273,9 @@ ZIMShell* ZIMBody::GetFirstShell() const {
 // Cells
 
 void ZIMBody::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
-  ZIMListPtrZIMCell cells;
-  for (const HeldDomain& held : _Domains) held.domain->GatherCells(iDimension, cells);
-  oCells.AppendMissing(cells);
+  AppendGatheredCells(oCells, [&](ZIMListPtrZIMCell& ioCells) {
+    for (const HeldDomain& held : _Domains) held.domain->GatherCells(iDimension, ioCells);
+  });
 }
 
 std::unique_ptr<ZIMCellHashTable> ZIMBody::GetCellHashTable(int iDimension) const {

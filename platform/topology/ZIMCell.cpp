@@ -180,16 +180,19 @@ void ZIMCell::GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const {
   for (const ZIMDomain* domain : _Domains) domain->GatherCells(iDimension, ioCells);
 }
 
-void ZIMCell::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
-  // The cells are gathered in a list that keeps its room from one call to the next, unless it grew large: nothing
-  // that gathering calls asks for all cells again.
+void AppendGatheredCells(ZIMListPtrZIMCell& oCells, ZIMFunctionRef<void(ZIMListPtrZIMCell&)> iGather) {
+  // The list keeps its room from one call to the next, unless it grew large.
   constexpr int kRoomKept = 4096;
   thread_local ZIMListPtrZIMCell cells;
   cells.RemoveAll();
-  GatherCells(iDimension, cells);
-  if (oCells.IsEmpty()) oCells.Reserve(cells.Size());
+  iGather(cells);
   oCells.AppendMissing(cells);
   if (cells.Size() > kRoomKept) cells = ZIMListPtrZIMCell();
+}
+
+void ZIMCell::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
+  // Nothing that gathering calls asks for all cells again.
+  AppendGatheredCells(oCells, [&](ZIMListPtrZIMCell& ioCells) { GatherCells(iDimension, ioCells); });
 }
 
 bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/shape_edits.h"
+#include "math/ZIMFunctionRef.h"
 #include "topology/ZIMTopology.h"
 
 class ZIMCutting;
@@ -180,3 +181,8 @@ class ZIMCell : public ZIMTopology {
   std::uint8_t _Dimension;
   std::uint64_t _ShapeStamp = 0;
 };
+
+/// Appends to oCells, once each and in their order, the cells that iGather appends, repeats and all, to the list that
+/// it is handed. That list is one that each thread keeps for gathering, so that gathering allocates nothing once it has
+/// grown: iGather must not gather cells this way again.
+void AppendGatheredCells(ZIMListPtrZIMCell& oCells, ZIMFunctionRef<void(ZIMListPtrZIMCell&)> iGather);

@@ -168,9 +168,7 @@ void ZIMDomain::GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const {
 }
 
 void ZIMDomain::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
-  ZIMListPtrZIMCell cells;
-  GatherCells(iDimension, cells);
-  oCells.AppendMissing(cells);
+  AppendGatheredCells(oCells, [&](ZIMListPtrZIMCell& ioCells) { GatherCells(iDimension, ioCells); });
 }
 
 ZIMListPtrZIMFace ZIMDomain::GetFaces() const { return GetCellsOf<ZIMFace>(this, kFaceDimension); }
