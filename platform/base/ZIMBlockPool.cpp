@@ -101,6 +101,13 @@ void GiveBackRegion(void* iRegion) noexcept {
   if (!isKept) munmap(iRegion, kRegionBytes);
 }
 
+/// Room for one more chunk or region in the list, so that the push that follows cannot throw once the memory is taken.
+/// The list grows by doubling, not by one at each chunk.
+void MakeRoomForOne(std::vector<void*>& ioList) {
+  constexpr std::size_t kFirstRoom = 8;
+  if (ioList.size() == ioList.capacity()) ioList.reserve(std::max(kFirstRoom, 2 * ioList.size()));
+}
+
 }  // namespace
 
 ZIMBlockPool::~ZIMBlockPool() {
@@ -151,7 +158,7 @@ void* ZIMBlockPool::Carve(SizeClass& ioClass, std::size_t iBlockBytes) {
 
 char* ZIMBlockPool::NewChunk(std::size_t iBytes) {
   if (_Regions.empty() && _HeapBytes + iBytes <= kHeapBytesBeforeRegions) {
-    _HeapChunks.reserve(_HeapChunks.size() + 1);
+    MakeRoomForOne(_HeapChunks);
     char* chunk = static_cast<char*>(::operator new(iBytes));
     _HeapChunks.push_back(chunk);
     _HeapBytes += iBytes;
@@ -159,7 +166,7 @@ char* ZIMBlockPool::NewChunk(std::size_t iBytes) {
   }
   // What is left of the region when a chunk no longer fits is not used.
   if (_RegionEnd - _RegionNext < static_cast<std::ptrdiff_t>(iBytes)) {
-    _Regions.reserve(_Regions.size() + 1);
+    MakeRoomForOne(_Regions);
     _RegionNext = static_cast<char*>(TakeRegion());
     ShutRegion(_RegionNext);
     _Regions.push_back(_RegionNext);
