@@ -148,6 +148,12 @@ class ZIMLoopExtension : public ZIMQRXVirtual {
   /// False, with nothing left of the attempt, when the region does not fit the boxes.
   bool CreateMultiCompl(ZIMFace* iPreviousFace, ZIMLoop* iPreviousLoop, ZIMListPtrZIMLoop* ioPreviousLoops,
                         ZIMListPtrZIMLoop* ioCopiedLoops);
+  /// Of an outer loop: the region of the initial face in the boxes of the surface, and its complementary faces there,
+  /// with or without elements on the closure frontier. Whether they were made; none, after a report, without shell.
+  std::optional<bool> CreateComplFacesInBoxes(double iTolerance, ZIMFace* iPreviousFace, ZIMLoop* iPreviousLoop,
+                                              ZIMListPtrZIMLoop* ioPreviousLoops, ZIMListPtrZIMLoop* ioCopiedLoops);
+  /// Takes back an attempt: its complementary faces go, with the elements it made.
+  void UndoComplFaces();
   /// Splits the surface box once in each closed direction along a free band, and puts each connected area of the
   /// region into the last box that contains it. False when a split it needs cannot be made.
   bool ComputeBoundingBoxes(ZIMRelimInit& iData, double iTolerance, int& ioNbBoxes,

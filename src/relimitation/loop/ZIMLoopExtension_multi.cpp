@@ -300,54 +300,66 @@ bool ZIMLoopExtension::CreateMultiCompl(ZIMFace* iPreviousFace, ZIMLoop* iPrevio
 
   bool isBuilt = false;
   if (_LoopPosition == ZIMLocation::kOuter) {
-    // The region is the initial face alone, described as a relimitation would see it on the shell.
-    OwnedSupports supports;
-    GetAllFaceSupportsOnSurface(supports.list);
-    ZIM_RETURN_IF_NULL(_Shell, false);
-    short orientation = 0;
-    if (!_Shell->Owns(_InitialFace, &orientation)) ThrowInternalError(kCodeBadSide);
-    ZIMRelimInit data(_Body, _Config, nullptr, false, false, false);
-    data.SetCreationLoopExtension(true);
-    data.InitializeRelimitationData(_Body, _Shell, nullptr, 1, &supports.list, nullptr, orientation == -1 ? 1 : -1,
-                                    false);
-
-    int nbBoxes = 1;
-    std::array<ZIMSurLimits, kMaxNbBoxes> boxes;
-    std::array<ZIMRawCollint, kMaxNbBoxes> areas;
-    if (ComputeBoundingBoxes(data, tolerance, nbBoxes, boxes, areas) && FitsInBoxes(data)) {
-      // Whether the region reaches the closure of the surface inside the box that holds it.
-      const bool checksFrontier = HasLevel(ZIMQRXVersionLevel_Rib_Relim_ClosedSurfaceLoopExtension, _Config,
-                                           "ZIMLoopExtension::CreateMultiCompl") ||
-                                  (_IsCone && _HandlesCone);
-      bool isOnClosure = false;
-      for (int box = 1; box <= nbBoxes && !isOnClosure; ++box) {
-        if (areas[box - 1].Size() != 1 || !data.FindElementsOnBoxLimits(boxes[box - 1], tolerance)) continue;
-        isOnClosure = !checksFrontier || data.CheckElementsAreOnClosureFrontier();
-      }
-      if (!isOnClosure)
-        isBuilt = CreateComplFacesWithoutElementsOnClosureFrontier(nbBoxes, boxes, areas, data, iPreviousFace,
-                                                                   iPreviousLoop, ioPreviousLoops, ioCopiedLoops);
-      else if (HasLevel(ZIMQRXVersionLevel_Rib_Relim_ClosedSurfaceLoopExtension, _Config,
-                        "ZIMLoopExtension::CreateMultiCompl"))
-        isBuilt = CreateComplFacesWithElementsOnClosureFrontier(nbBoxes, boxes, areas, data, iPreviousFace,
-                                                                iPreviousLoop, ioPreviousLoops, ioCopiedLoops);
-    }
+    const std::optional<bool> built =
+        CreateComplFacesInBoxes(tolerance, iPreviousFace, iPreviousLoop, ioPreviousLoops, ioCopiedLoops);
+    if (!built) return false;
+    isBuilt = *built;
   }
-
   if (!isBuilt) {
-    // Nothing of the attempt stays: its faces go, with the edges that only they bound, and the initial face keeps its
-    // own edges as they were.
-    for (int index = 1; index <= GetNbComplFaces(); ++index) {
-      ZIMComplFace* complement = GetComplFace(index);
-      if (!complement) ThrowInternalError(kCodeImpossibleState);
-      _FacesAdjInitialFace.RemoveValue(complement->GetComplementaryFace());
-    }
-    _ComplFaces.clear();
-    DestroyCreatedElements();
+    UndoComplFaces();
     return false;
   }
   CheckDegenerateEdge();
   return true;
+}
+
+std::optional<bool> ZIMLoopExtension::CreateComplFacesInBoxes(double iTolerance, ZIMFace* iPreviousFace,
+                                                              ZIMLoop* iPreviousLoop,
+                                                              ZIMListPtrZIMLoop* ioPreviousLoops,
+                                                              ZIMListPtrZIMLoop* ioCopiedLoops) {
+  // The region is the initial face alone, described as a relimitation would see it on the shell.
+  OwnedSupports supports;
+  GetAllFaceSupportsOnSurface(supports.list);
+  ZIM_RETURN_IF_NULL(_Shell, std::nullopt);
+  short orientation = 0;
+  if (!_Shell->Owns(_InitialFace, &orientation)) ThrowInternalError(kCodeBadSide);
+  ZIMRelimInit data(_Body, _Config, nullptr, false, false, false);
+  data.SetCreationLoopExtension(true);
+  data.InitializeRelimitationData(_Body, _Shell, nullptr, 1, &supports.list, nullptr, orientation == -1 ? 1 : -1,
+                                  false);
+
+  int nbBoxes = 1;
+  std::array<ZIMSurLimits, kMaxNbBoxes> boxes;
+  std::array<ZIMRawCollint, kMaxNbBoxes> areas;
+  if (!ComputeBoundingBoxes(data, iTolerance, nbBoxes, boxes, areas) || !FitsInBoxes(data)) return false;
+  // Whether the region reaches the closure of the surface inside the box that holds it.
+  const bool checksFrontier = HasLevel(ZIMQRXVersionLevel_Rib_Relim_ClosedSurfaceLoopExtension, _Config,
+                                       "ZIMLoopExtension::CreateMultiCompl") ||
+                              (_IsCone && _HandlesCone);
+  bool isOnClosure = false;
+  for (int box = 1; box <= nbBoxes && !isOnClosure; ++box) {
+    if (areas[box - 1].Size() != 1 || !data.FindElementsOnBoxLimits(boxes[box - 1], iTolerance)) continue;
+    isOnClosure = !checksFrontier || data.CheckElementsAreOnClosureFrontier();
+  }
+  if (!isOnClosure)
+    return CreateComplFacesWithoutElementsOnClosureFrontier(nbBoxes, boxes, areas, data, iPreviousFace, iPreviousLoop,
+                                                            ioPreviousLoops, ioCopiedLoops);
+  if (HasLevel(ZIMQRXVersionLevel_Rib_Relim_ClosedSurfaceLoopExtension, _Config, "ZIMLoopExtension::CreateMultiCompl"))
+    return CreateComplFacesWithElementsOnClosureFrontier(nbBoxes, boxes, areas, data, iPreviousFace, iPreviousLoop,
+                                                         ioPreviousLoops, ioCopiedLoops);
+  return false;
+}
+
+void ZIMLoopExtension::UndoComplFaces() {
+  // Nothing of the attempt stays: its faces go, with the edges that only they bound, and the initial face keeps its
+  // own edges as they were.
+  for (int index = 1; index <= GetNbComplFaces(); ++index) {
+    ZIMComplFace* complement = GetComplFace(index);
+    if (!complement) ThrowInternalError(kCodeImpossibleState);
+    _FacesAdjInitialFace.RemoveValue(complement->GetComplementaryFace());
+  }
+  _ComplFaces.clear();
+  DestroyCreatedElements();
 }
 
 namespace {
