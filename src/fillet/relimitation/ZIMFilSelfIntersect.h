@@ -89,6 +89,19 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
     ZIMListPtrZIMRlmRib deferred = {};
   };
 
+  /// The walks of WalkClosedLoops: the lists that it was handed, the count of far-end crossings stepped across, the
+  /// debug channel that shows each ribbon walked, and the ribbons walked so far.
+  struct ClosedLoopWalk {
+    ZIMListPtrZIMRlmRib& candidates;
+    ZIMListPtrZIMVertex& starts;
+    ZIMListPtrZIMVertex& farEnds;
+    int& nbFarEndCrossings;
+    ZIMQRXActivateDebug* debug = nullptr;
+    ZIMListPtrZIMRlmRib visited = {};
+  };
+  /// How a walk for a closed loop ends: at a ribbon without end vertex, open, on one of its ribbons, on its first.
+  enum class LoopWalkEnd { kNoEndVertex, kOpen, kClosed, kClosedOnFirst };
+
   /// How a chain goes on across a crossing vertex (StepAcrossVertex): the next ribbon, the two others (null when
   /// none) and the skin face there.
   struct CrossingStep {
@@ -265,6 +278,8 @@ class ZIMFilSelfIntersect : public ZIMSelfIntersect {
   /// when a ribbon has no end vertex.
   bool WalkClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts, ZIMListPtrZIMVertex& iFarEnds,
                        std::vector<ClosedLoop>& oLoops, int& oNbFarEndCrossings);
+  /// One walk forwards from the ribbon across the crossing vertices through ribbons not walked yet, into oLoop.
+  LoopWalkEnd WalkClosedLoopFrom(ClosedLoopWalk& ioWalk, ZIMRlmRib* iRibbon, ClosedLoop& oLoop);
   /// Keeps the ribbons of the loops and gives the cell of each self-relimitation ribbon they cross the skin face
   /// there; false, with the cells and ioKeep as they were, when two crossings fall on one ribbon.
   bool KeepClosedLoops(const std::vector<ClosedLoop>& iLoops, ZIMListPtrZIMRlmRib& ioKeep);

@@ -352,55 +352,21 @@ bool Self::SelectRibsForClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtr
 
 bool Self::WalkClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex& iStarts,
                            ZIMListPtrZIMVertex& iFarEnds, std::vector<ClosedLoop>& oLoops, int& oNbFarEndCrossings) {
-  const int nbSelf = static_cast<int>(_SelfRelimRibs.size());
-  ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel);
-
   // Each ribbon takes part in one walk at most, forwards, across the crossing vertices.
   struct FoundLoop {
     ClosedLoop loop;
     bool isDirect = false;
   };
   std::vector<FoundLoop> found;
-  ZIMListPtrZIMRlmRib visited;
+  ClosedLoopWalk walk{iCandidates, iStarts, iFarEnds, oNbFarEndCrossings, GetTopRibDebug(kSelfIntersectionChannel)};
   for (ZIMRlmRib* ribbon : iCandidates) {
     ClosedLoop loop;
-    bool isClosed = false;
-    bool isDirect = false;
-    ZIMRlmRib* current = ribbon;
-    while (current && !isClosed) {
-      if (visited.Contains(current)) {
-        if (!loop.ribbons.IsEmpty() && current == loop.ribbons[1]) isClosed = isDirect = true;
-        break;
-      }
-      visited.Append(current);
-      loop.ribbons.Append(current);
-      if (debug) {
-        ZIMListPtrZIMGeometry shown;
-        ShowRibbon(current->GetFactory(), current, 0, 0, 0, kLoopColour, &shown);
-        debug->CheckPoint("Close Loop ?");
-        ClearDebugGeometry(shown);
-      }
-      const ZIMTopRibNuplet* last = current->GetLastNupletInList(kForward);
-      ZIMVertex* end = last ? last->GetEndVertex(kAtEnd, 1) : nullptr;
-      if (!end) return false;
-      bool isFromFarEnd = false;
-      const int crossing = LocateCrossing(end, iStarts, iFarEnds, isFromFarEnd);
-      if (crossing == 0) {
-        current = _BlendRlm->GetNextRib(kForward, current, true, true);
-        continue;
-      }
-      if (isFromFarEnd) ++oNbFarEndCrossings;
-      ZIMRlmRib* next = nullptr;
-      ZIMRlmRib* other1 = nullptr;
-      ZIMRlmRib* other2 = nullptr;
-      ZIMFace* face = nullptr;
-      if (!StepAcrossVertex(iCandidates, end, isFromFarEnd, kForward, current, next, other1, other2, face)) break;
-      loop.faces.Append(face);
-      loop.crossings.Append(isFromFarEnd ? nbSelf + crossing : crossing);
-      current = next;
-      if (loop.ribbons.Contains(next)) isClosed = true;
+    switch (WalkClosedLoopFrom(walk, ribbon, loop)) {
+      case LoopWalkEnd::kNoEndVertex: return false;
+      case LoopWalkEnd::kOpen: break;
+      case LoopWalkEnd::kClosed: found.push_back({std::move(loop), false}); break;
+      case LoopWalkEnd::kClosedOnFirst: found.push_back({std::move(loop), true}); break;
     }
-    if (isClosed) found.push_back({std::move(loop), isDirect});
   }
 
   // A loop found by coming back to its first ribbon may be one already closed across a vertex.
@@ -412,6 +378,42 @@ bool Self::WalkClosedLoops(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMVertex
     if (!isDuplicate) oLoops.push_back(std::move(candidate.loop));
   }
   return true;
+}
+
+Self::LoopWalkEnd Self::WalkClosedLoopFrom(ClosedLoopWalk& ioWalk, ZIMRlmRib* iRibbon, ClosedLoop& oLoop) {
+  const int nbSelf = static_cast<int>(_SelfRelimRibs.size());
+  ZIMRlmRib* current = iRibbon;
+  while (current) {
+    if (ioWalk.visited.Contains(current))
+      return !oLoop.ribbons.IsEmpty() && current == oLoop.ribbons[1] ? LoopWalkEnd::kClosedOnFirst : LoopWalkEnd::kOpen;
+    ioWalk.visited.Append(current);
+    oLoop.ribbons.Append(current);
+    if (ioWalk.debug) {
+      ZIMListPtrZIMGeometry shown;
+      ShowRibbon(current->GetFactory(), current, 0, 0, 0, kLoopColour, &shown);
+      ioWalk.debug->CheckPoint("Close Loop ?");
+      ClearDebugGeometry(shown);
+    }
+    const ZIMTopRibNuplet* last = current->GetLastNupletInList(kForward);
+    ZIMVertex* end = last ? last->GetEndVertex(kAtEnd, 1) : nullptr;
+    if (!end) return LoopWalkEnd::kNoEndVertex;
+    bool isFromFarEnd = false;
+    const int crossing = LocateCrossing(end, ioWalk.starts, ioWalk.farEnds, isFromFarEnd);
+    if (crossing == 0) {
+      current = _BlendRlm->GetNextRib(kForward, current, true, true);
+      continue;
+    }
+    if (isFromFarEnd) ++ioWalk.nbFarEndCrossings;
+    CrossingStep step;
+    if (!StepAcrossVertex(ioWalk.candidates, end, isFromFarEnd, kForward, current, step.next, step.other1, step.other2,
+                          step.face))
+      return LoopWalkEnd::kOpen;
+    oLoop.faces.Append(step.face);
+    oLoop.crossings.Append(isFromFarEnd ? nbSelf + crossing : crossing);
+    current = step.next;
+    if (oLoop.ribbons.Contains(step.next)) return LoopWalkEnd::kClosed;
+  }
+  return LoopWalkEnd::kOpen;
 }
 
 bool Self::KeepClosedLoops(const std::vector<ClosedLoop>& iLoops, ZIMListPtrZIMRlmRib& ioKeep) {
