@@ -186,6 +186,34 @@ bool PieceMerger::Concatenate(const Junction& iJunction, std::vector<int>& ioHol
   return true;
 }
 
+/// Links the geometry of the piece at that end to the other piece that the cut joins there, each recording how the
+/// other joins it; false when the cut is ambiguous, both the start and the end of other pieces.
+bool LinkAcrossCut(int iPiece, int iPieceEnd, ZIMLONG32 iCut, const ZIMRawCollZIMLONG32& iStartCuts,
+                   const ZIMRawCollZIMLONG32& iEndCuts, const std::vector<ZIMTopRibGeoNuplet*>& iGeoNuplets) {
+  const int asStart = iStartCuts.Locate(iCut), asEnd = iEndCuts.Locate(iCut);
+  if (asStart != 0 && asEnd != 0) return false;
+  const int other = asStart != 0 ? asStart : asEnd;
+  if (other == 0) return true;
+
+  // At the start of this piece the other joins by its end (0) or by its start (1); and the other way round.
+  const ZIMLONG32 opposite = iPieceEnd == kAtStart ? iEndCuts[other] : iStartCuts[other];
+  const ZIMLONG32 same = iPieceEnd == kAtStart ? iStartCuts[other] : iEndCuts[other];
+  const int code = opposite == iCut ? kJoinsOppositeEnd : same == iCut ? kJoinsSameEnd : -1;
+  if (code < 0) ThrowInternalError(kCodeImpossibleState);
+  ZIMTopRibGeoNuplet* here = iGeoNuplets[iPiece - 1];
+  ZIMTopRibGeoNuplet* there = iGeoNuplets[other - 1];
+  const int otherEnd = code == kJoinsOppositeEnd ? -iPieceEnd : iPieceEnd;
+  if (iPieceEnd == kAtStart)
+    here->SetStartLink(there, code);
+  else
+    here->SetEndLink(there, code);
+  if (otherEnd == kAtStart)
+    there->SetStartLink(here, code + kRecordedOnOther);
+  else
+    there->SetEndLink(here, code + kRecordedOnOther);
+  return true;
+}
+
 }  // namespace
 
 void GetGeometryCuttingInfoFromConnect(ZIMConnect* iConnect, ZIMRawCollZIMLONG32& ioStartCuts,
@@ -231,30 +259,7 @@ void ManageConnexity(ZIMRawCollZIMLONG32& ioStartCuts, ZIMRawCollZIMLONG32& ioEn
     for (const int pieceEnd : kBothEnds) {
       const ZIMLONG32 cut = pieceEnd == kAtStart ? start : end;
       if (!handled.AppendIfAbsent(cut)) continue;
-      const int asStart = ioStartCuts.Locate(cut), asEnd = ioEndCuts.Locate(cut);
-      if (asStart != 0 && asEnd != 0) {
-        isAmbiguous = true;
-        continue;
-      }
-      const int other = asStart != 0 ? asStart : asEnd;
-      if (other == 0) continue;
-
-      // At the start of this piece the other joins by its end (0) or by its start (1); and the other way round.
-      const ZIMLONG32 opposite = pieceEnd == kAtStart ? ioEndCuts[other] : ioStartCuts[other];
-      const ZIMLONG32 same = pieceEnd == kAtStart ? ioStartCuts[other] : ioEndCuts[other];
-      const int code = opposite == cut ? kJoinsOppositeEnd : same == cut ? kJoinsSameEnd : -1;
-      if (code < 0) ThrowInternalError(kCodeImpossibleState);
-      ZIMTopRibGeoNuplet* here = geoNuplets[piece - 1];
-      ZIMTopRibGeoNuplet* there = geoNuplets[other - 1];
-      const int otherEnd = code == kJoinsOppositeEnd ? -pieceEnd : pieceEnd;
-      if (pieceEnd == kAtStart)
-        here->SetStartLink(there, code);
-      else
-        here->SetEndLink(there, code);
-      if (otherEnd == kAtStart)
-        there->SetStartLink(here, code + kRecordedOnOther);
-      else
-        there->SetEndLink(here, code + kRecordedOnOther);
+      if (!LinkAcrossCut(piece, pieceEnd, cut, ioStartCuts, ioEndCuts, geoNuplets)) isAmbiguous = true;
     }
   }
   if (isAmbiguous) clearAll();
