@@ -11,6 +11,7 @@
 
 class ZIMBlendRlm;
 class ZIMCreatRlmRib;
+class ZIMCreatRlmRibOnClosedRibbon;
 class ZIMDrftRib;
 class ZIMMathBox;
 class ZIMRelimCandidateFaces;
@@ -18,6 +19,7 @@ class ZIMRibMultiInitManager;
 class ZIMRlmMacroTool;
 struct ZIMRuleLineForRelimInit;
 ZIM_DECLARE_LIST(ZIMRelimCandidateFaces);
+ZIM_DECLARE_LIST(ZIMRlmRib);
 
 /// The managers of alternative initial solutions that the free relimitation starts register; CheckAndCleanMultipleInits
 /// checks and deletes them.
@@ -277,6 +279,17 @@ class ZIMRelimInit : public ZIMQRXVirtual {
                         bool iSecondary);
   bool InitializeFreeRelimitationInThenOut(ZIMBlendRlm* iConvex, ZIMBlendRlm* iConcave,
                                            ZIMListPtrZIMRibMultiInitManager* ioManagers, bool iSecondary);
+  /// Gives the creator of a closed relimitation its draft ribbon, macro tool, type, rule line, loop, parting, mode and
+  /// replaced faces; a parting other than this one's is "TopOpIntBadTopology".
+  void SetUpClosedRelimCreator(ZIMCreatRlmRibOnClosedRibbon& ioCreator, short iSide, ZIMBlendRlm* ioRelimitation,
+                               ZIMRelimCandidateFaces* iLoop, ZIMRuleLineForRelimInit* iRuleLine, ZIMParting* iParting,
+                               bool iSecondary);
+  /// Takes the ribbons that the creator started: through the containers of initialisations, or the first one into
+  /// the relimitation and the side's ribbons.
+  void TakeClosedRelimRibs(ZIMCreatRlmRibOnClosedRibbon& ioCreator, ZIMListPtrZIMRlmRib* iContainer, short iSide,
+                           ZIMBlendRlm* ioRelimitation, ZIMRelimCandidateFaces* iLoop,
+                           ZIMListPtrZIMRibMultiInitManager* ioManagers, bool iConnect, bool iIsSingleBest,
+                           bool iIsSeveralBest);
   /// The macro tool of that side.
   ZIMRlmMacroTool* GetMacroTool(short iSide) const;
 

@@ -198,57 +198,68 @@ bool ZIMRelimInit::InitializeClosedRelim(short iSide, ZIMBlendRlm* ioRelimitatio
                                          bool iSecondary) {
   if (iSide != 1 && iSide != -1) ThrowBadTopology();
   bool isStarted = true;
-  ZIMRlmMacroTool* macroTool = GetMacroTool(iSide);
-
   ZIMCreatRlmRibOnClosedRibbon creator(_Body, _RelimitedBody, _RelimitingShell, _SkinShell, _ShellOrientation,
                                        ZIMListPtrZIMFace(_InitialFaces), iSide, iConnect);
   try {
-    creator.SetDraftRibbon(_DraftRibbon);
-    creator.SetRlmMacroTool(macroTool);
-    creator.SetRelimInitType(GetRelimInitType(iSide));
-    if (iRuleLine) creator.SetRuleLine(iRuleLine);
-    if (iLoop) {
-      creator.AddRelimCandidates(iLoop);
-      if (_DraftRibbon && !_DraftRibbon->GetJunctionVertexOnDraft().IsEmpty())
-        iLoop->ActivateDraftFacesIndexes(ioRelimitation);
-    }
-    if (iParting) {
-      if (iParting != _Parting) ThrowBadTopology();
-      creator.SetParting(_Parting, true);
-    } else {
-      creator.SetParting(_Parting, false);
-    }
-    if (iSecondary) creator.SetSecondaryRelimMode();
-    if (!_ReplacedFaces.IsEmpty()) creator.SetReplacingFacesBijection(_ReplacedFaces, _ReplacingFaces);
-
+    SetUpClosedRelimCreator(creator, iSide, ioRelimitation, iLoop, iRuleLine, iParting, iSecondary);
     creator.Run();
 
     bool isSingleBest = true;
     bool isSeveralBest = false;
     ZIMListPtrZIMRlmRib* container = creator.GetInitialRibsContainer(isSingleBest, isSeveralBest);
-    if (!container) {
+    if (!container)
       isStarted = false;
-    } else {
-      (iSide == 1 ? _IsConvexClosedStartDone : _IsConcaveClosedStartDone) = true;
-      if (iLoop) iLoop->SetHasBeenUsed(true);
-      if (creator.UseInitsContainer()) {
-        UseInitsBlendRlmContainer(container, iSide, ioRelimitation, _DraftRibbon, _ConvexRibs, _ConcaveRibs,
-                                  isSingleBest, isSeveralBest);
-      } else if (ioRelimitation && !container->IsEmpty()) {
-        ZIMRlmRib* rib = container->First();
-        if (_DraftRibbon) _DraftRibbon->UpdateRibToRelimit(rib);
-        ioRelimitation->Append(rib);
-        if (iConnect) ioRelimitation->SetConnexion(rib, rib);
-        ZIMListPtrZIMTopRib* ribs = iSide == 1 ? _ConvexRibs : _ConcaveRibs;
-        if (ribs) ribs->Append(rib);
-        if (ioManagers) AddMultiInitToList(creator, ioManagers);
-      }
-    }
+    else
+      TakeClosedRelimRibs(creator, container, iSide, ioRelimitation, iLoop, ioManagers, iConnect, isSingleBest,
+                          isSeveralBest);
   } catch (const ZIMError&) {
     creator.Clean();
     throw;
   }
   return isStarted;
+}
+
+void ZIMRelimInit::SetUpClosedRelimCreator(ZIMCreatRlmRibOnClosedRibbon& ioCreator, short iSide,
+                                           ZIMBlendRlm* ioRelimitation, ZIMRelimCandidateFaces* iLoop,
+                                           ZIMRuleLineForRelimInit* iRuleLine, ZIMParting* iParting, bool iSecondary) {
+  ioCreator.SetDraftRibbon(_DraftRibbon);
+  ioCreator.SetRlmMacroTool(GetMacroTool(iSide));
+  ioCreator.SetRelimInitType(GetRelimInitType(iSide));
+  if (iRuleLine) ioCreator.SetRuleLine(iRuleLine);
+  if (iLoop) {
+    ioCreator.AddRelimCandidates(iLoop);
+    if (_DraftRibbon && !_DraftRibbon->GetJunctionVertexOnDraft().IsEmpty())
+      iLoop->ActivateDraftFacesIndexes(ioRelimitation);
+  }
+  if (iParting) {
+    if (iParting != _Parting) ThrowBadTopology();
+    ioCreator.SetParting(_Parting, true);
+  } else {
+    ioCreator.SetParting(_Parting, false);
+  }
+  if (iSecondary) ioCreator.SetSecondaryRelimMode();
+  if (!_ReplacedFaces.IsEmpty()) ioCreator.SetReplacingFacesBijection(_ReplacedFaces, _ReplacingFaces);
+}
+
+void ZIMRelimInit::TakeClosedRelimRibs(ZIMCreatRlmRibOnClosedRibbon& ioCreator, ZIMListPtrZIMRlmRib* iContainer,
+                                       short iSide, ZIMBlendRlm* ioRelimitation, ZIMRelimCandidateFaces* iLoop,
+                                       ZIMListPtrZIMRibMultiInitManager* ioManagers, bool iConnect, bool iIsSingleBest,
+                                       bool iIsSeveralBest) {
+  (iSide == 1 ? _IsConvexClosedStartDone : _IsConcaveClosedStartDone) = true;
+  if (iLoop) iLoop->SetHasBeenUsed(true);
+  if (ioCreator.UseInitsContainer()) {
+    UseInitsBlendRlmContainer(iContainer, iSide, ioRelimitation, _DraftRibbon, _ConvexRibs, _ConcaveRibs, iIsSingleBest,
+                              iIsSeveralBest);
+    return;
+  }
+  if (!ioRelimitation || iContainer->IsEmpty()) return;
+  ZIMRlmRib* rib = iContainer->First();
+  if (_DraftRibbon) _DraftRibbon->UpdateRibToRelimit(rib);
+  ioRelimitation->Append(rib);
+  if (iConnect) ioRelimitation->SetConnexion(rib, rib);
+  ZIMListPtrZIMTopRib* ribs = iSide == 1 ? _ConvexRibs : _ConcaveRibs;
+  if (ribs) ribs->Append(rib);
+  if (ioManagers) AddMultiInitToList(ioCreator, ioManagers);
 }
 
 void ZIMRelimInit::AddMultiInitToList(ZIMCreatRlmRib& ioCreator, ZIMListPtrZIMRibMultiInitManager* ioManagers) {
