@@ -768,6 +768,8 @@ class ZIMTopRib : public ZIMTopRibObject {
   ZIMRawCollint _NupletToWireEdge;
 
  private:
+  /// The walk of Contains over the sections.
+  class ContainmentSearch;
   enum class LastSolState { kNone = 0, kListsOwned = 1, kNupletsOwned = 3 };
   enum class StartStrategy { kDiagonal = 1, kOffDiagonal = 2 };
 

@@ -116,70 +116,106 @@ bool RunAlongDifferentEdges(const ZIMTopRibNuplet& iFirst, const ZIMTopRibNuplet
 
 // Containment of a new section
 
+/// The search of a ribbon's sections for one that holds a new section: one that the new section continues at both
+/// ends, crossing from support to support between two sections or included in one, section after section.
+class ZIMTopRib::ContainmentSearch {
+ public:
+  ContainmentSearch(ZIMTopRib& ioRibbon, const ZIMSoftwareConfiguration* iConfig, ZIMTopRibNuplet& iNew,
+                    bool iNoCrossing)
+      : _UsesAlmostIdentical(
+            HasLevel(ZIMQRXVersionLevel_Fillet_MultiSolutionsWithConfusedTraces, iConfig, "ZIMTopRib::Contains")),
+        _IgnoresConnected(HasLevel(ZIMQRXVersionLevel_Fillet_ConfusionsOnFreeEdges, iConfig, "ZIMTopRib::Contains")),
+        _UsesContains(HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, iConfig,
+                               "ZIMBlendRib::Run according to Fillet_NoPropagCoarseIfCycling")),
+        _Ribbon(ioRibbon),
+        _New(iNew),
+        _NoCrossing(iNoCrossing) {}
+
+  /// The first section from iFrom to iTo that holds the new section, or null; iIsInNewList also takes one that it
+  /// meets at either end.
+  ZIMTopRibNuplet* FindFrom(int iFrom, int iTo, bool iIsInNewList) {
+    for (int index = iFrom; index <= iTo; ++index) {
+      ZIMTopRibNuplet* nuplet = _Ribbon.GetNuplet(index);
+      if (Holds(nuplet, iIsInNewList)) return nuplet;
+    }
+    return nullptr;
+  }
+
+  /// Whether the section holds the new section, the sections before it walked already.
+  bool Holds(ZIMTopRibNuplet* iNuplet, bool iIsInNewList) {
+    const bool bothIn = iNuplet->GetSolType() == kSolIn && _New.GetSolType() == kSolIn;
+    const ZIMTopRibPropagation mode =
+        _Ribbon.CheckSupportForInclusion() && bothIn ? ZIMTopRibPropagation::kCoarse : ZIMTopRibPropagation::kNormal;
+    const bool isSameSolution = iNuplet->IsSolOk(_New, false, mode) || _New.IsSolOk(*iNuplet, false, mode);
+
+    // The new section continues this one by their ends +1, unless it already follows it.
+    bool meetsAtEnd = isSameSolution && Meets(kAtEnd, iNuplet, kAtEnd);
+    const bool meetsForNext = meetsAtEnd;
+    if (meetsAtEnd && _IgnoresConnected && CheckIfAlreadyConnected(iNuplet, kAtEnd, &_New, kAtStart))
+      meetsAtEnd = false;
+
+    // Between a section that it met and one that it does not, the new section may cross from support to support.
+    if (!_NoCrossing && !meetsAtEnd && _PreviousMeets && _Previous && _New.CheckSupportCrossing(_Previous, iNuplet))
+      _IsCrossing = true;
+
+    if (!_NoCrossing && !_IsCrossing && !meetsAtEnd && isSameSolution && HaveSameSupports(iNuplet))
+      meetsAtEnd = Includes(iNuplet, kAtEnd);
+
+    bool isFound = false;
+    if (meetsAtEnd || _IsCrossing) {
+      isFound = Meets(kAtStart, iNuplet, kAtStart);
+      if (isFound && !_IsCrossing && _IgnoresConnected && CheckIfAlreadyConnected(iNuplet, kAtStart, &_New, kAtEnd))
+        isFound = false;
+      _IsCrossing = isFound && _IsCrossing;
+    }
+    if (!_NoCrossing && !_IsCrossing && !isFound && meetsAtEnd && HaveSameSupports(iNuplet))
+      isFound = Includes(iNuplet, kAtStart);
+    if (iIsInNewList && !isFound) isFound = Meets(kAtEnd, iNuplet, kAtEnd) || Meets(kAtStart, iNuplet, kAtStart);
+
+    _Previous = iNuplet;
+    _PreviousMeets = meetsForNext;
+    return isFound;
+  }
+
+  /// Whether the section found holds the new section by a crossing from support to support.
+  bool IsCrossing() const { return _IsCrossing; }
+
+ private:
+  bool Meets(int iNewSide, ZIMTopRibNuplet* iOld, int iOldSide) {
+    ZIMJointRecord record;
+    return _Ribbon.CheckContinuity(&_New, iNewSide, iOld, iOldSide, record, nullptr, false, nullptr);
+  }
+  bool HaveSameSupports(const ZIMTopRibNuplet* iOld) const {
+    return _UsesAlmostIdentical ? NupletSupportsAreAlmostIdentical(iOld, &_New)
+                                : NupletSupportsAreIdentical(iOld, &_New);
+  }
+  bool Includes(ZIMTopRibNuplet* iOld, int iEnd) {
+    return _UsesContains ? iOld->Contains(iEnd, &_New)
+                         : iOld->IncludeEndNuplet(iEnd, &_New, 0, nullptr, nullptr, nullptr, nullptr, true, -1);
+  }
+
+  /// The levels, read once in this order.
+  const bool _UsesAlmostIdentical;
+  const bool _IgnoresConnected;
+  const bool _UsesContains;
+  ZIMTopRib& _Ribbon;
+  ZIMTopRibNuplet& _New;
+  const bool _NoCrossing;
+  ZIMTopRibNuplet* _Previous = nullptr;
+  bool _PreviousMeets = false;
+  bool _IsCrossing = false;
+};
+
 bool ZIMTopRib::Contains(ZIMTopRibNuplet* iNew, const ZIMListPtrZIMTopRibNuplet* iNewList, int iCheckConfusion,
                          int iFrom, int iTo, ZIMTopRibNuplet** oFound, bool iNoCrossing) {
   ZIM_RETURN_IF_NULL(iNew, false);
-  const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const bool usesAlmostIdentical =
-      HasLevel(ZIMQRXVersionLevel_Fillet_MultiSolutionsWithConfusedTraces, config, "ZIMTopRib::Contains");
-  const bool ignoresConnected =
-      HasLevel(ZIMQRXVersionLevel_Fillet_ConfusionsOnFreeEdges, config, "ZIMTopRib::Contains");
-  const bool usesContains = HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config,
-                                     "ZIMBlendRib::Run according to Fillet_NoPropagCoarseIfCycling");
-
-  const auto meets = [&](int iNewSide, ZIMTopRibNuplet* iOld, int iOldSide) {
-    ZIMJointRecord record;
-    return CheckContinuity(iNew, iNewSide, iOld, iOldSide, record, nullptr, false, nullptr);
-  };
-  const auto haveSameSupports = [&](const ZIMTopRibNuplet* iOld) {
-    return usesAlmostIdentical ? NupletSupportsAreAlmostIdentical(iOld, iNew) : NupletSupportsAreIdentical(iOld, iNew);
-  };
-  const auto includes = [&](ZIMTopRibNuplet* iOld, int iEnd) {
-    return usesContains ? iOld->Contains(iEnd, iNew)
-                        : iOld->IncludeEndNuplet(iEnd, iNew, 0, nullptr, nullptr, nullptr, nullptr, true, -1);
-  };
-
+  ContainmentSearch search(*this, GetSoftwareConfiguration(), *iNew, iNoCrossing);
   const int from = std::max(iFrom, 1);
   const int to = iTo > GetSize() || from > iTo ? GetSize() : iTo;
   const bool isInNewList = iNewList && iNewList->Contains(iNew);
 
-  ZIMTopRibNuplet* found = nullptr;
-  ZIMTopRibNuplet* previous = nullptr;
-  bool previousMeets = false, isCrossing = false;
-  for (int index = from; index <= to && !found; ++index) {
-    ZIMTopRibNuplet* nuplet = GetNuplet(index);
-    const bool bothIn = nuplet->GetSolType() == kSolIn && iNew->GetSolType() == kSolIn;
-    const ZIMTopRibPropagation mode =
-        CheckSupportForInclusion() && bothIn ? ZIMTopRibPropagation::kCoarse : ZIMTopRibPropagation::kNormal;
-    const bool isSameSolution = nuplet->IsSolOk(*iNew, false, mode) || iNew->IsSolOk(*nuplet, false, mode);
-
-    // The new section continues this one by their ends +1, unless it already follows it.
-    bool meetsAtEnd = isSameSolution && meets(kAtEnd, nuplet, kAtEnd);
-    const bool meetsForNext = meetsAtEnd;
-    if (meetsAtEnd && ignoresConnected && CheckIfAlreadyConnected(nuplet, kAtEnd, iNew, kAtStart)) meetsAtEnd = false;
-
-    // Between a section that it met and one that it does not, the new section may cross from support to support.
-    if (!iNoCrossing && !meetsAtEnd && previousMeets && previous && iNew->CheckSupportCrossing(previous, nuplet))
-      isCrossing = true;
-
-    if (!iNoCrossing && !isCrossing && !meetsAtEnd && isSameSolution && haveSameSupports(nuplet))
-      meetsAtEnd = includes(nuplet, kAtEnd);
-
-    bool isFound = false;
-    if (meetsAtEnd || isCrossing) {
-      isFound = meets(kAtStart, nuplet, kAtStart);
-      if (isFound && !isCrossing && ignoresConnected && CheckIfAlreadyConnected(nuplet, kAtStart, iNew, kAtEnd))
-        isFound = false;
-      isCrossing = isFound && isCrossing;
-    }
-    if (!iNoCrossing && !isCrossing && !isFound && meetsAtEnd && haveSameSupports(nuplet))
-      isFound = includes(nuplet, kAtStart);
-    if (isInNewList && !isFound) isFound = meets(kAtEnd, nuplet, kAtEnd) || meets(kAtStart, nuplet, kAtStart);
-
-    if (isFound) found = nuplet;
-    previous = nuplet;
-    previousMeets = meetsForNext;
-  }
+  ZIMTopRibNuplet* found = search.FindFrom(from, to, isInNewList);
+  const bool isCrossing = search.IsCrossing();
 
   if (found && iCheckConfusion >= 1 && !isCrossing && RunAlongDifferentEdges(*found, *iNew)) found = nullptr;
   if (!found) return false;
