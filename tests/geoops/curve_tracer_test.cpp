@@ -48,6 +48,42 @@ TEST(CurveTracer, ClosesALoopUnlessItGoesBeyondTheMarginOfASide) {
   }
 }
 
+TEST(CurveTracer, EndsOnTheSideThatTheCurveCrossesBetweenTheEndsOfAStep) {
+  // A first step given from 0.3 radian before the point of the circle farthest along x to 0.3 after it. Its ends are
+  // inside; between them the circle goes beyond the side x = right by 4 - right. Farther than the margin, the path
+  // ends where the circle first crosses that side; within it, the circle runs along the side and goes round.
+  const Circle circle;
+  struct Row {
+    double right;
+    bool crosses;
+  };
+  for (const Row& row : {Row{3.95, true}, Row{3.99, true}, Row{4.0005, false}}) {
+    SCOPED_TRACE(row.right);
+    ZIMMarchSettings settings;
+    settings.high[0] = row.right;
+    // Bounded across too, so that the sides after the crossed one are measured against the step's moved end.
+    settings.low[1] = -10;
+    settings.high[1] = 10;
+    const ZIMCurveTracer tracer(circle, settings);
+    const double angle = 0.3;
+    const std::optional<ZIMMarchNode> start = tracer.Correct({4 * std::cos(angle), -4 * std::sin(angle), 3}, {0, 1, 0});
+    const std::optional<ZIMMarchNode> second = tracer.Correct({4 * std::cos(angle), 4 * std::sin(angle), 3}, {0, 1, 0});
+    ASSERT_TRUE(start && second);
+    const ZIMMarchPath path = tracer.Trace(*start, 8 * std::sin(angle), nullptr, second);
+    const ZIMMarchVector& end = path.nodes.back().point;
+    if (row.crosses) {
+      EXPECT_EQ(path.end, ZIMMarchEnd::kSide);
+      EXPECT_EQ(path.sideUnknown, 0);
+      EXPECT_TRUE(path.sideIsHigh);
+      EXPECT_NEAR(end[0], row.right, 1e-9);
+      EXPECT_NEAR(end[1], -std::sqrt(16 - row.right * row.right), 1e-9);
+    } else {
+      EXPECT_EQ(path.end, ZIMMarchEnd::kClosed);
+    }
+    for (const ZIMMarchNode& node : path.nodes) EXPECT_NEAR(std::hypot(node.point[0], node.point[1]), 4, 1e-9);
+  }
+}
+
 TEST(CurveTracer, TurnsWithANarrowBendPassesACrossingOnRequestAndStopsWhereItMust) {
   ZIMMarchSettings settings;
   settings.low = {-10, -10};
