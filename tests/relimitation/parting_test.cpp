@@ -1,5 +1,6 @@
 // A cube of side 10 parted by the plane z = 5: the cutting edges round its side faces, the pieces of the parting on
-// each side of its shell, and the types of the cube's edges on each side of the parting.
+// each side of its shell, and the types of the cube's edges on each side of the parting; and a cylinder parted through
+// its axis, whose half circles end on the parting at both ends.
 
 #include <gtest/gtest.h>
 
@@ -60,10 +61,14 @@ class PartingOnCubeTest : public testing::TestWithParam<int> {
 
   /// Answers what IntersectWithInitialShell gave.
   int MakeParting(double iZ, short iOrientation) {
-    ZIMPlane* plane = _Factory.CreatePlane({-10, -10, iZ}, {20, -10, iZ}, {-10, 20, iZ});
-    ZIMBody* sheet = ZIMCreateSheet(plane, ZIMSurLimits(ZIMSurParam(0, 0), ZIMSurParam(30, 30)));
+    return MakeParting(_Cube, _Factory.CreatePlane({-10, -10, iZ}, {20, -10, iZ}, {-10, 20, iZ}), iOrientation);
+  }
+
+  /// The same with another solid, and a 30 by 30 sheet on another plane, from its origin along its two directions.
+  int MakeParting(ZIMBody* iSolid, ZIMPlane* iPlane, short iOrientation) {
+    ZIMBody* sheet = ZIMCreateSheet(iPlane, ZIMSurLimits(ZIMSurParam(0, 0), ZIMSurParam(30, 30)));
     _Work = _Factory.CreateBody();
-    for (ZIMBody* input : {_Cube, sheet}) {
+    for (ZIMBody* input : {iSolid, sheet}) {
       input->GetFirstShell()->Touch(input);
       _Work->CreateSmartDuplicator(input)->Run();
     }
@@ -301,6 +306,32 @@ TEST_P(PartingOnCubeTest, EdgesAndChainsAreTypedFromWhereTheyMeetTheParting) {
   _Parting->UpdateSA(&propagation, &removed);
   EXPECT_EQ(removed, ZIMListPtrZIMEdge{lower});
   EXPECT_EQ(propagation.GetEdges(), ZIMListPtrZIMEdge{upper});
+}
+
+TEST_P(PartingOnCubeTest, EdgesWithBothEndsOnThePartingTakeTheSideTheyBulgeTo) {
+  // An upright cylinder of radius 5 and height 10 about the z axis, parted by the plane y = 0, whose normal is -y: each
+  // half circle of the top and the bottom ends on the parting at x = 5 and x = -5.
+  ZIMBody* cylinder = ZIMCreatePrism(&_Factory, ZIMProfile::Circle(0, 0, 5), kSide);
+  const BodySnapshot cylinderSnapshot(cylinder);
+  ASSERT_GT(MakeParting(cylinder, _Factory.CreatePlane({-10, 0, -10}, {20, 0, -10}, {-10, 0, 20}), 1), 0);
+
+  // The half on the side of the normal, y < 0, is on side 1, the other on side 2, whichever way it is run.
+  int nbHalves = 0;
+  for (ZIMEdge* edge : _CubeShell->GetEdges()) {
+    if (!IsAtHeight(edge, edge->GetStartVertex()->GetMathPoint().GetZ())) continue;
+    const bool isOnNormalSide = edge->EvalPoint(ZIMCrvParam(0.5, edge->GetLimits())).GetY() < 0;
+    for (const bool isReversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << nbHalves << (isReversed ? " reversed" : ""));
+      ZIMVertex* from = isReversed ? edge->GetEndVertex() : edge->GetStartVertex();
+      ZIMVertex* to = isReversed ? edge->GetStartVertex() : edge->GetEndVertex();
+      int type = 0;
+      EXPECT_EQ(_Parting->IsLyingOnParting(edge, from, to, type), 3);
+      EXPECT_EQ(type, isOnNormalSide ? kPartingIn : kPartingOut);
+    }
+    ++nbHalves;
+  }
+  EXPECT_EQ(nbHalves, 4);
+  EXPECT_TRUE(cylinderSnapshot.IsUnchanged());
 }
 
 TEST_P(PartingOnCubeTest, PlaneThatMissesTheCubeLeavesEveryFaceOfItsSheetOnSide2) {
