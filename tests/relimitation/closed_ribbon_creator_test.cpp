@@ -58,6 +58,8 @@ class OpenCreator : public ZIMCreatRlmRibOnClosedRibbon {
   const ZIMListPtrZIMCell& SkinFaces() const { return _SkinFaces; }
   const ZIMRawCollint& SkinOrientations() const { return _SkinOrientations; }
   const ZIMRawCollint& Types() const { return _Types; }
+  const ZIMListPtrZIMFace& InitialRelimFaces() const { return _InitialRelimFaces; }
+  bool IsInnerAndOuterJunction() const { return _IsInnerAndOuterJunction; }
 };
 
 /// The cube and the cylinder skin, from z = 5 up to z = 15 and closed by a disc at the top, copied into one working
@@ -223,6 +225,27 @@ TEST_F(ClosedRibbonCreatorTest, SupportsOfEachSideComeFromTheLoopAlongTheTop) {
     EXPECT_EQ(against[0]->GetSuppCell(), face);
     EXPECT_EQ(against[0]->HasLoopExtension(), !row.isOnTop);
     EXPECT_EQ(against[0]->GetOldSuppCell(), row.isOnTop ? nullptr : Top());
+  }
+}
+
+// At a junction each element is typed by its own border edge: the top's edges are all convex, so every element keeps
+// the type of the side, on the top or beyond it. The sides across the edges have a single loop, and no element goes.
+TEST_F(ClosedRibbonCreatorTest, AtAJunctionEachElementIsTypedByItsOwnEdge) {
+  const ZIMCuttingScope cuttings(&_Factory);
+  MakeLoopAlongTheTop();
+  ZIMListPtrZIMEdge loopEdges;
+  _Loop->GetListOfBorderEdges(loopEdges);
+  ASSERT_TRUE(_Loop->AddJunctionVertex(loopEdges[1]->GetStartVertex()));
+  ASSERT_EQ(_Loop->GetNbJunctionVertex(), 1);
+  for (const short side : {1, -1}) {
+    SCOPED_TRACE(side);
+    std::unique_ptr<OpenCreator> creator = MakeCreator(side);
+    ASSERT_TRUE(creator->GetInitFacesFromCandidates());
+    const int type =
+        side == 1 ? ZIMCreatRlmRibOnClosedRibbon::kOnRelimFace : ZIMCreatRlmRibOnClosedRibbon::kBeyondBorder;
+    EXPECT_EQ(creator->Types(), (ZIMRawCollint{type, type, type, type}));
+    EXPECT_EQ(creator->InitialRelimFaces(), (ZIMListPtrZIMFace{Top(), Top(), Top(), Top()}));
+    EXPECT_FALSE(creator->IsInnerAndOuterJunction());
   }
 }
 
