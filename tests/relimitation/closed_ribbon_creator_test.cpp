@@ -1,5 +1,6 @@
 // The creator of the relimitation ribbons of a closed ribbon, on a cube of side 10 and a capped cylinder of radius 2
-// through its top: the supports it takes from a boundary loop, and the initial sections it finds on them.
+// through its top: the supports it takes from a boundary loop, and the initial sections it finds on them; and the
+// elements it keeps at a junction, on the cube and on the cube with a boss on its top.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,13 @@ class OpenCreator : public ZIMCreatRlmRibOnClosedRibbon {
 /// the cube, for a ribbon operator.
 class ClosedRibbonCreatorTest : public testing::Test {
  protected:
-  ClosedRibbonCreatorTest() : _Cube(ZIMCreateBox(&_Factory, kSide, kSide, kSide)), _CubeSnapshot(_Cube) {
+  ClosedRibbonCreatorTest()
+      : ClosedRibbonCreatorTest([](ZIMGeoFactory* ioFactory) { return ZIMCreateBox(ioFactory, kSide, kSide, kSide); }) {
+  }
+
+  /// The same with another solid in place of the cube, built in the test's factory.
+  explicit ClosedRibbonCreatorTest(ZIMBody* (*iBuildSolid)(ZIMGeoFactory*))
+      : _Cube(iBuildSolid(&_Factory)), _CubeSnapshot(_Cube) {
     ZIMBody* upright = ZIMCreatePrism(&_Factory, ZIMProfile::Circle(kSide / 2, kSide / 2, kRadius), kSide);
     ZIMBody* solid = ZIMCreatePlacedCopy(upright, ZIMMathTransformation::Translation({0, 0, kSide / 2}));
     ZIMListPtrZIMFace kept = solid->GetFaces();
@@ -247,6 +254,47 @@ TEST_F(ClosedRibbonCreatorTest, AtAJunctionEachElementIsTypedByItsOwnEdge) {
     EXPECT_EQ(creator->InitialRelimFaces(), (ZIMListPtrZIMFace{Top(), Top(), Top(), Top()}));
     EXPECT_FALSE(creator->IsInnerAndOuterJunction());
   }
+}
+
+/// The cube with a boss of height 2 on its top, from (7.5, 1) to (9, 2.5), clear of the cylinder: the top has a hole.
+class BossedCubeCreatorTest : public ClosedRibbonCreatorTest {
+ protected:
+  BossedCubeCreatorTest()
+      : ClosedRibbonCreatorTest([](ZIMGeoFactory* ioFactory) {
+          return ZIMCreateBoss(ZIMCreateBox(ioFactory, kSide, kSide, kSide), ZIMProfile::Rectangle(7.5, 1, 9, 2.5),
+                               kSide, 2);
+        }) {}
+};
+
+// A junction whose elements lie across the top both on its outer loop (along the cube's sides) and on its hole (along
+// the boss's walls) starts from the hole: the boss's walls remain, each typed by its concave foot.
+TEST_F(BossedCubeCreatorTest, AJunctionOnTheOuterLoopAndOnAHoleStartsFromTheHole) {
+  const ZIMCuttingScope cuttings(&_Factory);
+  ZIMListPtrZIMFace walls;
+  for (ZIMEdge* edge : _Work->GetEdges()) {
+    const bool isOnTop = std::abs(edge->GetStartVertex()->GetMathPoint().GetZ() - kSide) < kNear &&
+                         std::abs(edge->GetEndVertex()->GetMathPoint().GetZ() - kSide) < kNear;
+    if (!_CubeShell->Contains(edge) || !isOnTop) continue;
+    ZIMFace* other = GetAdjFace(edge, Top(), _Work, _CubeShell);
+    if (!other) continue;
+    _Loop->AddBorderElement(edge, Top(), other);
+    _SideFaces.Append(Top());
+    if (other->GetBoundingBox().GetHigh().GetZ() > kSide + kNear) walls.Append(other);
+  }
+  ASSERT_EQ(_Loop->GetNumberOfBorderEdges(), 8);
+  ASSERT_EQ(walls.Size(), 4);
+  ZIMListPtrZIMEdge loopEdges;
+  _Loop->GetListOfBorderEdges(loopEdges);
+  ASSERT_TRUE(_Loop->AddJunctionVertex(loopEdges[1]->GetStartVertex()) ||
+              _Loop->AddJunctionVertex(loopEdges[1]->GetEndVertex()));
+
+  std::unique_ptr<OpenCreator> creator = MakeCreator(1);
+  ASSERT_TRUE(creator->GetInitFacesFromCandidates());
+  EXPECT_TRUE(creator->IsInnerAndOuterJunction());
+  ASSERT_EQ(creator->InitialRelimFaces().Size(), 4);
+  for (ZIMFace* face : creator->InitialRelimFaces()) EXPECT_TRUE(walls.Contains(face));
+  const int beyond = ZIMCreatRlmRibOnClosedRibbon::kBeyondBorder;
+  EXPECT_EQ(creator->Types(), (ZIMRawCollint{beyond, beyond, beyond, beyond}));
 }
 
 // Each half of the cylinder meets the top along half the circle: one ribbon each, ready to run both ways.
