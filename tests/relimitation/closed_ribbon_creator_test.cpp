@@ -264,6 +264,18 @@ class BossedCubeCreatorTest : public ClosedRibbonCreatorTest {
           return ZIMCreateBoss(ZIMCreateBox(ioFactory, kSide, kSide, kSide), ZIMProfile::Rectangle(7.5, 1, 9, 2.5),
                                kSide, 2);
         }) {}
+
+  /// With a junction at an end of the loop's first edge, the creator of the convex side, after it took its initial
+  /// faces from the loop.
+  std::unique_ptr<OpenCreator> CreatorAtAJunction() {
+    ZIMListPtrZIMEdge loopEdges;
+    _Loop->GetListOfBorderEdges(loopEdges);
+    EXPECT_TRUE(_Loop->AddJunctionVertex(loopEdges[1]->GetStartVertex()) ||
+                _Loop->AddJunctionVertex(loopEdges[1]->GetEndVertex()));
+    std::unique_ptr<OpenCreator> creator = MakeCreator(1);
+    EXPECT_TRUE(creator->GetInitFacesFromCandidates());
+    return creator;
+  }
 };
 
 // A junction whose elements lie across the top both on its outer loop (along the cube's sides) and on its hole (along
@@ -283,18 +295,35 @@ TEST_F(BossedCubeCreatorTest, AJunctionOnTheOuterLoopAndOnAHoleStartsFromTheHole
   }
   ASSERT_EQ(_Loop->GetNumberOfBorderEdges(), 8);
   ASSERT_EQ(walls.Size(), 4);
-  ZIMListPtrZIMEdge loopEdges;
-  _Loop->GetListOfBorderEdges(loopEdges);
-  ASSERT_TRUE(_Loop->AddJunctionVertex(loopEdges[1]->GetStartVertex()) ||
-              _Loop->AddJunctionVertex(loopEdges[1]->GetEndVertex()));
-
-  std::unique_ptr<OpenCreator> creator = MakeCreator(1);
-  ASSERT_TRUE(creator->GetInitFacesFromCandidates());
+  const std::unique_ptr<OpenCreator> creator = CreatorAtAJunction();
   EXPECT_TRUE(creator->IsInnerAndOuterJunction());
   ASSERT_EQ(creator->InitialRelimFaces().Size(), 4);
   for (ZIMFace* face : creator->InitialRelimFaces()) EXPECT_TRUE(walls.Contains(face));
   const int beyond = ZIMCreatRlmRibOnClosedRibbon::kBeyondBorder;
   EXPECT_EQ(creator->Types(), (ZIMRawCollint{beyond, beyond, beyond, beyond}));
+}
+
+// A junction whose elements all lie across outer loops: the top, which the cube's convex sides and the boss's concave
+// foot both bound, is typed both ways and goes; the boss's top, bounded by convex edges alone, remains.
+TEST_F(BossedCubeCreatorTest, AJunctionDropsTheFaceWhoseEdgesAreTypedBothWays) {
+  const ZIMCuttingScope cuttings(&_Factory);
+  ZIMFace* bossTop = CubeFaceAt({8.25, 1.75, kSide + 2});
+  ASSERT_TRUE(bossTop);
+  for (ZIMEdge* edge : _Work->GetEdges()) {
+    const double z = edge->GetStartVertex()->GetMathPoint().GetZ();
+    const bool isLevel = std::abs(edge->GetEndVertex()->GetMathPoint().GetZ() - z) < kNear;
+    ZIMFace* face = std::abs(z - kSide) < kNear ? Top() : (std::abs(z - kSide - 2) < kNear ? bossTop : nullptr);
+    if (!_CubeShell->Contains(edge) || !isLevel || !face) continue;
+    ZIMFace* other = GetAdjFace(edge, face, _Work, _CubeShell);
+    _Loop->AddBorderElement(edge, other, face);
+    _SideFaces.Append(other);
+  }
+  ASSERT_EQ(_Loop->GetNumberOfBorderEdges(), 12);
+  const std::unique_ptr<OpenCreator> creator = CreatorAtAJunction();
+  EXPECT_FALSE(creator->IsInnerAndOuterJunction());
+  EXPECT_EQ(creator->InitialRelimFaces(), (ZIMListPtrZIMFace{bossTop, bossTop, bossTop, bossTop}));
+  const int onFace = ZIMCreatRlmRibOnClosedRibbon::kOnRelimFace;
+  EXPECT_EQ(creator->Types(), (ZIMRawCollint{onFace, onFace, onFace, onFace}));
 }
 
 // Each half of the cylinder meets the top along half the circle: one ribbon each, ready to run both ways.
