@@ -364,4 +364,34 @@ TEST_F(RlmRibbonTest, AlignModeReversesTheRelimitingSupportOnlyWhenNothingWasOff
   }
 }
 
+// In align mode the sections that follow the effective end across border edges, on both supports, are taken in one by
+// one towards either end; with no border edge where they enter, none is.
+TEST_F(RlmRibbonTest, AlignModeTakesInTheFollowingSectionsOnBothSupportsAcrossBorderEdges) {
+  ZIMListPtrZIMEdge verticals;
+  for (ZIMEdge* edge : _Cube->GetEdges())
+    if (std::abs(edge->GetStartVertex()->GetMathPoint().GetZ() - edge->GetEndVertex()->GetMathPoint().GetZ()) > 1)
+      verticals.Append(edge);
+  ASSERT_EQ(verticals.Size(), 4);
+  _MacroTool->SetAlignMode(true);
+  struct Row {
+    int dir;
+    bool isAlongBorder;
+    int start, end;  // the effective part after it
+  };
+  for (const Row& row : {Row{kForward, true, 2, 4}, Row{kBackward, true, 1, 3}, Row{kForward, false, 2, 3},
+                         Row{kBackward, false, 2, 3}}) {
+    SCOPED_TRACE(testing::Message() << row.dir << " " << row.isAlongBorder);
+    ASSERT_TRUE(MakeRibbon());
+    _Ribbon->SetStartOfRib(2);
+    _Ribbon->SetEndOfRib(3, kForward);
+    _MacroTool->SetListOfBrdrEdgesOfRelimitFaces(row.isAlongBorder ? verticals : ZIMListPtrZIMEdge{});
+    int end = row.dir == kForward ? 3 : 2;
+    _Ribbon->AddFollowingNupletsForAlign(row.dir, end);
+    EXPECT_EQ(end, row.dir == kForward ? row.end : row.start);
+    EXPECT_EQ(_Ribbon->GetStartOfRib(), row.start);
+    EXPECT_EQ(_Ribbon->GetEndOfRib(), row.end);
+    EXPECT_EQ(_Ribbon->GetSize(), 4);
+  }
+}
+
 }  // namespace
