@@ -22,10 +22,6 @@ double ZIMGeoFactory::GetResolution(ZIMResolutionKind iKind) const {
   return iKind == ZIMResolutionKind::kAngle ? tolerance.GetAngularResolution() : tolerance.GetResolution();
 }
 
-bool ZIMGeoFactory::AreConfused(const ZIMPoint* iA, const ZIMPoint* iB) const {
-  return iA && iB && iA->GetMathPoint().DistanceTo(iB->GetMathPoint()) <= GetResolution();
-}
-
 void ZIMGeoFactory::Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds) {
   _Store->Adopt(iObject, iKindIndex, iKinds);
 }

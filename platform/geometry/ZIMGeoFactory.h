@@ -86,8 +86,6 @@ class ZIMGeoFactory {
   static ZIMGeoFactory* GetFactoryProtectedInterface(ZIMGeoFactory* iFactory) { return iFactory; }
 
   double GetResolution(ZIMResolutionKind iKind = ZIMResolutionKind::kLength) const;
-  /// The points are no farther apart than the resolution.
-  bool AreConfused(const ZIMPoint* iA, const ZIMPoint* iB) const;
 
   // Lifetime
 

@@ -15,7 +15,6 @@ struct ZIMPCrvEvalLocal {
 
   ZIMSurParam GetSurParam() const { return param; }
   ZIMMathVector2D GetFirstDeriv() const { return first; }
-  ZIMMathVector2D GetSecondDeriv() const { return second; }
 };
 
 /// A curve in the (u, v) of a surface; its form in space is the surface's image of it.

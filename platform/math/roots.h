@@ -31,7 +31,6 @@ class ZIMRoots {
     if (_Size < kCapacity && (_Size == 0 || _Values[_Size - 1] != iRoot)) _Values[_Size++] = iRoot;
   }
   int Size() const { return _Size; }
-  bool IsEmpty() const { return _Size == 0; }
   /// Counted from 0.
   double operator[](int iIndex) const { return _Values[iIndex]; }
   const double* begin() const { return _Values.data(); }

@@ -89,12 +89,6 @@ bool ZIMTopFillingInput::Check() const {
   return true;
 }
 
-void ZIMTopFillingInput::Clean() {
-  _Boundaries.clear();
-  _CuttingCurveMode = 0;
-  _CutAndDisconnect = _AdvancedParabola = _DraftReorder = false;
-}
-
 void ZIMTopFillingInput::Dump(std::ostream& ioStream) const {
   ioStream << "Filling input: " << _Boundaries.size() << " edges" << std::endl;
   for (const Boundary& boundary : _Boundaries)

@@ -71,8 +71,6 @@ class ZIMTopFillingInput {
 
   /// Whether every record has an edge of the body, a valid orientation and a known side type.
   bool Check() const;
-  /// Forgets the boundary and the hints.
-  void Clean();
   void Dump(std::ostream& ioStream) const;
   /// Writes the edges and faces under the key, when the debug facility is on.
   void Save(const char* iKey) const;

@@ -40,8 +40,6 @@ class ZIMPlanarCorner {
   void Beginning() { _Solutions.Beginning(); }
   /// Moves to the next circle; false after the last.
   bool Next() { return _Solutions.Next(); }
-  /// The current circle; throws when there is none.
-  const Solution& GetSolution() const { return _Solutions.Current(); }
   double GetRadius() const { return _Radius; }
   ZIMSurface* GetSurface() const { return _Surface; }
 

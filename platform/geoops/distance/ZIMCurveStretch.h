@@ -33,7 +33,6 @@ class ZIMCurveStretch {
   double GetHigh() const { return _High; }
   bool IsEnd(double iValue) const { return iValue == _Low || iValue == _High; }
   const std::optional<ZIMMathLine>& GetLine() const { return _Line; }
-  const std::optional<ZIMMathCircle>& GetCircle() const { return _Circle; }
   bool IsLineOrCircle() const { return _Line || _Circle; }
   /// Exact for a line or a circle, else that of the chords.
   double GetRoughLength() const;

@@ -15,7 +15,6 @@ class ZIMLayDownCrvSur {
   void Run();
 
   int GetNumberOfCurves() const { return _Stretches.Size(); }
-  void BeginningCurve() { _Stretches.Beginning(); }
   bool NextCurve() { return _Stretches.Next(); }
   /// A new p-curve for the current stretch. It has the parameter of the curve.
   ZIMPCurve* GetPCurve(ZIMCrvLimits& oLimits) const;

@@ -7,10 +7,6 @@
 
 void ZIMProjectionPtCrv::Run() { _Feet.Assign(NormalFeetOnCurve(_Point, _Curve, GetSearchLimits(_Curve, _Limits))); }
 
-ZIMPointOnCurve* ZIMProjectionPtCrv::GetPointOnCurve() const {
-  return _Curve->GetFactory()->CreatePointOnCurve(_Curve, GetParam());
-}
-
 void ZIMProjectionPtSur::Run() {
   ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Feet.Assign(NormalFeetOnSurface(_Point, _Surface, GetSearchLimits(_Surface, _Limits)));

@@ -21,8 +21,6 @@ class ZIMProjectionPtCrv {
   bool NextPoint() { return _Feet.Next(); }
   double GetDistance() const { return _Feet.Current().distance; }
   ZIMCrvParam GetParam() const { return _Feet.Current().param; }
-  /// A new point of the factory.
-  ZIMPointOnCurve* GetPointOnCurve() const;
 
  private:
   ZIMMathPoint _Point;

@@ -22,9 +22,9 @@ void ZIMTopSolution::GetAllSupportSolution(int iCurve, int& oDomain, int& oCount
   for (int cell = 0; cell < oCount; ++cell) oCellIndices.push_back(support->GetEdgeIndex() + cell);
 }
 
-ZIMTopCornerSolution::ZIMTopCornerSolution(const ZIMTopData& iData, const ZIMOpeSupport& iSupport1,
+ZIMTopCornerSolution::ZIMTopCornerSolution(const ZIMTopData&, const ZIMOpeSupport& iSupport1,
                                            const ZIMOpeSupport& iSupport2, int iNbSupports, ZIMBody* iCentre)
-    : _Data(iData), _Centre(iCentre) {
+    : _Centre(iCentre) {
   if (iNbSupports >= 1) _Supports.push_back(iSupport1);
   if (iNbSupports >= 2) _Supports.push_back(iSupport2);
 }

@@ -42,7 +42,7 @@ class ZIMTopSolution {
 /// A corner: its centre and where it touches its curves. It owns no body.
 class ZIMTopCornerSolution : public ZIMTopSolution {
  public:
-  /// The first iNbSupports (1 or 2) of the two descriptions are kept.
+  /// The first iNbSupports (1 or 2) of the two descriptions are kept; the data is not.
   ZIMTopCornerSolution(const ZIMTopData& iData, const ZIMOpeSupport& iSupport1, const ZIMOpeSupport& iSupport2,
                        int iNbSupports, ZIMBody* iCentre);
 
@@ -51,9 +51,7 @@ class ZIMTopCornerSolution : public ZIMTopSolution {
 
   /// The body of the centre point.
   ZIMBody* GetCenter() const { return _Centre; }
-  const ZIMTopData& GetTopData() const { return _Data; }
 
  private:
-  ZIMTopData _Data;
   ZIMBody* _Centre = nullptr;
 };
