@@ -755,7 +755,9 @@ TEST(Merging, AFrozenEdgeThatTakesACurveAsideWidensItsArcs) {
 }
 
 // A frozen copy of that edge, which shares its curve, in a frozen copy of its face, takes the gap too: in its face's
-// border, and in its box and its face's, as the edge that took a curve does, whether by a merge or as a p-curve.
+// border, and in its box and its face's, as the edge that took a curve does, whether by a merge or as a p-curve. So do
+// the border and the boxes that the cells kept while they were modifiable, whether or not they were taken up again
+// once the cells were frozen.
 TEST(Merging, AFrozenEdgeOnTheCurveThatAnotherTakesWidensItsArcsAndItsBox) {
   const std::vector<std::pair<const char*, void (*)(Scene&)>> takings{
       {"merged with an edge aside",
@@ -766,37 +768,49 @@ TEST(Merging, AFrozenEdgeOnTheCurveThatAnotherTakesWidensItsArcsAndItsBox) {
          ZIMPlane* aside = ioScene.factory.CreatePlane(ZIMMathPoint(1, 2, 3.02), ZIMMathVector(0, 0, -1));
          ioScene.bottom->AddPCurve(ioScene.factory.CreatePLine({0, 0}, {70, 0}, aside), 1);
        }}};
+  enum class Asking { kOnceFrozen, kWhileModifiable, kWhileModifiableAndOnceFrozen };
   for (const auto& [name, take] : takings) {
-    SCOPED_TRACE(name);
-    Scene scene(false, false, false);
-    ZIMBody* twin = scene.factory.CreateBody();
-    ZIMFace* twinFace = twin->CopyFace(scene.face);
-    ZIMEdge* copy = twin->CopyEdge(scene.bottom);
-    twinFace->GetLoop(1)->ReplaceCell(scene.bottom, copy);
-    scene.sketch.GetBody()->Freeze();
-    twinFace->Freeze();
-    scene.work = scene.factory.CreateBody();
-    scene.op.SetBody(scene.work);
-    const auto toleranceOf = [&](const ZIMFaceBorder& iBorder, const ZIMEdge* iEdge) {
-      for (const ZIMFaceBorder::Arc* arc : iBorder.GetArcs())
-        if (arc->edge == iEdge) return arc->tolerance;
-      return 0.0;
-    };
-    ASSERT_EQ(copy->GetCurve(), scene.bottom->GetCurve());
-    ASSERT_FALSE(copy->IsModifiable());
-    EXPECT_EQ(toleranceOf(*ZIMFaceBorder::Of(twinFace), copy), scene.factory.GetResolution());
-    const std::vector<ZIMMathBox> boxes{scene.bottom->GetBoundingBox(), copy->GetBoundingBox(),
-                                        scene.face->GetBoundingBox(), twinFace->GetBoundingBox()};
+    for (const Asking asking : {Asking::kOnceFrozen, Asking::kWhileModifiable, Asking::kWhileModifiableAndOnceFrozen}) {
+      SCOPED_TRACE(name);
+      SCOPED_TRACE(asking == Asking::kOnceFrozen        ? "asked once frozen"
+                   : asking == Asking::kWhileModifiable ? "asked while modifiable"
+                                                        : "asked while modifiable and once frozen");
+      Scene scene(false, false, false);
+      ZIMBody* twin = scene.factory.CreateBody();
+      ZIMFace* twinFace = twin->CopyFace(scene.face);
+      ZIMEdge* copy = twin->CopyEdge(scene.bottom);
+      twinFace->GetLoop(1)->ReplaceCell(scene.bottom, copy);
+      const auto toleranceOf = [&](const ZIMFaceBorder& iBorder, const ZIMEdge* iEdge) {
+        for (const ZIMFaceBorder::Arc* arc : iBorder.GetArcs())
+          if (arc->edge == iEdge) return arc->tolerance;
+        return 0.0;
+      };
+      std::vector<ZIMMathBox> boxes;
+      const auto askBefore = [&] {
+        EXPECT_EQ(toleranceOf(*ZIMFaceBorder::Of(twinFace), copy), scene.factory.GetResolution());
+        for (const ZIMFace* face : {scene.face, twinFace}) face->GetLimits();
+        boxes = {scene.bottom->GetBoundingBox(), copy->GetBoundingBox(), scene.face->GetBoundingBox(),
+                 twinFace->GetBoundingBox()};
+      };
+      if (asking != Asking::kOnceFrozen) askBefore();
+      scene.sketch.GetBody()->Freeze();
+      twinFace->Freeze();
+      scene.work = scene.factory.CreateBody();
+      scene.op.SetBody(scene.work);
+      ASSERT_EQ(copy->GetCurve(), scene.bottom->GetCurve());
+      ASSERT_FALSE(copy->IsModifiable());
+      if (asking != Asking::kWhileModifiable) askBefore();
 
-    take(scene);
-    ASSERT_NEAR(copy->GetTolerance(), 0.02, 1e-9);
-    EXPECT_EQ(toleranceOf(*ZIMFaceBorder::Of(twinFace), copy), copy->GetTolerance());
-    // Each box was worked out before the gap grew, and each grows with it.
-    const std::vector<ZIMMathBox> widened{scene.bottom->GetBoundingBox(), copy->GetBoundingBox(),
-                                          scene.face->GetBoundingBox(), twinFace->GetBoundingBox()};
-    for (std::size_t index = 0; index < boxes.size(); ++index) {
-      EXPECT_FALSE(boxes[index].IsContaining(widened[index])) << index;
-      EXPECT_TRUE(widened[index].IsContaining(boxes[index])) << index;
+      take(scene);
+      ASSERT_NEAR(copy->GetTolerance(), 0.02, 1e-9);
+      EXPECT_EQ(toleranceOf(*ZIMFaceBorder::Of(twinFace), copy), copy->GetTolerance());
+      // Each box was worked out before the gap grew, and each grows with it.
+      const std::vector<ZIMMathBox> widened{scene.bottom->GetBoundingBox(), copy->GetBoundingBox(),
+                                            scene.face->GetBoundingBox(), twinFace->GetBoundingBox()};
+      for (std::size_t index = 0; index < boxes.size(); ++index) {
+        EXPECT_FALSE(boxes[index].IsContaining(widened[index])) << index;
+        EXPECT_TRUE(widened[index].IsContaining(boxes[index])) << index;
+      }
     }
   }
 }
