@@ -276,10 +276,12 @@ INSTANTIATE_TEST_SUITE_P(Edits, KeptShapes, testing::ValuesIn(kEdits),
                          [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
 
 /// A record of a cutting of which the right edge is the guest names, in the face, the other of the two p-curves that
-/// the edge's curve has on the plane: the face takes it only when its use of the edge has no p-curve of its own.
+/// the edge's curve has on the plane: the face takes it only when its use of the edge has no p-curve of its own, also
+/// when the use loses its own while the record lasts.
 struct GuestRecord {
   const char* name;
   bool hasOwnPCurve;
+  bool losesItUnderTheRecord;
 };
 
 class KeptShapesUnderRecords : public testing::TestWithParam<GuestRecord> {};
@@ -291,28 +293,38 @@ TEST_P(KeptShapesUnderRecords, AFaceReadsTheRecordsOfItsEdgesOnlyThroughUsesWith
   ZIMPCurve* other = plate.factory.CreatePLine({10, 0}, {10, 10}, plate.plane);
   plate.right->AddPCurve(other, 1);
   ASSERT_EQ(plate.right->GetPCurve(face, 1), taken);
-  if (GetParam().hasOwnPCurve) plate.right->SetPCurve(plate.face, 1, taken);
+  bool hasOwnPCurve = GetParam().hasOwnPCurve;
+  if (hasOwnPCurve) plate.right->SetPCurve(plate.face, 1, taken);
 
   const auto before = ZIMFaceBorder::Of(face);
   ZIMCutting* record = ZIMTopCutting::Set(
       {.guest = plate.right, .host = plate.face, .context = plate.face, .position = other, .isActive = false});
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(plate.right->GetPCurve(face, 1), GetParam().hasOwnPCurve ? taken : other);
-  const auto recorded = ZIMFaceBorder::Of(face);
-  EXPECT_EQ(recorded == before, GetParam().hasOwnPCurve)
-      << "the face keeps its border only when its use reads no record";
+  EXPECT_EQ(plate.right->GetPCurve(face, 1), hasOwnPCurve ? taken : other);
+  std::shared_ptr<const ZIMFaceBorder> recorded = ZIMFaceBorder::Of(face);
+  EXPECT_EQ(recorded == before, hasOwnPCurve) << "the face keeps its border only when its use reads no record";
   ExpectFreshArcs(*recorded, face);
+  if (GetParam().losesItUnderTheRecord) {
+    plate.right->SetPCurve(plate.face, 1, nullptr);
+    hasOwnPCurve = false;
+    EXPECT_EQ(plate.right->GetPCurve(face, 1), other);
+    const auto lost = ZIMFaceBorder::Of(face);
+    EXPECT_NE(lost, recorded);
+    ExpectFreshArcs(*lost, face);
+    recorded = lost;
+  }
 
   ZIMTopCutting::Unset(record);
   EXPECT_EQ(plate.right->GetPCurve(face, 1), taken);
   const auto unset = ZIMFaceBorder::Of(face);
-  EXPECT_EQ(unset == recorded, GetParam().hasOwnPCurve);
+  EXPECT_EQ(unset == recorded, hasOwnPCurve);
   ExpectFreshArcs(*unset, face);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, KeptShapesUnderRecords,
-                         testing::Values(GuestRecord{"the use has a p-curve of its own", true},
-                                         GuestRecord{"the use has none", false}),
+                         testing::Values(GuestRecord{"the use has a p-curve of its own", true, false},
+                                         GuestRecord{"the use has none", false, false},
+                                         GuestRecord{"the use loses its own under the record", true, true}),
                          [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
 
 }  // namespace
