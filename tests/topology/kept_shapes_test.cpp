@@ -327,4 +327,20 @@ INSTANTIATE_TEST_SUITE_P(Records, KeptShapesUnderRecords,
                                          GuestRecord{"the use loses its own under the record", true, true}),
                          [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
 
+// An edge keeps its box across a change of its records only when the box was worked out since the edge last changed.
+TEST(KeptShapesOfGuests, AnEdgeChangedBeforeARecordWorksOutItsBoxAgain) {
+  Plate plate;
+  const ZIMMathPoint reached(14, 10, 0);
+  ASSERT_FALSE(plate.right->GetBoundingBox().IsContaining(reached, 1e-9));
+  ZIMPCurve* line = plate.factory.CreatePLine({10, 0}, {14, 10}, plate.plane);
+  plate.right->SetCurve(plate.factory.CreateSimCurveWithOneParameter({line}), 1);
+
+  ZIMCutting* record = ZIMTopCutting::Set(
+      {.guest = plate.right, .host = plate.face, .context = plate.face, .position = line, .isActive = false});
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(plate.right->GetBoundingBox().IsContaining(reached, 1e-9));
+  ZIMTopCutting::Unset(record);
+  EXPECT_TRUE(plate.right->GetBoundingBox().IsContaining(reached, 1e-9));
+}
+
 }  // namespace
