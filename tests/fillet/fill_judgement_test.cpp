@@ -40,6 +40,8 @@ struct FillScenario {
   bool twisted = false;
   double g0Deviation = 0;
   double g1Deviation = 0;
+  /// The accuracy in distance that the fill reports having aimed at.
+  double g0Accuracy = 0;
   int fillType = -1;
   /// The body whose face the fill copies.
   const ZIMBody* source = nullptr;
@@ -68,6 +70,7 @@ int CopyTheHole(ZIMGeoFactory*, const ZIMTopData&, ZIMTopFillingTool* iTool, ZIM
   }
   oReport->SetG0MaxDeviation(gScenario.g0Deviation);
   oReport->SetG1MaxDeviation(gScenario.g1Deviation);
+  oReport->SetG0MaxAccuracy(gScenario.g0Accuracy);
   return 0;
 }
 
@@ -150,6 +153,20 @@ TEST_F(FillOfTheBoxTop, TheReportIsJudgedAndARejectedFillLeavesNothing) {
        VFill::kFillSpecNotFullfilled},
       {"G0 within the limit given", {.g0Deviation = 0.005}, kNewest, false, 0, {0.01, 0.01}, VFill::kSuccess},
       {"G0 beyond the resolution", {.g0Deviation = 0.05}, kNewest, false, 0, {}, VFill::kFillSpecNotFullfilled},
+      {"G0 within the accuracy that the fill reports",
+       {.g0Deviation = 0.05, .g0Accuracy = 0.06},
+       kNewest,
+       false,
+       0,
+       {},
+       VFill::kSuccess},
+      {"G0 beyond the largest gap, whatever accuracy the fill reports",
+       {.g0Deviation = 0.15, .g0Accuracy = 1.0},
+       kNewest,
+       false,
+       0,
+       {},
+       VFill::kFillSpecNotFullfilled},
       {"G1 within the right angles of the boundary", {.g1Deviation = 1.0}, kNewest, true, 0, {}, VFill::kSuccess},
       {"G1 beyond the right angles of the boundary",
        {.g1Deviation = 1.6},
