@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 /// A hash index of positions in a sequence that its owner keeps: it stores no item, only positions (from 0), and asks
@@ -12,6 +13,23 @@
 class ZIMPositionIndex {
  public:
   static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+
+  ZIMPositionIndex() = default;
+  ZIMPositionIndex(const ZIMPositionIndex&) = default;
+  ZIMPositionIndex& operator=(const ZIMPositionIndex&) = default;
+  /// Leaves the source empty, with no room: its counts go with its slots.
+  ZIMPositionIndex(ZIMPositionIndex&& ioOther) noexcept
+      : _Slots(std::exchange(ioOther._Slots, {})),
+        _NbEntries(std::exchange(ioOther._NbEntries, 0)),
+        _NbUsed(std::exchange(ioOther._NbUsed, 0)) {}
+  ZIMPositionIndex& operator=(ZIMPositionIndex&& ioOther) noexcept {
+    if (this != &ioOther) {
+      _Slots = std::exchange(ioOther._Slots, {});
+      _NbEntries = std::exchange(ioOther._NbEntries, 0);
+      _NbUsed = std::exchange(ioOther._NbUsed, 0);
+    }
+    return *this;
+  }
 
   bool IsEmpty() const { return _NbEntries == 0; }
 

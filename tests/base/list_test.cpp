@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "base/ZIMList.h"
 #include "base/ZIMOrderedMap.h"
+#include "base/ZIMPositionIndex.h"
 
 namespace {
 
@@ -162,6 +164,34 @@ TEST(OrderedMap, ValuesStayPutThroughGrowthRemovalsAndMoves) {
   }
   EXPECT_EQ((std::vector<std::pair<int, ZIMString>>(map.begin(), map.end())), expected);
   for (const auto& [key, place] : places) EXPECT_EQ(map.Find(key), place) << key;
+}
+
+TEST(PositionIndex, AMovedFromIndexIsEmptyAndTakesPositionsAgain) {
+  const std::vector<int> items = {40, 7, 93, 12, 65, 28, 81, 3, 56, 19, 74, 31};
+  const auto hashAt = [&](std::size_t iPosition) { return std::hash<int>{}(items[iPosition]); };
+  const auto find = [&](const ZIMPositionIndex& iIndex, int iItem) {
+    return iIndex.Find(std::hash<int>{}(iItem), [&](std::size_t iPosition) { return items[iPosition] == iItem; });
+  };
+  ZIMPositionIndex index;
+  for (std::size_t position = 0; position < items.size(); ++position) index.Enter(hashAt(position), position, hashAt);
+  index.Withdraw(hashAt(2), 2);
+
+  ZIMPositionIndex moved(std::move(index));
+  EXPECT_EQ(find(moved, 65), 4u);
+  EXPECT_EQ(find(moved, 93), ZIMPositionIndex::kAbsent);
+  EXPECT_TRUE(index.IsEmpty());
+  EXPECT_EQ(find(index, 65), ZIMPositionIndex::kAbsent);
+
+  // Refilled, and moved back over the other, it holds only what it was given since.
+  index.Enter(hashAt(5), 5, hashAt);
+  index.Withdraw(hashAt(5), 5);
+  EXPECT_TRUE(index.IsEmpty());
+  index.Enter(hashAt(9), 9, hashAt);
+  moved = std::move(index);
+  EXPECT_TRUE(index.IsEmpty());
+  EXPECT_FALSE(moved.IsEmpty());
+  EXPECT_EQ(find(moved, 19), 9u);
+  EXPECT_EQ(find(moved, 65), ZIMPositionIndex::kAbsent);
 }
 
 TEST(OrderedSet, AgreesWithAPlainListThroughGrowthRemovalsAndReinsertions) {
