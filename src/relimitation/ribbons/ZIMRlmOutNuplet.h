@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "math/ZIMMathDirection.h"
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "ribbon/intersection/contact_pairs.h"
 
 class ZIMRlmTool;
 
@@ -138,6 +140,16 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
   StrategyForExtrapolation GetLastStrategy(int iSmoothSide) const;
 
  private:
+  /// The faces of the two supports, and the initial face of each support's loop extension when it is a face; false,
+  /// with a report, when a support has no face.
+  bool GetSupportFaces(std::array<ZIMFace*, 2>& oFaces, std::array<ZIMFace*, 2>& oInitialFaces) const;
+  /// Before the intersection, on a face of the surface that the supports share: once the complement data came from the
+  /// tool's previous section and an extrapolation contact cell is set at the other end, extrapolates the relimitation
+  /// at once towards iDirection and cuts it against the skin's edges on that face, which become exits of the tool. An
+  /// extrapolation that crosses none is forgotten and deleted.
+  void ExtrapolateOnCommonSurface(int iDirection, ZIMTopRibTool& ioTool, ZIMSoftwareConfiguration* iConfig, int iRlm,
+                                  int iSkin, ZIMFace* iBestFace, const ZIMListPtrZIMEdge& iSkinEdges,
+                                  ZIMContactPairs& oCrossings, ZIMRawCollint& oSections);
   /// One try of GetNextExtrapolationEdgeRibbon: the candidate with the next strategy of its order, which the maker of
   /// the ribbon may move on. The strategy starts afresh after the last; a ribbon that has no section is deleted.
   void TryNextStrategy(int iSide, ZIMRlmTool& iTool, const ZIMExtrapolationCandidates& iCandidates, int iCandidate,

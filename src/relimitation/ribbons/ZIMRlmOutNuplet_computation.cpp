@@ -91,20 +91,31 @@ void FindSkinEdgesOnSurface(ZIMTopologicalOperator& iOperator, ZIMBody* iBody, Z
   }
 }
 
-/// Adds the crossings of the ribbon, from its end iEnd, with each edge on the face.
+/// The surface that the two support faces share, looked for when exactly one of them lies on a loop extension, or
+/// through the rolling support when neither does; else null.
+ZIMSurface* CommonSurfaceOfSupports(const std::array<ZIMFace*, 2>& iFaces, const std::array<ZIMFace*, 2>& iInitialFaces,
+                                    ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig) {
+  if ((iInitialFaces[0] != nullptr) != (iInitialFaces[1] != nullptr))
+    return GetCommonSurface(iFaces.data(), iInitialFaces.data(), iBody, iConfig, false);
+  if (!iInitialFaces[0] && !iInitialFaces[1]) return GetCommonSurfaceWithRollingSupport(iFaces);
+  return nullptr;
+}
+
+/// Adds the crossings of the ribbon, from its end iEnd, with each edge on the face, and the sections of the ribbon
+/// where they lie.
 void IntersectWithEdges(ZIMRlmRib& iRibbon, int iEnd, const ZIMListPtrZIMEdge& iEdges, ZIMFace* iFace,
-                        Crossings& ioCrossings) {
+                        ZIMContactPairs& ioCrossings, ZIMRawCollint& ioSections) {
   for (ZIMEdge* edge : iEdges) {
     ZIMIntersectRib intersector(&iRibbon, iEnd, 1, iRibbon.GetSize(), 2, 0);
     intersector.SetVsEdge(edge, 0, edge->GetStartVertex(), edge->GetEndVertex(), iFace);
-    intersector.Run(ioCrossings.pairs, ioCrossings.indices);
+    intersector.Run(ioCrossings, ioSections);
   }
 }
 
 /// Gives the tool the crossings as exit contacts. A pair has its contact on the skin's edge first: the exit takes
 /// them in the order of the supports.
-void SetExitContacts(ZIMTopRibTool& ioTool, int iSkin, Crossings& ioCrossings) {
-  for (ZIMContactPair* pair : ioCrossings.pairs) {
+void SetExitContacts(ZIMTopRibTool& ioTool, int iSkin, ZIMContactPairs& ioCrossings) {
+  for (ZIMContactPair* pair : ioCrossings) {
     if (!pair || pair->size() < 2) continue;
     if (iSkin != 1) std::swap((*pair)[0], (*pair)[1]);
     ioTool.SetExitContact(*pair, true);
@@ -276,6 +287,18 @@ void SolutionSelection::HandOverRibbon(int iCrossing, ZIMRlmOutNuplet& ioReceive
   if (_Section.GetExtrapolationVertex(_Direction)) ZIM_RETURN_IF_NULL(_Tool->GetCreationBody());
 }
 
+/// Keeps, once the intersection has given its solutions, the one that continues from the tool's start, when an
+/// extrapolation edge ribbon is recorded at the end towards which the section goes.
+void SelectContinuingSolution(ZIMRlmOutNuplet& ioSection, int iDirection, ZIMArrayOfNupletsLists& ioLists,
+                              const Crossings& iCrossings) {
+  int ribbonEnd = 0;
+  short ribbonKind = kNoOrientation;
+  auto* ribbon =
+      ToRlmRib(ioSection.GetExtrapolationEdgeRibbon(iDirection, ioSection.GetRlmIndex(), &ribbonEnd, &ribbonKind));
+  if (!ribbon) return;
+  SolutionSelection(ioSection, iDirection, ioLists, ribbon, ribbonEnd, ribbonKind, iCrossings).Run();
+}
+
 }  // namespace
 
 // ---- Computation
@@ -284,13 +307,7 @@ void ZIMRlmOutNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioL
                                      ZIMSupportFlags* /*oSplitFlags*/) {
   std::array<ZIMFace*, 2> faces{};
   std::array<ZIMFace*, 2> initialFaces{};
-  for (int support = 1; support <= 2; ++support) {
-    ZIMTopRibSupport* held = GetSupp(support);
-    ZIM_RETURN_IF_NULL(held->HasSuppCell());
-    faces[support - 1] = ZIMCast<ZIMFace>(held->GetSuppCell());
-    ZIM_RETURN_IF_NULL(faces[support - 1]);
-    initialFaces[support - 1] = held->GetOldSuppCell();
-  }
+  if (!GetSupportFaces(faces, initialFaces)) return;
   ZIMTopRibTool* tool = GetTool();
   ZIMBody* body = tool->GetCreationBody();
   ZIM_RETURN_IF_NULL(body);
@@ -298,11 +315,7 @@ void ZIMRlmOutNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioL
   const int rlm = GetRlmIndex();
   const int skin = GetSkinIndex();
 
-  ZIMSurface* surface = nullptr;
-  if ((initialFaces[0] != nullptr) != (initialFaces[1] != nullptr))
-    surface = GetCommonSurface(faces.data(), initialFaces.data(), body, config, false);
-  else if (!initialFaces[0] && !initialFaces[1])
-    surface = GetCommonSurfaceWithRollingSupport(faces);
+  ZIMSurface* surface = CommonSurfaceOfSupports(faces, initialFaces, body, config);
   ZIMTopRibMacroTool* macroTool = GetMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
   ZIMTopologicalOperator* topOp = macroTool->GetTopologicalOperator();
@@ -312,39 +325,53 @@ void ZIMRlmOutNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioL
   ZIMFace* bestFace = nullptr;
   if (surface) FindSkinEdgesOnSurface(*topOp, body, faces[skin - 1], surface, skinEdges, bestFace);
 
-  // The relimitation is extrapolated at once along the common surface, and cut against the skin's edges there.
   Crossings crossings;
-  ZIMRlmRib* extrapolation = nullptr;
-  int extrapolationEnd = 0;
-  short extrapolationKind = kNoOrientation;
-  const bool hasBestFaceLevel =
-      HasLevel(ZIMQRXVersionLevel_Relim_BestFaceForExtrapolRibbon, config, "ZIMRlmOutNuplet::ComputeNuplets");
-  if (ZIMTopRibNuplet* previous = tool->GetPrevNuplet(); bestFace && previous) {
-    TransferRelimComplementData(config, iDirection, previous, this);
-    if (GetExtrapolationContactCell(-iDirection, rlm)) {
-      if (hasBestFaceLevel) SetBestFaceForExtrRib(bestFace, kBestFaceFound);
-      bool isOnOtherEnd = false;
-      Complete(iDirection, rlm, true, extrapolation, extrapolationEnd, extrapolationKind, isOnOtherEnd);
-      ZIMTopRibSupport* next = extrapolation ? GetNextRelimSupport(iDirection, kEvenIfUnfinished) : nullptr;
-      if (next && (next->GetSolType() & kSolIn))
-        IntersectWithEdges(*extrapolation, extrapolationEnd, skinEdges, bestFace, crossings);
-      if (crossings.Size() == 0) {
-        // Forgetting the ribbon keeps its contact cell: the cells are cleared after it.
-        SetExtrapolationEdgeRibbon(iDirection, rlm, nullptr, 0, kNoOrientation);
-        for (const int end : {iDirection, -iDirection}) SetExtrapolationContactCell(end, rlm, nullptr, true);
-        DeleteWithItsMacroTool(std::exchange(extrapolation, nullptr));
-        if (hasBestFaceLevel) SetBestFaceForExtrRib(bestFace, kBestFaceFound);
-      } else {
-        SetExitContacts(*tool, skin, crossings);
-      }
-    }
-  }
+  ExtrapolateOnCommonSurface(iDirection, *tool, config, rlm, skin, bestFace, skinEdges, crossings.pairs,
+                             crossings.indices);
 
   ZIMIntRibNuplet::ComputeNuplets(iDirection, ioLists, nullptr);
 
-  int ribbonEnd = 0;
-  short ribbonKind = kNoOrientation;
-  auto* ribbon = ToRlmRib(GetExtrapolationEdgeRibbon(iDirection, rlm, &ribbonEnd, &ribbonKind));
-  if (!ribbon) return;
-  SolutionSelection(*this, iDirection, ioLists, ribbon, ribbonEnd, ribbonKind, crossings).Run();
+  SelectContinuingSolution(*this, iDirection, ioLists, crossings);
+}
+
+bool ZIMRlmOutNuplet::GetSupportFaces(std::array<ZIMFace*, 2>& oFaces, std::array<ZIMFace*, 2>& oInitialFaces) const {
+  for (int support = 1; support <= 2; ++support) {
+    ZIMTopRibSupport* held = GetSupp(support);
+    ZIM_RETURN_IF_NULL(held->HasSuppCell(), false);
+    oFaces[support - 1] = ZIMCast<ZIMFace>(held->GetSuppCell());
+    ZIM_RETURN_IF_NULL(oFaces[support - 1], false);
+    oInitialFaces[support - 1] = held->GetOldSuppCell();
+  }
+  return true;
+}
+
+void ZIMRlmOutNuplet::ExtrapolateOnCommonSurface(int iDirection, ZIMTopRibTool& ioTool,
+                                                 ZIMSoftwareConfiguration* iConfig, int iRlm, int iSkin,
+                                                 ZIMFace* iBestFace, const ZIMListPtrZIMEdge& iSkinEdges,
+                                                 ZIMContactPairs& oCrossings, ZIMRawCollint& oSections) {
+  const bool hasBestFaceLevel =
+      HasLevel(ZIMQRXVersionLevel_Relim_BestFaceForExtrapolRibbon, iConfig, "ZIMRlmOutNuplet::ComputeNuplets");
+  ZIMTopRibNuplet* previous = ioTool.GetPrevNuplet();
+  if (!iBestFace || !previous) return;
+  TransferRelimComplementData(iConfig, iDirection, previous, this);
+  if (!GetExtrapolationContactCell(-iDirection, iRlm)) return;
+
+  if (hasBestFaceLevel) SetBestFaceForExtrRib(iBestFace, kBestFaceFound);
+  ZIMRlmRib* extrapolation = nullptr;
+  int extrapolationEnd = 0;
+  short extrapolationKind = kNoOrientation;
+  bool isOnOtherEnd = false;
+  Complete(iDirection, iRlm, true, extrapolation, extrapolationEnd, extrapolationKind, isOnOtherEnd);
+  ZIMTopRibSupport* next = extrapolation ? GetNextRelimSupport(iDirection, kEvenIfUnfinished) : nullptr;
+  if (next && (next->GetSolType() & kSolIn))
+    IntersectWithEdges(*extrapolation, extrapolationEnd, iSkinEdges, iBestFace, oCrossings, oSections);
+  if (oCrossings.Size() != 0) {
+    SetExitContacts(ioTool, iSkin, oCrossings);
+    return;
+  }
+  // Forgetting the ribbon keeps its contact cell: the cells are cleared after it.
+  SetExtrapolationEdgeRibbon(iDirection, iRlm, nullptr, 0, kNoOrientation);
+  for (const int end : {iDirection, -iDirection}) SetExtrapolationContactCell(end, iRlm, nullptr, true);
+  DeleteWithItsMacroTool(extrapolation);
+  if (hasBestFaceLevel) SetBestFaceForExtrRib(iBestFace, kBestFaceFound);
 }
