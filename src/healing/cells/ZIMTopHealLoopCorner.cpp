@@ -61,16 +61,17 @@ ZIMTopHealLoopCorner::ZIMTopHealLoopCorner(ZIMTopHealContainer* iContainer, ZIMT
                                            ZIMTopOpEdge* iEdge1, ZIMTopOpEdge* iEdge2, ZIMTopOpFace* iFace)
     : ZIMTopOpLoopCorner(iContainer, iVertex, iEdge1, iEdge2, iFace), _Res(GetResolution()) {
   _Kind = ZIMTopOpKind::kHeal;
-  const auto chooseCurves = [&](ZIMTopOpEdge* iEdge, ZIMPCurve*& oPCurve, ZIMEdgeCurve*& oCurve) {
+  const auto chooseCurves = [&](ZIMTopOpEdge* iEdge, ZIMPCurve* iInputPCurve, ZIMPCurve*& oPCurve,
+                                ZIMEdgeCurve*& oCurve) {
     ZIMTopHealEdge* edge = ZIMTopHealEdge::Cast(iEdge);
     if (!edge) return;
     ZIMPCurve* healed = edge->GetHealedPCurve(iFace);
-    oPCurve = healed ? healed : edge->GetPCurve(iFace);
+    oPCurve = healed ? healed : iInputPCurve;
     oCurve = edge->GetHealedCurve() ? edge->GetHealedCurve() : edge->GetEdgeCurve();
   };
   if (iEdge1 && iEdge2) {
-    chooseCurves(iEdge1, _PCrv1, _EdgCrv1);
-    chooseCurves(iEdge2, _PCrv2, _EdgCrv2);
+    chooseCurves(iEdge1, _InputPCrv1, _PCrv1, _EdgCrv1);
+    chooseCurves(iEdge2, _InputPCrv2, _PCrv2, _EdgCrv2);
   }
   const ZIMTopHealContext* context = ContextOf(*this);
   ZIM_RETURN_IF_NULL(context);

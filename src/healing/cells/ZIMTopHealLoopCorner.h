@@ -10,7 +10,7 @@ class ZIMIntersectionPCrvPCrv;
 class ZIMPointOnCurve;
 
 /// Finds where the two edges of a corner meet again in their face. It works on their healed p-curves if they have some
-/// when it is made, else on their input ones.
+/// when it is made, else on the input ones that the corner holds.
 class ZIMTopHealLoopCorner final : public ZIMTopOpLoopCorner {
  public:
   ZIM_POOLED_ALLOCATION(ZIMTopHealLoopCorner);
