@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "math/ZIMMathDirection.h"
@@ -140,6 +141,11 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
   StrategyForExtrapolation GetLastStrategy(int iSmoothSide) const;
 
  private:
+  /// The orientation on the face of the closed path that the track, the link edge, the border and the other contact's
+  /// edge make, each arc walked from the section's end at -iSide round to it; none when a piece of it is missing.
+  std::optional<short> OrientationOfPathBetweenContacts(int iSide, ZIMFace* iFace, ZIMLoop& iLoop, ZIMEdge* iLink,
+                                                        const ZIMListPtrZIMEdge& iBorder, ZIMEdge* iOther,
+                                                        ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig);
   /// The faces of the two supports, and the initial face of each support's loop extension when it is a face; false,
   /// with a report, when a support has no face.
   bool GetSupportFaces(std::array<ZIMFace*, 2>& oFaces, std::array<ZIMFace*, 2>& oInitialFaces) const;

@@ -189,6 +189,36 @@ std::optional<short> OrientationOfPath(ZIMGeoFactory* iFactory, ZIMSoftwareConfi
   return orientation->GetOrientation();
 }
 
+/// Writes the orientations that judge the path to the trace stream; false, with a report, when the initial face lies
+/// in no shell of the body.
+bool TracePathBetweenContacts(ZIMFace* iInitialFace, ZIMBody* iBody, short iLoopOrientation, short iFaceOrientation,
+                              int iSide, int iSupportOrientation) {
+  short initialOrientation = 2;
+  iInitialFace->GetSurface(&initialOrientation);
+  short sideInShell = 2;
+  ZIMShell* shell = ZIMTopTools::GetShell(iInitialFace, iBody, &sideInShell);
+  ZIM_RETURN_IF_NULL(shell, false);
+  ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
+  out << "\n\n\nPath between contacts :";
+  out << "\n LoopOri           = " << iLoopOrientation;
+  out << "\n OriFacVsSurf      = " << iFaceOrientation;
+  out << "\n OriFacVsSurf_orig = " << initialOrientation;
+  out << "\n iDirection        = " << iSide;
+  out << "\n SideFacrlInShell = " << sideInShell;
+  out << "\n SuppOri          = " << iSupportOrientation;
+  return true;
+}
+
+/// Whether the path turns as the end asks: the start end wants it one way, the other end the other, and each of the
+/// path, the face and the relimiting support that runs against its reference turns the answer over.
+bool IsPathTurningAsAsked(int iSide, short iLoopOrientation, short iFaceOrientation, int iSupportOrientation) {
+  bool isGood = iSide != 1;
+  if (iLoopOrientation == -1) isGood = !isGood;
+  if (iFaceOrientation == -1) isGood = !isGood;
+  if (iSupportOrientation == -1) isGood = !isGood;
+  return isGood;
+}
+
 }  // namespace
 
 bool ZIMRlmOutNuplet::CheckPathBetweenContactsOnRlmFac(int iSide, ZIMCell* iOtherCell, ZIMCell* iLink,
@@ -225,46 +255,40 @@ bool ZIMRlmOutNuplet::CheckPathBetweenContactsOnRlmFac(int iSide, ZIMCell* iOthe
 
   const ZIMListPtrZIMEdge border = CollectBorderPath(iFace, link, other, iE2);
   if (border.IsEmpty()) return true;
-  ZIMEdge* track = GetTrackEdge(1);
-  ZIM_RETURN_IF_NULL(track, false);
-
-  // The closed path: the track, the link edge, the border, and the other contact's edge.
-  ZIMListPtrZIMEdge path = {track, link};
-  path.Append(border);
-  path.Append(other);
-  ZIM_RETURN_IF_NULL(path.Size() == border.Size() + 3, false);
-  const int nbArcs = path.Size();
-  if (nbArcs < 3) ThrowInternalError(kCodeImpossibleState);
-  std::vector<short> orientations;
-  if (!GetOrientationsInLoop(*loop, path, orientations)) return false;
-
-  ZIMVertex* ownEnd = GetEndVertex(iSide, rlm);
-  ZIMVertex* otherEnd = GetEndVertex(-iSide, rlm);
-  ZIM_RETURN_IF_NULL(ownEnd && otherEnd, false);
-  PathArcs arcs;
-  if (!MakePathArcs(PathFrame{config, path, orientations, ownEnd, otherEnd, iFace}, arcs)) return false;
-  const std::optional<short> pathOrientation = OrientationOfPath(body->GetFactory(), config, arcs);
+  const std::optional<short> pathOrientation =
+      OrientationOfPathBetweenContacts(iSide, iFace, *loop, link, border, other, body, config);
   if (!pathOrientation) return false;
   const short loopOrientation = *pathOrientation;
 
-  short initialOrientation = 2;
-  initialFace->GetSurface(&initialOrientation);
-  short sideInShell = 2;
-  ZIMShell* shell = ZIMTopTools::GetShell(initialFace, body, &sideInShell);
-  ZIM_RETURN_IF_NULL(shell, false);
-  ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
-  out << "\n\n\nPath between contacts :";
-  out << "\n LoopOri           = " << loopOrientation;
-  out << "\n OriFacVsSurf      = " << faceOrientation;
-  out << "\n OriFacVsSurf_orig = " << initialOrientation;
-  out << "\n iDirection        = " << iSide;
-  out << "\n SideFacrlInShell = " << sideInShell;
-  out << "\n SuppOri          = " << supportOrientation;
-
-  bool isGood = iSide != 1;
-  if (loopOrientation == -1) isGood = !isGood;
-  if (faceOrientation == -1) isGood = !isGood;
-  if (supportOrientation == -1) isGood = !isGood;
+  if (!TracePathBetweenContacts(initialFace, body, loopOrientation, faceOrientation, iSide, supportOrientation))
+    return false;
+  const bool isGood = IsPathTurningAsAsked(iSide, loopOrientation, faceOrientation, supportOrientation);
   if (!isGood) macroTool->AddRlmFacWithBadPathBetweenContacts(iFace);
   return isGood;
+}
+
+std::optional<short> ZIMRlmOutNuplet::OrientationOfPathBetweenContacts(int iSide, ZIMFace* iFace, ZIMLoop& iLoop,
+                                                                       ZIMEdge* iLink, const ZIMListPtrZIMEdge& iBorder,
+                                                                       ZIMEdge* iOther, ZIMBody* iBody,
+                                                                       ZIMSoftwareConfiguration* iConfig) {
+  ZIMEdge* track = GetTrackEdge(1);
+  ZIM_RETURN_IF_NULL(track, std::nullopt);
+
+  // The closed path: the track, the link edge, the border, and the other contact's edge.
+  ZIMListPtrZIMEdge path = {track, iLink};
+  path.Append(iBorder);
+  path.Append(iOther);
+  ZIM_RETURN_IF_NULL(path.Size() == iBorder.Size() + 3, std::nullopt);
+  const int nbArcs = path.Size();
+  if (nbArcs < 3) ThrowInternalError(kCodeImpossibleState);
+  std::vector<short> orientations;
+  if (!GetOrientationsInLoop(iLoop, path, orientations)) return std::nullopt;
+
+  const int rlm = GetRlmIndex();
+  ZIMVertex* ownEnd = GetEndVertex(iSide, rlm);
+  ZIMVertex* otherEnd = GetEndVertex(-iSide, rlm);
+  ZIM_RETURN_IF_NULL(ownEnd && otherEnd, std::nullopt);
+  PathArcs arcs;
+  if (!MakePathArcs(PathFrame{iConfig, path, orientations, ownEnd, otherEnd, iFace}, arcs)) return std::nullopt;
+  return OrientationOfPath(iBody->GetFactory(), iConfig, arcs);
 }
