@@ -203,6 +203,17 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
   class ExtrapolationRibbonBuild;
   class SupportUpdate;
 
+  /// Where the relimiting face's surface and the face's surface start to meet at the vertex, as the first direction of
+  /// the supports, turned to the way the relimitation goes; a transverse meeting takes orientation -1. False, with the
+  /// supports dropped, when the surfaces do not start to meet in a single direction.
+  bool SetDirectionWhereSurfacesMeet(ZIMVertex* iVertex, ZIMEdge* iE2, ZIMEdge* iRecordEdge, ZIMFace* iFace,
+                                     int& ioOrientation, NewSupports& ioSupports);
+  /// How the direction lies against the relimiting face at the arriving edge iE1, as CheckIfComplementNeeded classes it
+  /// (and may adjust the direction); a direction confused with the border is classed again with the leaving edge, or
+  /// below the level RibRelim4Aretes against the face first.
+  int ComplementAlongDirection(ZIMVertex* iVertex, ZIMEdge* iE1, ZIMEdge* iE2, ZIMFace* iFace,
+                               ZIMMathDirection& ioDirection) const;
+
   /// The way along the loop in which the search walks; 0 without relimiting support.
   int GetWalkDirection(ZIMLoop* iLoop) const;
 

@@ -98,60 +98,16 @@ bool ZIMRlmUtil::ComputePropagationDirectionWithoutCommonEdge(ZIMVertex* iVertex
   ZIM_RETURN_IF_NULL(!ioSupports.supports.empty() && ioSupports.supports.front() && _RelimitingFace && iFace, false);
   ZIMTopRibSupport& support = *ioSupports.supports.front();
   int orientation = support.GetOrientation();
-
-  const int utilOrientation =
-      _SupportKind == SupportKind::kMadeByCompletion ? -_SupportOrientation : _SupportOrientation;
-  short onRelimiting = 0;
-  short onFace = 0;
-  ZIMSurface* relimitingSurface = _RelimitingFace->GetSurface(&onRelimiting);
-  ZIMSurface* faceSurface = iFace->GetSurface(&onFace);
-  const int relimitingSign = onRelimiting * utilOrientation;
-  const int faceSign = onFace * orientation;
-
-  ZIMSurParam onRelimitingParam;
-  ZIMSurParam onFaceParam;
-  TopologicalBasic::GetGeometryOn(_Config, _RelimitingFace, iE2, iVertex, onRelimitingParam);
-  TopologicalBasic::GetGeometryOn(_Config, iFace, iRecordEdge, iVertex, onFaceParam);
-
-  // Where the two surfaces start to meet at the vertex.
-  ZIMMathDirection directions[2];
-  ZIMTopSharpness sharpness;
-  if (GetInitDataOnIntersection(relimitingSurface, onRelimitingParam, faceSurface, onFaceParam, directions, sharpness,
-                                _Config) != 1) {
-    ioSupports.Clear();
-    return false;
-  }
-  if (ioSupports.directions.empty()) ioSupports.directions.emplace_back();
-  ZIMMathDirection& direction = ioSupports.directions.front();
-  direction = directions[0];
-  if (sharpness.kind == kSharp) {
-    orientation = -1;
-    if (relimitingSign * faceSign == -1) direction = Reversed(direction);
-    ioSupports.orientations.Last() = -1;
-  }
-  if (_SupportKind == SupportKind::kOnShell) direction = Reversed(direction);
-
-  // Whether the intersection leaves the relimiting face across its arriving edge, or runs along its border.
-  const int kind = static_cast<int>(_SupportKind);
-  int complement = CheckIfComplementNeeded(_Config, iVertex, _RelimitingFace, iE1, nullptr, nullptr, direction);
-  if (complement == kSolConfused) {
-    if (GetQRXLevel(_Config,
-                    "QRX_Versionning_RibRelim4Aretes. ZIMRlmUtil::ComputePropagationDirectionWithoutCommonEdge") >=
-        ZIMQRXVersionLevel_RibRelim4Aretes) {
-      complement = CheckIfComplementNeeded(_Config, iVertex, _RelimitingFace, iE1, iE2, nullptr, direction);
-    } else {
-      complement = CheckIfComplementNeeded(_Config, iVertex, iE1, _RelimitingFace, iFace, direction, _RelimitingBody);
-      if (complement == kSolConfused)
-        complement = CheckIfComplementNeeded(_Config, iVertex, _RelimitingFace, iE1, iE2, nullptr, direction);
-    }
-  }
+  if (!SetDirectionWhereSurfacesMeet(iVertex, iE2, iRecordEdge, iFace, orientation, ioSupports)) return false;
+  const int complement = ComplementAlongDirection(iVertex, iE1, iE2, iFace, ioSupports.directions.front());
 
   // Along the border both ways are open: a second support takes the other one.
+  const int kind = static_cast<int>(_SupportKind);
   bool isSecondAdded = false;
   if ((complement & kSolConfused) && HasLevel(ZIMQRXVersionLevel_RibRelim4Aretes, _Config) &&
       (iIsShellFace || HasLevel(ZIMQRXVersionLevel_Relim_Compl_DiffDomains_DuplicConfSupp, _Config))) {
     auto copy = std::make_unique<ZIMTopRibSupport>(support);
-    ZIMMathDirection other = direction;
+    ZIMMathDirection other = ioSupports.directions.front();
     if (!(complement & kind)) {
       copy->SetOrientation(-orientation);
     } else {
@@ -170,6 +126,55 @@ bool ZIMRlmUtil::ComputePropagationDirectionWithoutCommonEdge(ZIMVertex* iVertex
   else if (!isSecondAdded)
     support.SetOrientation(-orientation);
   return isSecondAdded;
+}
+
+bool ZIMRlmUtil::SetDirectionWhereSurfacesMeet(ZIMVertex* iVertex, ZIMEdge* iE2, ZIMEdge* iRecordEdge, ZIMFace* iFace,
+                                               int& ioOrientation, NewSupports& ioSupports) {
+  const int utilOrientation =
+      _SupportKind == SupportKind::kMadeByCompletion ? -_SupportOrientation : _SupportOrientation;
+  short onRelimiting = 0;
+  short onFace = 0;
+  ZIMSurface* relimitingSurface = _RelimitingFace->GetSurface(&onRelimiting);
+  ZIMSurface* faceSurface = iFace->GetSurface(&onFace);
+  const int relimitingSign = onRelimiting * utilOrientation;
+  const int faceSign = onFace * ioOrientation;
+
+  ZIMSurParam onRelimitingParam;
+  ZIMSurParam onFaceParam;
+  TopologicalBasic::GetGeometryOn(_Config, _RelimitingFace, iE2, iVertex, onRelimitingParam);
+  TopologicalBasic::GetGeometryOn(_Config, iFace, iRecordEdge, iVertex, onFaceParam);
+
+  ZIMMathDirection directions[2];
+  ZIMTopSharpness sharpness;
+  if (GetInitDataOnIntersection(relimitingSurface, onRelimitingParam, faceSurface, onFaceParam, directions, sharpness,
+                                _Config) != 1) {
+    ioSupports.Clear();
+    return false;
+  }
+  if (ioSupports.directions.empty()) ioSupports.directions.emplace_back();
+  ZIMMathDirection& direction = ioSupports.directions.front();
+  direction = directions[0];
+  if (sharpness.kind == kSharp) {
+    ioOrientation = -1;
+    if (relimitingSign * faceSign == -1) direction = Reversed(direction);
+    ioSupports.orientations.Last() = -1;
+  }
+  if (_SupportKind == SupportKind::kOnShell) direction = Reversed(direction);
+  return true;
+}
+
+int ZIMRlmUtil::ComplementAlongDirection(ZIMVertex* iVertex, ZIMEdge* iE1, ZIMEdge* iE2, ZIMFace* iFace,
+                                         ZIMMathDirection& ioDirection) const {
+  int complement = CheckIfComplementNeeded(_Config, iVertex, _RelimitingFace, iE1, nullptr, nullptr, ioDirection);
+  if (complement != kSolConfused) return complement;
+  if (GetQRXLevel(_Config,
+                  "QRX_Versionning_RibRelim4Aretes. ZIMRlmUtil::ComputePropagationDirectionWithoutCommonEdge") >=
+      ZIMQRXVersionLevel_RibRelim4Aretes)
+    return CheckIfComplementNeeded(_Config, iVertex, _RelimitingFace, iE1, iE2, nullptr, ioDirection);
+  complement = CheckIfComplementNeeded(_Config, iVertex, iE1, _RelimitingFace, iFace, ioDirection, _RelimitingBody);
+  if (complement == kSolConfused)
+    complement = CheckIfComplementNeeded(_Config, iVertex, _RelimitingFace, iE1, iE2, nullptr, ioDirection);
+  return complement;
 }
 
 void ZIMRlmUtil::CheckIfVertexAndCommonEdgeCanBeUsed(ZIMVertex* iVertex, ZIMFace* iFace, ZIMEdge* iEdge,
