@@ -178,6 +178,36 @@ ZIMScopedCurve MakeCrossSection(ZIMTopRibNuplet* iSection, const FilletPlace& iP
   }
 }
 
+/// The two directions of the plane at the vertex: the cross-section's derivative at the vertex's foot on it, and the
+/// derivative two thirds of the way from there to the cross-section's far end, or along a chamfer the face's normal;
+/// both turned with the cross-section's orientation.
+void DirectionsAcrossSection(ZIMCurve& iCurve, const ZIMCrvLimits& iLimits, short iOrientation, ZIMVertex* iVertex,
+                             ZIMSoftwareConfiguration* iConfig, ZIMBlendMacroTool& iMacroTool, ZIMFace* iFace,
+                             const ZIMSurParam& iOnFace, ZIMMathVector& oFirst, ZIMMathVector& oSecond) {
+  std::unique_ptr<ZIMDistanceMinPtCrv> distance = ZIMCreateDistanceMin(
+      iCurve.GetFactory(), iConfig, iVertex->GetMathPoint(), &iCurve, ZIMSkillValue::kRunOnRequest);
+  distance->SetLimits(iLimits);
+  distance->Run();
+  const ZIMCrvParam foot = distance->GetParam();
+  const ZIMCrvParam nearEnd = iOrientation == 1 ? iLimits.GetLow() : iLimits.GetHigh();
+  const ZIMCrvParam farEnd = iOrientation == 1 ? iLimits.GetHigh() : iLimits.GetLow();
+  const ZIMCrvParam far = std::abs(foot - nearEnd) > std::abs(foot - farEnd) ? nearEnd : farEnd;
+  const ZIMCrvParam inside(kSecondPointRatio, foot, far);
+
+  oFirst = iCurve.Eval(foot, ZIMCrvEvalCommand::EvalFirstDerivative).first;
+  const int blendType = iMacroTool.GetBlendType();
+  // Along a chamfer the second direction is the face's normal.
+  if (blendType == kChamferBlend || blendType == kChamferLikeBlend) {
+    if (!iFace->EvalNormal(iOnFace, oSecond)) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  } else {
+    oSecond = iCurve.Eval(inside, ZIMCrvEvalCommand::EvalFirstDerivative).first;
+  }
+  if (iOrientation == -1) {
+    oFirst = -oFirst;
+    oSecond = -oSecond;
+  }
+}
+
 }  // namespace
 
 void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMBlendRib* iBlendRib, ZIMRlmRib* iRlmRib, int iIndex,
@@ -238,29 +268,8 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMBlendRib* iBlendRib, ZIMRlmR
   short orientation = 1;
   const ZIMScopedCurve curve = MakeCrossSection(firstSection, place, param, start, end, limits, orientation);
 
-  // From the vertex's foot on the cross-section, towards the cross-section's far end.
-  std::unique_ptr<ZIMDistanceMinPtCrv> distance = ZIMCreateDistanceMin(
-      curve->GetFactory(), config, iVertex->GetMathPoint(), curve.get(), ZIMSkillValue::kRunOnRequest);
-  distance->SetLimits(limits);
-  distance->Run();
-  const ZIMCrvParam foot = distance->GetParam();
-  const ZIMCrvParam nearEnd = orientation == 1 ? limits.GetLow() : limits.GetHigh();
-  const ZIMCrvParam farEnd = orientation == 1 ? limits.GetHigh() : limits.GetLow();
-  const ZIMCrvParam far = std::abs(foot - nearEnd) > std::abs(foot - farEnd) ? nearEnd : farEnd;
-  const ZIMCrvParam inside(kSecondPointRatio, foot, far);
-
-  oFirst = curve->Eval(foot, ZIMCrvEvalCommand::EvalFirstDerivative).first;
-  const int blendType = macroTool->GetBlendType();
-  // Along a chamfer the second direction is the face's normal.
-  if (blendType == kChamferBlend || blendType == kChamferLikeBlend) {
-    if (!place.face->EvalNormal(onFace, oSecond)) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
-  } else {
-    oSecond = curve->Eval(inside, ZIMCrvEvalCommand::EvalFirstDerivative).first;
-  }
-  if (orientation == -1) {
-    oFirst = -oFirst;
-    oSecond = -oSecond;
-  }
+  DirectionsAcrossSection(*curve, limits, orientation, iVertex, config, *macroTool, place.face, onFace, oFirst,
+                          oSecond);
   DebugStop(kDisplayChannel, "PlanarRib TransCurve", curve.get());
 }
 
