@@ -194,15 +194,18 @@ bool ZIMFace::IsPlanar() const { return _Surface && _Surface->GetBasicSurface()-
 
 const ZIMSurLimits* ZIMFace::GetLimits() const {
   if (!_Surface) return nullptr;
-  if (_AreLimitsFinal) return &_Limits;
+  // A frozen face is given a new stamp when the curve of one of its edges takes a component, which a use of the edge
+  // may then take as its p-curve.
+  if (_FinalLimitsStamp == GetShapeStamp()) return &_Limits;
   if (!IsRemoved() && IsReadKeptUnder(*this, _LimitsKey, false, IsReadForLimits)) {
     // Those kept from before the face was frozen are those it would work out now, and hold as long.
-    _AreLimitsFinal = !IsModifiable();
+    if (!IsModifiable()) _FinalLimitsStamp = GetShapeStamp();
     return &_Limits;
   }
   const ShapeKey key = GetShapeKey();
   _Limits = ComputeLimits();
-  _AreLimitsFinal = !IsModifiable() && !_Limits.IsEmpty();
+  _FinalLimitsStamp.reset();
+  if (!IsModifiable() && !_Limits.IsEmpty()) _FinalLimitsStamp = key.stamp;
   _LimitsKey = !_Limits.IsEmpty() && !IsRemoved() ? key : ShapeKey();
   if (_Limits.IsEmpty()) _Limits = _Surface->GetLimits();
   return &_Limits;

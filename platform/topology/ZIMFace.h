@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -86,7 +87,8 @@ class ZIMFace final : public ZIMCell {
   short _Orientation = 1;
   std::vector<ZIMCutting*> _ContextCuttings;
   // Geometry may be moved in place under a modifiable face, so it keeps what it has computed only under a key.
-  mutable bool _AreLimitsFinal = false;
+  /// The stamp under which the limits of the frozen face are final.
+  mutable std::optional<std::uint64_t> _FinalLimitsStamp;
   mutable ZIMSurLimits _Limits;
   mutable ShapeKey _LimitsKey;
   mutable std::optional<ZIMMathBox> _FrozenBox;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/ZIMCartesianPoint.h"
+#include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMKnotVector.h"
@@ -18,7 +19,9 @@
 #include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
+#include "math/ZIMMathAxis.h"
 #include "math/ZIMMathBox.h"
+#include "math/constants.h"
 #include "support/body_checks.h"
 #include "support/sample_bodies.h"
 #include "support/test_names.h"
@@ -341,6 +344,60 @@ TEST(KeptShapesOfGuests, AnEdgeChangedBeforeARecordWorksOutItsBoxAgain) {
   EXPECT_TRUE(plate.right->GetBoundingBox().IsContaining(reached, 1e-9));
   ZIMTopCutting::Unset(record);
   EXPECT_TRUE(plate.right->GetBoundingBox().IsContaining(reached, 1e-9));
+}
+
+/// A frozen solid over the cylinder of radius 5 about the z axis, 0 <= z <= 10: one face whose seam edge has, on the
+/// cylinder, iNbSeamLines p-lines a period apart. Its circles have p-curves only on the planes of the ends, so the seam
+/// alone gives the face its range of u.
+struct SeamedCylinder {
+  explicit SeamedCylinder(int iNbSeamLines) {
+    std::vector<ZIMCurve*> seamCurves;
+    for (int index = 0; index < iNbSeamLines; ++index) seamCurves.push_back(SeamLine(index));
+    seam = sketch.AddEdge(seamCurves);
+    ZIMSurface* bottom = factory.CreatePlane(ZIMMathAxis(ZIMMathPoint(0, 0, 0)).GetPlane());
+    ZIMSurface* top = factory.CreatePlane(ZIMMathAxis(ZIMMathPoint(0, 0, 10)).GetPlane());
+    face = sketch.AddFace(cylinder, {{sketch.AddArc(bottom, {0, 0}, 5, 0, ZIM2PI, 1),
+                                      {seam, 1},
+                                      sketch.AddArc(top, {0, 0}, 5, 0, ZIM2PI, -1),
+                                      {seam, -1}}});
+    sketch.MakeSolid();
+    sketch.GetBody()->Freeze();
+  }
+
+  /// The seam's p-line iNbPeriods periods along u.
+  ZIMPLine* SeamLine(int iNbPeriods) {
+    const double u = iNbPeriods * cylinder->GetPeriodU();
+    return factory.CreatePLine({u, 0}, {u, 10}, cylinder);
+  }
+
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMSurface* cylinder = factory.CreateCylinder(ZIMMathAxis(), 5, 0, 10, 0, ZIM2PI);
+  ZIMEdge* seam = nullptr;
+  ZIMFace* face = nullptr;
+};
+
+// A frozen edge's curve may still take a component. When the seam's curve takes its second p-line on the cylinder, one
+// use of the seam takes it, and the frozen face's limits, kept as final, must follow.
+TEST(KeptShapesOfFrozenFaces, AFrozenFaceWhoseSeamTakesASecondPCurveWorksOutItsLimitsAgain) {
+  SeamedCylinder grown(1);
+  ASSERT_FALSE(grown.face->IsModifiable());
+  const ZIMSurLimits before = *grown.face->GetLimits();
+  ASSERT_FALSE(before.IsEmpty());
+  ASSERT_LT(before.GetHigh()[0] - before.GetLow()[0], 1);
+  ASSERT_EQ(*grown.face->GetLimits(), before);
+
+  grown.seam->AddPCurve(grown.SeamLine(1), kSideUnknown);
+  ASSERT_FALSE(grown.seam->IsModifiable());
+  const ZIMSurLimits after = *grown.face->GetLimits();
+
+  const SeamedCylinder fresh(2);
+  const ZIMSurLimits expected = *fresh.face->GetLimits();
+  EXPECT_NEAR(expected.GetHigh()[0] - expected.GetLow()[0], fresh.cylinder->GetPeriodU(), 1e-9);
+  for (int axis = 0; axis < 2; ++axis) {
+    EXPECT_NEAR(after.GetLow()[axis], expected.GetLow()[axis], 1e-12);
+    EXPECT_NEAR(after.GetHigh()[axis], expected.GetHigh()[axis], 1e-12);
+  }
 }
 
 }  // namespace
