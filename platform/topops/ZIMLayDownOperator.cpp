@@ -14,6 +14,7 @@
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMergedCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMPointOnSurface.h"
@@ -317,8 +318,11 @@ class LayDownWork {
           stretches.push_back(resting);
         } else if (ZIMPCurve* pcurve = stretch.curve->GetPCurve(face->GetSurface());
                    pcurve && !same->stretch.curve->GetPCurve(face->GetSurface())) {
-          // The piece along the border gets its p-curve on the second face too.
-          same->stretch.curve->AddCurve(pcurve, 0);
+          // The piece along the border gets its p-curve on the second face too, on a curve of its own: the first
+          // face's curve may be the edge's, or be shared with the other stretches on that face.
+          ZIMEdgeCurve* merged = _Result->GetFactory()->CreateMergedCurve(same->stretch.curve);
+          merged->AddCurve(pcurve, 0);
+          same->stretch.curve = merged;
         }
       }
     }

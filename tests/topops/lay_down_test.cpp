@@ -6,8 +6,10 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMSurface.h"
+#include "geometry/shape_edits.h"
 #include "support/body_checks.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
@@ -18,6 +20,7 @@
 #include "topology/ZIMWire.h"
 #include "topops/ZIMLayDownOperator.h"
 #include "topops/ZIMTopVertex.h"
+#include "topops/ZIMTopWire.h"
 #include "topops/body_builders.h"
 
 namespace {
@@ -190,6 +193,60 @@ TEST(LayDown, KeepsThePartOfAWireThatIsOnTheShell) {
   const ZIMListPtrZIMEdge edges = result->GetEdges();
   ASSERT_EQ(edges.Size(), 1);
   EXPECT_NEAR(edges.First()->GetLength(), 50, 1e-6);
+}
+
+TEST(LayDown, GivesAPieceAlongABorderBothPCurvesAndLeavesTheInputCurveAsItWas) {
+  ZIMGeoFactory factory;
+  ZIMBody* box = ZIMCreateBox(&factory, 100, 60, 40);
+  // The border edge between the top and the front, and its two faces in the order in which the box lists them.
+  ZIMEdge* border = nullptr;
+  for (ZIMEdge* edge : box->GetEdges())
+    if (edge->EvalPoint(ZIMCrvParam(0.5, edge->GetLimits())).DistanceTo({50, 0, 40}) <= 1e-9) border = edge;
+  ASSERT_TRUE(border);
+  ZIMListPtrZIMFace bounded;
+  TopologicalBasic::GetBnddFaces(border, box, bounded);
+  std::vector<ZIMFace*> faces;
+  for (ZIMFace* face : box->GetFaces())
+    if (bounded.Contains(face)) faces.push_back(face);
+  ASSERT_EQ(faces.size(), 2u);
+
+  // An edge along the middle of the border, made on a p-line of the first face's surface.
+  ZIMSurface* surface = faces[0]->GetSurface();
+  ZIMPLine* pline =
+      factory.CreatePLine(surface->GetParams({20, 0, 40}).front(), surface->GetParams({80, 0, 40}).front(), surface);
+  ZIMBody* wire = ZIMCreateWire(&factory, ZIMTopData(), {pline}, {pline->GetLimits()}, {1});
+  ZIMEdge* input = wire->GetEdges().First();
+  ZIMEdgeCurve* curve = input->GetCurve();
+  ASSERT_EQ(input->GetPCurve(faces[0]), pline);
+  ASSERT_FALSE(input->GetPCurve(faces[1]));
+  const int nbComponents = curve->GetNbComponents();
+  const std::uint64_t stamp = input->GetShapeStamp();
+  const ZIMShapeMoment before = ZIMShapeEdits::Now(curve);
+
+  std::unique_ptr<ZIMLayDownOperator> layDown = ZIMCreateTopLayDown(&factory, ZIMTopData(), wire, box);
+  layDown->Run();
+  EXPECT_EQ(layDown->GetDiagnostic(), ZIMLayDownOperator::kLaid);
+  EXPECT_EQ(curve->GetNbComponents(), nbComponents);
+  EXPECT_FALSE(curve->GetPCurve(faces[1]->GetSurface()));
+  EXPECT_FALSE(ZIMShapeEdits::IsRelinkedSince(curve, before));
+  EXPECT_EQ(input->GetShapeStamp(), stamp);
+
+  ZIMBody* result = layDown->GetResult();
+  ASSERT_TRUE(result);
+  const ZIMListPtrZIMEdge edges = result->GetEdges();
+  ASSERT_EQ(edges.Size(), 1);
+  ZIMEdge* piece = edges.First();
+  const ZIMListPtrZIMCell hosts = HostsOn(factory, piece, box);
+  ASSERT_EQ(hosts.Size(), 1);
+  EXPECT_EQ(hosts.First(), border);
+  for (ZIMFace* face : faces) {
+    ZIMCrvParam low, high;
+    const ZIMPCurve* pcurve = piece->GetPCurve(face, kSideUnknown, nullptr, &low, &high);
+    ASSERT_TRUE(pcurve);
+    EXPECT_EQ(pcurve->GetSurface(), face->GetSurface());
+    const ZIMMathPoint middle = face->GetSurface()->EvalPoint(pcurve->EvalSurParam(ZIMCrvParam(0.5, low, high)));
+    EXPECT_LE(middle.DistanceTo({50, 0, 40}), 1e-6);
+  }
 }
 
 }  // namespace
