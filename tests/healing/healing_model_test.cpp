@@ -1,9 +1,15 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
+#include "base/ZIMQRXOutput.h"
+#include "base/fault_injection.h"
+#include "base/faults.h"
 #include "healing/cells/ZIMTopHealEdge.h"
 #include "healing/cells/ZIMTopHealFace.h"
+#include "healing/cells/ZIMTopHealLoopCorner.h"
 #include "healing/cells/ZIMTopHealVertex.h"
 #include "healing/cells/gap_analysis.h"
 #include "healing/model/ZIMTopHealContainer.h"
@@ -13,6 +19,8 @@
 #include "support/gapped_bodies.h"
 
 namespace {
+
+using testing::HasSubstr;
 
 class HealingModelTest : public testing::Test {
  protected:
@@ -170,6 +178,43 @@ TEST_F(HealingModelTest, MeasuresTheGapsOfARaisedCube) {
   // The gap lies along the side face and across the top, so it counts both as a tangent and as a normal one.
   EXPECT_NEAR(sum, 4 * std::sqrt(2) * kSampleGap, 1e-6);
   EXPECT_NEAR(weightedSum, 10 * sum, 1e-6);
+}
+
+// At a vertex of a cylinder's rim the two half circles go on from each other, so the corner in the top projects the
+// vertex on both. When that projection fails, its operators are left behind, and the projection that starts the
+// reconvergence fails on them; the reconvergence still finds the corner, but in the debug mode it must also take its
+// points from an intersection, which a tangent corner never made.
+TEST_F(HealingModelTest, AFailedProjectionOfATangentCornerLeavesTheReconvergenceUnprojected) {
+  for (const bool isDebug : {false, true}) {
+    SCOPED_TRACE(isDebug);
+    context.SetDbgMode(isDebug);
+    BuildModel(ZIMCreatePrism(&factory, ZIMProfile::Circle(0, 0, 5), 10));
+    CreateCorners();
+    ZIMTopHealLoopCorner* corner = nullptr;
+    for (int i = 1; i <= model->GetNbHLoopCorners() && !corner; ++i)
+      if (model->GetHLoopCorner(i)->GetCornerAngle() > ZIMPI - 1e-6) corner = model->GetHLoopCorner(i);
+    ASSERT_TRUE(corner);
+
+    const std::size_t nulls = ZIMGetNullReportCount();
+    std::ostringstream trace;
+    std::ostream* sink = ZIMQRXOutput::GetOut().GetSink();
+    ZIMQRXOutput::GetOut().SetSink(&trace);
+    ZIMFaultInjection::Arm(1);
+    EXPECT_EQ(RaisedId([&] { corner->Run(); }), 0);
+    ZIMFaultInjection::Stop();
+    ZIMQRXOutput::GetOut().SetSink(sink);
+    ASSERT_TRUE(ZIMFaultInjection::HasFired());
+    EXPECT_THAT(ZIMFaultInjection::GetFiredLocation().file_name(), HasSubstr("ZIMDistanceMin"));
+
+    if (isDebug) {
+      EXPECT_THAT(trace.str(), HasSubstr("RunDistPtPCrv KO en prepro de RunSpecialX"));
+      EXPECT_EQ(ZIMGetNullReportCount(), nulls + 1);
+      EXPECT_EQ(corner->GetGapCorner(), -1);
+    } else {
+      EXPECT_EQ(ZIMGetNullReportCount(), nulls);
+      EXPECT_NEAR(corner->GetGapCorner(), 0, kResolution);
+    }
+  }
 }
 
 }  // namespace

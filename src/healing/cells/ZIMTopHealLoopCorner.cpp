@@ -84,6 +84,8 @@ ZIMTopHealLoopCorner::~ZIMTopHealLoopCorner() { Clean(); }
 void ZIMTopHealLoopCorner::Clean() {
   _XOpe.reset();
   _DistPCrvPCrvOpe.reset();
+  _DistPtPCrvOpe1.reset();
+  _DistPtPCrvOpe2.reset();
   for (ZIMPointOnCurve* point : {std::exchange(_Poc1, nullptr), std::exchange(_Poc2, nullptr)})
     if (point) point->GetFactory()->Remove(point);
 }
@@ -199,10 +201,15 @@ bool ZIMTopHealLoopCorner::TryRunDistPCrvPCrv() {
   return Succeeds([this] { return RunDistPCrvPCrv(); });
 }
 
-void ZIMTopHealLoopCorner::MakeDebugPoints() {
-  if (!_DbgMode || _Poc1 || _Poc2) return;
-  _Poc1 = GetFactory()->CreatePointOnCurve(_PCrv1, _Param1);
-  _Poc2 = GetFactory()->CreatePointOnCurve(_PCrv2, _Param2);
+template <class Make>
+void ZIMTopHealLoopCorner::KeepDebugPoints(const Make& iMake) {
+  if (!WantsDebugPoints()) return;
+  _Poc1 = iMake(_PCrv1);
+  _Poc2 = iMake(_PCrv2);
+}
+
+void ZIMTopHealLoopCorner::KeepIntersectionPoints() {
+  KeepDebugPoints([this](ZIMPCurve* iPCurve) { return _XOpe->GetPointOnCurve(iPCurve); });
 }
 
 bool ZIMTopHealLoopCorner::RunXPCrvPCrv() {
@@ -218,7 +225,7 @@ bool ZIMTopHealLoopCorner::RunXPCrvPCrv() {
   _XOpe->NextPoint();
   _Param1 = _XOpe->GetCurveParam(1);
   _Param2 = _XOpe->GetCurveParam(2);
-  MakeDebugPoints();
+  KeepIntersectionPoints();
   if (!FollowsNewerRule() || !_CheckDist || IsNearVertex()) return true;
 
   _XOpe.reset();
@@ -258,31 +265,40 @@ bool ZIMTopHealLoopCorner::RunSpecialX() {
 
   if (const double gap = MeasureGap(); gap > kDefaultReach * _Res) {
     ZIMTopHealVertex* vertex = ZIMTopHealVertex::Cast(_Vtx);
-    if (!vertex) return false;
+    ZIM_RETURN_IF_NULL(vertex, false);
     if (!vertex->HasGap() || gap > vertex->GetGap()) {
       if (_DbgMode)
         Trace("\nSpecXisKO trouve des pts distants de +100*Tol", vertex->HasGap() ? " et + gap initial \n" : "\n");
       return false;
     }
   }
-  MakeDebugPoints();
+  // The debug points come from the intersection, which a corner that was taken for tangent never made.
+  ZIM_RETURN_IF_NULL(!WantsDebugPoints() || _XOpe, false);
+  KeepIntersectionPoints();
   return true;
 }
 
 bool ZIMTopHealLoopCorner::RunDistPtPCrv() {
   ZIMTopHealVertex* vertex = ZIMTopHealVertex::Cast(_Vtx);
   ZIM_RETURN_IF_NULL(vertex && _Edg1 && _Edg2 && _PCrv1 && _PCrv2, false);
+  // The operators of a projection that failed are still there.
+  if (_DistPtPCrvOpe1 || _DistPtPCrvOpe2) ThrowBadTopology();
   const ZIMMathPoint point =
       _Level < ZIMQRXVersionLevel_TopHeal_AvoidInvalidElt ? vertex->GetBarycentre() : VertexPoint(*vertex);
-  const auto onCurve1 = ZIMCreateDistanceMin(GetFactory(), GetSoftwareConfiguration(), point, _PCrv1);
-  const auto onCurve2 = ZIMCreateDistanceMin(GetFactory(), GetSoftwareConfiguration(), point, _PCrv2);
-  onCurve1->Run();
-  onCurve2->Run();
-  _distMin1 = onCurve1->GetDistance();
-  _distMin2 = onCurve2->GetDistance();
-  _Param1 = onCurve1->GetParam();
-  _Param2 = onCurve2->GetParam();
-  MakeDebugPoints();
+  _DistPtPCrvOpe1 = ZIMCreateDistanceMin(GetFactory(), GetSoftwareConfiguration(), point, _PCrv1);
+  _DistPtPCrvOpe2 = ZIMCreateDistanceMin(GetFactory(), GetSoftwareConfiguration(), point, _PCrv2);
+  ZIM_RETURN_IF_NULL(_DistPtPCrvOpe1 && _DistPtPCrvOpe2, false);
+  _DistPtPCrvOpe1->Run();
+  _DistPtPCrvOpe2->Run();
+  _distMin1 = _DistPtPCrvOpe1->GetDistance();
+  _distMin2 = _DistPtPCrvOpe2->GetDistance();
+  KeepDebugPoints([this](const ZIMPCurve* iPCurve) {
+    return (iPCurve == _PCrv1 ? _DistPtPCrvOpe1 : _DistPtPCrvOpe2)->GetPointOnCurve();
+  });
+  _Param1 = _DistPtPCrvOpe1->GetParam();
+  _Param2 = _DistPtPCrvOpe2->GetParam();
+  _DistPtPCrvOpe1.reset();
+  _DistPtPCrvOpe2.reset();
 
   double reach = kDefaultReach * _Res;
   if (_Level >= ZIMQRXVersionLevel_Fillet_R18SP3 && vertex->HasGap() && vertex->GetGap() > reach)
@@ -298,7 +314,7 @@ bool ZIMTopHealLoopCorner::RunDistPCrvPCrv() {
   _distMin = _DistPCrvPCrvOpe->GetDistance();
   _Param1 = _DistPCrvPCrvOpe->GetParam(_PCrv1);
   _Param2 = _DistPCrvPCrvOpe->GetParam(_PCrv2);
-  MakeDebugPoints();
+  KeepDebugPoints([this](ZIMPCurve* iPCurve) { return _DistPCrvPCrvOpe->GetPointOnCurve(iPCurve); });
   return true;
 }
 

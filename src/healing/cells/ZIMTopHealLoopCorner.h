@@ -6,6 +6,7 @@
 #include "healing/model/ZIMTopOpLoopCorner.h"
 
 class ZIMDistanceMinCrvCrv;
+class ZIMDistanceMinPtCrv;
 class ZIMIntersectionPCrvPCrv;
 class ZIMPointOnCurve;
 
@@ -51,7 +52,12 @@ class ZIMTopHealLoopCorner final : public ZIMTopOpLoopCorner {
   bool IsTangentCorner();
   bool IsNearVertex();
   double MeasureGap() const;
-  void MakeDebugPoints();
+  /// In the debug mode, the first points that a method finds on the two p-curves, made by its operator (iMake of a
+  /// p-curve), are kept for display.
+  bool WantsDebugPoints() const { return _DbgMode && !_Poc1 && !_Poc2; }
+  template <class Make>
+  void KeepDebugPoints(const Make& iMake);
+  void KeepIntersectionPoints();
 
   double _Res;
   short _Level = 0;
@@ -72,6 +78,9 @@ class ZIMTopHealLoopCorner final : public ZIMTopOpLoopCorner {
 
   std::unique_ptr<ZIMIntersectionPCrvPCrv> _XOpe;
   std::unique_ptr<ZIMDistanceMinCrvCrv> _DistPCrvPCrvOpe;
+  /// Set only while the projections of the vertex run: one that is still set tells of a projection that failed.
+  std::unique_ptr<ZIMDistanceMinPtCrv> _DistPtPCrvOpe1;
+  std::unique_ptr<ZIMDistanceMinPtCrv> _DistPtPCrvOpe2;
   double _distMin = -1;
   double _distMin1 = -1;
   double _distMin2 = -1;
