@@ -122,12 +122,16 @@ class Sewing {
 
   /// The face joins the skin: it closes the borders that it shares with it, and its other edges are borders.
   void ToggleBorders(const ZIMFace* iFace, short iSide) {
-    for (const ZIMCellIterator::Entry& entry : iFace->GetBoundary()) {
-      auto* edge = static_cast<ZIMEdge*>(entry.cell);
-      if (_Borders.Remove(edge)) {
-        _InnerEdges.insert(edge);
-      } else {
-        _Borders.Insert(edge, static_cast<short>(entry.side * iSide));
+    // The uses are read where they lie, loop after loop, as the face's boundary lists them.
+    for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
+      for (int position = 1; position <= loop->GetNbCells(); ++position) {
+        const ZIMCellUse& use = loop->GetUse(position);
+        auto* edge = static_cast<ZIMEdge*>(use.cell);
+        if (_Borders.Remove(edge)) {
+          _InnerEdges.insert(edge);
+        } else {
+          _Borders.Insert(edge, static_cast<short>(use.orientation * iSide));
+        }
       }
     }
   }
