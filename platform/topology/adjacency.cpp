@@ -291,13 +291,24 @@ bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {
       if (isShared(iLoop->GetUse(position).cell)) return true;
     return false;
   };
+  // Once no edge of the first face bounds the second, a vertex of it bounds the second through another of its edges:
+  // those of the loop that meet there are passed by, unless the second face is removed and is searched from above.
+  const bool readsUsers = !iFace2->IsRemoved();
+  const auto isSharedBeside = [&](const ZIMVertex* iVertex, const ZIMEdge* iEdge, const ZIMEdge* iBefore) {
+    if (!readsUsers) return isShared(iVertex);
+    for (const ZIMEdge* other : iVertex->GetAllEdges()) {
+      const bool endsHere = other->GetStartVertex() == iVertex || other->GetEndVertex() == iVertex;
+      if (other != iEdge && other != iBefore && endsHere && isShared(other)) return true;
+    }
+    return false;
+  };
   const auto isVertexShared = [&](const ZIMDomain* iLoop) {
     const ZIMEdge* before = nullptr;
     for (int position = 1; position <= iLoop->GetNbCells(); ++position) {
       const ZIMEdge* edge = static_cast<const ZIMEdge*>(iLoop->GetUse(position).cell);
       for (const ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()}) {
         const bool isAsked = before && (vertex == before->GetStartVertex() || vertex == before->GetEndVertex());
-        if (!isAsked && isShared(vertex)) return true;
+        if (!isAsked && vertex && isSharedBeside(vertex, edge, before)) return true;
       }
       before = edge;
     }
