@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <memory_resource>
-#include <unordered_set>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
+#include "base/ZIMOrderedMap.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/disconnection/ZIMCuttingPlan.h"
 #include "topology/disconnection/ZIMFewMap.h"
@@ -46,21 +46,22 @@ class ZIMDisconnection {
   Cells GetImages(ZIMCell* iCell) const;
 
  private:
-  /// Items in the order they came, each once, few as a rule: looked for in place while they are few, hashed beyond.
+  /// Items in the order they came, each once, few as a rule: looked for in place while they are few, through an index
+  /// beyond, which takes its room a few times as it grows rather than once for each item.
   template <class T>
   class FewSet {
    public:
     bool Contains(const T& iItem) const {
-      return _Hashed.empty() ? std::ranges::find(_Items, iItem) != _Items.end() : _Hashed.contains(iItem);
+      return _Hashed.IsEmpty() ? std::ranges::find(_Items, iItem) != _Items.end() : _Hashed.Contains(iItem);
     }
     /// Answers true when the item is new.
     bool Insert(const T& iItem) {
       if (Contains(iItem)) return false;
       _Items.push_back(iItem);
-      if (!_Hashed.empty()) {
-        _Hashed.insert(iItem);
+      if (!_Hashed.IsEmpty()) {
+        _Hashed.Insert(iItem);
       } else if (_Items.size() > kFew) {
-        _Hashed.insert(_Items.begin(), _Items.end());
+        _Hashed.InsertAll(_Items);
       }
       return true;
     }
@@ -71,7 +72,7 @@ class ZIMDisconnection {
     /// A disconnection makes some twenty new cells.
     static constexpr std::size_t kFew = 32;
     ZIMInlineVector<T, kFew> _Items;
-    std::unordered_set<T> _Hashed;
+    ZIMOrderedSet<T> _Hashed;
   };
 
   /// The loops of a face as its division reads them, each one's uses in the same memory as the list.
