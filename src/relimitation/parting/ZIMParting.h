@@ -369,7 +369,8 @@ class ZIMParting : public ZIMTopRibObject {
   // The steps of IsLyingOnParting(ZIMEdge*, ...).
   /// What the vertex test found at one end of an edge: the parting faces, and the edge or vertex of their border.
   struct EndContact;
-  /// Whether the edge runs on a parting face or along the border of one.
+  /// Whether the edge runs on a parting face or along the border of one: through the cells it is recorded on, or, with
+  /// none, itself, as an edge that a parting shares.
   bool RunsOnParting(ZIMEdge* iEdge) const;
   /// The side to which the edge leaves an end that lies on a parting, its tangent turned back with iBackwards, against
   /// the parting faces found there (the first only, without iAll); iCurrent where none tells. Faces that tell opposite

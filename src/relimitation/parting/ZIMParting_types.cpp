@@ -299,6 +299,8 @@ bool ZIMParting::RunsOnParting(ZIMEdge* iEdge) const {
   ZIMTopologicalOperator topOp(_WorkingBody->GetFactory(), ZIMTopData(_Config), _WorkingBody);
   ZIMListPtrZIMCell supports;
   topOp.GetAllCellSupports(iEdge, supports);
+  // An edge along which a parting was cut is a border edge of its pieces itself, and is recorded on nothing.
+  if (supports.IsEmpty()) return IsBorderOfPartingFace(iEdge);
   return std::ranges::any_of(supports, [this](ZIMCell* iSupport) {
     ZIMFace* face = ZIMCast<ZIMFace>(iSupport);
     ZIMEdge* edge = ZIMCast<ZIMEdge>(iSupport);
