@@ -1,6 +1,6 @@
 // A cube of side 10 parted by the plane z = 5: the cutting edges round its side faces, the pieces of the parting on
 // each side of its shell, and the types of the cube's edges on each side of the parting; and a cylinder parted through
-// its axis, whose half circles end on the parting at both ends.
+// its axis, whose half circles end on the parting at both ends and whose upright edges lie on it.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +57,9 @@ class PartingOnCubeTest : public testing::TestWithParam<int> {
     _Parting.reset();
     _Factory.Remove(_Work, ZIMRemoveMode::kWithDependencies);
     EXPECT_TRUE(_CubeSnapshot.IsUnchanged());
+    if (_CylinderSnapshot) {
+      EXPECT_TRUE(_CylinderSnapshot->IsUnchanged());
+    }
   }
 
   /// Answers what IntersectWithInitialShell gave.
@@ -85,6 +88,15 @@ class PartingOnCubeTest : public testing::TestWithParam<int> {
     return count;
   }
 
+  /// An upright cylinder of radius 5 and height 10 about the z axis, made of two half cylinders, parted by the plane
+  /// y = 0, whose normal is -y: each half circle of the top and the bottom ends on the parting at x = 5 and x = -5, and
+  /// the two upright edges between the halves lie on it.
+  int MakeCylinderParting() {
+    ZIMBody* cylinder = ZIMCreatePrism(&_Factory, ZIMProfile::Circle(0, 0, 5), kSide);
+    _CylinderSnapshot = std::make_unique<BodySnapshot>(cylinder);
+    return MakeParting(cylinder, _Factory.CreatePlane({-10, 0, -10}, {20, 0, -10}, {-10, 0, 20}), 1);
+  }
+
   /// The faces of the cube that the parting crosses, and those that it misses.
   ZIMListPtrZIMFace SideFaces(bool iIsSide) const {
     ZIMListPtrZIMFace faces;
@@ -106,6 +118,7 @@ class PartingOnCubeTest : public testing::TestWithParam<int> {
   ZIMShell* _CubeShell = nullptr;
   ZIMListPtrZIMFace _SheetFaces;
   std::unique_ptr<ZIMParting> _Parting;
+  std::unique_ptr<BodySnapshot> _CylinderSnapshot;
 };
 
 /// The side of the parting above it, for each orientation of the parting: its oriented normal points to side 1.
@@ -309,11 +322,7 @@ TEST_P(PartingOnCubeTest, EdgesAndChainsAreTypedFromWhereTheyMeetTheParting) {
 }
 
 TEST_P(PartingOnCubeTest, EdgesWithBothEndsOnThePartingTakeTheSideTheyBulgeTo) {
-  // An upright cylinder of radius 5 and height 10 about the z axis, parted by the plane y = 0, whose normal is -y: each
-  // half circle of the top and the bottom ends on the parting at x = 5 and x = -5.
-  ZIMBody* cylinder = ZIMCreatePrism(&_Factory, ZIMProfile::Circle(0, 0, 5), kSide);
-  const BodySnapshot cylinderSnapshot(cylinder);
-  ASSERT_GT(MakeParting(cylinder, _Factory.CreatePlane({-10, 0, -10}, {20, 0, -10}, {-10, 0, 20}), 1), 0);
+  ASSERT_GT(MakeCylinderParting(), 0);
 
   // The half on the side of the normal, y < 0, is on side 1, the other on side 2, whichever way it is run.
   int nbHalves = 0;
@@ -331,7 +340,24 @@ TEST_P(PartingOnCubeTest, EdgesWithBothEndsOnThePartingTakeTheSideTheyBulgeTo) {
     ++nbHalves;
   }
   EXPECT_EQ(nbHalves, 4);
-  EXPECT_TRUE(cylinderSnapshot.IsUnchanged());
+}
+
+TEST_P(PartingOnCubeTest, EdgesThatThePartingRunsAlongLieOnIt) {
+  ASSERT_GT(MakeCylinderParting(), 0);
+
+  // The parting is cut along the upright edges, which then bound its pieces as well as the half cylinders.
+  int nbUpright = 0;
+  for (ZIMEdge* edge : _CubeShell->GetEdges()) {
+    if (IsAtHeight(edge, edge->GetStartVertex()->GetMathPoint().GetZ())) continue;
+    SCOPED_TRACE(nbUpright);
+    ASSERT_NEAR(edge->EvalPoint(ZIMCrvParam(0.5, edge->GetLimits())).GetY(), 0, kNear);
+    EXPECT_TRUE(_Parting->IsBorderOfPartingFace(edge));
+    int type = 0;
+    EXPECT_EQ(_Parting->IsLyingOnParting(edge, nullptr, nullptr, type), 3);
+    EXPECT_EQ(type, kPartingCross);
+    ++nbUpright;
+  }
+  EXPECT_EQ(nbUpright, 2);
 }
 
 TEST_P(PartingOnCubeTest, PlaneThatMissesTheCubeLeavesEveryFaceOfItsSheetOnSide2) {
