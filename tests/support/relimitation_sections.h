@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,30 +40,40 @@ inline ZIMFace* FindFaceThrough(ZIMBody* iBody, const ZIMMathPoint& iPoint, doub
   return nullptr;
 }
 
+/// The first piece of the skin face against the relimiting support that the test wants, among those that the section
+/// of the two computes; the caller owns it. Null when the computation gives other than one list, or no such piece.
+inline ZIMTopRibNuplet* ComputePiece(ZIMRlmMacroTool* iMacroTool, ZIMFace* iSkin, const ZIMTopRibSupport& iSide,
+                                     const std::function<bool(ZIMTopRibNuplet&)>& iIsWanted) {
+  ZIMTopRibSupport skin(iSkin, 1, kSupportRolling, kSolAny);
+  ZIMTopRibSupport side(iSide);
+  const ZIMListPtrZIMTopRibSupport supports = {&skin, &side};
+  ZIMTopRibTool* tool = iMacroTool->GetTool(supports);
+  std::unique_ptr<ZIMTopRibNuplet> model(tool->CreateNuplet(supports));
+  model->SetTool(tool);
+  ZIMArrayOfNupletsLists lists;
+  model->ComputeNuplets(kForward, lists);
+  if (lists.GetNbLists() != 1) return nullptr;
+  ZIMTopRibNuplet* wanted = nullptr;
+  for (ZIMTopRibNuplet* piece : lists.GetList(1)) {
+    if (piece == model.get()) static_cast<void>(model.release());
+    if (!wanted && iIsWanted(*piece))
+      wanted = piece;
+    else
+      delete piece;
+  }
+  return wanted;
+}
+
 /// The in-section of the skin face against the side face, the side's support oriented by iSideOrientation. The skin
 /// runs out of the side on both sides of the piece that lies in it; only that piece is kept, and the caller owns it.
 /// Null when the computation gives other than one list, or no piece inside.
 inline ZIMRlmNuplet* ComputeInSection(ZIMRlmMacroTool* iMacroTool, ZIMFace* iSkin, ZIMFace* iSide,
                                       int iSideOrientation) {
-  ZIMTopRibSupport skin(iSkin, 1, kSupportRolling, kSolAny);
-  ZIMTopRibSupport side(iSide, iSideOrientation, kSupportRolling, kSolAny);
-  const ZIMListPtrZIMTopRibSupport supports = {&skin, &side};
-  ZIMTopRibTool* tool = iMacroTool->GetTool(supports);
-  std::unique_ptr<ZIMRlmNuplet> model(dynamic_cast<ZIMRlmNuplet*>(tool->CreateNuplet(supports)));
-  model->SetTool(tool);
-  ZIMArrayOfNupletsLists lists;
-  model->ComputeNuplets(kForward, lists);
-  if (lists.GetNbLists() != 1) return nullptr;
-  ZIMRlmNuplet* in = nullptr;
-  for (ZIMTopRibNuplet* piece : lists.GetList(1)) {
-    if (piece == model.get()) static_cast<void>(model.release());
-    auto* section = dynamic_cast<ZIMRlmNuplet*>(piece);
-    if (section && !in && section->GetSolType() == kSolIn)
-      in = section;
-    else
-      delete piece;
-  }
-  return in;
+  const auto isIn = [](ZIMTopRibNuplet& iPiece) {
+    return dynamic_cast<ZIMRlmNuplet*>(&iPiece) && iPiece.GetSolType() == kSolIn;
+  };
+  return dynamic_cast<ZIMRlmNuplet*>(
+      ComputePiece(iMacroTool, iSkin, ZIMTopRibSupport(iSide, iSideOrientation, kSupportRolling, kSolAny), isIn));
 }
 
 /// A new vertex of the creation body on the track (support 1) of the section, at that share of the way from the
