@@ -598,6 +598,86 @@ void ZIMRlmUtil::GEGnSharedCases(ZIMVertex* iVertex, ZIMSupContact* iContact,
   }
 }
 
+namespace {
+
+/// Where the curve is extrapolated from and within which box: from the vertex's point on the edge, along the p-curve on
+/// the followed face's surface, in the direction of the sign.
+struct CurveExtrapolationStart {
+  ZIMGeoFactory* factory = nullptr;
+  ZIMEdgeCurve* curve = nullptr;
+  ZIMPCurve* pcurve = nullptr;
+  ZIMPointOnEdgeCurve* from = nullptr;
+  short sign = 1;
+  ZIMSurface* surface = nullptr;
+  ZIMSurLimits box;
+};
+
+/// The box of the edge on the face, widened by fifty resolutions on both sides across an extent below the resolution
+/// (u first, then v) within the surface's limits, and taking in the box of the track on the face when there is one.
+ZIMSurLimits WidenedEdgeBox(ZIMEdge* iEdge, ZIMEdge* iTrack, ZIMFace* iFace, ZIMSurface* iSurface, double iResolution) {
+  ZIMSurLimits box = iEdge->Get2DBoundingBox(iFace);
+  ZIMSurLimits widened = box;
+  if (box.GetSizeU() < iResolution) {
+    widened.Widen(50 * iResolution, 0);
+    box.SetToIntersection(widened, iSurface->GetLimits());
+  } else if (box.GetSizeV() < iResolution) {
+    widened.Widen(0, 50 * iResolution);
+    box.SetToIntersection(widened, iSurface->GetLimits());
+  }
+  if (iTrack) box.AddInside(iTrack->Get2DBoundingBox(iFace));
+  return box;
+}
+
+/// Extrapolates the curve up to the two exit contacts, the first on the followed face and the second on its own base
+/// cell, each through its link cell, else its track cell, else its end vertex. When the extrapolation is done, the
+/// first exit's end vertex takes the point reached on the curve, and true is answered.
+bool ExtrapolateUpToExits(const CurveExtrapolationStart& iStart, const ZIMSupContacts& iExits, ZIMFace* iFace,
+                          ZIMSoftwareConfiguration* iConfig) {
+  ZIMSurParam targets[2];
+  for (std::size_t exit = 0; exit < 2; ++exit) {
+    const ZIMSupContact& contact = iExits[exit];
+    auto* on = exit == 0 ? iFace : ZIMCast<ZIMFace>(contact.GetBaseCell());
+    ZIMCell* through = contact.GetLinkCell()    ? contact.GetLinkCell()
+                       : contact.GetTrackCell() ? contact.GetTrackCell()
+                                                : static_cast<ZIMCell*>(contact.GetEndVertex());
+    TopologicalBasic::GetGeometryOn(iConfig, on, through, contact.GetEndVertex(), targets[exit]);
+  }
+  std::unique_ptr<ZIMExtrapolEdgeCrv> extrapolation =
+      CreateExtrapolation(iStart.factory, iStart.curve, iStart.pcurve, iStart.from, iStart.sign, iStart.surface,
+                          targets[0], targets[1], iStart.box, iConfig);
+  if (!extrapolation || extrapolation->GetSolutionDiagnostic() != ZIMExtrapolDiag::kDone) return false;
+  ZIMVertex* end = iExits[0].GetEndVertex();
+  ZIMMacroPoint* point = end ? end->GetMacroPoint() : nullptr;
+  if (point)
+    point->AddPoint(iStart.factory->CreatePointOnEdgeCurve(iStart.curve, extrapolation->GetEdgeCurveParam()));
+  else
+    ZIMQRXnull();
+  return true;
+}
+
+/// Extrapolates the curve until it leaves the box, and gives a geometry whose end parameter, at the end index of the
+/// sign, is where it does. Once the side is known, the end is set only when the extrapolation is done, and the geometry
+/// is made too at the tool's first depth of ribbons, which oIsDepthZero tells; null otherwise.
+ZIMIntRibGeoNuplet* ExtrapolateOutOfBox(const CurveExtrapolationStart& iStart, bool iIsSideKnown,
+                                        const ZIMRlmTool& iTool, ZIMSoftwareConfiguration* iConfig, bool& oIsEndSet,
+                                        bool& oIsDepthZero) {
+  std::unique_ptr<ZIMExtrapolEdgeCrv> extrapolation = CreateExtrapolation(
+      iStart.factory, iStart.curve, iStart.pcurve, iStart.from, iStart.sign, iStart.surface, iStart.box, iConfig);
+  ZIM_RETURN_IF_NULL(extrapolation, nullptr);
+  if (iIsSideKnown) {
+    oIsEndSet = extrapolation->GetSolutionDiagnostic() == ZIMExtrapolDiag::kDone;
+    oIsDepthZero = iTool.GetCurrentRibDepthLevel() == 0;
+    if (!oIsEndSet && !oIsDepthZero) return nullptr;
+  } else {
+    oIsEndSet = true;
+  }
+  auto* geometry = new ZIMIntRibGeoNuplet();
+  geometry->SetEndParam(iStart.sign, extrapolation->GetEdgeCurveParam());
+  return geometry;
+}
+
+}  // namespace
+
 void ZIMRlmUtil::GEGnCurveExtrapolCase(ZIMVertex* iVertex, ZIMSupContacts* iExits, ZIMEdge* iTrack,
                                        const std::array<ZIMTopRibSupport*, 2>& iSupports, int iSupport, int iSide,
                                        ZIMEdge* iEdge, ZIMEdgeCurve* iCurve, short iOrientation,
@@ -615,73 +695,35 @@ void ZIMRlmUtil::GEGnCurveExtrapolCase(ZIMVertex* iVertex, ZIMSupContacts* iExit
   std::size_t face = static_cast<std::size_t>(iSupport) - 1;
   if (!iTrack && !iSupports[1 - face]->HasLoopExtension()) face = 1 - face;
   ZIM_RETURN_IF_NULL(_Tool && _Tool->GetCreationBody());
-  ZIMGeoFactory* factory = _Tool->GetCreationBody()->GetFactory();
-  ZIM_RETURN_IF_NULL(factory && iVertex);
-  ZIMPointOnEdgeCurve* from = TopologicalBasic::GetGeometryOn(iVertex, iEdge);
-  ZIMPCurve* pcurve = iPCurves[face];
+  CurveExtrapolationStart start;
+  start.factory = _Tool->GetCreationBody()->GetFactory();
+  ZIM_RETURN_IF_NULL(start.factory && iVertex);
+  start.curve = iCurve;
+  start.from = TopologicalBasic::GetGeometryOn(iVertex, iEdge);
+  start.pcurve = iPCurves[face];
   ZIM_RETURN_IF_NULL(iFaces[face]);
-  ZIMSurface* surface = iFaces[face]->GetSurface();
-  const short sign = iOrientation * iSide == -1 ? -1 : 1;
+  start.surface = iFaces[face]->GetSurface();
+  start.sign = iOrientation * iSide == -1 ? -1 : 1;
   const bool isSideKnown = IsADirection(iPreviousSide);
 
-  // The box in which the curve may run.
-  ZIMSurLimits box;
+  // Once the side is known, the curve runs on the face that it leaves soonest.
   if (isSideKnown) {
-    if (!GetUVBoxOfFaceWithSmallerExtrapolLength(iVertex, iEdge, iFaces, box, surface, pcurve)) return;
+    if (!GetUVBoxOfFaceWithSmallerExtrapolLength(iVertex, iEdge, iFaces, start.box, start.surface, start.pcurve))
+      return;
   } else {
-    box = iEdge->Get2DBoundingBox(iFaces[face]);
-    const double resolution = ZIMGetTolerance(factory).GetResolution();
-    ZIMSurLimits widened = box;
-    if (box.GetSizeU() < resolution) {
-      widened.Widen(50 * resolution, 0);
-      box.SetToIntersection(widened, surface->GetLimits());
-    } else if (box.GetSizeV() < resolution) {
-      widened.Widen(0, 50 * resolution);
-      box.SetToIntersection(widened, surface->GetLimits());
-    }
-    if (iTrack) box.AddInside(iTrack->Get2DBoundingBox(iFaces[face]));
+    start.box =
+        WidenedEdgeBox(iEdge, iTrack, iFaces[face], start.surface, ZIMGetTolerance(start.factory).GetResolution());
   }
-  ZIM_RETURN_IF_NULL(from && pcurve && surface);
+  ZIM_RETURN_IF_NULL(start.from && start.pcurve && start.surface);
 
   if (iExits && iExits->size() == 2) {
-    // Up to the exit: the curve passes through the exit contacts.
-    ZIMSurParam targets[2];
-    for (std::size_t exit = 0; exit < 2; ++exit) {
-      const ZIMSupContact& contact = (*iExits)[exit];
-      auto* on = exit == 0 ? iFaces[face] : ZIMCast<ZIMFace>(contact.GetBaseCell());
-      ZIMCell* through = contact.GetLinkCell()    ? contact.GetLinkCell()
-                         : contact.GetTrackCell() ? contact.GetTrackCell()
-                                                  : static_cast<ZIMCell*>(contact.GetEndVertex());
-      TopologicalBasic::GetGeometryOn(_Config, on, through, contact.GetEndVertex(), targets[exit]);
-    }
-    std::unique_ptr<ZIMExtrapolEdgeCrv> extrapolation =
-        CreateExtrapolation(factory, iCurve, pcurve, from, sign, surface, targets[0], targets[1], box, _Config);
-    if (extrapolation && extrapolation->GetSolutionDiagnostic() == ZIMExtrapolDiag::kDone) {
-      ZIMVertex* end = (*iExits)[0].GetEndVertex();
-      ZIMMacroPoint* point = end ? end->GetMacroPoint() : nullptr;
-      if (point)
-        point->AddPoint(factory->CreatePointOnEdgeCurve(iCurve, extrapolation->GetEdgeCurveParam()));
-      else
-        ZIMQRXnull();
-      oIsEndSet = true;
-    }
+    oIsEndSet = ExtrapolateUpToExits(start, *iExits, iFaces[face], _Config);
     if (!isSideKnown) ioStrategy = Strategy::kCurveExtrapolatedForward;
     return;
   }
   if (IsCurveToEnd(ioStrategy)) return;
 
-  std::unique_ptr<ZIMExtrapolEdgeCrv> extrapolation =
-      CreateExtrapolation(factory, iCurve, pcurve, from, sign, surface, box, _Config);
-  ZIM_RETURN_IF_NULL(extrapolation);
-  if (isSideKnown) {
-    oIsEndSet = extrapolation->GetSolutionDiagnostic() == ZIMExtrapolDiag::kDone;
-    oIsDepthZero = _Tool->GetCurrentRibDepthLevel() == 0;
-    if (!oIsEndSet && !oIsDepthZero) return;
-  } else {
-    oIsEndSet = true;
-  }
-  ioGeoNuplet = new ZIMIntRibGeoNuplet();
-  ioGeoNuplet->SetEndParam(sign, extrapolation->GetEdgeCurveParam());
+  ioGeoNuplet = ExtrapolateOutOfBox(start, isSideKnown, *_Tool, _Config, oIsEndSet, oIsDepthZero);
 }
 
 bool ZIMRlmUtil::GetUVBoxOfFaceWithSmallerExtrapolLength(ZIMVertex* iVertex, ZIMEdge* iEdge,
