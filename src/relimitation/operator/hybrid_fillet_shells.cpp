@@ -600,6 +600,82 @@ std::optional<ZIMSurParam> ParamOnSurface(ZIMGeoFactory* iFactory, ZIMSoftwareCo
   return std::nullopt;
 }
 
+// The shell between two vertices
+
+/// The quintic through the two vertices' points, with the first derivatives imposed at both ends when both are given,
+/// and the second derivatives likewise.
+ZIMCurve* QuinticBetween(ZIMGeoFactory* iFactory, const std::array<ZIMVertex*, 2>& iVertices,
+                         const std::array<const ZIMMathVector*, 2>& iFirsts,
+                         const std::array<const ZIMMathVector*, 2>& iSeconds) {
+  const std::array<ZIMMathPoint, 2> points = {iVertices[0]->GetMathPoint(), iVertices[1]->GetMathPoint()};
+  std::array<int, 2> imposed = {0, 0};
+  std::array<ZIMMathVector, 2> firsts;
+  std::array<ZIMMathVector, 2> seconds;
+  if (iFirsts[0] && iFirsts[1]) {
+    firsts = {*iFirsts[0], *iFirsts[1]};
+    for (int& mask : imposed) mask |= 1;
+  }
+  if (iSeconds[0] && iSeconds[1]) {
+    seconds = {*iSeconds[0], *iSeconds[1]};
+    for (int& mask : imposed) mask |= 2;
+  }
+  return OldDeprecatedZIMCreateCrvQuinticInterpolation(iFactory, points, (imposed[0] & 1) ? &firsts : nullptr,
+                                                       (imposed[0] & 2) ? &seconds : nullptr, imposed,
+                                                       ZIMSkillValue::kRunAtCreation);
+}
+
+/// Ties each vertex to its face's surface, and to its second face's when there is one, and gives the matter normal of
+/// the face in the shell at each (zero where the surface has no normal). A face without surface or side in the shell
+/// throws the missing extrapolation; a vertex that cannot be tied is reported, and none answered.
+std::optional<std::array<ZIMMathVector, 2>> TieEndsToFaces(const std::array<ZIMVertex*, 2>& iVertices,
+                                                           const std::array<ZIMFace*, 2>& iFaces,
+                                                           const std::array<ZIMFace*, 2>& iSecondFaces,
+                                                           ZIMShell& iShell) {
+  std::array<ZIMMathVector, 2> normals;
+  for (int end = 0; end < 2; ++end) {
+    short onSurface = 1;
+    ZIMSurface* surface = iFaces[end]->GetSurface(&onSurface);
+    short inShell = 0;
+    if (!surface || !iShell.Owns(iFaces[end], &inShell) || onSurface * inShell == 0) ThrowNoExtrapolation();
+    ZIMSurParam param;
+    ZIM_RETURN_IF_NULL(TieToFaceSurface(iVertices[end], iFaces[end], param), std::nullopt);
+    ZIMMathDirection normal;
+    if (NormalOnSurface(surface, param, normal)) normals[end] = onSurface * inShell * normal.AsVector();
+    if (iSecondFaces[end]) {
+      ZIMSurParam onSecond;
+      ZIM_RETURN_IF_NULL(TieToFaceSurface(iVertices[end], iSecondFaces[end], onSecond), std::nullopt);
+    }
+  }
+  return normals;
+}
+
+/// Ties each vertex to the swept surface at the one point that an inclusion within a share of the resolution finds,
+/// which gives its parameter out. A vertex without point, already on the surface, or not included once throws the
+/// missing extrapolation, after the ties made are taken back and the shell dropped with its surface.
+void TieEndsToSweptShell(ZIMSoftwareConfiguration* iConfig, const std::array<ZIMVertex*, 2>& iVertices,
+                         ZIMSurface* iSurface, ZIMShell* iShell, ZIMBody* iCreationBody, double iResolution,
+                         ZIMSurParam& oParamA, ZIMSurParam& oParamB) {
+  ZIMGeoFactory* factory = iCreationBody->GetFactory();
+  std::vector<std::pair<ZIMMacroPoint*, ZIMPoint*>> tied;
+  try {
+    for (int end = 0; end < 2; ++end) {
+      ZIMMacroPoint* macroPoint = iVertices[end]->GetMacroPoint();
+      if (!macroPoint || macroPoint->GetNbPoints() == 0 || macroPoint->GetPointOnSurface(iSurface))
+        ThrowNoExtrapolation();
+      std::unique_ptr<ZIMInclusionPtSur> inclusion =
+          ZIMCreateInclusion(factory, iConfig, iVertices[end]->GetMathPoint(), iSurface, kInclusionShare * iResolution);
+      if (!inclusion || inclusion->GetNumberOfPoints() != 1) ThrowNoExtrapolation();
+      const ZIMSurParam param = inclusion->GetParam();
+      (end == 0 ? oParamA : oParamB) = param;
+      tied.emplace_back(macroPoint, AppendPointOnSurface(macroPoint, iSurface, param));
+    }
+  } catch (const ZIMError&) {
+    for (auto& [macroPoint, point] : tied) macroPoint->RemovePoint(point);
+    DropShell(iCreationBody, iShell, ZIMRemoveMode::kWithDependencies);
+    throw;
+  }
+}
+
 }  // namespace
 
 void ComputeMacroPointsDistance(ZIMVertex* iVertexA, ZIMVertex* iVertexB, double& oDistance, bool& oShared) {
@@ -879,51 +955,22 @@ ZIMShell* CreateHybShell(ZIMVertex* iVertexA, ZIMVertex* iVertexB, const ZIMMath
   ZIMGeoFactory* factory = iCreationBody->GetFactory();
   ZIM_RETURN_IF_NULL(factory, nullptr);
   const Thresholds limits(factory);
-
-  // The quintic through the two points, with the derivatives given at both ends.
-  const std::array<ZIMMathPoint, 2> points = {iVertexA->GetMathPoint(), iVertexB->GetMathPoint()};
-  std::array<int, 2> imposed = {0, 0};
-  std::array<ZIMMathVector, 2> firsts;
-  std::array<ZIMMathVector, 2> seconds;
-  if (iFirstDerivativeA && iFirstDerivativeB) {
-    firsts = {*iFirstDerivativeA, *iFirstDerivativeB};
-    for (int& mask : imposed) mask |= 1;
-  }
-  if (iSecondDerivativeA && iSecondDerivativeB) {
-    seconds = {*iSecondDerivativeA, *iSecondDerivativeB};
-    for (int& mask : imposed) mask |= 2;
-  }
-  ZIMScopedGeometry<ZIMCurve> curve(OldDeprecatedZIMCreateCrvQuinticInterpolation(
-      factory, points, (imposed[0] & 1) ? &firsts : nullptr, (imposed[0] & 2) ? &seconds : nullptr, imposed,
-      ZIMSkillValue::kRunAtCreation));
-  ZIM_RETURN_IF_NULL(curve.Get(), nullptr);
-
-  // Each end is tied to its faces' surfaces, and gives the normal of the matter side of its face there.
-  std::array<ZIMMathVector, 2> normals;
   const std::array<ZIMVertex*, 2> vertices = {iVertexA, iVertexB};
-  const std::array<ZIMFace*, 2> faces = {iFaceA, iFaceB};
-  const std::array<ZIMFace*, 2> secondFaces = {iSecondFaceA, iSecondFaceB};
-  for (int end = 0; end < 2; ++end) {
-    short onSurface = 1;
-    ZIMSurface* surface = faces[end]->GetSurface(&onSurface);
-    short inShell = 0;
-    if (!surface || !iShell->Owns(faces[end], &inShell) || onSurface * inShell == 0) ThrowNoExtrapolation();
-    ZIMSurParam param;
-    ZIM_RETURN_IF_NULL(TieToFaceSurface(vertices[end], faces[end], param), nullptr);
-    ZIMMathDirection normal;
-    if (NormalOnSurface(surface, param, normal)) normals[end] = onSurface * inShell * normal.AsVector();
-    if (secondFaces[end]) {
-      ZIMSurParam onSecond;
-      ZIM_RETURN_IF_NULL(TieToFaceSurface(vertices[end], secondFaces[end], onSecond), nullptr);
-    }
-  }
 
+  ZIMScopedGeometry<ZIMCurve> curve(QuinticBetween(factory, vertices, {iFirstDerivativeA, iFirstDerivativeB},
+                                                   {iSecondDerivativeA, iSecondDerivativeB}));
+  ZIM_RETURN_IF_NULL(curve.Get(), nullptr);
+  const std::optional<std::array<ZIMMathVector, 2>> normals =
+      TieEndsToFaces(vertices, {iFaceA, iFaceB}, {iSecondFaceA, iSecondFaceB}, *iShell);
+  if (!normals) return nullptr;
+
+  // The curve is swept along the mean of the matter normals at its ends, over the given length or else the creation
+  // body's diagonal.
   const double length =
       std::abs(iLength) >= limits.length ? std::abs(iLength) : iCreationBody->GetBoundingBox().GetDiagonal();
-  ZIMMathVector sweep = normals[0] + normals[1];
+  ZIMMathVector sweep = (*normals)[0] + (*normals)[1];
   if (sweep.SquareNorm() < limits.small) ThrowNoExtrapolation();
   sweep.Normalize();
-
   ZIMSurface* surface = factory->CreateTabulatedCylinder(curve, ZIMMathDirection(sweep), -length, length);
   ZIM_RETURN_IF_NULL(surface, nullptr);
   curve.Keep();
@@ -931,23 +978,6 @@ ZIMShell* CreateHybShell(ZIMVertex* iVertexA, ZIMVertex* iVertexB, const ZIMMath
   ZIMShell* shell = MakeShellOnSurface(iConfig, surface, iCreationBody);
   madeSurface.Keep();
 
-  std::vector<std::pair<ZIMMacroPoint*, ZIMPoint*>> tied;
-  try {
-    for (int end = 0; end < 2; ++end) {
-      ZIMMacroPoint* macroPoint = vertices[end]->GetMacroPoint();
-      if (!macroPoint || macroPoint->GetNbPoints() == 0 || macroPoint->GetPointOnSurface(surface))
-        ThrowNoExtrapolation();
-      std::unique_ptr<ZIMInclusionPtSur> inclusion = ZIMCreateInclusion(factory, iConfig, vertices[end]->GetMathPoint(),
-                                                                        surface, kInclusionShare * limits.resolution);
-      if (!inclusion || inclusion->GetNumberOfPoints() != 1) ThrowNoExtrapolation();
-      const ZIMSurParam param = inclusion->GetParam();
-      (end == 0 ? oParamA : oParamB) = param;
-      tied.emplace_back(macroPoint, AppendPointOnSurface(macroPoint, surface, param));
-    }
-  } catch (const ZIMError&) {
-    for (auto& [macroPoint, point] : tied) macroPoint->RemovePoint(point);
-    DropShell(iCreationBody, shell, ZIMRemoveMode::kWithDependencies);
-    throw;
-  }
+  TieEndsToSweptShell(iConfig, vertices, surface, shell, iCreationBody, limits.resolution, oParamA, oParamB);
   return shell;
 }
