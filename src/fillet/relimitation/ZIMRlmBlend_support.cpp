@@ -333,89 +333,126 @@ bool SetUpMaker(ZIMPlanarRibMaker& ioMaker, bool iWithLink, const ZIMSupContact&
 
 }  // namespace
 
+/// One ribbon end whose support is cut: the end's section contact on the relimiting support and the faces to cut from,
+/// the support's orientation, body and domain, the planar ribbon's directions and ending shell, and the other ribbon
+/// and exits that the ribbon may reach.
+struct ZIMRlmBlend::SupportRibEnd {
+  ZIMRlmRib* rib = nullptr;
+  int direction = 0;
+  int endSide = 0;
+  int skin = 0;
+  int relimiting = 0;
+  ZIMSupContact contact;
+  ZIMListPtrZIMFace faces;
+  int orientation = 0;
+  ZIMBody* supportBody = nullptr;
+  ZIMDomain* supportDomain = nullptr;
+  ZIMBody* creationBody = nullptr;
+  ZIMMathVector main;
+  ZIMMathVector second;
+  bool givesSecond = false;
+  ZIMEndingShellFunction endingShell = nullptr;
+  const ZIMBlendParams* endingShellOptions = nullptr;
+  bool isOnFreeBorder = false;
+  ZIMRlmRib* otherRib = nullptr;
+  const ZIMSupContactList* exits = nullptr;
+  short level = 0;
+};
+
 bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
                                               const ZIMBlendParams* iEndingShellOptions, int iEndSide,
                                               const ZIMMathVector* iMainDirection,
                                               const ZIMMathVector* iSecondDirection, ZIMRlmRib* iOtherRib,
                                               const ZIMSupContactList* iExits, ZIMFilletRlmPunch* iPunch) {
   ZIM_RETURN_IF_NULL(_BlendTopOp && iRib, false);
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const short level = GetQRXLevel(config, "ZIMRlmBlend::CompleteSupportRelimitation");
+  SupportRibEnd end;
+  end.level = GetQRXLevel(GetSoftwareConfiguration(), "ZIMRlmBlend::CompleteSupportRelimitation");
+  end.rib = iRib;
+  end.direction = iDirection;
   const int endIndex = iRib->GetEndNupletIndex(iDirection);
   ZIMRlmNuplet* section = iRib->GetRlmNuplet(endIndex);
   ZIMRlmMacroTool* macroTool = iRib->GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(section && macroTool, false);
-  const int skin = macroTool->GetSkinToRlm();
-  const int relimiting = macroTool->GetRelimitingSupport();
-  const ZIMSupContact contact = section->GetSupContact(iDirection, relimiting);
-  ZIMVertex* endVertex = contact.GetEndVertex();
-  ZIMListPtrZIMFace faces;
-  if (auto* face = ZIMCast<ZIMFace>(contact.GetBaseCell())) faces.Append(face);
-  ZIMBody* supportBody = macroTool->GetSupportBody(relimiting);
-  ZIMDomain* supportDomain = macroTool->GetSupportDomain(relimiting);
-  const int orientation = section->GetSupp(relimiting)->GetOrientation();
-  ZIMBody* creationBody = macroTool->GetCreationBody();
+  end.skin = macroTool->GetSkinToRlm();
+  end.relimiting = macroTool->GetRelimitingSupport();
+  end.contact = section->GetSupContact(iDirection, end.relimiting);
+  if (auto* face = ZIMCast<ZIMFace>(end.contact.GetBaseCell())) end.faces.Append(face);
+  end.supportBody = macroTool->GetSupportBody(end.relimiting);
+  end.supportDomain = macroTool->GetSupportDomain(end.relimiting);
+  end.orientation = section->GetSupp(end.relimiting)->GetOrientation();
+  end.creationBody = macroTool->GetCreationBody();
 
-  const ZIMEndingShellFunction endingShell =
-      iEndingShellOptions ? iEndingShellOptions->GetCreateEndingShellFunction() : nullptr;
-  const bool isNewLevel = level >= ZIMQRXVersionLevel_Fillet_EndingShellForZeroRadiusBend;
-  const bool isOnFreeBorder = iRib->HasFreeEnd(iDirection);
-  if (isOnFreeBorder && (!isNewLevel || (!endingShell && !iPunch))) return true;
+  // On a free border of the support, an end needs a support ribbon only to an ending shell or a punch.
+  end.endingShell = iEndingShellOptions ? iEndingShellOptions->GetCreateEndingShellFunction() : nullptr;
+  end.endingShellOptions = iEndingShellOptions;
+  end.endSide = iEndSide;
+  const bool isNewLevel = end.level >= ZIMQRXVersionLevel_Fillet_EndingShellForZeroRadiusBend;
+  end.isOnFreeBorder = iRib->HasFreeEnd(iDirection);
+  if (end.isOnFreeBorder && (!isNewLevel || (!end.endingShell && !iPunch))) return true;
 
-  ZIMMathVector main, second;
-  if (!PlanarRibDirections(iRib, iDirection, endIndex, *section, endVertex, skin, relimiting, iMainDirection,
-                           iSecondDirection, main, second))
+  if (!PlanarRibDirections(iRib, iDirection, endIndex, *section, end.contact.GetEndVertex(), end.skin, end.relimiting,
+                           iMainDirection, iSecondDirection, end.main, end.second))
     return false;
+  end.givesSecond = iSecondDirection || !iMainDirection;
 
-  AddCandidateFaces(*iRib, *section, iDirection, relimiting, level >= ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim,
-                    faces);
-  if (faces.IsEmpty()) return false;
+  AddCandidateFaces(*iRib, *section, iDirection, end.relimiting,
+                    end.level >= ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim, end.faces);
+  if (end.faces.IsEmpty()) return false;
 
-  const bool giveSecond = iSecondDirection || !iMainDirection;
-  const auto makeMaker = [&] {
-    auto maker = std::make_unique<ZIMPlanarRibMaker>(config, _BlendTopOp, supportBody, supportDomain, relimiting,
-                                                     creationBody, main, iDirection, false);
-    maker->SetMasterOperator(this);
-    if (giveSecond) maker->SetSecondDirection(second);
-    if (endingShell) maker->SetEndingShellFunction(endingShell, iEndingShellOptions->GetDataForEndingShell(), iEndSide);
-    return maker;
-  };
+  end.otherRib = iOtherRib;
+  end.exits = iExits;
+  if (iPunch) return AppendPunchVertex(*iPunch, end);
+  return MakeSupportRibOnFaces(end) || (isNewLevel && end.endingShell);
+}
 
-  if (iPunch) {
-    if (!iOtherRib) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
-    auto vertex = std::make_unique<ZIMFilletRlmPunchVertex>(supportBody, config, contact, main, iEndSide, makeMaker(),
-                                                            faces, orientation);
-    vertex->SetCurrentRlmRib(iRib, iDirection);
-    ZIMRlmNuplet* otherEnd = RibbonEndNuplet(iOtherRib, -iDirection);
-    ZIM_RETURN_IF_NULL(otherEnd, false);
-    const ZIMSupContact reached = otherEnd->GetSupContact(-iDirection, RelimitingIndexOf(iOtherRib));
-    vertex->SetContact(reached.GetEndVertex(), reached.GetLinkCell());
-    if (isOnFreeBorder) vertex->SetIsOnFreeBrdr(true);
-    iPunch->Append(std::move(vertex));
-    return true;
-  }
+std::unique_ptr<ZIMPlanarRibMaker> ZIMRlmBlend::MakePlanarRibMaker(const SupportRibEnd& iEnd) {
+  auto maker =
+      std::make_unique<ZIMPlanarRibMaker>(GetSoftwareConfiguration(), _BlendTopOp, iEnd.supportBody, iEnd.supportDomain,
+                                          iEnd.relimiting, iEnd.creationBody, iEnd.main, iEnd.direction, false);
+  maker->SetMasterOperator(this);
+  if (iEnd.givesSecond) maker->SetSecondDirection(iEnd.second);
+  if (iEnd.endingShell)
+    maker->SetEndingShellFunction(iEnd.endingShell, iEnd.endingShellOptions->GetDataForEndingShell(), iEnd.endSide);
+  return maker;
+}
 
-  bool isMade = false;
-  for (int faceIndex = 1; faceIndex <= faces.Size() && !isMade; ++faceIndex) {
-    _PlanarRibMakers.push_back(makeMaker());
+bool ZIMRlmBlend::AppendPunchVertex(ZIMFilletRlmPunch& ioPunch, const SupportRibEnd& iEnd) {
+  if (!iEnd.otherRib) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  auto vertex =
+      std::make_unique<ZIMFilletRlmPunchVertex>(iEnd.supportBody, GetSoftwareConfiguration(), iEnd.contact, iEnd.main,
+                                                iEnd.endSide, MakePlanarRibMaker(iEnd), iEnd.faces, iEnd.orientation);
+  vertex->SetCurrentRlmRib(iEnd.rib, iEnd.direction);
+  ZIMRlmNuplet* otherEnd = RibbonEndNuplet(iEnd.otherRib, -iEnd.direction);
+  ZIM_RETURN_IF_NULL(otherEnd, false);
+  const ZIMSupContact reached = otherEnd->GetSupContact(-iEnd.direction, RelimitingIndexOf(iEnd.otherRib));
+  vertex->SetContact(reached.GetEndVertex(), reached.GetLinkCell());
+  if (iEnd.isOnFreeBorder) vertex->SetIsOnFreeBrdr(true);
+  ioPunch.Append(std::move(vertex));
+  return true;
+}
+
+bool ZIMRlmBlend::MakeSupportRibOnFaces(const SupportRibEnd& iEnd) {
+  const bool isFromLink = iEnd.level >= ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim;
+  for (ZIMFace* face : iEnd.faces) {
+    _PlanarRibMakers.push_back(MakePlanarRibMaker(iEnd));
     ZIMPlanarRibMaker* maker = _PlanarRibMakers.back().get();
-    if (!SetUpMaker(*maker, level >= ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim, contact, faces[faceIndex],
-                    orientation, iOtherRib, iDirection, iExits))
+    if (!SetUpMaker(*maker, isFromLink, iEnd.contact, face, iEnd.orientation, iEnd.otherRib, iEnd.direction,
+                    iEnd.exits))
       return false;
 
     maker->Run(true);
     std::unique_ptr<ZIMRlmRib> made = maker->GetRib();
-    if (made && isOnFreeBorder && ConfusedWithFreeBrdrOfSupport(made.get(), relimiting)) made.reset();
+    // A ribbon along the free border that the end lies on cuts nothing.
+    if (made && iEnd.isOnFreeBorder && ConfusedWithFreeBrdrOfSupport(made.get(), iEnd.relimiting)) made.reset();
     if (!made) {
       _PlanarRibMakers.pop_back();
       continue;
     }
-
-    isMade = true;
-    KeepSupportRib(std::move(made), *maker, iRib, iDirection, iEndSide, iOtherRib, iExits, skin,
-                   level >= ZIMQRXVersionLevel_Fillet_Journal_EndingShellEdges);
+    KeepSupportRib(std::move(made), *maker, iEnd.rib, iEnd.direction, iEnd.endSide, iEnd.otherRib, iEnd.exits,
+                   iEnd.skin, iEnd.level >= ZIMQRXVersionLevel_Fillet_Journal_EndingShellEdges);
+    return true;
   }
-  return isMade || (isNewLevel && endingShell);
+  return false;
 }
 
 // ---- Punches --------------------------------------------------------------------------------------------------------
