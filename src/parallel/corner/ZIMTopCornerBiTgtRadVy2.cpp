@@ -33,10 +33,6 @@
 
 namespace {
 
-/// The identifiers that a failed parallel of a cell keeps as they are.
-constexpr int kFirstCornerError = 6300;
-constexpr int kLastCornerError = 6349;
-
 /// The side index of an orientation: 1 for +1, 0 otherwise.
 int SideOf(short iOrientation) { return iOrientation == 1 ? 1 : 0; }
 
@@ -502,8 +498,7 @@ void ZIMTopCornerBiTgtRadVy2::StoreParallelDataFromNumEdge(int iInput, int iCell
     CreateParall(single, iOrientation, _RadiusLaw, ZIMMathBox(), made, _DistTool[iInput].get());
   } catch (const ZIMError& error) {
     working->Remove(single);
-    const int id = error.GetId();
-    if (id >= kFirstCornerError && id <= kLastCornerError) error.Raise();
+    if (IsCornerError(error)) error.Raise();
     throw ZIMTopOpInError("TopOpInCornerParallelError_ERR_6325");
   }
   if (made.Size() > 0 && made.parallels[0]) {

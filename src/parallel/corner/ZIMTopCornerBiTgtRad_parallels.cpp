@@ -55,12 +55,6 @@ void RunParallelOfLaidEdge(ZIMGeoFactory* iWorking, ZIMTopData& ioData, ZIMBody*
   ioArrays.parallels[iSlot] = parallel;
 }
 
-/// Errors of the corner itself, and "TopOpInNotLyingOn", keep their key when the parallels fail.
-bool IsCornerError(const ZIMError& iError) {
-  const int id = iError.GetId();
-  return (id >= 6300 && id <= 6349) || id == 35;
-}
-
 /// The vertices of a wire domain in its order, its ends included; the one vertex of a point domain.
 std::vector<ZIMVertex*> VerticesInOrder(const ZIMDomain* iDomain) {
   std::vector<ZIMVertex*> vertices;
@@ -292,7 +286,8 @@ const ZIMCornerParallelArrays& ZIMTopCornerBiTgtRad::CreateAndStockParall(ZIMBod
     entry->SetParallDataArray(std::move(arrays), GetWorkingFactory());
     entry->SetIsCompute(1);
   } catch (const ZIMError& error) {
-    if (IsCornerError(error)) throw;
+    // Errors of the corner itself, and "TopOpInNotLyingOn", keep their key.
+    if (IsCornerError(error) || HasNotLyingOnId(error)) throw;
     throw ZIMTopOpInError("TopOpInCornerParallelError_ERR_6325");
   }
   return entry->GetParallDataArray();

@@ -11,6 +11,8 @@ constexpr int kCornerOutsideSupportId = 43;
 constexpr int kCornerDegeneratedId = 44;
 constexpr int kCornerNotAvailableId = 45;
 constexpr int kCornerTooManySolutionsId = 48;
+constexpr int kFirstCornerErrorId = 6300;
+constexpr int kLastCornerErrorId = 6349;
 
 }  // namespace
 
@@ -45,3 +47,10 @@ void ThrowCornerNull(std::source_location iWhere) {
 void ThrowCornerNullInput(std::source_location iWhere) {
   throw ZIMTopOpInError(kNullId, "TopOpInNull", kOperatorCatalogue, iWhere);
 }
+
+bool IsCornerError(const ZIMError& iError) {
+  const int id = iError.GetId();
+  return id >= kFirstCornerErrorId && id <= kLastCornerErrorId;
+}
+
+bool HasNotLyingOnId(const ZIMError& iError) { return iError.GetId() == kNotLyingOnId; }

@@ -2,6 +2,8 @@
 
 #include <source_location>
 
+class ZIMError;
+
 // The errors of the corners that carry an id beside their key. Each is thrown with the caller's location.
 
 /// The input error "TopOpInNotLyingOn", 35: an input does not lie on the support.
@@ -20,3 +22,9 @@
 [[noreturn]] void ThrowCornerNull(std::source_location iWhere = std::source_location::current());
 /// The input error "TopOpInNull", 0: the inputs give a body that cannot be used.
 [[noreturn]] void ThrowCornerNullInput(std::source_location iWhere = std::source_location::current());
+
+/// Whether the error is one of the corners' own, whose ids run from 6300 to 6349: such an error keeps its key when the
+/// parallel of an input fails on it.
+bool IsCornerError(const ZIMError& iError);
+/// Whether the error carries the id of "TopOpInNotLyingOn", 35.
+bool HasNotLyingOnId(const ZIMError& iError);
