@@ -285,15 +285,16 @@ bool ZIMFilletEdge::FindNextInitialEdge(int& /*ioTrial*/) {
 }
 
 int ZIMFilletEdge::SetLeftAndRightAdjCells(ZIMCell* iFirst, ZIMCell* iSecond) {
-  int code = 0;
-  if (_RightAdjCells.Contains(iFirst) && !_LeftAdjCells.Contains(iFirst)) code = 2;
-  if (_LeftAdjCells.Contains(iSecond) && !_RightAdjCells.Contains(iSecond)) code += 2;
-  if (code == 0) {
+  // How many of the two are known on the other side only.
+  int crossed = 0;
+  if (_RightAdjCells.Contains(iFirst) && !_LeftAdjCells.Contains(iFirst)) ++crossed;
+  if (_LeftAdjCells.Contains(iSecond) && !_RightAdjCells.Contains(iSecond)) ++crossed;
+  if (crossed == 0) {
     SetLeftAdjCells(iFirst);
     SetRightAdjCells(iSecond);
     return kRecordedAsGiven;
   }
-  if (code == 2) {
+  if (crossed == 1) {
     SetLeftAdjCells(iSecond);
     SetRightAdjCells(iFirst);
     return kRecordedCrossed;
