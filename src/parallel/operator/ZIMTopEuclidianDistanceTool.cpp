@@ -18,6 +18,7 @@
 #include "geoops/distance/ZIMProjection.h"
 #include "math/ZIMMathPlane.h"
 #include "math/ZIMTolerance.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -201,7 +202,7 @@ int ZIMTopEuclidianDistanceTool::ValidateInitSide(ZIMCurve* iCurve, const ZIMCrv
 
   ZIMMathVector tangent = iCurve->EvalAt(iParam.GetValue(), 1).first;
   const short alongWire = GetCurve3DOrientation(iCurve, iParam);
-  if (alongWire == 2) return 0;
+  if (alongWire == kNoOrientation) return 0;
   if (alongWire < 0) tangent = -tangent;
 
   if (std::abs(length - std::abs(iDistance)) >= resolution) return 0;

@@ -39,7 +39,7 @@ bool HasContacts(int iEnds, int iSupport, const ZIMListPtrZIMTopRibNuplet& iSect
     if (oCells) oCells->Append(link);
     hasLink = hasLink || link;
   };
-  if (iEnds == -1 || iEnds == 2) read(iFrom, kAtStart);
-  if (iEnds == 1 || iEnds == 2) read(iTo, kAtEnd);
+  if (iEnds == kAtStart || iEnds == kBothDirections) read(iFrom, kAtStart);
+  if (iEnds == kAtEnd || iEnds == kBothDirections) read(iTo, kAtEnd);
   return hasLink;
 }

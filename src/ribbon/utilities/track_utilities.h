@@ -16,7 +16,7 @@ ZIMCell* UpdateTrack(const ZIMListPtrZIMTopRibNuplet& iSections, int iStart, int
 /// The first support of the ribbon's section at iIndex that leaves through the cell, at either end; 0 when none.
 int FindSuppFromLinkCell(ZIMTopRib* iRibbon, int iIndex, ZIMCell* iCell);
 
-/// Whether the start of the section iFrom (iEnds -1), the end of the section iTo (iEnds 1), or either (iEnds 2)
-/// leaves the support through a link cell. Each link cell read, null too, is appended to oCells.
+/// Whether the start of the section iFrom (iEnds kAtStart), the end of the section iTo (kAtEnd), or either
+/// (kBothDirections) leaves the support through a link cell. Each link cell read, null too, is appended to oCells.
 bool HasContacts(int iEnds, int iSupport, const ZIMListPtrZIMTopRibNuplet& iSections, int iFrom, int iTo,
                  ZIMListPtrZIMCell* oCells = nullptr);
