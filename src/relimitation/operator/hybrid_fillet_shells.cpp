@@ -600,6 +600,74 @@ std::optional<ZIMSurParam> ParamOnSurface(ZIMGeoFactory* iFactory, ZIMSoftwareCo
   return std::nullopt;
 }
 
+/// The end tangents as directions 1 and 2: the first turned along tangent A, the second against tangent B, both made
+/// unit.
+void OrientEndTangents(ZIMMathVector iDirectionA, ZIMMathVector iDirectionB, const ZIMMathVector& iTangentA,
+                       const ZIMMathVector& iTangentB, ZIMMathVector& oDirectionA, ZIMMathVector& oDirectionB) {
+  if (Dot(iDirectionA, iTangentA) < 0) iDirectionA = -iDirectionA;
+  if (Dot(iDirectionB, iTangentB) > 0) iDirectionB = -iDirectionB;
+  oDirectionA = UnitOrX(iDirectionA);
+  oDirectionB = UnitOrX(iDirectionB);
+}
+
+/// Each contact's end vertex, its parameter on its face through the track cell (else the link cell), and its point
+/// and unit tangent there: those of the link edge at the vertex, unless the tangents are given or there is no such
+/// edge, where the vertex's point and tangent A, or minus tangent B, stand. None, reported, without an end vertex or
+/// a parameter.
+std::optional<std::array<ContactEnd, 2>> ReadContactEnds(ZIMSoftwareConfiguration* iConfig,
+                                                         const std::array<const ZIMSupContact*, 2>& iContacts,
+                                                         const std::array<ZIMFace*, 2>& iFaces,
+                                                         const ZIMMathVector& iTangentA, const ZIMMathVector& iTangentB,
+                                                         bool iGivenTangents) {
+  std::array<ContactEnd, 2> ends;
+  for (int end = 0; end < 2; ++end) {
+    const ZIMSupContact& contact = *iContacts[end];
+    ContactEnd& contactEnd = ends[end];
+    contactEnd.vertex = contact.GetEndVertex();
+    ZIM_RETURN_IF_NULL(contactEnd.vertex, std::nullopt);
+    ZIMCell* through = contact.GetTrackCell() ? contact.GetTrackCell() : contact.GetLinkCell();
+    ZIM_RETURN_IF_NULL(
+        TopologicalBasic::GetGeometryOn(iConfig, iFaces[end], through, contactEnd.vertex, contactEnd.param),
+        std::nullopt);
+    ZIMEdge* edge = iGivenTangents ? nullptr : LinkEdgeOf(contact.GetLinkCell(), contact.GetUpperLinkCell());
+    ZIMMathVector tangent;
+    if (edge && EvalOnEdge(edge, contactEnd.vertex, kCellPointAndDirection, &contactEnd.point, &tangent)) {
+      contactEnd.tangent = tangent.Normalized();
+    } else {
+      contactEnd.point = contactEnd.vertex->GetMathPoint();
+      contactEnd.tangent = end == 0 ? iTangentA : UnitOrX(-iTangentB);
+    }
+  }
+  return ends;
+}
+
+/// The direction along which the curve is swept: on one surface the mean of its normals at both ends; else across
+/// face A's surface at A (along v on a cylinder or a cone, along u otherwise) crossed with the chord from A to B.
+ZIMMathVector SweepDirection(ZIMSurface* iSurfaceA, const std::array<ContactEnd, 2>& iEnds, bool iIsSameSurface) {
+  if (iIsSameSurface) {
+    ZIMMathVector sum;
+    for (const ContactEnd& contactEnd : iEnds) {
+      ZIMMathDirection normal;
+      if (NormalOnSurface(iSurfaceA, contactEnd.param, normal)) sum += normal.AsVector();
+    }
+    return UnitOrX(sum);
+  }
+  const ZIMSurEvalLocal local = iSurfaceA->Eval(iEnds[0].param, 1);
+  const ZIMMathVector across = UnitOrX(IsCylinderOrCone(iSurfaceA) ? local.GetDerivV() : local.GetDerivU());
+  const ZIMMathVector chord = UnitOrX(iEnds[1].point - iEnds[0].point);
+  return UnitOrX(Cross(across, chord));
+}
+
+/// The straight curve between the ends' points, its limits widened at both ends.
+ZIMCurve* WidenedLineBetween(ZIMGeoFactory* iFactory, const std::array<ContactEnd, 2>& iEnds) {
+  ZIMLine* line = iFactory->CreateLine(iEnds[0].point, iEnds[1].point);
+  ZIM_RETURN_IF_NULL(line, nullptr);
+  const ZIMCrvLimits limits = line->GetLimits();
+  const double widening = kLineWidening * limits.GetLength();
+  line->SetLimits(line->CreateLimits(limits.GetLowValue() - widening, limits.GetHighValue() + widening));
+  return line;
+}
+
 // The shell between two vertices
 
 /// The quintic through the two vertices' points, with the first derivatives imposed at both ends when both are given,
@@ -709,12 +777,7 @@ void PlaneDirection(ZIMSoftwareConfiguration*, const ZIMSupContact& iContactA, c
     if (!edge || !EvalOnEdge(edge, iContact.GetEndVertex(), kCellDirection, nullptr, &tangent)) return ZIMMathVector();
     return tangent.Normalized();
   };
-  ZIMMathVector directionA = edgeTangent(iContactA);
-  ZIMMathVector directionB = edgeTangent(iContactB);
-  if (Dot(directionA, tangentA) < 0) directionA = -directionA;
-  if (Dot(directionB, tangentB) > 0) directionB = -directionB;
-  oDirectionA = UnitOrX(directionA);
-  oDirectionB = UnitOrX(directionB);
+  OrientEndTangents(edgeTangent(iContactA), edgeTangent(iContactB), tangentA, tangentB, oDirectionA, oDirectionB);
 }
 
 bool CreateSpineForFillet(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMVertex* iVertexA,
@@ -820,55 +883,14 @@ ZIMCurve* CreateHybFilletCurve(ZIMSoftwareConfiguration* iConfig, const ZIMSupCo
   const ZIMMathVector tangentA = UnitOrX(iTangentA);
   const ZIMMathVector tangentB = UnitOrX(iTangentB);
 
-  std::array<ContactEnd, 2> ends;
-  const std::array<const ZIMSupContact*, 2> contacts = {&iContactA, &iContactB};
-  const std::array<ZIMFace*, 2> faces = {iFaceA, iFaceB};
-  for (int end = 0; end < 2; ++end) {
-    const ZIMSupContact& contact = *contacts[end];
-    ContactEnd& contactEnd = ends[end];
-    contactEnd.vertex = contact.GetEndVertex();
-    ZIM_RETURN_IF_NULL(contactEnd.vertex, nullptr);
-    ZIMCell* through = contact.GetTrackCell() ? contact.GetTrackCell() : contact.GetLinkCell();
-    ZIM_RETURN_IF_NULL(
-        TopologicalBasic::GetGeometryOn(iConfig, faces[end], through, contactEnd.vertex, contactEnd.param), nullptr);
-    ZIMEdge* edge = iGivenTangents ? nullptr : LinkEdgeOf(contact.GetLinkCell(), contact.GetUpperLinkCell());
-    ZIMMathVector tangent;
-    if (edge && EvalOnEdge(edge, contactEnd.vertex, kCellPointAndDirection, &contactEnd.point, &tangent)) {
-      contactEnd.tangent = tangent.Normalized();
-    } else {
-      contactEnd.point = contactEnd.vertex->GetMathPoint();
-      contactEnd.tangent = end == 0 ? tangentA : UnitOrX(-tangentB);
-    }
-  }
+  const std::optional<std::array<ContactEnd, 2>> read =
+      ReadContactEnds(iConfig, {&iContactA, &iContactB}, {iFaceA, iFaceB}, tangentA, tangentB, iGivenTangents);
+  if (!read) return nullptr;
+  const std::array<ContactEnd, 2>& ends = *read;
+  oDirection3 = SweepDirection(surfaceA, ends, isSameSurface);
+  OrientEndTangents(ends[0].tangent, ends[1].tangent, tangentA, tangentB, oDirection1, oDirection2);
 
-  if (isSameSurface) {
-    ZIMMathVector sum;
-    for (const ContactEnd& contactEnd : ends) {
-      ZIMMathDirection normal;
-      if (NormalOnSurface(surfaceA, contactEnd.param, normal)) sum += normal.AsVector();
-    }
-    oDirection3 = UnitOrX(sum);
-  } else {
-    const ZIMSurEvalLocal local = surfaceA->Eval(ends[0].param, 1);
-    const ZIMMathVector across = UnitOrX(IsCylinderOrCone(surfaceA) ? local.GetDerivV() : local.GetDerivU());
-    const ZIMMathVector chord = UnitOrX(ends[1].point - ends[0].point);
-    oDirection3 = UnitOrX(Cross(across, chord));
-  }
-  ZIMMathVector directionA = ends[0].tangent;
-  ZIMMathVector directionB = ends[1].tangent;
-  if (Dot(directionA, tangentA) < 0) directionA = -directionA;
-  if (Dot(directionB, tangentB) > 0) directionB = -directionB;
-  oDirection1 = UnitOrX(directionA);
-  oDirection2 = UnitOrX(directionB);
-
-  if (iMode == kHybridStraight || iMode == kHybridStraightToo) {
-    ZIMLine* line = factory->CreateLine(ends[0].point, ends[1].point);
-    ZIM_RETURN_IF_NULL(line, nullptr);
-    const ZIMCrvLimits limits = line->GetLimits();
-    const double widening = kLineWidening * limits.GetLength();
-    line->SetLimits(line->CreateLimits(limits.GetLowValue() - widening, limits.GetHighValue() + widening));
-    return line;
-  }
+  if (iMode == kHybridStraight || iMode == kHybridStraightToo) return WidenedLineBetween(factory, ends);
   if (iMode != kHybridSpine) return nullptr;
   if (isSameSurface && iContactA.GetLinkCell() && iContactB.GetLinkCell()) {
     ZIMPCurve* spine = nullptr;
