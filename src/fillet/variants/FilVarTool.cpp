@@ -11,12 +11,6 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "topology/ZIMFace.h"
 
-namespace {
-
-/// The blend types of the edge fillets, constant and variable.
-
-}  // namespace
-
 FilVarTool::FilVarTool(ZIMCurve* iCurve, ZIMLaw* iLaw, ZIMLaw* iMapping, FilVarMacroTool* iMacroTool,
                        ZIMBody* iCreationBody, const ZIMListPtrZIMBody& iSupportBodies,
                        const ZIMListPtrZIMDomain& iSupportDomains)

@@ -180,7 +180,7 @@ ZIMCell* SkinCellAtCrossing(ZIMRlmRib* iEnding, ZIMRlmRib* iStarting) {
   return cell;
 }
 
-/// The end section iTheirs, at end iSide of the neighbour about to be deleted, lets go of its end vertices and of the
+/// The end section ioTheirs, at end iSide of the neighbour about to be deleted, lets go of its end vertices and of the
 /// tracks that it shares with iOwn, the kept ribbon's end section there.
 void LetGoOfShared(ZIMTopRibNuplet& ioTheirs, const ZIMTopRibNuplet& iOwn, int iSide) {
   for (int support = 1; support <= ioTheirs.GetDimension(); ++support) {

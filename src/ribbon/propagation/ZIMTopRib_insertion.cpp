@@ -30,7 +30,7 @@ void DropIfWithoutGap(ZIMJointRecord& ioRecord) {
 
 bool HasDeformedGeometry(const ZIMJointRecord& iRecord) { return iRecord && iRecord->HasDefGeo(); }
 
-/// The sections from ioFirst to ioLast of the list, in the order of the walk.
+/// The sections from iFirst to iLast of the list, in the order of the walk.
 std::vector<ZIMTopRibNuplet*> WalkedSections(const ZIMListPtrZIMTopRibNuplet& iList, int iFirst, int iLast) {
   const int step = iLast >= iFirst ? 1 : -1;
   const int count = std::abs(iLast - iFirst) + 1;
