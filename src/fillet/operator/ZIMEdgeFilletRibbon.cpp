@@ -9,6 +9,7 @@
 #include "fillet/operator/ZIMEdgeFilletRibbon.h"
 #include "fillet/operator/fillet_operator_errors.h"
 #include "math/ZIMTolerance.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMWire.h"
 #include "topops/ZIMCreateCleanCurve.h"
@@ -70,7 +71,7 @@ ZIMEdgeFilletRibbon::~ZIMEdgeFilletRibbon() {
 
 bool ZIMEdgeFilletRibbon::ComputeLaw(ZIMGeoFactory* iFactory) {
   const ZIMListPtrZIMEdge* chain = GetMacroEdge(true);
-  if (!chain || chain->IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeSplitFailed);
+  if (!chain || chain->IsEmpty()) ThrowInternalError(kCodeSplitFailed);
   ZIMGeoFactory* factory = iFactory;
   if (!factory && GetCleanEdgesBody()) factory = GetCleanEdgesBody()->GetFactory();
 
@@ -109,7 +110,7 @@ bool ZIMEdgeFilletRibbon::GetSubLaw(ZIMGeoFactory* iFactory, ZIMEdge* iEdge, ZIM
   oCurve = _Law->GetCurve(piece);
   oLaw = _Law->GetLaw();
   oMapping = _Law->GetMapping(piece);
-  if (!oCurve || !oLaw || !oMapping) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (!oCurve || !oLaw || !oMapping) ThrowInternalError(kCodeBadRadius);
   return true;
 }
 
@@ -117,7 +118,7 @@ bool ZIMEdgeFilletRibbon::GetSubLaw(ZIMGeoFactory* iFactory, ZIMEdge* iEdge, ZIM
 
 ZIMListPtrZIMEdge& ZIMEdgeFilletRibbon::GetCleanEdges(ZIMBody* iBody) {
   if (!_Law) {
-    if (!iBody) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+    if (!iBody) ThrowInternalError(kCodeBadRadius);
     ComputeLaw(iBody->GetFactory());
   }
   return GetCleanEdgesList();
@@ -126,14 +127,14 @@ ZIMListPtrZIMEdge& ZIMEdgeFilletRibbon::GetCleanEdges(ZIMBody* iBody) {
 ZIMVertex* ZIMEdgeFilletRibbon::GetStartVertexForCleanEdges() {
   const ZIMListPtrZIMEdge& edges = GetCleanEdgesList();
   if (!_Law || edges.IsEmpty()) return nullptr;
-  if (!edges.First()) throw VovodadezudOdizuduveInternalError(kCodeSplitFailed);
+  if (!edges.First()) ThrowInternalError(kCodeSplitFailed);
   return edges.First()->GetStartVertex();
 }
 
 ZIMVertex* ZIMEdgeFilletRibbon::GetEndVertexForCleanEdges() {
   const ZIMListPtrZIMEdge& edges = GetCleanEdgesList();
   if (!_Law || edges.IsEmpty()) return nullptr;
-  if (!edges.Last()) throw VovodadezudOdizuduveInternalError(kCodeSplitFailed);
+  if (!edges.Last()) ThrowInternalError(kCodeSplitFailed);
   return edges.Last()->GetEndVertex();
 }
 
@@ -141,7 +142,7 @@ ZIMVertex* ZIMEdgeFilletRibbon::GetEndVertexForCleanEdges() {
 
 bool ZIMEdgeFilletRibbon::Contains(ZIMEdgeRibbon* iOther) {
   if (!ZIMEdgeRibbon::Contains(iOther)) return false;
-  if (!iOther || iOther->GetRibbonType() != GetRibbonType()) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (!iOther || iOther->GetRibbonType() != GetRibbonType()) ThrowInternalError(kCodeBadRadius);
   if (IsVariable()) return true;
 
   if (!iOther->IsVariable()) {
@@ -153,7 +154,7 @@ bool ZIMEdgeFilletRibbon::Contains(ZIMEdgeRibbon* iOther) {
       bool hasPartner = false;
       for (const ZIMFilletRadius* own : ReadRadii())
         hasPartner = hasPartner || (own && other && std::abs(own->GetRadius() - other->GetRadius()) <= tolerance);
-      if (!hasPartner) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+      if (!hasPartner) ThrowInternalError(kCodeBadRadius);
     }
     return true;
   }

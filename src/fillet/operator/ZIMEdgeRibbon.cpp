@@ -140,7 +140,7 @@ ZIMListPtrZIMEdge* ZIMEdgeRibbon::GatherChain(ZIMEdge* iSeed, bool iStrict) {
       _ChainEdges.Append(propagation->GetEdges());
       break;
     }
-    if (iStrict) throw VovodadezudOdizuduveInternalError(kCodeMissingCell);
+    if (iStrict) ThrowInternalError(kCodeMissingCell);
     ZIMQRXnull();
     return nullptr;
   }
@@ -202,11 +202,11 @@ void ZIMEdgeRibbon::AddInitialEdge(ZIMEdge* iEdge) {
     return;
   }
   // With a parting, the edge may be one that it removed.
-  if (!_Parting) throw VovodadezudOdizuduveInternalError(kCodeMissingCell);
+  if (!_Parting) ThrowInternalError(kCodeMissingCell);
 }
 
 ZIMListPtrZIMEdge* ZIMEdgeRibbon::GetMacroEdge(bool iBeforeParting) {
-  if (!_Valid) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!_Valid) ThrowInternalError(kCodeBadArgument);
   if (iBeforeParting && _Parting) {
     _FullChain.RemoveAll();
     if (_InitialEdges.IsEmpty()) return &_FullChain;
@@ -217,7 +217,7 @@ ZIMListPtrZIMEdge* ZIMEdgeRibbon::GetMacroEdge(bool iBeforeParting) {
   }
   if (_ChainEdges.IsEmpty()) {
     for (const std::unique_ptr<ZIMTopPropagationEdge>& propagation : _PropagationOperators) {
-      if (propagation->GetEdges().IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeMissingCell);
+      if (propagation->GetEdges().IsEmpty()) ThrowInternalError(kCodeMissingCell);
       _ChainEdges.Append(propagation->GetEdges());
     }
   }
@@ -228,7 +228,7 @@ ZIMListPtrZIMEdge* ZIMEdgeRibbon::GetMacroEdge(bool iBeforeParting) {
 const ZIMRawCollint& ZIMEdgeRibbon::GetOriEdge() {
   if (_ChainOrientations.IsEmpty()) {
     for (const std::unique_ptr<ZIMTopPropagationEdge>& propagation : _PropagationOperators) {
-      if (propagation->GetOrientations().IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeMissingCell);
+      if (propagation->GetOrientations().IsEmpty()) ThrowInternalError(kCodeMissingCell);
       _ChainOrientations.Append(propagation->GetOrientations());
     }
   }
@@ -378,14 +378,14 @@ ZIMBody::ZIMPropagationTypePr3 ZIMEdgeRibbon::GetPropagationMode() const {
 // ---- Reference faces -----------------------------------------------------------------------------------------------
 
 void ZIMEdgeRibbon::SetRefElements(const ZIMListPtrZIMFace* iFaces) {
-  if (_RefFaces) throw VovodadezudOdizuduveInternalError(kCodeMissingCell);
+  if (_RefFaces) ThrowInternalError(kCodeMissingCell);
   _RefFaces = std::make_unique<ZIMListPtrZIMFace>();
   ZIM_RETURN_IF_NULL(iFaces);
   _RefFaces->Append(*iFaces);
 }
 
 void ZIMEdgeRibbon::SetContextualRefElements(const ZIMListPtrZIMFace* iFaces) {
-  if (!_ContextualRefFaces.IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeMissingCell);
+  if (!_ContextualRefFaces.IsEmpty()) ThrowInternalError(kCodeMissingCell);
   ZIM_RETURN_IF_NULL(iFaces);
   _ContextualRefFaces.Append(*iFaces);
 }
@@ -419,7 +419,7 @@ bool ZIMEdgeRibbon::SwapSup(ZIMListPtrZIMFace& ioFaces) {
     return true;
   }
   Trace("ZIMEdgeRibbon : Attention EdgeRibbon sans face de reference coherente !");
-  if (firstIsReference) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  if (firstIsReference) ThrowInternalError(kCodeImpossibleState);
   return false;
 }
 

@@ -41,7 +41,7 @@ std::optional<bool> IsKeptImage(ZIMEdge* iImage, ZIMBody* iBody, ZIMSoftwareConf
                                 ZIMQRXJournalList& iJournal, std::shared_ptr<ZIMQRXJournalList>& ioFlatJournal) {
   ZIMFace* faces[3] = {nullptr, nullptr, nullptr};
   const int nbFaces = ZIMTopTools::GetBnddFacesOnShell(iImage, nullptr, iBody, faces, 3);
-  if (nbFaces > 2) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+  if (nbFaces > 2) ThrowInternalError(kCodeBadTopology);
   if (nbFaces < 2) return false;
   if (!iConfig) ThrowRibbonInternalError();
   ZIMTopSharpness sharpness;
@@ -205,19 +205,19 @@ bool ZIMEdgeRibbon::AllEdgesDone(ZIMBody* iBody, ZIMQRXJournalList* iJournal, co
 bool ZIMEdgeRibbon::IsOnSkinSupport() {
   const ZIMListPtrZIMEdge* chain = GetMacroEdge(false);
   ZIM_RETURN_IF_NULL(chain, false);
-  if (chain->IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+  if (chain->IsEmpty()) ThrowInternalError(kCodeBadTopology);
   ZIMShell* shell = nullptr;
   for (ZIMEdge* edge : *chain) {
     ZIMShell* edgeShell = ZIMTopTools::GetShell(edge, _SupportBody);
     ZIM_RETURN_IF_NULL(edgeShell, false);
-    if (shell && edgeShell != shell) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+    if (shell && edgeShell != shell) ThrowInternalError(kCodeBadTopology);
     shell = edgeShell;
   }
   switch (shell->GetLocation()) {
     case ZIMLocation::kFull: return true;
     case ZIMLocation::kOuter:
     case ZIMLocation::kInner: return false;
-    default: throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+    default: ThrowInternalError(kCodeBadTopology);
   }
 }
 
@@ -236,7 +236,7 @@ bool ZIMEdgeRibbon::MayContain(const ZIMEdgeRibbon* iOther) const {
   });
 }
 
-ZIMListPtrZIMEdge& ZIMEdgeRibbon::GetCleanEdges(ZIMBody*) { throw VovodadezudOdizuduveInternalError(kCodeBadArgument); }
+ZIMListPtrZIMEdge& ZIMEdgeRibbon::GetCleanEdges(ZIMBody*) { ThrowInternalError(kCodeBadArgument); }
 
 void ZIMEdgeRibbon::CleanUp(ZIMQRXJournalList*) {
   if (_CleanedUp) return;

@@ -101,21 +101,21 @@ bool ZIMFilletEdge::Init() {
   ZIM_RETURN_IF_NULL(_Ribbon, false);
   ZIMListPtrZIMFilletRadius radii;
   _Ribbon->GetRadii(radii);
-  if (radii.IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  if (radii.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
 
   ZIMFace* firstFace = nullptr;
   ZIMFace* secondFace = nullptr;
   ZIMEdge* initialEdge = _Ribbon->GetInitEdge(firstFace, secondFace);
   if (!initialEdge) {
     if (_Ribbon->IsEmptyBecauseOfParting()) return false;
-    throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+    ThrowInternalError(kCodeImpossibleState);
   }
   ZIM_RETURN_IF_NULL(radii.First(), false);
   const double radius = radii.First()->GetRadius();
   _BoundingFaces.RemoveAll();
   if (firstFace) _BoundingFaces.Append(firstFace);
   if (secondFace) _BoundingFaces.Append(secondFace);
-  if (_BoundingFaces.Size() != 2) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  if (_BoundingFaces.Size() != 2) ThrowInternalError(kCodeImpossibleState);
   _Ribbon->SwapSup(_BoundingFaces);
   SetLeftAdjCells(_BoundingFaces[1]);
   SetRightAdjCells(_BoundingFaces[2]);
@@ -278,7 +278,7 @@ bool ZIMFilletEdge::FindNextInitialEdge(int& /*ioTrial*/) {
     return true;
   }
   if (_BoundingFaces.Size() == 2) SetLeftAndRightAdjCells(_BoundingFaces[1], _BoundingFaces[2]);
-  if (candidateFaces.Size() != 2) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  if (candidateFaces.Size() != 2) ThrowInternalError(kCodeImpossibleState);
   _BoundingFaces = candidateFaces;
   _InitialEdge = candidate;
   return false;
@@ -320,22 +320,22 @@ void ZIMFilletEdge::GetListOfInitCells(ZIMListPtrZIMCell& ioCells) {
 }
 
 ZIMShell* ZIMFilletEdge::GetInitialShell() {
-  if (!_Ribbon) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!_Ribbon) ThrowInternalError(kCodeBadArgument);
   return _Ribbon->GetInitialShell();
 }
 
 ZIMBody* ZIMFilletEdge::GetInitialBody() {
-  if (!_Ribbon) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!_Ribbon) ThrowInternalError(kCodeBadArgument);
   return _Ribbon->GetSupportBody();
 }
 
 void ZIMFilletEdge::GetAllInitialBodies(ZIMListPtrZIMBody& ioBodies) {
-  if (!_Ribbon) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!_Ribbon) ThrowInternalError(kCodeBadArgument);
   ioBodies.Append(_Ribbon->GetInitialBody());
 }
 
 void ZIMFilletEdge::GetAllCellsToWatch(ZIMListPtrZIMCell& ioCells, ZIMBody* iBody) {
-  if (!_Ribbon) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!_Ribbon) ThrowInternalError(kCodeBadArgument);
   ZIMRibInit::GetAllCellsToWatch(ioCells, iBody);
   if (ZIMListPtrZIMEdge* chain = _Ribbon->GetMacroEdge()) ioCells.Append(*chain);
   ZIMListPtrZIMEdge keepEdges;
@@ -344,10 +344,10 @@ void ZIMFilletEdge::GetAllCellsToWatch(ZIMListPtrZIMCell& ioCells, ZIMBody* iBod
 }
 
 double ZIMFilletEdge::GetRadius() {
-  if (!_Ribbon) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!_Ribbon) ThrowInternalError(kCodeBadArgument);
   ZIMListPtrZIMFilletRadius radii;
   _Ribbon->GetRadii(radii);
-  if (radii.IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (radii.IsEmpty()) ThrowInternalError(kCodeBadArgument);
   ZIM_RETURN_IF_NULL(radii.First(), 0.);
   return radii.First()->GetRadius();
 }
@@ -366,8 +366,7 @@ bool ZIMFilletEdge::GetExternalSpine(ZIMBody*& oBody, ZIMWire*& oWire, ZIMListPt
   oBody = _Ribbon->GetExternalSpine();
   oWire = _Ribbon->GetExternalSpineWire();
   if (!oBody) return false;
-  if (_Ribbon->GetGeomToolType() != ZIMBlendParams::kToolExternalSpine)
-    throw VovodadezudOdizuduveInternalError(kCodeNotImplemented);
+  if (_Ribbon->GetGeomToolType() != ZIMBlendParams::kToolExternalSpine) ThrowInternalError(kCodeNotImplemented);
   if (!oWire) {
     ZIMListPtrZIMDomain wires;
     oBody->GetAllDomains(1, 1, wires);
@@ -383,7 +382,7 @@ bool ZIMFilletEdge::GetExternalSpine(ZIMBody*& oBody, ZIMWire*& oWire, ZIMListPt
     }
   }
   const ZIMListPtrZIMEdge edges = oWire->GetEdges();
-  if (edges.Size() != 1) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  if (edges.Size() != 1) ThrowInternalError(kCodeImpossibleState);
   if (oCells) {
     oCells->RemoveAll();
     oCells->Append(edges.First());
@@ -393,7 +392,7 @@ bool ZIMFilletEdge::GetExternalSpine(ZIMBody*& oBody, ZIMWire*& oWire, ZIMListPt
 
 bool ZIMFilletEdge::IsMatching(ZIMTopRibNuplet* iNuplet, ZIMEdge** oEdge, bool* /*oFlag*/) {
   ZIM_RETURN_IF_NULL(iNuplet, false);
-  if (!_InitialEdge) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!_InitialEdge) ThrowInternalError(kCodeBadArgument);
   const auto matches = [&](ZIMEdge* iEdge) {
     if (iNuplet->GetGlobalSolType() & kSolOut) return false;
     double distance = ZIMdoubleMax;
@@ -403,7 +402,7 @@ bool ZIMFilletEdge::IsMatching(ZIMTopRibNuplet* iNuplet, ZIMEdge** oEdge, bool* 
     if (oEdge) *oEdge = _InitialEdge;
     return true;
   }
-  if (!_Ribbon) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!_Ribbon) ThrowInternalError(kCodeBadArgument);
   ZIMListPtrZIMEdge tested = {_InitialEdge};
   ZIMEdge* found = nullptr;
   WalkChainFrom(*_Ribbon, _InitialEdge, [&](ZIMEdge* iEdge, ZIMFace*, ZIMFace*) {

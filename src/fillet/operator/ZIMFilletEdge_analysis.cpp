@@ -282,7 +282,7 @@ int ZIMFilletEdge::FindValidInSolution(AnalysisState& ioState) {
   if (followsParting) {
     ZIM_RETURN_IF_NULL(_MacroTool, kNoSolution);
     const int nbRolling = _MacroTool->GetNbRollingSupp();
-    if (nbRolling > kMaxRollingSupportsUnderParting) throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
+    if (nbRolling > kMaxRollingSupportsUnderParting) ThrowInternalError(kCodeBadSupportIndex);
     for (int rank = 1; rank <= nbRolling; ++rank)
       _Parting->UpdatePartingTypesOfNuplets(*ioState.sections, _MacroTool->GetPosRolling(rank));
   }

@@ -147,7 +147,7 @@ bool ZIMFilletEdge::AlreadyDefinedBumper(ZIMEdge* iEdge, const ZIMListPtrZIMFace
     ZIM_RETURN_IF_NULL(bumper, false);
     if (bumper->GetEdge() != iEdge) continue;
     // One kept edge is reached from one level of faces only.
-    if (bumper->GetFaces() != *iFaces) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (bumper->GetFaces() != *iFaces) ThrowInternalError(kCodeBadArgument);
     return true;
   }
   return false;

@@ -15,6 +15,7 @@
 #include "frame/ZIMBlendTopOp.h"
 #include "frame/ZIMRibInit.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "ribbon/model/ribbon_types.h"
 #include "ribbon/utilities/orientation_utilities.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMDomain.h"
@@ -91,7 +92,7 @@ bool CheckBlendVertex(ZIMBlendVertex& iBlend, ZIMBody* iInput, ZIMSoftwareConfig
   while (ZIMEdge* edge = around->NextEdge()) {
     ZIMListPtrZIMFace faces;
     TopologicalBasic::GetBnddFaces(edge, iInput, faces);
-    if (faces.Size() != 2) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+    if (faces.Size() != 2) ThrowInternalError(kCodeBadRadius);
     ZIMTopSharpness sharpness;
     GetGlobalSharpness(iConfig, edge, faces[1], faces[2], sharpness);
     if (sharpness.kind == kSharp && !specified.Contains(edge)) {

@@ -29,7 +29,7 @@ namespace {
 
 /// Side +1 is slot 0 and side -1 slot 1; any other side is a broken call.
 int SkinSideSlot(short iSide) {
-  if (iSide != 1 && iSide != -1) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  if (iSide != 1 && iSide != -1) ThrowInternalError(kCodeImpossibleState);
   return iSide == 1 ? 0 : 1;
 }
 
@@ -87,7 +87,7 @@ void ZIMMultiRibbonFillet::AppendEdgeFillet(ZIMEdgeRibbon* iRibbon, const ZIMBle
   ZIM_RETURN_IF_NULL(iRibbon);
   if (ZIMBody* support = iRibbon->GetSupportBody()) _InputBodies.AppendIfAbsent(support);
   ZIMListPtrZIMEdge* chain = iRibbon->GetMacroEdge(false);
-  if (!chain) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (!chain) ThrowInternalError(kCodeBadRadius);
 
   const bool absorbed = std::any_of(_Inits.begin(), _Inits.end(),
                                     [&](const auto& init) { return CompareAndModify(init.get(), iRibbon); });
@@ -123,7 +123,7 @@ void ZIMMultiRibbonFillet::AppendVariableFillet(ZIMEdgeRibbon* iRibbon, const ZI
   ZIMEdgeFilletRibbon* filletRibbon = iRibbon->CastToEdgeFilletRibbon();
   ZIM_RETURN_IF_NULL(filletRibbon);
   if (ZIMBody* support = iRibbon->GetSupportBody()) _InputBodies.AppendIfAbsent(support);
-  if (!iRibbon->GetMacroEdge(false)) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (!iRibbon->GetMacroEdge(false)) ThrowInternalError(kCodeBadRadius);
 
   const bool absorbed = std::any_of(_Inits.begin(), _Inits.end(),
                                     [&](const auto& init) { return CompareAndModify(init.get(), iRibbon); });
@@ -147,7 +147,7 @@ void ZIMMultiRibbonFillet::AppendVariableFillet(ZIMEdgeRibbon* iRibbon, const ZI
 void ZIMMultiRibbonFillet::AppendChamfer(ZIMEdgeRibbon* iRibbon, const ZIMBlendParams* iParams) {
   ZIM_RETURN_IF_NULL(iRibbon);
   ZIM_RETURN_IF_NULL(iRibbon->GetRibbonType() == ZIMEdgeRibbon::RibbonType::kChamfer);
-  if (!iRibbon->GetMacroEdge(false)) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (!iRibbon->GetMacroEdge(false)) ThrowInternalError(kCodeBadRadius);
 
   const bool absorbed = std::any_of(_Inits.begin(), _Inits.end(),
                                     [&](const auto& init) { return CompareAndModify(init.get(), iRibbon); });
@@ -248,10 +248,10 @@ void ZIMMultiRibbonFillet::ApplyEdgeSkinRule(ZIMRibInit* iInit, const ZIMBlendPa
   // A skin on both sides may only start with the first specification, and may not be mixed with others.
   if (bothSides) {
     if (_SkinMode) return;
-    if (_Inits.Size() != 1) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+    if (_Inits.Size() != 1) ThrowInternalError(kCodeBadRadius);
     _SkinMode = true;
   } else if (_SkinMode) {
-    throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+    ThrowInternalError(kCodeBadRadius);
   }
 }
 
@@ -333,7 +333,7 @@ void ZIMMultiRibbonFillet::AddSkinFace(ZIMFace* iFace, short iInfo, short iSide)
 }
 
 void ZIMMultiRibbonFillet::AddSkinFaces(const ZIMListPtrZIMFace& iFaces, const ZIMRawCollint& iInfos, short iSide) {
-  if (iFaces.Size() != iInfos.Size()) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (iFaces.Size() != iInfos.Size()) ThrowInternalError(kCodeBadRadius);
   SkinSideSlot(iSide);
   for (int pos = 1; pos <= iFaces.Size(); ++pos) AddSkinFace(iFaces[pos], static_cast<short>(iInfos[pos]), iSide);
 }

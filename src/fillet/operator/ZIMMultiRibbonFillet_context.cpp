@@ -103,7 +103,7 @@ void ZIMMultiRibbonFillet::RestoreWorkingContext(ZIMBlendTopOp* iOperator, bool 
     if (_WorkingBody && _SavedBody && _WorkingBody != _SavedBody) {
       ZIMGeoFactory* factory = _WorkingBody->GetFactory();
       ZIM_RETURN_IF_NULL(factory);
-      if (_InputBodies.Contains(_WorkingBody)) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+      if (_InputBodies.Contains(_WorkingBody)) ThrowInternalError(kCodeBadRadius);
       UpdateWithNewBody(_WorkingBody, _SavedBody, _Journal, _SavedJournal, _CurrentEdgeReport.get());
       factory->Remove(_WorkingBody, ZIMRemoveMode::kWithDependencies);
       _WorkingBody = _SavedBody;
@@ -116,7 +116,7 @@ void ZIMMultiRibbonFillet::RestoreWorkingContext(ZIMBlendTopOp* iOperator, bool 
       ZIM_RETURN_IF_NULL(factory);
       _SavedBody = _WorkingBody;
       _WorkingBody = factory->CreateBody();
-      if (_InputBodies.Size() != 1 || !_InputBodies.First()) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+      if (_InputBodies.Size() != 1 || !_InputBodies.First()) ThrowInternalError(kCodeBadRadius);
       UpdateWithNewBody(_SavedBody, _WorkingBody, _Journal, _SavedJournal, nullptr);
       UpdateInputBody(_InputBodies.First());
       if (!_InputBodies.Contains(_SavedBody)) factory->Remove(_SavedBody, ZIMRemoveMode::kWithDependencies);

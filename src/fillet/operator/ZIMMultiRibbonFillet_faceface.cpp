@@ -16,6 +16,7 @@
 #include "frame/ZIMBlendTopOp.h"
 #include "frame/ZIMFilletFaceFace.h"
 #include "frame/ZIMRibInit.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -33,7 +34,7 @@ ZIMDomain* ShellOfFirstFace(ZIMBody* iBody, const ZIMListPtrZIMFace* iFaces) {
 }
 
 void Require(bool iCondition) {
-  if (!iCondition) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (!iCondition) ThrowInternalError(kCodeBadRadius);
 }
 
 }  // namespace

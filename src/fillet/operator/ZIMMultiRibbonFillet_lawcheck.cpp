@@ -9,6 +9,7 @@
 #include "fillet/operator/ZIMMultiRibbonFillet.h"
 #include "geometry/ZIMCompositeLaw.h"
 #include "math/ZIMTolerance.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMWire.h"
 
@@ -42,9 +43,9 @@ std::vector<double> PlacesOfValue(const ZIMCompositeLaw& iLaw, double iValue, do
 }  // namespace
 
 bool ZIMMultiRibbonFillet::CheckRadiusLawValidity(ZIMCompositeLaw* iLaw, ZIMBody* iSpineBody) {
-  if (!iLaw || !iSpineBody) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (!iLaw || !iSpineBody) ThrowInternalError(kCodeBadRadius);
   ZIMDomain* spine = iSpineBody->GetDomain(1);
-  if (!spine) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (!spine) ThrowInternalError(kCodeBadRadius);
   const auto* wire = ZIMCast<ZIMWire>(spine);
   const ZIMTolerance& tolerance = ZIMGetTolerance(wire ? wire->GetFactory() : iLaw->GetFactory());
   const LawBands bands = BandsOf(tolerance);

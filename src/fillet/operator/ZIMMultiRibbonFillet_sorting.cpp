@@ -18,6 +18,7 @@
 #include "frame/ZIMRibInit.h"
 #include "geometry/ZIMGeometry.h"
 #include "math/ZIMTolerance.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topops/ZIMFilletRadius.h"
 #include "topops/ZIMTopPropagationEdge.h"
@@ -138,7 +139,7 @@ void ZIMMultiRibbonFillet::Sort(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMR
   }
   if (conflicts != 0) {
     CleanUpAttributes();
-    throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+    ThrowInternalError(kCodeBadRadius);
   }
   if (oEdgeInits.Size() < 2) {
     CleanUpAttributes();
@@ -329,14 +330,14 @@ bool ZIMMultiRibbonFillet::FirstInWireOrderOfInits(ZIMRibInit* iInit, ZIMListPtr
 bool ZIMMultiRibbonFillet::PlaceInWire(ZIMRibInit* iInit, ZIMListPtrZIMRibInit& ioOrdered, bool iAtEnd) {
   ZIM_RETURN_IF_NULL(iInit, false);
   ZIMEdgeRibbon* ribbon = iInit->GetRibbon();
-  if (!ribbon) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (!ribbon) ThrowInternalError(kCodeBadRadius);
   ZIMTopPropagationEdge* chain = ribbon->GetSA();
   if (!chain) throw ZIMTopOpInError("TopOpInMultiRibbonInitialization_ERR_6101");
   ZIM_RETURN_IF_NULL(!ioOrdered.IsEmpty(), false);
   ZIMRibInit* neighbour = iAtEnd ? ioOrdered.Last() : ioOrdered.First();
   ZIM_RETURN_IF_NULL(neighbour, false);
   ZIMEdgeRibbon* neighbourRibbon = neighbour->GetRibbon();
-  if (!neighbourRibbon) throw VovodadezudOdizuduveInternalError(kCodeBadRadius);
+  if (!neighbourRibbon) ThrowInternalError(kCodeBadRadius);
 
   // The free end of the wire on that side, and which end of the new chain meets it.
   const bool startsAtEnd = iAtEnd != neighbourRibbon->IsInversed();

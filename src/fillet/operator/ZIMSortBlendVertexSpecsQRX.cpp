@@ -6,6 +6,7 @@
 #include "base/ZIMError.h"
 #include "base/faults.h"
 #include "fillet/vertex_blend/ZIMBlendVertex.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -31,7 +32,7 @@ ZIMFace* FindStartFace(const StartOfSpec& iStart, ZIMBody* iBody, ZIMShell& iShe
   for (ZIMFace* face : faces) {
     const int sign = iStart.edge->GetSideOnFace(face) * iShell.GetCellOrientation(face);
     if (sign != -iStart.orientation) continue;
-    if (startFace) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (startFace) ThrowInternalError(kCodeBadArgument);
     startFace = face;
   }
   return startFace;
@@ -72,7 +73,7 @@ int ZIMSortBlendVertexSpecsQRX::Run() {
     StartOfSpec start;
     start.edge = spec->RetrieveStartEdge(config, start.orientation, chain, _Specs);
     if (!start.edge) return 0;
-    if (start.orientation != 1 && start.orientation != -1) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (start.orientation != 1 && start.orientation != -1) ThrowInternalError(kCodeBadArgument);
     vertices.AppendIfAbsent(start.orientation == 1 ? start.edge->GetStartVertex() : start.edge->GetEndVertex());
     starts.push_back(start);
   }
@@ -91,7 +92,7 @@ int ZIMSortBlendVertexSpecsQRX::Run() {
   ZIM_RETURN_IF_NULL(radial, 0);
   radial->StartAt(starts.front().edge, startFace);
   const std::vector<int> order = RadialOrder(*radial, starts);
-  if (order.size() != starts.size()) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (order.size() != starts.size()) ThrowInternalError(kCodeBadArgument);
 
   _Result.RemoveAll();
   for (const int spec : order) _Result.Append(_Specs[spec + 1]);

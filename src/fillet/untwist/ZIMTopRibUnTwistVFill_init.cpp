@@ -100,9 +100,9 @@ bool ZIMTopRibUnTwistVFill::ComputeZoneEndData(ZIMTopRibNuplet* iNuplet, int iDi
   oSurface = oFace->GetSurface(&faceOrientation);
   const int surfaceOrientation = faceOrientation * support->GetOrientation();
   ZIMPCurve* onSurface = oSurface ? edgeCurve->GetPCurve(oSurface) : nullptr;
-  if (!onSurface) throw VovodadezudOdizuduveInternalError(kCodeBadSectionIndex);
+  if (!onSurface) ThrowInternalError(kCodeBadSectionIndex);
   const ZIMCurve* from = endCurve ? endCurve : edgeCurve;
-  if (!edgeCurve->IsContaining(from)) throw VovodadezudOdizuduveInternalError(kCodeBadSectionIndex);
+  if (!edgeCurve->IsContaining(from)) ThrowInternalError(kCodeBadSectionIndex);
   const ZIMCrvParam mapped = edgeCurve->GetEquivalentParam(endParam, from, onSurface);
   int trackOrientation = 1;
   oTrack = iNuplet->GetTrack(_SmoothSupport, &trackOrientation);
@@ -162,7 +162,7 @@ bool ZIMTopRibUnTwistVFill::CheckInitForReconfig(ZIMVertex** iVertices, ZIMCell*
     ZIMFace* face = iFaces[side];
     ZIMSurface* surface = face ? face->GetSurface() : nullptr;
     if (!edge || !edge->GetCurve() || !surface || !TopologicalBasic::GetGeometryOn(config, edge, face))
-      throw VovodadezudOdizuduveInternalError(kCodeMissingCurve);
+      ThrowInternalError(kCodeMissingCurve);
     ZIMSurParam param;
     if (!SurfaceParamAt(config, face, edge, iVertices[side], param)) return false;
     local[side] = surface->Eval(param, 2);
@@ -410,7 +410,7 @@ bool ZIMTopRibUnTwistVFill::MakeCircularRib(const ZIMMathVector& iFirst, const Z
   circular->GetNextSupports(_StartVertex[other], _CandidateEdges, _CandidateFaces);
   ZIMEdge* lastEdge = nullptr;
   ZIMFace* lastFace = nullptr;
-  if (!circular->GetLastSupport(1, lastEdge, lastFace)) throw VovodadezudOdizuduveInternalError(kCodeBadSectionIndex);
+  if (!circular->GetLastSupport(1, lastEdge, lastFace)) ThrowInternalError(kCodeBadSectionIndex);
   _BorderTrack[other] = lastEdge;
   _BorderFace[other] = lastFace;
 

@@ -115,7 +115,7 @@ int ZIMTopRibUnTwistVFill::GetOtherRollingSupport(ZIMTopRibMacroTool* iMacroTool
   const int last = iMacroTool->GetPosRolling(iMacroTool->GetNbRollingSupp());
   if (iSupport == first) return last;
   if (iSupport == last) return first;
-  throw VovodadezudOdizuduveInternalError(kCodeUndeterminedValue);
+  ThrowInternalError(kCodeUndeterminedValue);
 }
 
 // ---- Run ----------------------------------------------------------------------------------------------------------
@@ -182,7 +182,7 @@ void ZIMTopRibUnTwistVFill::PrepareSupports() {
       return;
     }
   }
-  throw VovodadezudOdizuduveInternalError(kCodeUndeterminedValue);
+  ThrowInternalError(kCodeUndeterminedValue);
 }
 
 bool ZIMTopRibUnTwistVFill::TryReconfiguredRib() {

@@ -140,7 +140,7 @@ struct BackSpaceWalk {
   void StartOnOuterLimits() {
     face = Outward() < 0 ? 1 : NbFaces();
     while (IsFace(face) && !limitsOfFaces[face - 1]) face -= Outward();
-    if (!IsFace(face)) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (!IsFace(face)) ThrowInternalError(kCodeBadArgument);
   }
 
   /// The running parameter and the walk's sense on it, from the iso direction of the first section of the face
@@ -212,7 +212,7 @@ struct BackSpaceWalk {
       endValue = iSurfaceEnd;
       return Stride::kEnds;
     }
-    if (!faces[next] || limitsOfFaces[next - 1]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (!faces[next] || limitsOfFaces[next - 1]) ThrowInternalError(kCodeBadArgument);
     ZIMSurface* nextSurface = faces[next]->GetSurface();
     ZIM_RETURN_IF_NULL(nextSurface, Stride::kAborted);
     const ZIMSurLimits nextOwn = nextSurface->GetLimits();
@@ -792,8 +792,7 @@ void ZIMTopRibUnTwist::FindInnerTwistBackSpaceEnd(int iDirection, int iFace, con
   const int nearest = iDirection == kBackward ? iLastNuplets[iFace] : iFirstNuplets[iFace];
   const int farthest = iDirection == kBackward ? iFirstNuplets[iFace] : iLastNuplets[iFace];
   for (int index = nearest;; index += iDirection) {
-    if (index < iFirstNuplets[iFace] || index > iLastNuplets[iFace])
-      throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (index < iFirstNuplets[iFace] || index > iLastNuplets[iFace]) ThrowInternalError(kCodeBadArgument);
     ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index));
     ZIMConnectPiece* piece = section ? section->GetConnectPiece() : nullptr;
     ZIM_RETURN_IF_NULL(piece);

@@ -173,7 +173,7 @@ int ZIMTopRibUnTwist::GetFillEdgesForRlm(int iZone, int iKind, int iSide, ZIMLis
     ZIMFace* face = _Shell->GetFace(facePos);
     for (int pos = 1; pos <= ioEdges.Size(); ++pos) {
       if (!ioEdges[pos] || !ioEdges[pos]->IsOnBoundaryOf(face)) continue;
-      if (ioFaces[pos]) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+      if (ioFaces[pos]) ThrowInternalError(kCodeImpossibleState);
       ioFaces[pos] = face;
     }
   }

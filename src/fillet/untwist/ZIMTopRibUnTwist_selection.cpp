@@ -78,7 +78,7 @@ ZIMGeometry* SingleImage(ZIMQRXJournalList* iJournal, ZIMGeometry* iObject) {
   if (!iJournal || !iObject) return nullptr;
   ZIMListPtrZIMGeometry images;
   iJournal->FindLasts(iObject, images);
-  if (images.Size() > 1) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  if (images.Size() > 1) ThrowInternalError(kCodeImpossibleState);
   return images.IsEmpty() ? nullptr : images.First();
 }
 
@@ -154,7 +154,7 @@ void BringFillFacesIntoSkin(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig
     ZIMTopPropagationEdge* chain = edgeRibbon ? edgeRibbon->GetSA() : nullptr;
     if (chain && !chain->GetOrientations().IsEmpty()) {
       const int sense = chain->GetOrientations().First();
-      if (sense != 1 && sense != -1) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+      if (sense != 1 && sense != -1) ThrowInternalError(kCodeBadArgument);
       reversed = sense == -1;
     }
   }

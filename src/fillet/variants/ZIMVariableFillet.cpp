@@ -90,9 +90,9 @@ bool ZIMVariableFillet::Init() {
   ZIMEdge* initialEdge = chain->GetInitEdge(firstFace, secondFace);
   if (!edges || edges->IsEmpty() || !initialEdge) {
     if (chain->IsEmptyBecauseOfParting()) return false;
-    throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+    ThrowInternalError(kCodeImpossibleState);
   }
-  if (!firstFace || !secondFace) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  if (!firstFace || !secondFace) ThrowInternalError(kCodeImpossibleState);
   SetInitialEdge(initialEdge);
   Spine spine;
   const std::optional<Spine> external =
@@ -109,7 +109,7 @@ bool ZIMVariableFillet::Init() {
   _ChainCells.RemoveAll();
   for (ZIMEdge* edge : chain->GetCleanEdges(supportBody))
     if (edge) _ChainCells.Append(edge);
-  if (_ChainCells.IsEmpty()) throw VovodadezudOdizuduveInternalError(kCodeImpossibleState);
+  if (_ChainCells.IsEmpty()) ThrowInternalError(kCodeImpossibleState);
   ZIMWire* guide = chain->GetCleanEdgesWire();
 
   FilVarMacroTool* filletTool = MakeMacroTool(*chain, supportBody, skin, guide, external, orientations);

@@ -104,7 +104,7 @@ int ZIMBlendSmoothTransversalLink::GatherEndContacts() {
   if (missing != 1) return missing;
   const int known = _Generated[0] ? 0 : 1;
   const int lacking = 1 - known;
-  if (!_Generated[known] || _Generated[lacking]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!_Generated[known] || _Generated[lacking]) ThrowInternalError(kCodeBadArgument);
   if (_Linkees[lacking]->WillNeverBuildAnyContact(_Contacts[lacking])) {
     if (ZIMBlendSmoothVertexOnEdgeContact* reported = _BlendEdge->ReportContact(_Generated[known])) {
       _Generated[lacking] = reported;

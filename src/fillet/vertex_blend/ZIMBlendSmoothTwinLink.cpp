@@ -11,6 +11,7 @@
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersectionContact.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothMagicLink.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothVertexOnEdgeContact.h"
+#include "ribbon/model/ribbon_types.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ ZIMBlendSmoothEdge* OwnerInCorner(ZIMListPtrZIMBlendSmoothEdge& iOwners, const Z
   ZIMBlendSmoothEdge* found = nullptr;
   for (ZIMBlendSmoothEdge* owner : iOwners) {
     if (!owner || owner->GetSmoothCorner() != iCorner) continue;
-    if (found) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (found) ThrowInternalError(kCodeBadArgument);
     found = owner;
   }
-  if (!found) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!found) ThrowInternalError(kCodeBadArgument);
   return found;
 }
 

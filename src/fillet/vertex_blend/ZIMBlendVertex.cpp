@@ -85,7 +85,7 @@ void ZIMBlendVertexSpec::AttachSA(ZIMSoftwareConfiguration* iConfig, ZIMTopPropa
 ZIMEdge* ZIMBlendVertexSpec::RetrieveStartEdge(ZIMSoftwareConfiguration* iConfig, int& oOrientation,
                                                ZIMTopPropagationEdge* iChain,
                                                ZIMListPtrZIMDynFilletBlendVertexSpec& iSpecs) {
-  if (_Direction != 1 && _Direction != -1) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (_Direction != 1 && _Direction != -1) ThrowInternalError(kCodeBadArgument);
   ZIM_RETURN_IF_NULL(iChain, nullptr);
   const bool closed = iChain->IsClosed();
   // A closed chain has no end of its own: below the level it gives no start edge.
@@ -97,9 +97,9 @@ ZIMEdge* ZIMBlendVertexSpec::RetrieveStartEdge(ZIMSoftwareConfiguration* iConfig
   const ZIMRawCollint& orientations = iChain->GetOrientations();
   ZIM_RETURN_IF_NULL(!edges.IsEmpty() && orientations.Size() == edges.Size(), nullptr);
   auto* edge = dynamic_cast<ZIMEdge*>(_Cell);
-  if (!edge) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!edge) ThrowInternalError(kCodeBadArgument);
   const int position = edges.Locate(edge);
-  if (position == 0) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (position == 0) ThrowInternalError(kCodeBadArgument);
 
   const int count = edges.Size();
   const int sense = _Direction * orientations[position];
