@@ -83,7 +83,7 @@ void ZIMSmartJoint::CopySurParamComponent(ZIMSurParam& oTarget, const ZIMSurPara
   else if (iComponent == ZIMIsoDirection::kConstantV)
     oTarget.SetParamV(iSource.GetParamV());
   else
-    throw VovodadezudOdizuduveInternalError(kCodeUndeterminedValue);
+    ThrowInternalError(kCodeUndeterminedValue);
 }
 
 int ZIMSmartJoint::PrepareRibbon() {

@@ -319,7 +319,7 @@ int StepAlong(ZIMEdge* iEdge, ZIMVertex*& ioVertex) {
     ioVertex = iEdge->GetStartVertex();
     return -1;
   }
-  throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+  ThrowInternalError(kCodeBadTopology);
 }
 
 /// Both tracks of the section are the edge itself, confused with the face, and its solution is fixed.

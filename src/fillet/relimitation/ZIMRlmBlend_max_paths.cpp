@@ -57,7 +57,7 @@ bool GetPairEnds(ZIMListPtrZIMRlmRib& iRibs, ZIMRawCollint& iDirs, int iFirst, i
     PairEnd& end = oEnds[entry];
     end.rib = iRibs[indices[entry]];
     end.direction = iDirs[indices[entry]];
-    if (!end.rib) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (!end.rib) ThrowInternalError(kCodeBadArgument);
     end.section = RibbonEndNuplet(end.rib, end.direction);
     ZIM_RETURN_IF_NULL(end.section, false);
     end.skin = SkinIndexOf(end.rib);
@@ -110,8 +110,7 @@ void ConnectAtEnd(ZIMRlmBlend& ioBlend, const PairEnd& iEnd, ZIMRlmRib* iOther) 
 /// candidates are missing; a skin index beyond the section's supports throws kCodeBadSupportIndex.
 bool GatherStartFaces(const PairEnd& iEnd, const ZIMRlmBlend::MaxContact& iContact, bool iTrackMustBeEdge,
                       bool iWithCandidates, ZIMListPtrZIMFace& ioFaces, ZIMMathVector& oInside) {
-  if (iEnd.skin < 1 || iEnd.skin > iEnd.section->GetDimension())
-    throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
+  if (iEnd.skin < 1 || iEnd.skin > iEnd.section->GetDimension()) ThrowInternalError(kCodeBadSupportIndex);
   ZIM_RETURN_IF_NULL(iEnd.section->GetSupp(iEnd.skin), false);
   if (iTrackMustBeEdge && !ZIMCast<ZIMEdge>(iContact.contact.GetTrackCell())) return false;
   oInside = InsideDirection(iEnd, iContact.vertex);
@@ -206,7 +205,7 @@ struct MaxEdgeLaying {
       Record(iFirst, pieces[0]);
       return true;
     }
-    if (pieces.size() != 2) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (pieces.size() != 2) ThrowInternalError(kCodeBadArgument);
     for (std::size_t index = 0; index < pieces.size(); ++index) {
       if (sides[index] == kPieceInside) {
         Record(iFirst, pieces[index]);
@@ -216,7 +215,7 @@ struct MaxEdgeLaying {
         if (onSecond.size() != 1 || secondSides[0] == kPieceOutside) return false;
         Record(iSecond, onSecond[0]);
       } else {
-        throw VovodadezudOdizuduveInternalError(kCodeBadSide);
+        ThrowInternalError(kCodeBadSide);
       }
     }
     return true;
@@ -271,7 +270,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody* iBody, const ZIMSupConta
                                                std::array<MaxContact, 2>& ioPair) {
   const int channel = GetTopRibDebug(kMaxChannel) ? kMaxChannel : kSkinRelimitationChannel;
   ZIM_RETURN_IF_NULL(iBody && _BlendTopOp, false);
-  if (!ioRibs[iFirst] || !ioRibs[iSecond]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!ioRibs[iFirst] || !ioRibs[iSecond]) ThrowInternalError(kCodeBadArgument);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
 
   std::array<PairEnd, 2> ends;
@@ -303,7 +302,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
                                               ZIMListPtrZIMRlmRib& ioRibs, ZIMRawCollint& ioDirs, int iMaxOption,
                                               std::array<MaxContact, 2>& ioPair, ZIMPlane* iPlane) {
   ZIM_RETURN_IF_NULL(iBody && _BlendTopOp, false);
-  if (!ioRibs[iFirst] || !ioRibs[iSecond]) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!ioRibs[iFirst] || !ioRibs[iSecond]) ThrowInternalError(kCodeBadArgument);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const char* label = "ZIMRlmBlend::CompleteRelimitationWithRib";
   const bool trackMustBeEdge = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP1, config, label);
@@ -325,7 +324,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
   ZIMShell* shell = CreateHybFilletShell(ioPair[0].contact, ioPair[1].contact, insides[0], insides[1], ioPair[0].face,
                                          ioPair[1].face, iBody, iBody, config, iMaxOption, false, paramA, paramB,
                                          direction1, direction2, direction3, iPlane, trackMustBeEdge);
-  if (!shell) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!shell) ThrowInternalError(kCodeBadArgument);
   const ShellRemover remover(iBody, shell);
   const ZIMListPtrZIMFace shellFaces = shell->GetFaces();
   ZIMFace* shellFace = shellFaces.IsEmpty() ? nullptr : shellFaces[1];

@@ -131,7 +131,7 @@ bool ZIMRlmBlend::CloseEndWithMinRib(ZIMRlmRib* iRib, int iDirection, const ZIMB
   ZIMRlmMacroTool* macroTool = iRib->GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(section && macroTool, false);
   const int skin = macroTool->GetSkinToRlm();
-  if (skin < 1 || skin > section->GetDimension()) throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
+  if (skin < 1 || skin > section->GetDimension()) ThrowInternalError(kCodeBadSupportIndex);
   // An empty slot is the ribbon internal error.
   ZIMTopRibSupport* support = section->GetSupp(skin);
   ZIMCell* supportCell = support->HasSuppCell() ? support->GetSuppCell() : nullptr;
@@ -417,7 +417,7 @@ bool ZIMRlmBlend::CompleteMaxRelimWithNoneOption(ZIMListPtrZIMRlmRib& ioEndRibs,
     if (iParams->GetRelimitationMode(side) != ZIMBlendParams::kRelimitationMax ||
         iParams->GetMaxOption(side) != ZIMBlendParams::kMaxNone)
       continue;
-    if (iEndSides[second] != side && !iClosed) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+    if (iEndSides[second] != side && !iClosed) ThrowInternalError(kCodeBadArgument);
     ZIMRlmRib* firstRib = ioEndRibs[first];
     ZIMRlmRib* secondRib = ioEndRibs[second];
     ZIM_RETURN_IF_NULL(firstRib && secondRib, false);

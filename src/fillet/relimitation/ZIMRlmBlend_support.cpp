@@ -417,7 +417,7 @@ std::unique_ptr<ZIMPlanarRibMaker> ZIMRlmBlend::MakePlanarRibMaker(const Support
 }
 
 bool ZIMRlmBlend::AppendPunchVertex(ZIMFilletRlmPunch& ioPunch, const SupportRibEnd& iEnd) {
-  if (!iEnd.otherRib) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!iEnd.otherRib) ThrowInternalError(kCodeBadArgument);
   auto vertex =
       std::make_unique<ZIMFilletRlmPunchVertex>(iEnd.supportBody, GetSoftwareConfiguration(), iEnd.contact, iEnd.main,
                                                 iEnd.endSide, MakePlanarRibMaker(iEnd), iEnd.faces, iEnd.orientation);
@@ -537,8 +537,7 @@ void ZIMRlmBlend::KeepPunchRib(std::unique_ptr<ZIMRlmRib> iMade, ZIMPlanarRibMak
   ZIMRlmNuplet* end = RibbonEndNuplet(iRibbon, iDirection);
   const int skin = SkinIndexOf(iRibbon);
   ZIMCell* skinCell = end ? end->GetSupp(skin)->GetSuppCell() : nullptr;
-  if (!skinCell || skinCell->GetDimension() != kFaceDimension)
-    throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!skinCell || skinCell->GetDimension() != kFaceDimension) ThrowInternalError(kCodeBadArgument);
   iMade->SetEdgesNamer(
       std::make_unique<ZIMRlmRibEdgesNamerPunch>(end->GetSupContact(iDirection, skin).GetBaseCell(), iFace));
   iMade->RemoveUnusedNuplets(0, true, true);

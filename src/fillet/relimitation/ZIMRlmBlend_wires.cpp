@@ -47,7 +47,7 @@ void ZIMRlmBlend::GetSplittingCell(int iSupport, ZIMListPtrZIMCell& ioCells, ZIM
   ZIMRawCollint scars;
   GetNumScarFromSupport(iSupport, scars);
   ZIMBlendRib* current = _BlendTopOp ? _BlendTopOp->GetCurrentBlendRib() : nullptr;
-  if (!current) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (!current) ThrowInternalError(kCodeBadArgument);
   int sideToKeep = current->GetSideToKeep(iSupport);
   // Without options the side is kept as the ribbon gives it.
   const ZIMBlendParams* options = current->GetSkinOptions(true);
@@ -66,7 +66,7 @@ void ZIMRlmBlend::GetSplittingCell(int iSupport, ZIMListPtrZIMCell& ioCells, ZIM
         ioCells.Append(cells[index]);
         ioSides.Append(side);
       } else if (ioSides[known] != side) {
-        throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+        ThrowInternalError(kCodeBadArgument);
       }
     }
   };
@@ -173,8 +173,7 @@ void ZIMRlmBlend::RecordCreatedOutEdges(ZIMQRXJournalList* iJournal, ZIMListPtrZ
       int value = 0;
       ZIMTopRibNuplet* section = macroTool->GetSpecialNuplet(special, types, &value);
       ZIM_RETURN_IF_NULL(section);
-      if (relimiting < 1 || relimiting > section->GetDimension())
-        throw VovodadezudOdizuduveInternalError(kCodeBadSupportIndex);
+      if (relimiting < 1 || relimiting > section->GetDimension()) ThrowInternalError(kCodeBadSupportIndex);
       ZIMCell* track = section->GetTrack(relimiting);
       ZIMCell* cell = section->GetSupp(relimiting)->GetSuppCell();
       if (!cell) ZIMQRXnull();

@@ -73,12 +73,12 @@ bool ZIMCircRib::IsNextRolling(int, ZIMTopRibNuplet* iNuplet, int iSupport, ZIMS
     ZIM_RETURN_IF_NULL(iNuplet, false);
     auto* face = ZIMCast<ZIMFace>(iNuplet->GetSupp(1)->GetSuppCell());
     auto* link = ZIMCast<ZIMEdge>(iContact->GetLinkCell());
-    if (!face || !link) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+    if (!face || !link) ThrowInternalError(kCodeBadTopology);
     _ReferenceRadius = CheckCircularity(vertex, link, face);
   }
   auto* edge = ZIMCast<ZIMEdge>(iContact->GetLinkCell());
   auto* candidate = ZIMCast<ZIMFace>(iCandidate);
-  if (!edge || !candidate) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+  if (!edge || !candidate) ThrowInternalError(kCodeBadTopology);
 
   const double radius = CheckCircularity(vertex, edge, candidate);
   if (radius > 0 && std::abs(_ReferenceRadius - radius) < _ReferenceRadius * RelativeThreshold()) {

@@ -134,13 +134,13 @@ struct JunctionSearch {
       if (!vertices[index]->Match(iPoint, iTag, resolution)) continue;
       if (found >= 0) {
         Trace("ZIMFilletRlmPunch::CreateJunctionShell: ambiguité. 2 vertex sont confondus.");
-        throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+        ThrowInternalError(kCodeBadPosition);
       }
       found = index;
     }
     if (found < 0) {
       Trace("ZIMFilletRlmPunch::CreateJunctionShell: vertex init non trouvé dans la liste.");
-      throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+      ThrowInternalError(kCodeBadPosition);
     }
     return found;
   }
@@ -190,11 +190,11 @@ struct JunctionSearch {
   void CheckExit(int iInitial, int iExit, double iBest) const {
     if (iExit < 0) {
       Trace("ZIMFilletRlmPunch::CreateJunctionShell: vertex exit non trouvé dans la liste.");
-      throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+      ThrowInternalError(kCodeBadPosition);
     }
     if (iBest < resolution) {
       Trace("ZIMFilletRlmPunch::CreateJunctionShell: vertex exit trop proche.");
-      throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+      ThrowInternalError(kCodeBadPosition);
     }
     // Whatever its scar: two partners at one distance leave the junction undecided.
     const ZIMFilletRlmPunchVertex* initial = vertices[iInitial].get();
@@ -204,7 +204,7 @@ struct JunctionSearch {
         continue;
       if (std::abs(distance - iBest) < resolution) {
         Trace("ZIMFilletRlmPunch::CreateJunctionShell: ambiguité : plusieurs exit à même distance.");
-        throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+        ThrowInternalError(kCodeBadPosition);
       }
     }
   }
@@ -260,7 +260,7 @@ ZIMEndingShell ZIMFilletRlmPunch::CreateShellForPunch(ZIMSoftwareConfiguration* 
   if (Cross(first, normalSum).Norm() < ZIMGetTolerance(iEndingBody->GetFactory()).GetScalarEpsilon()) {
     Trace("");
     Trace("ZIMFilletRlmPunch::CreateShellForPunch: cross product NULL");
-    throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+    ThrowInternalError(kCodeBadPosition);
   }
   // The plane through the initial vertex that holds the chord and the mean normal, within the support body's box; its
   // first direction becomes the plane direction of the maker.

@@ -33,7 +33,7 @@ ZIMFilletRlmPunchVertex::ZIMFilletRlmPunchVertex(ZIMBody* iSupportBody, ZIMSoftw
                "ZIMFilletRlmPunchVertex::ZIMFilletRlmPunchVertex"))
     _Config = iConfig;
   ZIMFace* face = ZIMCast<ZIMFace>(_Contact.GetBaseCell());
-  if (!face) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (!face) ThrowInternalError(kCodeBadPosition);
   // The contact keeps its own link cell: the one that the computation may find instead serves only here.
   ZIMCell* link = _Contact.GetLinkCell();
   ZIMPlanarRibMaker::ComputePointAndNormal(iConfig, _EndVertex, link, _Contact.GetTrackCell(), face, iSupportBody,
@@ -72,7 +72,7 @@ bool ZIMFilletRlmPunchVertex::Connect(ZIMFilletRlmPunchVertex* ioOther, ZIMMathV
   ZIM_RETURN_IF_NULL(ioOther, false);
   oChord = ioOther->_Point - _Point;
   if (HasLevel(ZIMQRXVersionLevel_Fillet_CorrectPunchSkinOrientation, _Config, "ZIMFilletRlmPunchVertex::Connect")) {
-    if (_SupportOrientation == 0) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+    if (_SupportOrientation == 0) ThrowInternalError(kCodeBadPosition);
     oNormalSum = _Normal * double(_SupportOrientation) + ioOther->_Normal * double(ioOther->_SupportOrientation);
   } else {
     oNormalSum = _Normal + ioOther->_Normal;

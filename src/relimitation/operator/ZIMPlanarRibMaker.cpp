@@ -184,7 +184,7 @@ void ZIMPlanarRibMaker::AddStoppingEdges(const ZIMListPtrZIMFace& iFaces, const 
 }
 
 void ZIMPlanarRibMaker::SetSecondDirection(const ZIMMathVector& iDirection) {
-  if (_SecondDirection) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (_SecondDirection) ThrowInternalError(kCodeBadPosition);
   _SecondDirection = NormalisedOrX(iDirection);
 }
 
@@ -218,7 +218,7 @@ void ZIMPlanarRibMaker::SetPunchTypeRelimitation(ZIMFilletRlmPunch* iPunch) {
 std::unique_ptr<ZIMRlmRib> ZIMPlanarRibMaker::GetRib() { return std::move(_OwnedRib); }
 
 bool ZIMPlanarRibMaker::WasExitReached(const ZIMSupContact* iContact) const {
-  if (!_ExitVertex) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (!_ExitVertex) ThrowInternalError(kCodeBadPosition);
   if (!_Rib) return false;
   ZIMTopRibNuplet* end = _Rib->GetEndNuplet(_PropagationDirection);
   ZIMVertex* target = iContact ? iContact->GetEndVertex() : _ExitVertex;
@@ -335,13 +335,13 @@ bool ZIMPlanarRibMaker::ComputePointAndNormal(ZIMSoftwareConfiguration* iConfig,
       param = pcurve->EvalSurParam(onCurve);
       hasParam = true;
     } else {
-      if (!surface) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+      if (!surface) ThrowInternalError(kCodeBadTopology);
       if (!FindParamOnEdgeCurves(*macroPoint, surface, param, hasParam)) return false;
       if (!hasParam) hasParam = TopologicalBasic::GetGeometryOn(iConfig, iFace, ioLinkCell, iVertex, param);
       ZIM_RETURN_IF_NULL(hasParam, false);
     }
   }
-  if (!surface) throw VovodadezudOdizuduveInternalError(kCodeBadTopology);
+  if (!surface) ThrowInternalError(kCodeBadTopology);
   const ZIMSurEvalLocal local = surface->Eval(param, 1);
   oPoint = local.GetPoint();
   const std::optional<ZIMMathDirection> normal = surface->EvalNormal(param);
@@ -521,7 +521,7 @@ void ZIMPlanarRibMaker::TieInitialVertex(ZIMSurface* iSurface, ZIMGeoFactory* iF
     if (distance > kMaxTieDistance * resolution) {
       Trace("PlanarRibMaker : Tentative d'append d'un POS ds un MP a une dist = ", distance);
       iFactory->Remove(onSurface);
-      throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+      ThrowInternalError(kCodeBadPosition);
     }
     if (distance > kReportedTieDistance * resolution)
       Trace("PlanarRibMaker : Append d'un POS ds un MP a une dist = ", distance);

@@ -47,7 +47,7 @@ constexpr int kChamferLikeBlend = 4;
 
 ZIMBlendNuplet* AsBlendSection(ZIMTopRibNuplet* iSection) {
   auto* section = ToBlendNuplet(iSection);
-  if (!section) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (!section) ThrowInternalError(kCodeBadPosition);
   return section;
 }
 
@@ -81,7 +81,7 @@ bool FindByBlendTrack(ZIMBlendRib& iBlendRib, ZIMBlendMacroTool& iMacroTool, ZIM
       int a = 0, b = 0;
       iMacroTool.GetSurfBrdr(surface, a, b);
       const bool isOnA = section->GetTrack(a) == iEdge, isOnB = section->GetTrack(b) == iEdge;
-      if (isOnA && isOnB) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+      if (isOnA && isOnB) ThrowInternalError(kCodeBadPosition);
       if (!isOnA && !isOnB) continue;
       if (isOnB) std::swap(a, b);
       if (ZIMFace* face = blendSection->GetFace(a, b, iEdge)) {
@@ -130,7 +130,7 @@ void FindSupportsByTracks(ZIMBlendRib& iBlendRib, ZIMBlendMacroTool& iMacroTool,
       }
     }
   }
-  throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  ThrowInternalError(kCodeBadPosition);
 }
 
 /// The fillet face is the relimitation section's support, and the run the blend sections that hold it.
@@ -171,7 +171,7 @@ ZIMScopedCurve MakeCrossSection(ZIMTopRibNuplet* iSection, const FilletPlace& iP
     ZIMCurve* curve = nullptr;
     if (iSection->GetIsoparametricCurve(iPlace.a, iParam, iPlace.a, iPlace.b, curve, oLimits, oOrientation) && curve)
       return ZIMScopedCurve(curve);
-    if (++failures == kMaxCrossSectionTries) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+    if (++failures == kMaxCrossSectionTries) ThrowInternalError(kCodeBadPosition);
     if (failures == 1)
       step = std::abs(iEnd - iParam) > std::abs(iParam - iStart) ? kCrossSectionMove : -kCrossSectionMove;
     iParam = iParam + (iEnd - iStart) * step;
@@ -198,7 +198,7 @@ void DirectionsAcrossSection(ZIMCurve& iCurve, const ZIMCrvLimits& iLimits, shor
   const int blendType = iMacroTool.GetBlendType();
   // Along a chamfer the second direction is the face's normal.
   if (blendType == kChamferBlend || blendType == kChamferLikeBlend) {
-    if (!iFace->EvalNormal(iOnFace, oSecond)) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+    if (!iFace->EvalNormal(iOnFace, oSecond)) ThrowInternalError(kCodeBadPosition);
   } else {
     oSecond = iCurve.Eval(inside, ZIMCrvEvalCommand::EvalFirstDerivative).first;
   }
@@ -225,16 +225,16 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMBlendRib* iBlendRib, ZIMRlmR
 
   ZIMTopRibNuplet* section = iRlmRib->GetNuplet(iIndex);
   ZIMEdge* edge = section->GetTrackEdge(1);
-  if (!edge) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (!edge) ThrowInternalError(kCodeBadPosition);
   FilletPlace place;
   if (!FindByBlendTrack(*iBlendRib, *macroTool, edge, place))
     FindBySupportFace(*iBlendRib, *macroTool, *iRlmRib, section, iSupport, place);
-  if (!place.face || place.first == 0) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (!place.face || place.first == 0) ThrowInternalError(kCodeBadPosition);
 
   int shared = 0;
   auto* geometry = dynamic_cast<ZIMBlendGeoNuplet*>(iBlendRib->SameGeometry(place.first, shared, 1));
   ZIMConnectPiece* piece = geometry ? geometry->GetConnectPiece() : nullptr;
-  if (!piece) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (!piece) ThrowInternalError(kCodeBadPosition);
   const int inputA = piece->GetInputOfSupport(place.a - 1);
   const int inputB = piece->GetInputOfSupport(place.b - 1);
 
@@ -244,11 +244,11 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMBlendRib* iBlendRib, ZIMRlmR
   ZIMCurve* startCurve = nullptr;
   if (!firstSection->GetEndParam(kAtStart, place.a, start, &startCurve) ||
       !iBlendRib->GetNuplet(place.last)->GetEndParam(kAtEnd, place.a, end))
-    throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+    ThrowInternalError(kCodeBadPosition);
 
   ZIMCrvParam onPCurve;
   ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, iVertex, edge, place.face, onPCurve);
-  if (!pcurve) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (!pcurve) ThrowInternalError(kCodeBadPosition);
   const ZIMSurParam onFace = pcurve->EvalSurParam(onPCurve);
 
   // The vertex's place along support a's track.
@@ -382,13 +382,13 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMRlmRib* iRlmRib, int iIndex,
   auto* face = ZIMCast<ZIMFace>(support->GetSuppCell());
   short faceOrientation = 1;
   ZIMSurface* surface = face ? face->GetSurface(&faceOrientation) : nullptr;
-  if (!surface) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (!surface) ThrowInternalError(kCodeBadPosition);
   const ZIMIsoDirection circular = surface->GetCircularDirections();
   int circularDirection = 1;
   if (circular == ZIMIsoDirection::kConstantU || circular == ZIMIsoDirection::kConstantV)
     circularDirection = static_cast<int>(circular);
   else if (!surface->IsATypeOf(kFilletSurfaceType))
-    throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+    ThrowInternalError(kCodeBadPosition);
   // The sections are the iso curves of constant u for direction 1, so v runs across them.
   const FaceCoordinates coordinates{circularDirection == 1 ? 1 : 0, circularDirection == 1 ? 0 : 1};
 
@@ -397,10 +397,10 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMRlmRib* iRlmRib, int iIndex,
   ZIM_RETURN_IF_NULL(edge);
   ZIMCrvParam onPCurve;
   ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, vertex, edge, face, onPCurve);
-  if (!pcurve) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (!pcurve) ThrowInternalError(kCodeBadPosition);
   short edgeOrientation = 1;
   ZIMEdgeCurve* edgeCurve = edge->GetCurve(&edgeOrientation);
-  if (!edgeCurve) throw VovodadezudOdizuduveInternalError(kCodeBadPosition);
+  if (!edgeCurve) ThrowInternalError(kCodeBadPosition);
 
   ZIMSurParam evaluated;
   ZIMSurEvalLocal local;

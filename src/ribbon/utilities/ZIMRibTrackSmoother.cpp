@@ -118,7 +118,7 @@ ZIMRibTrackSmoother::~ZIMRibTrackSmoother() = default;
 
 void ZIMRibTrackSmoother::SetExtremity(int iExtremity, ZIMVertex* iVertex, ZIMCell* iCell, ZIMFace* iFace,
                                        short iOrientation, const std::optional<ZIMMathDirection>& iDirection) {
-  if (iExtremity != 0 && iExtremity != 1) throw VovodadezudOdizuduveInternalError(kCodeBadArgument);
+  if (iExtremity != 0 && iExtremity != 1) ThrowInternalError(kCodeBadArgument);
   _Extremities[iExtremity] = Extremity{iVertex, iCell, iFace, iOrientation, iDirection};
 }
 
