@@ -59,8 +59,9 @@ class RlmAlignBorderTest : public CubeAndSheetTest {
     _Factory.Remove(_Open, ZIMRemoveMode::kWithDependencies);
   }
 
-  /// The relimiting support on the side through the point; on the front, optionally moved across its free edge at x =
-  /// 0 onto the complementary face of its loop extension.
+  /// The relimiting support on the side through the point; optionally moved across the side's free edge at x = 0 onto
+  /// the complementary face of its loop extension, and turned back, as the align mode leaves it, so that its sections
+  /// run the same way as on the side.
   ZIMTopRibSupport SideSupport(const ZIMMathPoint& iOnSide, bool iOnExtension) {
     ZIMFace* face = FindFaceThrough(_Open, iOnSide, kTolerance);
     ZIMTopRibSupport side(face, 1, kSupportRolling, kSolAny);
@@ -72,6 +73,7 @@ class RlmAlignBorderTest : public CubeAndSheetTest {
           freeEdge = edge;
       ZIMListPtrZIMTopRibSupport made;
       _MacroTool->SwitchToLoopExtension(&side, made, 2, freeEdge, nullptr, nullptr);
+      side.SwitchOrientation();
       side.SetSolType(kSolAny);
     }
     return side;
@@ -98,7 +100,7 @@ class RlmAlignBorderTest : public CubeAndSheetTest {
 };
 
 /// One section of a ribbon: the side it is computed against, where its track starts, and whether the relimiting support
-/// is on the front's loop extension.
+/// is on the side's loop extension.
 struct PieceAt {
   ZIMMathPoint onSide;
   ZIMMathPoint start;
@@ -113,11 +115,11 @@ struct AlignCase {
   int converted;   // the index of the section beyond the free edge, which the walk converts and takes in
 };
 
-// Each walk ends at the section it converts: the next one leaves no more through a free edge. The converted section
-// stands in the same place on the same tracks, of the other kind: in to out beyond the free edge, with its relimiting
-// support on the complementary face of the face's loop extension, turned over twice and its align switch turned over;
-// out to in back on the face, turned over twice, remembering the complementary face it left. In both, the track on the
-// relimiting support is recorded on the new face.
+// Each walk ends at the section it converts, at an end of the list or inside it: the next one leaves no more through a
+// free edge. The converted section stands in the same place on the same tracks, of the other kind: in to out beyond the
+// free edge, with its relimiting support on the complementary face of the face's loop extension, turned over twice and
+// its align switch turned over; out to in back on the face, turned over twice, remembering the complementary face it
+// left. In both, the track on the relimiting support is recorded on the new face.
 TEST_F(RlmAlignBorderTest, SectionsBeyondAFreeEdgeAreConvertedAndTakenIn) {
   const ZIMMathPoint backStart(0, 10, 8), rightStart(10, 10, 8), frontStart(10, 0, 8), frontFreeEnd(0, 0, 8);
   const AlignCase cases[] = {
@@ -133,7 +135,17 @@ TEST_F(RlmAlignBorderTest, SectionsBeyondAFreeEdgeAreConvertedAndTakenIn) {
        2,
        4,
        1},
-      {"out to in, forwards", kForward, {{kFront, {-2, 0, 8}, true}, {kFront, frontFreeEnd, true}}, 1, 1, 2},
+      {"in to out, backwards, after a section beyond",
+       kBackward,
+       {{kBack, {-4.8, 10, 8}, true},
+        {kBack, {-2, 10, 8}},
+        {kBack, backStart},
+        {kRight, rightStart},
+        {kFront, frontStart}},
+       3,
+       5,
+       2},
+      {"out to in, backwards", kBackward, {{kFront, frontStart, true}, {kFront, frontFreeEnd, true}}, 2, 2, 1},
   };
   for (const AlignCase& row : cases) {
     SCOPED_TRACE(row.name);
