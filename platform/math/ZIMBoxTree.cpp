@@ -89,6 +89,23 @@ std::vector<ZIMBoxTree::Pair> ZIMBoxTree::FindPairs(const ZIMBoxTree& iOther, do
   return pairs;
 }
 
+std::vector<ZIMBoxTree::Pair> ZIMBoxTree::FindPairs(std::span<const ZIMMathBox> iFirsts,
+                                                    std::span<const ZIMMathBox> iSeconds, double iGap) {
+  // A node's box holds the boxes of its items, so that the trees find exactly the pairs whose own boxes meet, which
+  // come here in ascending order. Some thousand tries cost less than building two trees of a few dozen boxes.
+  constexpr std::size_t kMostTries = 1024;
+  if (iFirsts.size() * iSeconds.size() > kMostTries) return ZIMBoxTree(iFirsts).FindPairs(ZIMBoxTree(iSeconds), iGap);
+  std::vector<Pair> pairs;
+  for (int first = 0; first < std::ssize(iFirsts); ++first) {
+    if (iFirsts[first].IsEmpty()) continue;
+    for (int second = 0; second < std::ssize(iSeconds); ++second) {
+      if (!iSeconds[second].IsEmpty() && iFirsts[first].IsIntersecting(iSeconds[second], iGap))
+        pairs.emplace_back(first, second);
+    }
+  }
+  return pairs;
+}
+
 std::vector<ZIMBoxTree::Pair> ZIMBoxTree::FindSelfPairs(double iGap) const {
   std::vector<Pair> pairs;
   for (int node = 0; node < std::ssize(_Nodes); ++node) {

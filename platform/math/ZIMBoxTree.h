@@ -22,6 +22,10 @@ class ZIMBoxTree {
   std::vector<int> FindIf(ZIMFunctionRef<bool(const ZIMMathBox&)> iTest) const;
   /// The pairs (item of this tree, item of the other) whose boxes come within iGap.
   std::vector<Pair> FindPairs(const ZIMBoxTree& iOther, double iGap = 0) const;
+  /// The pairs (index in the first set, index in the second) whose boxes come within iGap, as the trees of the two sets
+  /// find them. Few pairs are tried one by one, which costs less than building the trees.
+  static std::vector<Pair> FindPairs(std::span<const ZIMMathBox> iFirsts, std::span<const ZIMMathBox> iSeconds,
+                                     double iGap = 0);
   /// The pairs of different items of this tree whose boxes come within iGap; each once, the smaller item first.
   std::vector<Pair> FindSelfPairs(double iGap = 0) const;
   /// The item for which iDistance, the true distance from iPoint to what the item's box holds, is least; -1 when

@@ -6,12 +6,19 @@
 #include "base/ZIMList.h"
 #include "math/ZIMBoxTree.h"
 
+/// The boxes of the cells, in their order.
+template <class Cell>
+std::vector<ZIMMathBox> GetBoxes(const ZIMList<Cell*>& iCells) {
+  std::vector<ZIMMathBox> boxes;
+  boxes.reserve(static_cast<std::size_t>(iCells.Size()));
+  for (const Cell* cell : iCells) boxes.push_back(cell->GetBoundingBox());
+  return boxes;
+}
+
 /// The tree of the cells' boxes; its items count from 0.
 template <class Cell>
 ZIMBoxTree MakeBoxTree(const ZIMList<Cell*>& iCells) {
-  std::vector<ZIMMathBox> boxes;
-  for (const Cell* cell : iCells) boxes.push_back(cell->GetBoundingBox());
-  return ZIMBoxTree(boxes);
+  return ZIMBoxTree(GetBoxes(iCells));
 }
 
 /// The pairs of a cell of each list whose boxes are within the gap.
@@ -19,7 +26,7 @@ template <class First, class Second>
 std::vector<std::pair<First*, Second*>> FindNearPairs(const ZIMList<First*>& iFirsts, const ZIMList<Second*>& iSeconds,
                                                       double iGap) {
   std::vector<std::pair<First*, Second*>> pairs;
-  for (const auto& [first, second] : MakeBoxTree(iFirsts).FindPairs(MakeBoxTree(iSeconds), iGap)) {
+  for (const auto& [first, second] : ZIMBoxTree::FindPairs(GetBoxes(iFirsts), GetBoxes(iSeconds), iGap)) {
     pairs.emplace_back(iFirsts[first + 1], iSeconds[second + 1]);
   }
   return pairs;

@@ -136,8 +136,7 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
     }
   };
 
-  const ZIMBoxTree skinTree(skinBoxes);
-  for (const auto& [skinIndex, otherIndex] : skinTree.FindPairs(ZIMBoxTree(boxes), gap)) {
+  for (const auto& [skinIndex, otherIndex] : ZIMBoxTree::FindPairs(skinBoxes, boxes, gap)) {
     ZIMFace* skinFace = skin[skinIndex + 1];
     ZIMFace* other = others[otherIndex + 1];
     // Two faces of the skin are met once each way, and tried from the elder; the faces that it borders are where its
@@ -149,7 +148,7 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   // skin that passes through it, as through the walls of a pocket that opens under it, has lost a part that stayed.
   const ZIMListPtrZIMFace removed = GetFacesOnOtherSurfaces(inputFaces, faces);
   if (removed.IsEmpty()) return clashes;
-  for (const auto& [skinIndex, removedIndex] : skinTree.FindPairs(MakeBoxTree(removed), gap)) {
+  for (const auto& [skinIndex, removedIndex] : ZIMBoxTree::FindPairs(skinBoxes, GetBoxes(removed), gap)) {
     ZIMFace* skinFace = skin[skinIndex + 1];
     ZIMFace* removedFace = removed[removedIndex + 1];
     if (FindCrossing(skinFace, removedFace)) record(skinFace, removedFace);

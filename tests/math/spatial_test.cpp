@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "math/ZIMBoxTree.h"
@@ -40,6 +41,14 @@ TEST(BoxTree, AgreesWithTryingEverything) {
   EXPECT_EQ(tree.FindNearest(point, [&](int iItem) { return distance(boxes[iItem]); }),
             std::ranges::min_element(boxes, {}, distance) - boxes.begin());
   EXPECT_TRUE(ZIMBoxTree().FindPairs(tree).empty());
+
+  // Between two sets, few boxes are tried one by one and many go through trees: the pairs are the same.
+  EXPECT_EQ(ZIMBoxTree::FindPairs(boxes, boxes, kGap), all);
+  const std::span<const ZIMMathBox> firsts = std::span(boxes).first(20), seconds = std::span(boxes).subspan(10, 40);
+  ASSERT_LE(firsts.size() * seconds.size(), 1024u);
+  const std::vector<ZIMBoxTree::Pair> fewPairs = ZIMBoxTree::FindPairs(firsts, seconds, kGap);
+  EXPECT_FALSE(fewPairs.empty());
+  EXPECT_EQ(fewPairs, ZIMBoxTree(firsts).FindPairs(ZIMBoxTree(seconds), kGap));
 }
 
 TEST(Triangulation, FillsJaggedPolygonsWithAHoleExactly) {
