@@ -283,7 +283,14 @@ ZIMVertex* GetOtherVertex(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
 bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {
   if (!iFace1 || !iFace2) return false;
   if (iFace1->GetNbLoops() > iFace2->GetNbLoops()) std::swap(iFace1, iFace2);
-  const auto isShared = [&](const ZIMCell* cell) { return cell && cell->IsOnBoundaryOf(iFace2); };
+  // A live face is reached from the uses of each edge that bounds it; a removed one is searched from above.
+  const bool readsUsers = !iFace2->IsRemoved();
+  const auto isShared = [&](const ZIMCell* iCell) {
+    if (!iCell || !readsUsers) return iCell && iCell->IsOnBoundaryOf(iFace2);
+    return std::ranges::any_of(iCell->GetUses(), [&](const ZIMCellUse* iUse) {
+      return std::ranges::find(iUse->domain->GetBoundedCells(), iFace2) != iUse->domain->GetBoundedCells().end();
+    });
+  };
   // The uses of the loops are read in place. The edges are asked first: a vertex is asked through every edge that
   // meets there. A vertex of the edge before in the loop has been asked already.
   const auto isEdgeShared = [&](const ZIMDomain* iLoop) {
@@ -292,10 +299,9 @@ bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {
     return false;
   };
   // Once no edge of the first face bounds the second, a vertex of it bounds the second through another of its edges:
-  // those of the loop that meet there are passed by, unless the second face is removed and is searched from above.
-  const bool readsUsers = !iFace2->IsRemoved();
+  // those of the loop that meet there are passed by.
   const auto isSharedBeside = [&](const ZIMVertex* iVertex, const ZIMEdge* iEdge, const ZIMEdge* iBefore) {
-    if (!readsUsers) return isShared(iVertex);
+    if (!readsUsers) return iVertex->IsOnBoundaryOf(iFace2);
     for (const ZIMEdge* other : iVertex->GetAllEdges()) {
       const bool endsHere = other->GetStartVertex() == iVertex || other->GetEndVertex() == iVertex;
       if (other != iEdge && other != iBefore && endsHere && isShared(other)) return true;
