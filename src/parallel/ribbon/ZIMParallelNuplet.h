@@ -5,6 +5,7 @@
 
 #include "geometry/ZIMCrvParam.h"
 #include "geometry/ZIMSurParam.h"
+#include "geoops/connect/connect_types.h"
 #include "math/ZIMMathVector2D.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 
@@ -216,6 +217,15 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
   /// Whether the parallel was carried onto that border edge; nothing when the edge cannot take it.
   std::optional<bool> ReportOnEdge(BorderReport& ioReport, ZIMEdge* iEdge,
                                    std::unique_ptr<ZIMTopRibSupport>& oNewSupport);
+  /// Gives the section a connect of its own for the edge, run the way the ribbon goes, which carries the report's point
+  /// onto the edge's p-curve from the vertex: oPoint and the report's parameters take the crossing, oIsInside whether
+  /// it lies within the edge. Null when the connect cannot be made or cannot carry the point.
+  ZIMConnect* ReconvergeOnEdge(BorderReport& ioReport, ZIMEdge* iEdge, ZIMPCurve* iPCurve, ZIMConnectPoint& oPoint,
+                               bool& oIsInside);
+  /// Where the crossing lies out of the edge: true, with this section and the tool's previous one marked as having
+  /// refused a transition, unless the crossing lies behind the previous parallel's end on a gapped edge.
+  bool RefusesTransition(const BorderReport& iReport, ZIMEdge* iEdge, const ZIMParallelNuplet* iPrevious,
+                         const ZIMSurParam& iCrossing, double iResolution);
   /// Whether the crossing and the previous end both lie in the gap at a corner of the face's border.
   bool IsCrossingInCorner(const BorderReport& iReport, ZIMEdge* iEdge, ZIMPCurve* iPCurve,
                           const ZIMSurParam& iCrossing);

@@ -147,26 +147,11 @@ std::optional<bool> ZIMParallelNuplet::ReportOnEdge(BorderReport& ioReport, ZIME
   ZIMPCurve* pcurve = iEdge->GetPCurve(ioReport.face);
   if (!pcurve) return std::nullopt;
 
-  // A connect of its own for this edge, run the way the ribbon goes.
-  DropConnect();
-  ZIMConnect* connect = CreateOpConnect();
-  if (!connect) return std::nullopt;
-  const int orientation = GetOrientation() * ioReport.direction;
-  connect->SetDirection(static_cast<short>(orientation));
-
-  ZIMXParam* params = ioReport.params;
   ZIMConnectPoint point{};
-  if (ioReport.guideSupport > 0) point[kGuideInput] = params[ioReport.guideSupport - 1].AsCrvParam().GetValue();
-  const ZIMSurParam& surParam = params[kRolling - 1].AsSurParam();
-  point[1] = surParam.GetParamU();
-  point[2] = surParam.GetParamV();
-  std::optional<ZIMCrvParam> onEdge = ParamOnPCurve(ioReport.vertex, iEdge, pcurve);
-  if (!onEdge) return std::nullopt;
   bool isInside = false;
-  if (!connect->Reconverge(pcurve, kSurfaceInput, point, *onEdge, isInside)) return std::nullopt;
+  ZIMConnect* connect = ReconvergeOnEdge(ioReport, iEdge, pcurve, point, isInside);
+  if (!connect) return std::nullopt;
   const ZIMSurParam crossing(point[1], point[2]);
-  params[kRolling - 1].AsSurParam() = crossing;
-  if (ioReport.guideSupport > 0) params[ioReport.guideSupport - 1].AsCrvParam().SetParam(point[kGuideInput]);
 
   const auto* previous = dynamic_cast<ZIMParallelNuplet*>(Required(GetParallelTool())->GetPrevNuplet());
   const bool isPreviousConfused = previous && (previous->GetSolTypeOnSupport(kRolling) & kSolConfused) != 0;
@@ -176,25 +161,7 @@ std::optional<bool> ZIMParallelNuplet::ReportOnEdge(BorderReport& ioReport, ZIME
 
   const bool isMissingSolTask =
       HasLevel(ZIMQRXVersionLevel_Parallel_MissingSolTask, config, "ZIMParallelNuplet::ReportOnNextByEdge");
-  if (!isInside && isMissingSolTask) {
-    const ZIMParallelGeoNuplet* previousGeometry = previous ? previous->ReadParallelGeoNuplet() : nullptr;
-    const ZIMEdge* previousTrack = previous ? previous->GetTrackEdge(kRolling) : nullptr;
-    const bool tests = iEdge->GetTolerance() > resolution && previousTrack &&
-                       !(previousGeometry && previousGeometry->HasExplicitLimits());
-    // The crossing lies behind the previous parallel's end: the gapped edge overlaps the face.
-    const bool overlaps =
-        tests && IsBehindEndOf(*previous, *previousTrack, ioReport.vertex, ioReport.face->GetSurface(), crossing);
-    if (overlaps) {
-      WriteTrace("WXT: Overlap detected");
-    } else {
-      isInside = true;
-      SetTransitionRefused();
-      if (auto* refused = dynamic_cast<ZIMParallelNuplet*>(Required(GetParallelTool())->GetPrevNuplet()))
-        refused->SetTransitionRefused();
-      WriteTrace("WXT: Transition Nuplet is NOT allowed to create");
-    }
-  }
-
+  if (!isInside && isMissingSolTask) isInside = RefusesTransition(ioReport, iEdge, previous, crossing, resolution);
   if (ioReport.isHermetic && !isInside) isInside = IsCrossingInCorner(ioReport, iEdge, pcurve, crossing);
 
   bool succeeds = isInside;
@@ -208,6 +175,49 @@ std::optional<bool> ZIMParallelNuplet::ReportOnEdge(BorderReport& ioReport, ZIME
     return true;
   }
   MakeTransition(ioReport, iEdge, crossing, oNewSupport);
+  return true;
+}
+
+ZIMConnect* ZIMParallelNuplet::ReconvergeOnEdge(BorderReport& ioReport, ZIMEdge* iEdge, ZIMPCurve* iPCurve,
+                                                ZIMConnectPoint& oPoint, bool& oIsInside) {
+  // A connect of its own for this edge, run the way the ribbon goes.
+  DropConnect();
+  ZIMConnect* connect = CreateOpConnect();
+  if (!connect) return nullptr;
+  const int orientation = GetOrientation() * ioReport.direction;
+  connect->SetDirection(static_cast<short>(orientation));
+
+  ZIMXParam* params = ioReport.params;
+  if (ioReport.guideSupport > 0) oPoint[kGuideInput] = params[ioReport.guideSupport - 1].AsCrvParam().GetValue();
+  const ZIMSurParam& surParam = params[kRolling - 1].AsSurParam();
+  oPoint[1] = surParam.GetParamU();
+  oPoint[2] = surParam.GetParamV();
+  std::optional<ZIMCrvParam> onEdge = ParamOnPCurve(ioReport.vertex, iEdge, iPCurve);
+  if (!onEdge) return nullptr;
+  if (!connect->Reconverge(iPCurve, kSurfaceInput, oPoint, *onEdge, oIsInside)) return nullptr;
+  params[kRolling - 1].AsSurParam() = ZIMSurParam(oPoint[1], oPoint[2]);
+  if (ioReport.guideSupport > 0) params[ioReport.guideSupport - 1].AsCrvParam().SetParam(oPoint[kGuideInput]);
+  return connect;
+}
+
+bool ZIMParallelNuplet::RefusesTransition(const BorderReport& iReport, ZIMEdge* iEdge,
+                                          const ZIMParallelNuplet* iPrevious, const ZIMSurParam& iCrossing,
+                                          double iResolution) {
+  const ZIMParallelGeoNuplet* previousGeometry = iPrevious ? iPrevious->ReadParallelGeoNuplet() : nullptr;
+  const ZIMEdge* previousTrack = iPrevious ? iPrevious->GetTrackEdge(kRolling) : nullptr;
+  const bool tests = iEdge->GetTolerance() > iResolution && previousTrack &&
+                     !(previousGeometry && previousGeometry->HasExplicitLimits());
+  // The crossing lies behind the previous parallel's end: the gapped edge overlaps the face.
+  const bool overlaps =
+      tests && IsBehindEndOf(*iPrevious, *previousTrack, iReport.vertex, iReport.face->GetSurface(), iCrossing);
+  if (overlaps) {
+    WriteTrace("WXT: Overlap detected");
+    return false;
+  }
+  SetTransitionRefused();
+  if (auto* refused = dynamic_cast<ZIMParallelNuplet*>(Required(GetParallelTool())->GetPrevNuplet()))
+    refused->SetTransitionRefused();
+  WriteTrace("WXT: Transition Nuplet is NOT allowed to create");
   return true;
 }
 
