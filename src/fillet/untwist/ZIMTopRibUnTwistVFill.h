@@ -22,6 +22,7 @@ class ZIMEdgeFilletRibbon;
 class ZIMPlanarRibMaker;
 class ZIMRlmRib;
 class ZIMSupContact;
+class ZIMSurEvalLocal;
 class ZIMTopRib;
 class ZIMTopFillingInput;
 class ZIMTopRibMacroTool;
@@ -183,6 +184,14 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
   bool InitZoneBorders();
   /// Whether one circular section goes through both borders; sets the radius, its slope and the spine direction.
   bool CheckInitForReconfig(ZIMVertex** iVertices, ZIMCell** iEdges, ZIMFace** iFaces);
+  /// At each side's vertex, the surface of its face evaluated up to its second derivatives, with the border point and
+  /// unit normal kept. False when a vertex has no parameter on its face; an edge without curve, or a face without
+  /// surface or p-curve of the edge, throws kCodeMissingCurve.
+  bool ReadBorderFrames(ZIMVertex** iVertices, ZIMCell** iEdges, ZIMFace** iFaces,
+                        std::array<ZIMSurEvalLocal, kSides>& oLocal);
+  /// How the radius of the section through both borders changes along the spine direction, from the turning of the
+  /// borders' normals there; iW is the difference of the signed normals.
+  double RadiusSlopeAlongSpine(const std::array<ZIMSurEvalLocal, kSides>& iLocal, const ZIMMathVector& iW) const;
   /// The circular isoparametric directions of the surface at the parameter (0, 1 or 2), the more curved first.
   int ComputeCircularDirections(ZIMSurface* iSurface, const ZIMSurParam& iParam, double* oRadii,
                                 ZIMMathDirection* oFirst, ZIMMathDirection* oSecond);

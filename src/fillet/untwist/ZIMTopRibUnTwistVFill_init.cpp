@@ -155,20 +155,8 @@ bool ZIMTopRibUnTwistVFill::InitZoneBorders() {
 // ---- The common circular section --------------------------------------------------------------------------------
 
 bool ZIMTopRibUnTwistVFill::CheckInitForReconfig(ZIMVertex** iVertices, ZIMCell** iEdges, ZIMFace** iFaces) {
-  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
   std::array<ZIMSurEvalLocal, kSides> local;
-  for (int side = 0; side < kSides; ++side) {
-    ZIMEdge* edge = AsEdge(iEdges[side]);
-    ZIMFace* face = iFaces[side];
-    ZIMSurface* surface = face ? face->GetSurface() : nullptr;
-    if (!edge || !edge->GetCurve() || !surface || !TopologicalBasic::GetGeometryOn(config, edge, face))
-      ThrowInternalError(kCodeMissingCurve);
-    ZIMSurParam param;
-    if (!SurfaceParamAt(config, face, edge, iVertices[side], param)) return false;
-    local[side] = surface->Eval(param, 2);
-    _BorderPoint[side] = local[side].GetPoint();
-    _BorderNormal[side] = UnitOr(Cross(local[side].GetDerivU(), local[side].GetDerivV()));
-  }
+  if (!ReadBorderFrames(iVertices, iEdges, iFaces, local)) return false;
   const ZIMMathPoint& p0 = _BorderPoint[0];
   const ZIMMathPoint& p1 = _BorderPoint[1];
   const ZIMMathVector& n0 = _BorderNormal[0];
@@ -190,13 +178,39 @@ bool ZIMTopRibUnTwistVFill::CheckInitForReconfig(ZIMVertex** iVertices, ZIMCell*
   const ZIMMathVector spine = Cross(n0, n1);
   _SpineDirection = UnitOr(SignOf(Dot(spine, _SpineDirection)) * spine);
 
-  // How the radius changes along the spine, from the normals' turning at both borders.
+  _RadiusSlope = RadiusSlopeAlongSpine(local, w);
+  const double angular = _Factory->GetResolution(ZIMResolutionKind::kAngle);
+  _VariableRadius = std::abs(_RadiusSlope) > angular;
+  if (_VariableRadius) _RadiusSlope += 0.75 * angular;
+  return true;
+}
+
+bool ZIMTopRibUnTwistVFill::ReadBorderFrames(ZIMVertex** iVertices, ZIMCell** iEdges, ZIMFace** iFaces,
+                                             std::array<ZIMSurEvalLocal, kSides>& oLocal) {
+  ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
+  for (int side = 0; side < kSides; ++side) {
+    ZIMEdge* edge = AsEdge(iEdges[side]);
+    ZIMFace* face = iFaces[side];
+    ZIMSurface* surface = face ? face->GetSurface() : nullptr;
+    if (!edge || !edge->GetCurve() || !surface || !TopologicalBasic::GetGeometryOn(config, edge, face))
+      ThrowInternalError(kCodeMissingCurve);
+    ZIMSurParam param;
+    if (!SurfaceParamAt(config, face, edge, iVertices[side], param)) return false;
+    oLocal[side] = surface->Eval(param, 2);
+    _BorderPoint[side] = oLocal[side].GetPoint();
+    _BorderNormal[side] = UnitOr(Cross(oLocal[side].GetDerivU(), oLocal[side].GetDerivV()));
+  }
+  return true;
+}
+
+double ZIMTopRibUnTwistVFill::RadiusSlopeAlongSpine(const std::array<ZIMSurEvalLocal, kSides>& iLocal,
+                                                    const ZIMMathVector& iW) const {
   std::array<ZIMMathVector, kSides> tangent;
   std::array<ZIMMathVector, kSides> normalDerivative;
   const bool derivativeV2 = _Level >= ZIMQRXVersionLevel_TobRibUntwistVFill_RadiusDerivativeV2;
   for (int side = 0; side < kSides; ++side) {
-    const ZIMMathVector su = local[side].GetDerivU();
-    const ZIMMathVector sv = local[side].GetDerivV();
+    const ZIMMathVector su = iLocal[side].GetDerivU();
+    const ZIMMathVector sv = iLocal[side].GetDerivV();
     const double a = Dot(su, _SpineDirection);
     const double b = Dot(sv, _SpineDirection);
     double du = 0;
@@ -206,20 +220,16 @@ bool ZIMTopRibUnTwistVFill::CheckInitForReconfig(ZIMVertex** iVertices, ZIMCell*
     else if (b != 0)
       dv = 1 / b;
     tangent[side] = du * su + dv * sv;
-    const ZIMMathVector x = du * local[side].GetDerivUU() + dv * local[side].GetDerivUV();
-    const ZIMMathVector y = du * local[side].GetDerivUV() + dv * local[side].GetDerivVV();
+    const ZIMMathVector x = du * iLocal[side].GetDerivUU() + dv * iLocal[side].GetDerivUV();
+    const ZIMMathVector y = du * iLocal[side].GetDerivUV() + dv * iLocal[side].GetDerivVV();
     const ZIMMathVector derivative = derivativeV2 ? Cross(x, sv) + Cross(su, y) : Cross(Cross(x, su + sv), y);
     // The normal before it is normed, so that the derivative keeps its scale.
     normalDerivative[side] = ZIMDerivNormedVector(Cross(su, sv), derivative);
   }
-  _RadiusSlope = -Dot((_NormalSign[0] * normalDerivative[0] - _NormalSign[1] * normalDerivative[1]) * _Radius +
-                          (tangent[0] - tangent[1]),
-                      w) /
-                 squareW;
-  const double angular = _Factory->GetResolution(ZIMResolutionKind::kAngle);
-  _VariableRadius = std::abs(_RadiusSlope) > angular;
-  if (_VariableRadius) _RadiusSlope += 0.75 * angular;
-  return true;
+  return -Dot((_NormalSign[0] * normalDerivative[0] - _NormalSign[1] * normalDerivative[1]) * _Radius +
+                  (tangent[0] - tangent[1]),
+              iW) /
+         iW.SquareNorm();
 }
 
 int ZIMTopRibUnTwistVFill::ComputeCircularDirections(ZIMSurface* iSurface, const ZIMSurParam& iParam, double* oRadii,
