@@ -301,6 +301,29 @@ int SignOf(double iValue) { return iValue > 0 ? 1 : (iValue < 0 ? -1 : 0); }
 
 namespace {
 
+/// The section index taken into the range of the sections exported last, with the end of that range it was moved to
+/// (0 when it stays, or when nothing was exported).
+std::pair<int, int> ClampToExported(ZIMRlmRib& iRib, int iIndex) {
+  const int low = iRib.LastExported(kBackward), high = iRib.LastExported(kForward);
+  if (low == 0 || high == 0) return {iIndex, 0};
+  if (iIndex > high) return {high, kForward};
+  if (iIndex < low) return {low, kBackward};
+  return {iIndex, 0};
+}
+
+/// The coordinates of the fillet face's surface across and along the sections, which are the iso curves of its
+/// circular direction: of constant u for direction 1 (or a fillet surface without one), so that v runs across them.
+/// Another surface without circular direction throws kCodeBadPosition.
+FaceCoordinates CoordinatesAcrossSections(const ZIMSurface& iSurface) {
+  const ZIMIsoDirection circular = iSurface.GetCircularDirections();
+  int circularDirection = 1;
+  if (circular == ZIMIsoDirection::kConstantU || circular == ZIMIsoDirection::kConstantV)
+    circularDirection = static_cast<int>(circular);
+  else if (!iSurface.IsATypeOf(kFilletSurfaceType))
+    ThrowInternalError(kCodeBadPosition);
+  return {circularDirection == 1 ? 1 : 0, circularDirection == 1 ? 0 : 1};
+}
+
 /// From the parameter on the track, along the ribbon towards the farther limit, until the directions have a length;
 /// not past the middle of the surface. The parameter last evaluated, and its local evaluation.
 void WalkUntilDirections(ZIMSurface& iSurface, const FaceCoordinates& iCoordinates, ZIMSurParam iAt,
@@ -362,18 +385,7 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMRlmRib* iRlmRib, int iIndex,
   ZIMSoftwareConfiguration* config = iRlmRib->GetSoftwareConfiguration();
 
   // Beyond the sections exported last the ribbon's end is not trusted: the directions are found there, and carried.
-  int index = iIndex;
-  int clampedEnd = 0;
-  const int low = iRlmRib->LastExported(kBackward), high = iRlmRib->LastExported(kForward);
-  if (low != 0 && high != 0) {
-    if (index > high) {
-      index = high;
-      clampedEnd = kForward;
-    } else if (index < low) {
-      index = low;
-      clampedEnd = kBackward;
-    }
-  }
+  const auto [index, clampedEnd] = ClampToExported(*iRlmRib, iIndex);
   ZIMTopRibNuplet* section = iRlmRib->GetNuplet(index);
   ZIMVertex* vertex = clampedEnd == 0 ? iVertex : section->GetEndVertex(clampedEnd, iSupport);
   ZIM_RETURN_IF_NULL(vertex);
@@ -383,14 +395,7 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMRlmRib* iRlmRib, int iIndex,
   short faceOrientation = 1;
   ZIMSurface* surface = face ? face->GetSurface(&faceOrientation) : nullptr;
   if (!surface) ThrowInternalError(kCodeBadPosition);
-  const ZIMIsoDirection circular = surface->GetCircularDirections();
-  int circularDirection = 1;
-  if (circular == ZIMIsoDirection::kConstantU || circular == ZIMIsoDirection::kConstantV)
-    circularDirection = static_cast<int>(circular);
-  else if (!surface->IsATypeOf(kFilletSurfaceType))
-    ThrowInternalError(kCodeBadPosition);
-  // The sections are the iso curves of constant u for direction 1, so v runs across them.
-  const FaceCoordinates coordinates{circularDirection == 1 ? 1 : 0, circularDirection == 1 ? 0 : 1};
+  const FaceCoordinates coordinates = CoordinatesAcrossSections(*surface);
 
   int trackOrientation = 1;
   auto* edge = ZIMCast<ZIMEdge>(section->GetTrack(iSupport, &trackOrientation));
