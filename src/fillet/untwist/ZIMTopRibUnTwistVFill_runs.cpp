@@ -53,7 +53,7 @@ namespace {
 constexpr int kBlendSkinToRlm = 2;
 /// Contact types of the start of the reconfigured ribbon: on a border, or free.
 constexpr int kStartOnBorder = kContactOnBorder;
-constexpr int kStartFree = 128;
+constexpr int kStartFree = kContactNotComputed;
 // Debug channels of the displays.
 constexpr int kSpineChannel = 9;
 
@@ -432,8 +432,14 @@ bool ZIMTopRibUnTwistVFill::CheckReconfigRibInit() {
 
 namespace {
 
-/// The trials of the second direction of a straight ribbon.
-constexpr int kNbStraightTrials = 4;
+/// The trials of the second direction of a straight ribbon, in the order they are made: none, across the chord and the
+/// way to the contact, towards the other rolling track, and across the plane of the border section's isoparametric
+/// curve.
+constexpr int kTrialWithoutSecond = 1;
+constexpr int kTrialAcrossChord = 2;
+constexpr int kTrialTowardsOtherTrack = 3;
+constexpr int kTrialAcrossIsoPlane = 4;
+constexpr int kNbStraightTrials = kTrialAcrossIsoPlane;
 
 }  // namespace
 
@@ -474,7 +480,7 @@ void ZIMTopRibUnTwistVFill::ReleaseStartVertices() {
 bool ZIMTopRibUnTwistVFill::LayStraightRib(int iSide, const std::array<ZIMMathPoint, kSides>& iPoints,
                                            const ZIMMathPoint& iContactPoint) {
   const ZIMMathVector chord = iPoints[1] - iPoints[0];
-  for (int trial = 1; trial <= kNbStraightTrials; ++trial) {
+  for (int trial = kTrialWithoutSecond; trial <= kNbStraightTrials; ++trial) {
     const bool reached = TryStraightRib(iSide, trial, iPoints, iContactPoint);
     if (_Contacts && !reached) {
       const bool lost = _StartVertex[0]->IsRemoved() || _StartVertex[1]->IsRemoved();
@@ -534,8 +540,8 @@ std::optional<ZIMMathVector> ZIMTopRibUnTwistVFill::StraightSecondDirection(int 
                                                                             const ZIMMathPoint& iContactPoint) {
   const ZIMMathVector toContact = iContactPoint - iPoints[iSide];
   switch (iTrial) {
-    case 2: return Cross(toContact, iPoints[1] - iPoints[0]);
-    case 3: {
+    case kTrialAcrossChord: return Cross(toContact, iPoints[1] - iPoints[0]);
+    case kTrialTowardsOtherTrack: {
       // Towards the other rolling track, where the border section maps the start vertex.
       auto* nuplet = _Rib->HasIndex(_BorderNuplet[iSide]) ? _Rib->GetNuplet(_BorderNuplet[iSide]) : nullptr;
       ZIMTopRibGeoNuplet* geometry = nuplet ? nuplet->ReadGeoNuplet() : nullptr;
@@ -548,7 +554,7 @@ std::optional<ZIMMathVector> ZIMTopRibUnTwistVFill::StraightSecondDirection(int 
       if (!track) return std::nullopt;
       return track->EvalPoint(onOther) - iPoints[iSide];
     }
-    case 4: {
+    case kTrialAcrossIsoPlane: {
       // Normal to the plane of the border section's isoparametric curve, across the way to the contact.
       auto* nuplet = _Rib->HasIndex(_BorderNuplet[iSide]) ? _Rib->GetNuplet(_BorderNuplet[iSide]) : nullptr;
       ZIMCrvParam onBorder;
