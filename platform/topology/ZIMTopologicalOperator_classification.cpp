@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "geometry/ZIMConic.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMLine.h"
+#include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPImage.h"
 #include "geometry/ZIMPLine.h"
@@ -810,48 +812,51 @@ struct Placing {
   Stretches stretches;
 };
 
-/// The placings of straight tracks last worked out. The ribbons of a packet that run round one loop lay the same
-/// lines on the same faces, each as a track of its own: a placing is a function of the border, of the p-line's
-/// definition, surface, range and limits, of the track's stretch and of the places of its end vertices, and holds for
-/// another track of the same, bit for bit, against the same border, as long as the surface is neither reshaped nor
-/// relinked. The border is held, so that another one is never taken for it.
+/// The placings of straight and circular tracks last worked out. The ribbons of a packet that run round one loop lay
+/// the same lines on the same faces, each as a track of its own, and a fillet made again on the same body lays the same
+/// circles across the frozen faces that its ends meet, whose borders are kept for good: a placing is a function of the
+/// border, of the p-line's or the p-circle's definition, surface, range and maximal limits, of the track's stretch and
+/// of the places of its end vertices, and holds for another track of the same, bit for bit, against the same border, as
+/// long as the surface is neither reshaped nor relinked. The border is held, so that another one is never taken for it.
+/// Circles are kept against the borders of frozen faces only: a modifiable face that a circle crosses is mostly cut
+/// by it and made anew.
 class KeptPlacings : public ZIMFactoryState {
  public:
-  /// What a placing of a p-line reads besides the border and the surface, by the bits of each value. Its maximal
-  /// limits follow from its definition and the surface's, which a relinking of the surface tells.
-  using Key = std::array<std::uint64_t, 16>;
+  /// What a placing of a p-line or a p-circle reads besides the border and the surface, by the bits of each value,
+  /// after the kind of the p-curve. A p-line's maximal limits follow from its definition and the surface's, which a
+  /// relinking of the surface tells; a p-circle's are its turn.
+  using Key = std::array<std::uint64_t, 18>;
 
-  static std::optional<Key> MakeKey(const ZIMTrackOnFace& iTrack, const ZIMPLine& iLine,
-                                    const std::array<ZIMMathPoint, 2>& iEnds) {
-    const int reference = iLine.GetParamReference();
+  static std::optional<Key> MakeKey(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds,
+                                    bool iIsFaceFrozen) {
+    const ZIMPCurve* pcurve = iTrack.pcurve;
+    const int reference = pcurve->GetParamReference();
     if (iTrack.low.GetReference() != reference || iTrack.high.GetReference() != reference) return std::nullopt;
-    const ZIMCrvLimits range = iLine.GetLimits();
-    const ZIMCrvLimits& created = iLine.GetCreatedLimits();
-    const double values[] = {iLine.GetOrigin()[0],
-                             iLine.GetOrigin()[1],
-                             iLine.GetVelocity()[0],
-                             iLine.GetVelocity()[1],
-                             created.GetLowValue(),
-                             created.GetHighValue(),
-                             range.GetLowValue(),
-                             range.GetHighValue(),
-                             iTrack.low.GetValue(),
-                             iTrack.high.GetValue(),
-                             iEnds[0][0],
-                             iEnds[0][1],
-                             iEnds[0][2],
-                             iEnds[1][0],
-                             iEnds[1][1],
-                             iEnds[1][2]};
-    static_assert(std::size(values) == std::tuple_size_v<Key>);
-    Key key;
-    std::ranges::transform(values, key.begin(), [](double iValue) { return std::bit_cast<std::uint64_t>(iValue); });
+    Key key{};
+    std::size_t next = 0;
+    const auto put = [&](std::initializer_list<double> iValues) {
+      for (const double value : iValues) key[next++] = std::bit_cast<std::uint64_t>(value);
+    };
+    if (const auto* line = ZIMCast<ZIMPLine>(pcurve)) {
+      const ZIMCrvLimits& created = line->GetCreatedLimits();
+      put({kLineKind, line->GetOrigin()[0], line->GetOrigin()[1], line->GetVelocity()[0], line->GetVelocity()[1],
+           created.GetLowValue(), created.GetHighValue()});
+    } else if (const auto* circle = iIsFaceFrozen ? ZIMCast<ZIMPCircle>(pcurve) : nullptr) {
+      const ZIMCrvLimits turn = circle->GetMaxLimits();
+      put({kCircleKind, circle->GetCenter()[0], circle->GetCenter()[1], circle->GetRadius(), circle->GetPhase(),
+           circle->GetRate(), turn.GetLowValue(), turn.GetHighValue()});
+    } else {
+      return std::nullopt;
+    }
+    const ZIMCrvLimits range = pcurve->GetLimits();
+    put({range.GetLowValue(), range.GetHighValue(), iTrack.low.GetValue(), iTrack.high.GetValue(), iEnds[0][0],
+         iEnds[0][1], iEnds[0][2], iEnds[1][0], iEnds[1][1], iEnds[1][2]});
     return key;
   }
 
-  /// The placing kept for a track of that key, its parameters referring to iLine.
-  std::optional<Placing> Find(const ZIMTrackOnFace& iTrack, const ZIMPLine& iLine, const Key& iKey) const {
-    const ZIMSurface* surface = iLine.GetSurface();
+  /// The placing kept for a track of that key, its parameters referring to the track's p-curve.
+  std::optional<Placing> Find(const ZIMTrackOnFace& iTrack, const Key& iKey) const {
+    const ZIMSurface* surface = iTrack.pcurve->GetSurface();
     for (std::size_t index = 0; index < _Entries.size(); ++index) {
       if (_Borders[index] != iTrack.border.get()) continue;
       const Entry& entry = _Entries[index];
@@ -860,15 +865,16 @@ class KeptPlacings : public ZIMFactoryState {
           ZIMShapeEdits::IsRelinkedSince(surface, entry.moment) || !AreCornersUnmovedSince(iTrack, entry.moment))
         return std::nullopt;
       Placing placing = entry.placing;
-      for (Station& station : placing.stations) station.param = iLine.CreateParam(station.param.GetValue());
+      for (Station& station : placing.stations) station.param = iTrack.pcurve->CreateParam(station.param.GetValue());
       return placing;
     }
     return std::nullopt;
   }
 
-  /// Keeps a placing worked out now, when its lists lie inside them and all its parameters refer to the p-line.
-  void Keep(const ZIMTrackOnFace& iTrack, const ZIMPLine& iLine, const Key& iKey, const Placing& iPlacing) {
-    const int reference = iLine.GetParamReference();
+  /// Keeps a placing worked out now, when its lists lie inside them and all its parameters refer to the p-curve.
+  void Keep(const ZIMTrackOnFace& iTrack, const Key& iKey, const Placing& iPlacing) {
+    const ZIMPCurve* pcurve = iTrack.pcurve;
+    const int reference = pcurve->GetParamReference();
     if (!iPlacing.stations.IsInline() || !iPlacing.stretches.IsInline()) return;
     if (!std::ranges::all_of(iPlacing.stations,
                              [&](const Station& station) { return station.param.GetReference() == reference; }))
@@ -881,9 +887,9 @@ class KeptPlacings : public ZIMFactoryState {
     Entry& entry = _Entries[_Next];
     _Next = (_Next + 1) % kCapacity;
     entry.border = iTrack.border;
-    entry.surface = iLine.GetSurface();
+    entry.surface = pcurve->GetSurface();
     entry.surfaceTag = entry.surface->GetTag();
-    entry.moment = ZIMShapeEdits::Now(&iLine);
+    entry.moment = ZIMShapeEdits::Now(pcurve);
     entry.key = iKey;
     entry.placing = iPlacing;
   }
@@ -895,6 +901,10 @@ class KeptPlacings : public ZIMFactoryState {
   }
 
  private:
+  /// The kinds of p-curves, which lead their keys.
+  static constexpr double kLineKind = 1;
+  static constexpr double kCircleKind = 2;
+
   /// The border keeps no places of vertices, which move in place without its edges changing, but a placing reads those
   /// of the corners that the track comes near: the vertices of the arcs near it.
   static bool AreCornersUnmovedSince(const ZIMTrackOnFace& iTrack, const ZIMShapeMoment& iMoment) {
@@ -920,19 +930,18 @@ class KeptPlacings : public ZIMFactoryState {
   std::size_t _Next = 0;
 };
 
-/// The placing of the track, taken from one kept for a p-line of the same definition, or worked out.
-Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds) {
-  const auto* line = ZIMCast<ZIMPLine>(iTrack.pcurve);
-  const std::optional<KeptPlacings::Key> key = line ? KeptPlacings::MakeKey(iTrack, *line, iEnds) : std::nullopt;
+/// The placing of the track on the face, taken from one kept for a p-curve of the same definition, or worked out.
+Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds, const ZIMFace* iFace) {
+  const std::optional<KeptPlacings::Key> key = KeptPlacings::MakeKey(iTrack, iEnds, !iFace->IsModifiable());
   if (!key) {
     TrackClassifier classifier(iTrack, iEnds);
     return {std::move(classifier.stations), std::move(classifier.stretches)};
   }
-  KeptPlacings& kept = line->GetFactory()->GetState<KeptPlacings>();
-  if (std::optional<Placing> placing = kept.Find(iTrack, *line, *key)) return std::move(*placing);
+  KeptPlacings& kept = iTrack.pcurve->GetFactory()->GetState<KeptPlacings>();
+  if (std::optional<Placing> placing = kept.Find(iTrack, *key)) return std::move(*placing);
   TrackClassifier classifier(iTrack, iEnds);
   Placing placing{std::move(classifier.stations), std::move(classifier.stretches)};
-  kept.Keep(iTrack, *line, *key, placing);
+  kept.Keep(iTrack, *key, placing);
   return placing;
 }
 
@@ -979,10 +988,10 @@ void RecordContact(ZIMVertex* ioVertex, ZIMFace* iFace, const Contact& iContact)
 }
 
 /// The placing of the edge's track, its stations and stretches in the edge's direction.
-Placing PlaceAlongEdge(const ZIMEdge* iEdge, const ZIMTrackOnFace& iTrack) {
+Placing PlaceAlongEdge(const ZIMEdge* iEdge, const ZIMTrackOnFace& iTrack, const ZIMFace* iFace) {
   std::array<ZIMMathPoint, 2> ends{iEdge->GetStartVertex()->GetMathPoint(), iEdge->GetEndVertex()->GetMathPoint()};
   if (iTrack.orientation < 0) std::swap(ends[0], ends[1]);
-  Placing placing = PlaceTrack(iTrack, ends);
+  Placing placing = PlaceTrack(iTrack, ends, iFace);
   if (iTrack.orientation < 0) {
     std::ranges::reverse(placing.stations);
     std::ranges::reverse(placing.stretches);
@@ -1112,7 +1121,7 @@ std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdg
                                       const ZIMTrackOnFace& iTrack, std::vector<short>* oSides) {
   if (oSides) oSides->clear();
   if (!iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
-  const Placing placing = PlaceAlongEdge(iEdge, iTrack);
+  const Placing placing = PlaceAlongEdge(iEdge, iTrack, iFace);
   std::vector<ZIMEdge*> pieces = CutAtStations(ioOperator, iEdge, iFace, iTrack.pcurve, placing);
   RecordPieces(pieces, iFace, iTrack.pcurve, placing.stretches, oSides);
   RecordStations(ioOperator, pieces, iFace, placing.stations);
