@@ -27,6 +27,7 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
     edits._LastReshaping = edit.time;
   }
   Push(edits._All, edit);
+  if (!iObject->IsModifiable() && iObject->IsATypeOf(kPointType)) edits._LastFrozenPointRelinking = edit.time;
   iObject->_LastShapeEdit = edit.time;
 }
 

@@ -48,8 +48,15 @@ ZIMMathBox ZIMEdge::GetBoundingBox() const {
 }
 
 ZIMMathBox ZIMEdge::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
-  // A frozen curve may still take a component, which may widen its gap; its edges are then given new stamps.
-  if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) return *_FrozenBox;
+  // A frozen curve may still take a component, which may widen its gap; its edges are then given new stamps. A frozen
+  // vertex may still gain points under no new stamp, which its links tell.
+  if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) {
+    if (!ZIMShapeEdits::IsFrozenPointRelinkedSince(this, _BoxKey.moment)) return *_FrozenBox;
+    if (AreLinksUnchangedSince(_BoxKey.moment, true)) {
+      ZIMShapeEdits::Renew(this, _BoxKey.moment);
+      return *_FrozenBox;
+    }
+  }
   if (!IsRemoved() && IsUnchangedSince(_BoxKey) && AreLinksUnchangedSince(_BoxKey.moment, true)) {
     ZIMShapeEdits::Renew(this, _BoxKey.moment);
     // One kept from before the edge was frozen is the one it would work out now.

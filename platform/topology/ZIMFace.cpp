@@ -260,8 +260,11 @@ ZIMMathBox ZIMFace::GetBoundingBox() const {
 }
 
 ZIMMathBox ZIMFace::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
-  // A frozen face is given a new stamp when the curve of one of its edges takes a component.
-  if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) return *_FrozenBox;
+  // A frozen face is given a new stamp when the curve of one of its edges takes a component. A frozen vertex may still
+  // gain points under no new stamp, which the links of its uses tell.
+  if (_FrozenBox && _BoxKey.stamp == GetShapeStamp() &&
+      (!ZIMShapeEdits::IsFrozenPointRelinkedSince(this, _BoxKey.moment) || IsKeptUnder(_BoxKey, true)))
+    return *_FrozenBox;
   if (!IsRemoved() && IsKeptUnder(_BoxKey, true)) {
     // One kept from before the face was frozen is the one it would work out now.
     if (!IsModifiable() && !IsInfinite()) _FrozenBox = _KeptBox;

@@ -13,6 +13,7 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMKnotVector.h"
+#include "geometry/ZIMLine.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPLine.h"
@@ -399,5 +400,51 @@ TEST(KeptShapesOfFrozenFaces, AFrozenFaceWhoseSeamTakesASecondPCurveWorksOutItsL
     EXPECT_NEAR(after.GetHigh()[axis], expected.GetHigh()[axis], 1e-12);
   }
 }
+
+/// A gain of a frozen vertex's macro point, which widens the vertex's box: a frozen macro point can gain points but not
+/// lose any, and a frozen point on an edge curve can gain a pair.
+struct FrozenGain {
+  const char* name;
+  std::function<void(Plate&, const ZIMMathPoint&)> apply;
+};
+
+void PrintTo(const FrozenGain& iGain, std::ostream* oStream) { *oStream << iGain.name; }
+
+class KeptShapesOfFrozenVertices : public testing::TestWithParam<FrozenGain> {};
+
+// A frozen edge and a frozen planar face keep their boxes for good, as their stamps stand; the places of their vertices
+// may still spread, and the boxes must follow them.
+TEST_P(KeptShapesOfFrozenVertices, AFrozenVertexWhoseMacroPointGainsWidensTheBoxesOfItsEdgesAndFaces) {
+  Plate plate;
+  plate.sketch.GetBody()->Freeze();
+  ASSERT_FALSE(plate.face->IsModifiable());
+  const ZIMMathPoint reached(10, 10, 5);
+  for (const ZIMEdge* edge : plate.face->GetEdges()) edge->GetBoundingBox();
+  ASSERT_FALSE(plate.right->GetBoundingBox().IsContaining(reached, 1e-9));
+  ASSERT_FALSE(plate.face->GetBoundingBox().IsContaining(reached, 1e-9));
+
+  GetParam().apply(plate, reached);
+  ASSERT_TRUE(plate.Corner()->GetBoundingBox().IsContaining(reached, 1e-9));
+  for (const ZIMEdge* edge : plate.Corner()->GetAllEdges()) {
+    EXPECT_TRUE(edge->GetBoundingBox().IsContaining(reached, 1e-9));
+  }
+  EXPECT_TRUE(plate.face->GetBoundingBox().IsContaining(reached, 1e-9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gains, KeptShapesOfFrozenVertices,
+                         testing::Values(FrozenGain{"the macro point takes a point",
+                                                    [](Plate& plate, const ZIMMathPoint& iReached) {
+                                                      plate.Corner()->GetMacroPoint()->AddPoint(
+                                                          plate.factory.CreateCartesianPoint(iReached));
+                                                    }},
+                                         FrozenGain{"a point of the macro point takes a pair",
+                                                    [](Plate& plate, const ZIMMathPoint& iReached) {
+                                                      ZIMPointOnEdgeCurve* point = plate.right->GetPoint(kSideEnd);
+                                                      ASSERT_TRUE(plate.Corner()->GetMacroPoint()->IsContaining(point));
+                                                      ZIMLine* line =
+                                                          plate.factory.CreateLine(iReached, ZIMMathPoint(20, 10, 5));
+                                                      point->AddPair(line, line->GetStartLimit());
+                                                    }}),
+                         [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
 
 }  // namespace
