@@ -21,6 +21,7 @@
 #include "topology/ZIMVolume.h"
 #include "topology/ZIMWire.h"
 #include "topology/bad_topology.h"
+#include "topology/topology_clock.h"
 
 ZIM_STREAMABLE(ZIMBody);
 
@@ -211,11 +212,14 @@ void ZIMBody::AddDomain(ZIMDomain* iDomain, ZIMLocation iLocation) {
   _Domains.push_back({iDomain, iLocation});
   Use(iDomain);
   if (!IsRemoved()) iDomain->_Bodies.push_back(this);
+  // The cells of the domain are now in the body, under no new stamp.
+  ZIMNoteDomainChange();
 }
 
 void ZIMBody::RemoveDomain(ZIMDomain* iDomain) {
   if (std::erase_if(_Domains, [&](const HeldDomain& held) { return held.domain == iDomain; }) == 0) return;
   std::erase(iDomain->_Bodies, this);
+  ZIMNoteDomainChange();
   Unuse(iDomain);
 }
 

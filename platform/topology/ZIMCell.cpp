@@ -132,6 +132,8 @@ FacePlace FindFirstPlace(const ZIMCell* iFace, const ZIMCell* iCell) {
 std::atomic<std::uint64_t> gShapeStamps{0};
 /// The changes of cutting records.
 std::atomic<std::uint64_t> gRecordChanges{0};
+/// The edits of domains that bound no cell, and the changes of the domains of bodies.
+std::atomic<std::uint64_t> gDomainChanges{0};
 /// The kinds of sharpness stored on frozen edges.
 std::atomic<std::uint64_t> gFrozenKinds{0};
 /// The kinds of sharpness stored on any edge.
@@ -341,6 +343,10 @@ std::uint64_t ZIMTopologyClock() {
 }
 
 void ZIMNoteRecordChange() { gRecordChanges.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t ZIMDomainClock() { return gDomainChanges.load(std::memory_order_relaxed); }
+
+void ZIMNoteDomainChange() { gDomainChanges.fetch_add(1, std::memory_order_relaxed); }
 
 std::uint64_t ZIMFrozenKindClock() { return gFrozenKinds.load(std::memory_order_relaxed); }
 

@@ -13,6 +13,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVertexBoxes.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ ZIMList<T*> GetCellsOf(const ZIMDomain* iDomain, int iDimension) {
 // Every edit of every domain, and every new stamp of a cell in one, comes here.
 [[gnu::always_inline]] inline void ZIMDomain::Restamp() {
   ++_ShapeStamp;
+  // A skin's shell or a wire gives no cell a new stamp: what reads its cells from above hears of it by the domain
+  // clock.
+  if (_BoundedCells.empty()) [[unlikely]]
+    ZIMNoteDomainChange();
   for (ZIMCell* cell : _BoundedCells) cell->NoteShapeChange();
 }
 

@@ -4,10 +4,18 @@
 
 /// A count that moves with every edit of the topology anywhere: each new shape stamp of a cell, and each cutting record
 /// made, changed, woken, put to sleep or dropped. What is read from modifiable cells and their records alone may be
-/// kept while it stands still.
+/// kept while it stands still. An edit of a domain that bounds no cell (a skin's shell, a wire) and a change of the
+/// domains of a body give no cell a new stamp, and do not move it: see ZIMDomainClock.
 std::uint64_t ZIMTopologyClock();
 /// Moves the count; every change of a cutting record calls it.
 void ZIMNoteRecordChange();
+
+/// A count that moves with every edit of a domain that bounds no cell and every change of the domains of a body. What
+/// reads the cells that a domain holds or a body reaches from above, such as the faces of an edge in a skin's shell,
+/// holds while it and the topology clock stand still.
+std::uint64_t ZIMDomainClock();
+/// Moves the count; those edits call it.
+void ZIMNoteDomainChange();
 
 /// A count that moves with every kind of sharpness stored on a frozen edge anywhere, which takes no new shape stamp:
 /// what is kept of frozen cells alone and reads the stored kinds holds while it stands still.

@@ -93,16 +93,19 @@ struct ZIMTopPropagationEdge::KeptChains : ZIMFactoryState {
 struct ZIMTopPropagationEdge::KeptContinuations : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 256;
 
-  /// The state of the topology, of the geometry and of the stored kinds of sharpness.
+  /// The state of the topology, of the domains, of the geometry and of the stored kinds of sharpness: a continuation
+  /// reads the faces of edges in the shell, and the edges at a vertex in the body, which a skin's shell or a body may
+  /// change under no new stamp.
   struct Moment {
     std::uint64_t topology = 0;
+    std::uint64_t domains = 0;
     std::uint64_t shapes = 0;
     std::uint64_t kinds = 0;
 
     bool operator==(const Moment&) const = default;
     /// Now, in the factory of iEdge.
     static Moment Now(const ZIMEdge* iEdge) {
-      return {ZIMTopologyClock(), ZIMShapeEdits::Now(iEdge).time, ZIMStoredKindClock()};
+      return {ZIMTopologyClock(), ZIMDomainClock(), ZIMShapeEdits::Now(iEdge).time, ZIMStoredKindClock()};
     }
   };
   /// What a continuation reads besides the topology and the geometry.

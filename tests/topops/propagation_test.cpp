@@ -207,6 +207,36 @@ TEST_F(Propagation, ChainsGrownUnderAMemoScopeAreTheChainsGrownWithoutOne) {
   EXPECT_EQ(grow(seeds.front()), alone.front());
 }
 
+TEST_F(Propagation, ChainsGrownUnderAMemoScopeHeedAFaceTakenOutOfASkinAndPutBack) {
+  // A modifiable skin of all the slot's faces: its shell bounds no volume, so that taking a face out of it, or putting
+  // one in, gives no cell a new stamp. The arc on the top loses its second face with the arc's side, and a chain asked
+  // under the scope must stop there, as one asked without it does, and run round again once the face is back.
+  ZIMBody* open = ZIMCreateOpenShell(slot, slot->GetFaces());
+  ZIMBody* skin = factory.CreateBody();
+  for (ZIMVertex* vertex : open->GetVertices()) vertex->Touch(open);
+  const auto duplicator = skin->CreateSmartDuplicator(open);
+  duplicator->SetFullDuplication(true);
+  duplicator->Run();
+  ZIMShell* shell = skin->GetFirstShell();
+  ZIMFace* side = FaceCenteredAt(skin, {85, 10, 2.5});
+  ASSERT_TRUE(shell && shell->IsModifiable() && side && shell->Owns(side));
+  ASSERT_EQ(shell->GetVolume(skin), nullptr);
+  const short sideInShell = shell->GetCellOrientation(side);
+  const ZIMEdge* arc = EdgeCenteredAt(skin, {85, 10, 5});
+
+  const ZIMChainMemoScope memo(&factory);
+  EXPECT_EQ(Run(skin, {{40, 0, 5}}, kTangency)->GetEdges().Size(), 4);
+  shell->RemoveCell(side);
+  const auto stopped = Run(skin, {{40, 0, 5}}, kTangency);
+  EXPECT_EQ(stopped->GetEdges().Size(), 3);
+  EXPECT_FALSE(stopped->GetEdges().Contains(arc));
+  shell->AddCell(side, sideInShell);
+  const auto round = Run(skin, {{40, 0, 5}}, kTangency);
+  EXPECT_EQ(round->GetEdges().Size(), 4);
+  EXPECT_TRUE(round->IsClosed());
+  ExpectCoherent(*round);
+}
+
 TEST_F(Propagation, AnEditedChainStaysInOrder) {
   const auto ring = Run(slot, {{40, 0, 5}}, kTangency);
   for (ZIMEdge* edge : ring->GetEdges()) {
