@@ -349,9 +349,10 @@ class ZIMRlmBlend : public ZIMBlendRlm {
   /// Appends to the punch a vertex at the ribbon end that reaches the other ribbon's end. Without other ribbon throws
   /// kCodeBadArgument; false, reported, when the other ribbon has no end section.
   bool AppendPunchVertex(ZIMFilletRlmPunch& ioPunch, const SupportRibEnd& iEnd);
-  /// The support ribbon from the ribbon end across the first of its faces that gives one, kept with what it reached.
-  /// False when no face gives one, or when the other ribbon has no end section (reported).
-  bool MakeSupportRibOnFaces(const SupportRibEnd& iEnd);
+  /// The support ribbon from the ribbon end across the first of its faces that gives one, kept with what it reached;
+  /// oIsMade tells whether a face gave one. False, reported, when the other ribbon has no end section: the end then
+  /// fails whatever else it has.
+  bool MakeSupportRibOnFaces(const SupportRibEnd& iEnd, bool& oIsMade);
   /// Keeps the support ribbon that the maker made from the end iDirection of iRib (the skin support iSkin), with the
   /// end of iOtherRib and the exits it reached, and, with iNamesEdges, the namer of its edges at iEndSide.
   void KeepSupportRib(std::unique_ptr<ZIMRlmRib> iMade, ZIMPlanarRibMaker& iMaker, ZIMRlmRib* iRib, int iDirection,

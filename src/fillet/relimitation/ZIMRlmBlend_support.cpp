@@ -402,7 +402,9 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
   end.otherRib = iOtherRib;
   end.exits = iExits;
   if (iPunch) return AppendPunchVertex(*iPunch, end);
-  return MakeSupportRibOnFaces(end) || (isNewLevel && end.endingShell);
+  bool isMade = false;
+  if (!MakeSupportRibOnFaces(end, isMade)) return false;
+  return isMade || (isNewLevel && end.endingShell);
 }
 
 std::unique_ptr<ZIMPlanarRibMaker> ZIMRlmBlend::MakePlanarRibMaker(const SupportRibEnd& iEnd) {
@@ -431,7 +433,8 @@ bool ZIMRlmBlend::AppendPunchVertex(ZIMFilletRlmPunch& ioPunch, const SupportRib
   return true;
 }
 
-bool ZIMRlmBlend::MakeSupportRibOnFaces(const SupportRibEnd& iEnd) {
+bool ZIMRlmBlend::MakeSupportRibOnFaces(const SupportRibEnd& iEnd, bool& oIsMade) {
+  oIsMade = false;
   const bool isFromLink = iEnd.level >= ZIMQRXVersionLevel_Fillet_MoreCandForSupportRelim;
   for (ZIMFace* face : iEnd.faces) {
     _PlanarRibMakers.push_back(MakePlanarRibMaker(iEnd));
@@ -450,9 +453,10 @@ bool ZIMRlmBlend::MakeSupportRibOnFaces(const SupportRibEnd& iEnd) {
     }
     KeepSupportRib(std::move(made), *maker, iEnd.rib, iEnd.direction, iEnd.endSide, iEnd.otherRib, iEnd.exits,
                    iEnd.skin, iEnd.level >= ZIMQRXVersionLevel_Fillet_Journal_EndingShellEdges);
+    oIsMade = true;
     return true;
   }
-  return false;
+  return true;
 }
 
 // ---- Punches --------------------------------------------------------------------------------------------------------
