@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
+#include "base/ZIMRecentList.h"
 #include "geometry/ZIMConic.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMLine.h"
@@ -857,7 +858,7 @@ class KeptPlacings : public ZIMFactoryState {
   /// The placing kept for a track of that key, its parameters referring to the track's p-curve.
   std::optional<Placing> Find(const ZIMTrackOnFace& iTrack, const Key& iKey) const {
     const ZIMSurface* surface = iTrack.pcurve->GetSurface();
-    for (std::size_t index = 0; index < _Entries.size(); ++index) {
+    for (std::size_t index = 0; index < _Entries.GetSize(); ++index) {
       if (_Borders[index] != iTrack.border.get()) continue;
       const Entry& entry = _Entries[index];
       if (entry.surface != surface || entry.key != iKey) continue;
@@ -879,13 +880,9 @@ class KeptPlacings : public ZIMFactoryState {
     if (!std::ranges::all_of(iPlacing.stations,
                              [&](const Station& station) { return station.param.GetReference() == reference; }))
       return;
-    if (_Entries.size() < kCapacity) {
-      if (_Entries.empty()) _Entries.reserve(kCapacity);
-      _Entries.emplace_back();
-    }
-    _Borders[_Next] = iTrack.border.get();
-    Entry& entry = _Entries[_Next];
-    _Next = (_Next + 1) % kCapacity;
+    const std::size_t place = _Entries.TakePlace();
+    _Borders[place] = iTrack.border.get();
+    Entry& entry = _Entries[place];
     entry.border = iTrack.border;
     entry.surface = pcurve->GetSurface();
     entry.surfaceTag = entry.surface->GetTag();
@@ -896,8 +893,7 @@ class KeptPlacings : public ZIMFactoryState {
 
   void OnCollect(const ZIMGeoFactory&) override {
     _Borders = {};
-    _Entries = {};
-    _Next = 0;
+    _Entries.Clear();
   }
 
  private:
@@ -925,9 +921,7 @@ class KeptPlacings : public ZIMFactoryState {
   static constexpr std::size_t kCapacity = 16;
   /// The borders of the entries, side by side, which a search reads first.
   std::array<const ZIMFaceBorder*, kCapacity> _Borders{};
-  /// Made as they are first needed, up to the capacity, and then replaced in turn.
-  std::vector<Entry> _Entries;
-  std::size_t _Next = 0;
+  ZIMRecentList<Entry, kCapacity> _Entries;
 };
 
 /// The placing of the track on the face, taken from one kept for a p-curve of the same definition, or worked out.
