@@ -1,10 +1,75 @@
 #include "geometry/ZIMPCircle.h"
 
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "base/ZIMRecentList.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
 
 ZIM_STREAMABLE(ZIMPCircle);
+
+namespace {
+
+/// The boxes of stretches of p-circles on frozen surfaces last worked out. A fillet made again on the same body lays
+/// circles of the same definitions across the same frozen faces, each a p-circle of its own: a stretch's box is a
+/// function of the circle's centre, radius, phase and rate, of the stretch's values and of the surface, and holds for
+/// another p-circle of the same, bit for bit, as long as the surface is neither reshaped nor relinked.
+class KeptCircleBoxes : public ZIMFactoryState {
+ public:
+  /// The bits of the centre, the radius, the phase, the rate and the stretch's values.
+  using Key = std::array<std::uint64_t, 7>;
+
+  static Key MakeKey(const ZIMPCircle& iCircle, const ZIMCrvLimits& iLimits) {
+    const ZIMSurParam center = iCircle.GetCenter();
+    const double values[] = {center[0],
+                             center[1],
+                             iCircle.GetRadius(),
+                             iCircle.GetPhase(),
+                             iCircle.GetRate(),
+                             iLimits.GetLowValue(),
+                             iLimits.GetHighValue()};
+    static_assert(std::size(values) == std::tuple_size_v<Key>);
+    Key key;
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = std::bit_cast<std::uint64_t>(values[i]);
+    return key;
+  }
+
+  const ZIMMathBox* Find(const ZIMSurface* iSurface, const Key& iKey) const {
+    for (const Entry& entry : _Entries) {
+      if (entry.surface != iSurface || entry.key != iKey) continue;
+      if (entry.surfaceTag != iSurface->GetTag() || ZIMShapeEdits::IsReshapedSince(iSurface, entry.moment) ||
+          ZIMShapeEdits::IsRelinkedSince(iSurface, entry.moment) ||
+          ZIMShapeEdits::IsRelinkedSince(iSurface->GetBasicSurface(), entry.moment))
+        return nullptr;
+      return &entry.box;
+    }
+    return nullptr;
+  }
+
+  void Keep(const ZIMSurface* iSurface, const Key& iKey, const ZIMMathBox& iBox) {
+    _Entries[_Entries.TakePlace()] = {iSurface, iSurface->GetTag(), ZIMShapeEdits::Now(iSurface), iKey, iBox};
+  }
+
+  void OnCollect(const ZIMGeoFactory&) override { _Entries.Clear(); }
+
+ private:
+  struct Entry {
+    const ZIMSurface* surface = nullptr;
+    int surfaceTag = 0;
+    ZIMShapeMoment moment;
+    Key key{};
+    ZIMMathBox box;
+  };
+  /// Enough for the circles that the tracks of a packet lay across frozen faces.
+  ZIMRecentList<Entry, 16> _Entries;
+};
+
+}  // namespace
 
 ZIMPCircle* ZIMGeoFactory::CreatePCircle(double iRadius, const ZIMSurParam& iCenter, double iStartAngle,
                                          double iEndAngle, ZIMSurface* iSurface) {
@@ -59,6 +124,16 @@ ZIMPCrvEvalLocal ZIMPCircle::EvalUVAt(double iValue, int iOrder) const {
   if (iOrder > 1) local.second = local.first.TurnedLeft() * _Circle.rate;
   if (iOrder > 2) local.third = local.second.TurnedLeft() * _Circle.rate;
   return local;
+}
+
+ZIMMathBox ZIMPCircle::GetBox(const ZIMCrvLimits& iLimits) const {
+  if (iLimits.IsEmpty() || _Surface->IsModifiable()) return ZIMPCurve::GetBox(iLimits);
+  KeptCircleBoxes& kept = GetFactory()->GetState<KeptCircleBoxes>();
+  const KeptCircleBoxes::Key key = KeptCircleBoxes::MakeKey(*this, iLimits);
+  if (const ZIMMathBox* box = kept.Find(_Surface, key)) return *box;
+  const ZIMMathBox box = ZIMPCurve::GetBox(iLimits);
+  kept.Keep(_Surface, key, box);
+  return box;
 }
 
 ZIMSurLimits ZIMPCircle::GetUVBox(const ZIMCrvLimits& iLimits) const {

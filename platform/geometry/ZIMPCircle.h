@@ -36,6 +36,8 @@ class ZIMPCircle final : public ZIMPCurve {
 
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
+  /// On a frozen surface, the box is taken from one kept for a p-circle of the same definition and stretch there.
+  ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
   ZIMSurLimits GetUVBox(const ZIMCrvLimits& iLimits) const override;
   ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const override;
   std::optional<ZIMMathCircle> GetMathCircle() const override;
