@@ -605,6 +605,27 @@ TEST(SplineSurfaces, AppendedSpansEvaluateAsThoseOfASurfaceMadeWithThem) {
   EXPECT_EQ(surface->EvalPoint({0.9, 0.5}).DistanceTo(former), 0);
 }
 
+// A p-circle on a frozen surface takes the box of one of the same definition there, until spans are appended where it
+// runs past the surface's end: its box is then that of a circle on a surface made with them.
+TEST(SplineSurfaces, ACircleOnAFrozenSurfaceIsBoxedAsOneOfTheSameDefinition) {
+  ZIMGeoFactory factory;
+  const ZIMKnotVector linear(1, {0, 1}, {2, 2});
+  ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+  surface->Freeze();
+  const auto circleOn = [&](ZIMSurface* iSurface) { return factory.CreatePCircle(0.3, {0.9, 0.5}, 0, 5, iSurface); };
+  const ZIMPCircle* first = circleOn(surface);
+  const ZIMMathBox flat = first->GetBox(first->GetLimits());
+  EXPECT_NEAR(flat.GetHigh()[2] - flat.GetLow()[2], 0, 1e-12);
+  EXPECT_EQ(circleOn(surface)->GetBox(first->GetLimits()), flat);
+
+  surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+  const ZIMSplineSurfaceData whole = surface->GetDefinition();
+  ZIMNurbsSurface* made = factory.CreateNurbsSurface(whole.knotsU, whole.knotsV, whole.poles, whole.weights);
+  const ZIMMathBox raised = circleOn(surface)->GetBox(first->GetLimits());
+  EXPECT_EQ(raised, circleOn(made)->GetBox(first->GetLimits()));
+  EXPECT_GT(raised.GetHigh()[2], 0.1);
+}
+
 TEST_F(Shapes, ExtensionStopsShortOfATurnAnApexAndAFold) {
   ZIMCircle* arc = factory.CreateCircle(2, axes.GetPlane(), 1, 2);
   EXPECT_FALSE(arc->Extend(ZIMCrvLimits(-50, 50)));
