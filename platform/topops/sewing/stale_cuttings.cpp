@@ -49,7 +49,9 @@ void WithdrawCuttingsExcept(const ZIMShell* iShell, const std::vector<ZIMCell*>&
   const auto counts = [&](ZIMCell* cell) { return wanted.Contains(cell) || iShell->Contains(cell); };
   std::vector<ZIMCutting*> stale, stranded;
   for (ZIMCutting* record : ZIMTopCutting::GetActiveCuttings(iShell->GetFactory())) {
-    if (!Cuts(record, iShell)) continue;
+    // A wanted guest other than a vertex keeps its record, wherever the record lies.
+    const bool keepsRecord = !record->GetGuest()->IsATypeOf(kVertexType) && wanted.Contains(record->GetGuest());
+    if (keepsRecord || !Cuts(record, iShell)) continue;
     if (!counts(record->GetGuest())) {
       stale.push_back(record);
     } else if (!counts(record->GetHost()) && record->GetGuest()->IsATypeOf(kVertexType)) {
