@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <memory_resource>
 #include <optional>
@@ -246,24 +247,34 @@ bool ZIMDisconnection::IsInScope(const ZIMCell* iCell) const {
 
 std::vector<ZIMCutting*> ZIMDisconnection::GatherRecords() {
   const Records active = ZIMTopCutting::GetActiveCuttings(_Domain->GetFactory());
-  ZIMInlineVector<bool, 64> isGathered;
-  isGathered.resize(active.size(), false);
+  // A record with a context belongs by its context alone, whatever guests were gathered: it is asked once. One
+  // without belongs once its host is in scope or among the guests, which grow from pass to pass.
+  enum class State : std::uint8_t { kOpen, kGathered, kOut };
+  ZIMInlineVector<State, 64> states;
+  states.resize(active.size(), State::kOpen);
   const auto belongs = [&](const ZIMCutting* record) {
-    if (record->GetContext()) return !_IsWire && IsInScope(record->GetContext());
     return _Guests.Contains(record->GetHost()) || IsInScope(record->GetHost());
   };
   for (bool hasGrown = true; hasGrown;) {
     hasGrown = false;
     for (std::size_t index = 0; index < active.size(); ++index) {
-      if (isGathered[index] || !belongs(active[index])) continue;
-      isGathered[index] = true;
+      if (states[index] != State::kOpen) continue;
+      if (const ZIMCell* context = active[index]->GetContext()) {
+        if (_IsWire || !IsInScope(context)) {
+          states[index] = State::kOut;
+          continue;
+        }
+      } else if (!belongs(active[index])) {
+        continue;
+      }
+      states[index] = State::kGathered;
       hasGrown |= _Guests.Insert(active[index]->GetGuest());
     }
   }
   Records records;
-  records.reserve(static_cast<std::size_t>(std::ranges::count(isGathered, true)));
+  records.reserve(static_cast<std::size_t>(std::ranges::count(states, State::kGathered)));
   for (std::size_t index = 0; index < active.size(); ++index) {
-    if (isGathered[index]) records.push_back(active[index]);
+    if (states[index] == State::kGathered) records.push_back(active[index]);
   }
   return records;
 }
