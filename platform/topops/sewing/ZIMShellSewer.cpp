@@ -253,12 +253,18 @@ class Sewing {
           _Covered.Insert(fragment);
       }
     }
+    // The edges of a covered face are read from its loops where they lie: an edge met again, as a seam is, adds
+    // nothing more.
+    const auto coverAcross = [&](ZIMEdge* iEdge) {
+      _CoveredEdges.Insert(iEdge);
+      if (_Borders.Contains(iEdge) || IsTrimmingCut(iEdge)) return;
+      for (const ZIMShellUse& use : GetOriginalUses(iEdge)) _Covered.Insert(use.face);
+    };
     for (ZIMFace* face : _Covered) {
       if (_Kept.Contains(face)) ThrowNotSeparating();
-      for (ZIMEdge* edge : face->GetEdges()) {
-        _CoveredEdges.Insert(edge);
-        if (_Borders.Contains(edge) || IsTrimmingCut(edge)) continue;
-        for (const ZIMShellUse& use : GetOriginalUses(edge)) _Covered.Insert(use.face);
+      for (const ZIMDomain* loop : face->GetBoundingDomains()) {
+        for (int position = 1; position <= loop->GetNbCells(); ++position)
+          coverAcross(static_cast<ZIMEdge*>(loop->GetUse(position).cell));
       }
     }
   }
