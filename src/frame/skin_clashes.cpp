@@ -75,11 +75,15 @@ PointerSet<ZIMFace> GetFacesAround(const ZIMFace* iFace) {
       }
     }
   };
-  for (const ZIMEdge* edge : iFace->GetEdges()) {
-    addFacesOf(edge);
-    for (const short side : {kSideStart, kSideEnd}) {
-      if (const ZIMVertex* vertex = edge->GetVertex(side)) {
-        for (const ZIMEdge* other : vertex->GetAllEdges()) addFacesOf(other);
+  // The edges are read from the loops where they lie; one met again, as a seam is, only repeats its faces.
+  for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      const auto* edge = static_cast<const ZIMEdge*>(loop->GetUse(position).cell);
+      addFacesOf(edge);
+      for (const short side : {kSideStart, kSideEnd}) {
+        if (const ZIMVertex* vertex = edge->GetVertex(side)) {
+          for (const ZIMEdge* other : vertex->GetAllEdges()) addFacesOf(other);
+        }
       }
     }
   }

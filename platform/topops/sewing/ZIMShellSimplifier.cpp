@@ -132,17 +132,29 @@ ZIMShellSimplifier::ZIMShellSimplifier(ZIMBody* ioBody, const ZIMTopData& iData)
 void ZIMShellSimplifier::Simplify(ZIMShell* ioShell, const ZIMListPtrZIMEdge* iEdges, bool iBetweenSkinFaces) {
   if (!ioShell) return;
   ZIMOrderedSet<ZIMEdge*> edges;
+  const auto isOfSkin = [&](const ZIMShellUse& use) { return _SkinFaces.Contains(use.face); };
   for (const ZIMFace* face : _SkinFaces) {
     if (!ioShell->Owns(face)) continue;
-    _Vertices.InsertAll(face->GetVertices());
-    for (ZIMEdge* edge : face->GetEdges()) {
-      const auto isOfSkin = [&](const ZIMShellUse& use) { return _SkinFaces.Contains(use.face); };
-      if (iBetweenSkinFaces) {
-        edges.Insert(edge);
-        continue;
+    // The loops are read where they lie, the vertices in travel order; a cell met again adds nothing more.
+    for (const ZIMDomain* loop : face->GetBoundingDomains()) {
+      for (int position = 1; position <= loop->GetNbCells(); ++position) {
+        const ZIMCellUse& use = loop->GetUse(position);
+        auto* edge = static_cast<ZIMEdge*>(use.cell);
+        for (const short side : {use.orientation, static_cast<short>(-use.orientation)}) {
+          if (ZIMVertex* vertex = edge->GetVertex(side)) _Vertices.Insert(vertex);
+        }
       }
-      GetUsesInShell(edge, ioShell, _Uses);
-      if (!std::ranges::all_of(_Uses, isOfSkin)) edges.Insert(edge);
+    }
+    for (const ZIMDomain* loop : face->GetBoundingDomains()) {
+      for (int position = 1; position <= loop->GetNbCells(); ++position) {
+        auto* edge = static_cast<ZIMEdge*>(loop->GetUse(position).cell);
+        if (iBetweenSkinFaces) {
+          edges.Insert(edge);
+          continue;
+        }
+        GetUsesInShell(edge, ioShell, _Uses);
+        if (!std::ranges::all_of(_Uses, isOfSkin)) edges.Insert(edge);
+      }
     }
   }
   if (iEdges) edges.InsertAll(*iEdges);

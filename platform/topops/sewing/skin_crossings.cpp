@@ -54,8 +54,12 @@ struct SkinParts {
     // Taken in the order found; those found while walking go at the end.
     Faces pending{iSeed};
     partOf.Insert(iSeed, part);
+    // The edges are read from the loops where they lie: one met again, as a seam is, adds nothing more.
     for (std::size_t next = 0; next < pending.size(); ++next) {
-      for (ZIMEdge* edge : pending[next]->GetEdges()) Follow(edge, part, pending);
+      for (const ZIMDomain* loop : pending[next]->GetBoundingDomains()) {
+        for (int position = 1; position <= loop->GetNbCells(); ++position)
+          Follow(static_cast<ZIMEdge*>(loop->GetUse(position).cell), part, pending);
+      }
     }
   }
 
