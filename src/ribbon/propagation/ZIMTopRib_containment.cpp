@@ -375,12 +375,14 @@ bool ZIMTopRib::RibbonIsSmallerThanGap() const {
     const double gap = first.DistanceTo(last);
 
     // The tracks are summed until they are longer than the gap, or the sections run out: the ribbon is long enough
-    // only when the section that takes it past the gap also takes it past twice the gap.
+    // only when the section that takes it past the gap also takes it past twice the gap. The first section starts
+    // where the gap does.
     double length = 0;
     for (int index = _StartOfRib; index <= _EndOfRib && length <= gap; ++index) {
       const ZIMTopRibNuplet& nuplet = *GetNuplet(index);
-      ZIMMathPoint from, to;
-      if (!pointAt(nuplet, kAtStart, support, from) || !pointAt(nuplet, kAtEnd, support, to)) return true;
+      ZIMMathPoint from = first, to;
+      if ((index != _StartOfRib && !pointAt(nuplet, kAtStart, support, from)) || !pointAt(nuplet, kAtEnd, support, to))
+        return true;
       length += from.DistanceTo(to);
     }
     if (length > 2 * gap) return false;
