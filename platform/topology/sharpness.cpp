@@ -42,10 +42,12 @@ constexpr double kZero = ZIMGetDefaultTolerance().GetScalarEpsilon();
 
 short SignOf(double iValue) { return iValue > kZero ? 1 : iValue < -kZero ? -1 : 0; }
 
-ZIMCrvLimits GetSampledLimits(const ZIMEdge* iEdge) {
-  const ZIMCrvLimits limits = iEdge->GetLimits();
-  return limits.IsEmpty() && iEdge->GetCurve() ? iEdge->GetCurve()->GetLimits() : limits;
+/// The limits over which an edge of those bounds is sampled: its curve's when it has none.
+ZIMCrvLimits GetSampledLimits(const ZIMEdge* iEdge, const ZIMCrvLimits& iBounds) {
+  return iBounds.IsEmpty() && iEdge->GetCurve() ? iEdge->GetCurve()->GetLimits() : iBounds;
 }
+
+ZIMCrvLimits GetSampledLimits(const ZIMEdge* iEdge) { return GetSampledLimits(iEdge, iEdge->GetLimits()); }
 
 ZIMCrvParam GetSample(const ZIMCrvLimits& iLimits, int iIndex) {
   return ZIMCrvParam(static_cast<double>(iIndex) / kNbStretches, iLimits);
@@ -138,8 +140,12 @@ bool RunsRound(const ZIMCurve* iCurve, const ZIMMathVector& iAxis) {
 /// A face as seen from an edge that bounds it or lies in it.
 class Wing {
  public:
+  // The use is found once, for the p-curve and for whether the face holds it.
   Wing(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSeamSide)
-      : _Curve(iEdge->GetCurve()), _Face(iFace), _PCurve(iEdge->GetPCurve(iFace, iSeamSide)) {
+      : _Curve(iEdge->GetCurve()),
+        _Face(iFace),
+        _Use(iEdge->GetUseOnFace(iFace, iSeamSide)),
+        _PCurve(_Use ? iEdge->GetPCurveOfUse(iFace, *_Use) : iEdge->GetPCurve(iFace, iSeamSide)) {
     short side = 0;
     if (iEdge->IsOnBoundaryOf(iFace, &side)) _Side = side == kSideUnknown ? iSeamSide : side;
   }
@@ -157,9 +163,8 @@ class Wing {
   }
   /// The p-curve is one that the cells hold: the use's, or one of the edge curve's own, not one that a cutting record
   /// lends for a while.
-  bool IsOnHeldPCurve(const ZIMEdge* iEdge, short iSeamSide) const {
-    const ZIMCellUse* use = iEdge->GetUseOnFace(_Face, iSeamSide);
-    return _PCurve && use && (use->pcurve == _PCurve || (_Curve && _Curve->IsContaining(_PCurve)));
+  bool IsOnHeldPCurve() const {
+    return _PCurve && _Use && (_Use->pcurve == _PCurve || (_Curve && _Curve->IsContaining(_PCurve)));
   }
 
   std::optional<ZIMMathVector> EvalNormal(const ZIMCrvParam& iParam) const {
@@ -172,6 +177,8 @@ class Wing {
  private:
   const ZIMEdgeCurve* _Curve;
   const ZIMFace* _Face;
+  /// The edge's use on the face, on that side of a seam; null when it does not bound the face.
+  const ZIMCellUse* _Use;
   const ZIMPCurve* _PCurve;
   short _Side = kSideUnknown;
 };
@@ -235,10 +242,7 @@ class Dihedral {
 
   /// Whether the turn depends only on what a frozen edge and frozen faces keep: the edge has both bounds, and both
   /// faces are bounded by it on p-curves that they hold.
-  bool IsLasting() const {
-    return !_Edge->GetLimits().IsEmpty() && _First.IsOnHeldPCurve(_Edge, _IsOneFace ? kSideLeft : kSideUnknown) &&
-           _Second.IsOnHeldPCurve(_Edge, _IsOneFace ? kSideRight : kSideUnknown);
-  }
+  bool IsLasting() const { return !GetBounds().IsEmpty() && _First.IsOnHeldPCurve() && _Second.IsOnHeldPCurve(); }
 
   /// The same faces the other way round, asked with no shell: what a dihedral built so would find.
   Dihedral Reversed() const {
@@ -313,7 +317,7 @@ class Dihedral {
 
   /// Over the whole edge; at its middle alone when both faces are planes.
   Turn Measure() const {
-    const ZIMCrvLimits limits = GetSampledLimits(_Edge);
+    const ZIMCrvLimits limits = GetSampledLimits(_Edge, GetBounds());
     if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits));
     Tally tally;
     if (IsSameAllAlong()) {
@@ -328,7 +332,7 @@ class Dihedral {
 
   /// Whether `Measure` finds it smooth; a sharp place ends the search.
   bool IsSmooth() const {
-    const ZIMCrvLimits limits = GetSampledLimits(_Edge);
+    const ZIMCrvLimits limits = GetSampledLimits(_Edge, GetBounds());
     if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits)).sharpness.kind == kSmooth;
     if (IsSameAllAlong()) return Eval(GetSample(limits, kMiddleSample)).sharpness.kind == kSmooth;
     // Where the faces meet square all round, no place is smooth.
@@ -359,7 +363,7 @@ class Dihedral {
       return {TurnAt(place->normal1, place->normal2, place->tangent),
               reversed.TurnAt(place->normal2, place->normal1, place->tangent)};
     };
-    const ZIMCrvLimits limits = GetSampledLimits(_Edge);
+    const ZIMCrvLimits limits = GetSampledLimits(_Edge, GetBounds());
     if (_First.IsPlanar() && _Second.IsPlanar()) return turnsAt(ZIMCrvParam(0.5, limits));
     std::array<Tally, 2> tallies;
     const std::optional<Place> square = IsSameAllAlong() ? std::nullopt : FindSquarePlace(limits);
@@ -381,6 +385,12 @@ class Dihedral {
   }
 
  private:
+  /// The edge's limits between its vertices, read once for the measure and for whether it lasts.
+  const ZIMCrvLimits& GetBounds() const {
+    if (!_Bounds) _Bounds = _Edge->GetLimits();
+    return *_Bounds;
+  }
+
   const ZIMEdge* _Edge;
   Wing _First;
   Wing _Second;
@@ -388,6 +398,7 @@ class Dihedral {
   short _SideInShell1;
   short _SideInShell2;
   double _Tolerance;
+  mutable std::optional<ZIMCrvLimits> _Bounds;
 };
 
 /// What is asked of a dihedral: the turn at a place, the whole measure, or only whether it is smooth.
@@ -577,16 +588,24 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
   const Dihedral dihedral(iEdge, iFace1, iFace2, iShell, iTolerance);
   asked.pcurves = dihedral.GetPCurves();
   if (asked.pcurves[0] && asked.pcurves[1]) asked.pcurveTags = {asked.pcurves[0]->GetTag(), asked.pcurves[1]->GetTag()};
-  KeyedSharpness reversed = Reversed(asked);
-  const bool isReversedAsked = iQuestion.kind == Question::Kind::kWhole && iFace1 != iFace2 &&
-                               !FindKept(measures, iEdge, reversed.question, reversed.faces, reversed.faceTags,
-                                         reversed.sidesInShell, reversed.tolerance);
-  const Turn turn = MeasureAnew(dihedral, iQuestion, isReversedAsked, reversed.turn);
+  // Only a whole measure of two faces is kept the other way round too, when that is not kept already.
+  std::optional<KeyedSharpness> reversed;
+  if (iQuestion.kind == Question::Kind::kWhole && iFace1 != iFace2) {
+    reversed = Reversed(asked);
+    if (FindKept(measures, iEdge, reversed->question, reversed->faces, reversed->faceTags, reversed->sidesInShell,
+                 reversed->tolerance))
+      reversed.reset();
+  }
+  Turn reversedTurn;
+  const Turn turn = MeasureAnew(dihedral, iQuestion, reversed.has_value(), reversedTurn);
   // A turn that is not a number is worked out again at every asking, whatever sign it would be asked under.
   if (!dihedral.IsLasting() || std::isnan(turn.angle)) return turn;
   asked.turn = Signed(turn, kept.sign, iQuestion);
   Keep(measures, asked);
-  if (isReversedAsked) Keep(measures, reversed);
+  if (reversed) {
+    reversed->turn = reversedTurn;
+    Keep(measures, *reversed);
+  }
   return turn;
 }
 
