@@ -372,6 +372,6 @@ void ZIMRlmOutNuplet::ExtrapolateOnCommonSurface(int iDirection, ZIMTopRibTool& 
   // Forgetting the ribbon keeps its contact cell: the cells are cleared after it.
   SetExtrapolationEdgeRibbon(iDirection, iRlm, nullptr, 0, kNoOrientation);
   for (const int end : {iDirection, -iDirection}) SetExtrapolationContactCell(end, iRlm, nullptr, true);
-  DeleteWithItsMacroTool(extrapolation);
+  DeleteWithMacroTool(extrapolation);
   if (hasBestFaceLevel) SetBestFaceForExtrRib(iBestFace, kBestFaceFound);
 }

@@ -190,8 +190,7 @@ void ZIMRlmOutNuplet::TryNextStrategy(int iSide, ZIMRlmTool& iTool, const ZIMExt
     if (GetTraceOption(0))
       Trace("GetNextExtrapolationEdgeRibbon : Strategy for extrapolation was ", static_cast<int>(strategy));
   }
-  if (oRib && (oRib->GetStartOfRib() < 1 || oRib->GetEndOfRib() < 1))
-    DeleteWithItsMacroTool(std::exchange(oRib, nullptr));
+  if (oRib && (oRib->GetStartOfRib() < 1 || oRib->GetEndOfRib() < 1)) DeleteWithMacroTool(std::exchange(oRib, nullptr));
   if (strategy == last) _Strategies[iSide] = Strategy::kNone;
 }
 

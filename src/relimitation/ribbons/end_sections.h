@@ -6,7 +6,6 @@
 #include "relimitation/ribbons/ZIMRlmInNuplet.h"
 #include "relimitation/ribbons/ZIMRlmOutNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
-#include "ribbon/model/ZIMTopRibMacroTool.h"
 
 /// The section as an out-section (an in-section), or null for null and for a section of the other kind.
 inline ZIMRlmOutNuplet* AsOutNuplet(ZIMTopRibNuplet* iSection) { return ToRlmOutNuplet(iSection); }
@@ -16,14 +15,6 @@ inline ZIMRlmInNuplet* AsInNuplet(ZIMTopRibNuplet* iSection) { return ToRlmInNup
 inline ZIMRlmRib* GetExtrapolationRlmRib(const ZIMTopRibNuplet* iSection, int iEnd, int iSupport,
                                          int* oRibEnd = nullptr, short* oKind = nullptr) {
   return iSection ? ToRlmRib(iSection->GetExtrapolationEdgeRibbon(iEnd, iSupport, oRibEnd, oKind)) : nullptr;
-}
-
-/// Deletes the ribbon and then its macro tool; nothing for null.
-inline void DeleteWithItsMacroTool(ZIMTopRib* iRibbon) {
-  if (!iRibbon) return;
-  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
-  delete iRibbon;
-  delete macroTool;
 }
 
 /// The section forgets the extrapolation edge ribbon of that end (no ribbon, kind kNoOrientation) and needs nothing

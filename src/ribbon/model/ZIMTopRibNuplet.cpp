@@ -46,13 +46,6 @@ ZIMTopRibNuplet::~ZIMTopRibNuplet() {
   DeleteWithMacroTool(_CompletionRibbons.start);
 }
 
-void ZIMTopRibNuplet::DeleteWithMacroTool(ZIMTopRib* iRibbon) {
-  if (!iRibbon) return;
-  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
-  delete iRibbon;
-  delete macroTool;
-}
-
 void ZIMTopRibNuplet::DeleteExtrapolationRibbons() {
   for (ZIMPerEnd<Extrapolation>& extrapolations : _Extrapolations) {
     for (const int end : kBothEnds) {

@@ -693,7 +693,6 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   }
 
   // Ownership
-  static void DeleteWithMacroTool(ZIMTopRib* iRibbon);
   void DeleteExtrapolationRibbons();
   void ClearSupCand(int iDirection, int iSupport);
 

@@ -142,3 +142,10 @@ void ZIMTopRib::Dump(ZIMQRXOutput& ioOutput) {
     nuplet->Dump(ioOutput);
   }
 }
+
+void DeleteWithMacroTool(ZIMTopRib* iRibbon) {
+  if (!iRibbon) return;
+  ZIMTopRibMacroTool* macroTool = iRibbon->GetMacroTool();
+  delete iRibbon;
+  delete macroTool;
+}

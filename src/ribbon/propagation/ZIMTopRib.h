@@ -852,6 +852,9 @@ class ZIMTopRib : public ZIMTopRibObject {
   ZIMBorderVerdicts _BorderVerdicts;
 };
 
+/// Deletes the ribbon and then its macro tool, which the ribbon does not own; nothing for null.
+void DeleteWithMacroTool(ZIMTopRib* iRibbon);
+
 /// A ribbon of the family, or null for null or a ribbon of another family.
 inline ZIMBlendRib* ToBlendRib(ZIMTopRib* iRibbon) { return iRibbon ? iRibbon->GetAsBlendRib() : nullptr; }
 inline ZIMRlmRib* ToRlmRib(ZIMTopRib* iRibbon) { return iRibbon ? iRibbon->GetAsRlmRib() : nullptr; }

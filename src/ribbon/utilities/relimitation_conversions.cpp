@@ -453,7 +453,7 @@ void TransferRelimComplementData(ZIMSoftwareConfiguration* iConfig, int iSide, Z
     else if (firstOut)
       CarryContactCellsAlong(iSide, rlm, *firstOut, *iSecond, *secondOut);
   }
-  DeleteWithItsMacroTool(detached.ribbon);
+  DeleteWithMacroTool(detached.ribbon);
 }
 
 void GetExtrapolContactCell(ZIMRlmNuplet* iSection, int iSkinIndex, ZIMRelimCandidateFaces* iLoop, ZIMCell*& oAtStart,
@@ -553,7 +553,7 @@ void CleanSection(ZIMTopRibNuplet& ioSection, const JoinedEnd& iEnd, int iIndex,
       ioSection.SetRelimState(end, iSupport, State::kComplete);
   for (const int end : kBothEnds) {
     if (iIndex == iEnd.runStart && end == -iEnd.dir) continue;
-    DeleteWithItsMacroTool(ioSection.StealExtrapolationEdgeRibbon(end, iSupport));
+    DeleteWithMacroTool(ioSection.StealExtrapolationEdgeRibbon(end, iSupport));
   }
 }
 
