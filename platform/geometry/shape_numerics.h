@@ -73,17 +73,20 @@ class ZIMAngleMemo {
   void Share(ZIMAngleTable* iTable) { _Table = iTable; }
 
   CosSin Of(double iAngle) {
-    if (iAngle == _Angles[_Last]) return _Values[_Last];
+    // Angles are told by their bits, as the table tells them: the sines of the two zeros differ in sign.
+    const auto bits = std::bit_cast<std::uint64_t>(iAngle);
+    if (bits == _Angles[_Last]) return _Values[_Last];
     _Last = 1 - _Last;
-    if (iAngle != _Angles[_Last]) {
+    if (bits != _Angles[_Last]) {
       _Values[_Last] = _Table ? _Table->Of(iAngle) : ZIMCosSinOf(iAngle);
-      _Angles[_Last] = iAngle;
+      _Angles[_Last] = bits;
     }
     return _Values[_Last];
   }
 
  private:
-  double _Angles[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+  /// The bits of the angles; the angle +0 fills both at first.
+  std::uint64_t _Angles[2] = {0, 0};
   CosSin _Values[2] = {{1, 0}, {1, 0}};
   int _Last = 0;
   ZIMAngleTable* _Table = nullptr;

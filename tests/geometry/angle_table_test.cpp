@@ -7,6 +7,7 @@
 
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/angle_table.h"
+#include "geometry/shape_numerics.h"
 #include "math/constants.h"
 
 namespace {
@@ -25,6 +26,21 @@ TEST(AngleTable, GivesTheFunctionsBitForBit) {
   for (int pass = 0; pass < 2; ++pass) {
     for (double angle : angles) {
       const ZIMCosSin found = table->Of(angle);
+      ASSERT_EQ(Bits(found.cosine), Bits(std::cos(angle))) << angle;
+      ASSERT_EQ(Bits(found.sine), Bits(std::sin(angle))) << angle;
+    }
+  }
+}
+
+// A shape's memo of its last two angles stands in front of the table, and gives the same bits: the two zeros apart too,
+// one after the other, with the table and without it.
+TEST(AngleTable, AShapesMemoOfItsLastAnglesGivesTheFunctionsBitForBit) {
+  ZIMGeoFactory factory;
+  for (ZIMAngleTable* table : {ZIMGetAngleTable(&factory), static_cast<ZIMAngleTable*>(nullptr)}) {
+    ZIMAngleMemo memo;
+    memo.Share(table);
+    for (double angle : {-0.0, 0.0, -0.0, 0.5, 0.0, -0.0, 0.5, -0.0, 0.0}) {
+      const ZIMCosSin found = memo.Of(angle);
       ASSERT_EQ(Bits(found.cosine), Bits(std::cos(angle))) << angle;
       ASSERT_EQ(Bits(found.sine), Bits(std::sin(angle))) << angle;
     }
