@@ -416,11 +416,11 @@ class Sewing {
   template <class T>
   ZIMOrderedSet<T*> GetReplacedCells() const {
     ZIMOrderedSet<T*> replaced;
-    for (const ZIMQRXJournalItem* item : _Steps.GetItems()) {
-      for (ZIMGeometry* source : item->GetFirstObjs()) {
+    _Steps.ForEachItem([&](const ZIMQRXJournalItem* iItem) {
+      for (ZIMGeometry* source : iItem->GetFirstObjs()) {
         if (T* cell = ZIMCast<T>(source); cell && IsOld(cell)) replaced.Insert(cell);
       }
-    }
+    });
     return replaced;
   }
 
