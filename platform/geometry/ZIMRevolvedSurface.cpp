@@ -1,5 +1,8 @@
 #include "geometry/ZIMRevolvedSurface.h"
 
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "geometry/ZIMCone.h"
@@ -221,36 +224,48 @@ std::optional<ZIMMathLine> ZIMRevolvedSurface::GetIsoLine(ZIMIsoDirection iDirec
 
 ZIMMathBox ZIMRevolvedSurface::GetBox(const ZIMSurLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
-  const double radius = _Meridian.circleRadius;
-  const std::optional<ZIMAngleSpan> along =
-      HasCircularMeridian()
-          ? std::optional(ZIMAngleSpan(iLimits.GetLowV() / radius, iLimits.GetHighV() / radius, _BoxAlong))
-          : std::nullopt;
-  // The range of iOut × radius + iUp × height along the meridian.
-  const auto meridianRange = [&](double iOut, double iUp) -> ZIMMathInterval {
-    const double base = iOut * _Meridian.radius;
-    if (!HasCircularMeridian()) {
-      const double slope = iOut * _SinHalfAngle + iUp * _CosHalfAngle;
-      const auto [low, high] = std::minmax({slope * iLimits.GetLowV(), slope * iLimits.GetHighV()});
-      return {base + low, base + high};
+  // A coordinate is linear in that of the radial direction, so its extremes lie on the meridians where that one has its
+  // own: iMeridianRange(iOut, iUp) is the range of iOut × radius + iUp × height along the meridian.
+  const ZIMAngleSpan around(iLimits.GetLowU() / GetAngleScale(), iLimits.GetHighU() / GetAngleScale(), _BoxAround);
+  const auto boxOver = [&](const auto& iMeridianRange, bool iIsOneMeridian) -> ZIMMathBox {
+    ZIMMathPoint low = _Frame.origin;
+    ZIMMathPoint high = _Frame.origin;
+    for (int axis = 0; axis < 3; ++axis) {
+      const ZIMMathInterval radial = _Radials[axis].Over(around);
+      const ZIMMathInterval first = iMeridianRange(radial.low, _Frame.z[axis]);
+      // On one meridian the radial coordinate mostly has one value, and the second range is then the first.
+      const bool isOneValue =
+          iIsOneMeridian && std::bit_cast<std::uint64_t>(radial.low) == std::bit_cast<std::uint64_t>(radial.high);
+      const ZIMMathInterval second = isOneValue ? first : iMeridianRange(radial.high, _Frame.z[axis]);
+      low[axis] += std::min(first.low, second.low);
+      high[axis] += std::max(first.high, second.high);
     }
-    const ZIMMathInterval range = SinusoidRange(iOut * radius, iUp * radius, *along);
-    return {base + range.low, base + range.high};
+    return {low, high};
   };
 
-  // A coordinate is linear in that of the radial direction, so its extremes lie on the meridians where that one has its
-  // own.
-  ZIMMathPoint low = _Frame.origin;
-  ZIMMathPoint high = _Frame.origin;
-  const ZIMAngleSpan around(iLimits.GetLowU() / GetAngleScale(), iLimits.GetHighU() / GetAngleScale(), _BoxAround);
-  for (int axis = 0; axis < 3; ++axis) {
-    const ZIMMathInterval radial = _Radials[axis].Over(around);
-    const ZIMMathInterval first = meridianRange(radial.low, _Frame.z[axis]);
-    const ZIMMathInterval second = meridianRange(radial.high, _Frame.z[axis]);
-    low[axis] += std::min(first.low, second.low);
-    high[axis] += std::max(first.high, second.high);
+  if (!HasCircularMeridian()) {
+    return boxOver(
+        [&](double iOut, double iUp) -> ZIMMathInterval {
+          const double base = iOut * _Meridian.radius;
+          const double slope = iOut * _SinHalfAngle + iUp * _CosHalfAngle;
+          const auto [low, high] = std::minmax({slope * iLimits.GetLowV(), slope * iLimits.GetHighV()});
+          return {base + low, base + high};
+        },
+        false);
   }
-  return {low, high};
+  const double radius = _Meridian.circleRadius;
+  const ZIMAngleSpan along(iLimits.GetLowV() / radius, iLimits.GetHighV() / radius, _BoxAlong);
+  // Along one parallel a sinusoid mostly takes its value at that angle, without the search of its peak.
+  const bool isOneParallel = iLimits.GetLowV() == iLimits.GetHighV();
+  return boxOver(
+      [&](double iOut, double iUp) -> ZIMMathInterval {
+        const double base = iOut * _Meridian.radius;
+        const std::optional<ZIMMathInterval> atOne =
+            isOneParallel ? SinusoidRangeAtOneAngle(iOut * radius, iUp * radius, along) : std::nullopt;
+        const ZIMMathInterval range = atOne ? *atOne : SinusoidRange(iOut * radius, iUp * radius, along);
+        return {base + range.low, base + range.high};
+      },
+      iLimits.GetLowU() == iLimits.GetHighU());
 }
 
 void ZIMRevolvedSurface::Write(ZIMQRXStream& ioStream) const {

@@ -148,6 +148,20 @@ inline ZIMMathInterval SinusoidRange(double iCos, double iSin, const ZIMAngleSpa
   return ZIMSinusoid{iCos, iSin, amplitude, std::atan2(iSin, iCos)}.Over(iSpan);
 }
 
+/// SinusoidRange over a span of one angle that is neither the peak's nor the trough's, to the bit, without the peak's
+/// angle: nothing where it may be one of them. Below this share of the amplitude, the value there keeps the angle
+/// more than a thousandth of a radian from both, far beyond the rounding of their search at angles under a million.
+inline constexpr double kBelowPeakShare = 1 - 1e-6;
+inline std::optional<ZIMMathInterval> SinusoidRangeAtOneAngle(double iCos, double iSin, const ZIMAngleSpan& iSpan) {
+  if (!(iSpan.from == iSpan.to && std::abs(iSpan.from) < 1e6)) return std::nullopt;
+  const double amplitude = std::sqrt(iCos * iCos + iSin * iSin);
+  const double atFrom = iCos * iSpan.cosFrom + iSin * iSpan.sinFrom;
+  const double atTo = iCos * iSpan.cosTo + iSin * iSpan.sinTo;
+  const double bound = kBelowPeakShare * amplitude;
+  if (!(std::abs(atFrom) < bound && std::abs(atTo) < bound)) return std::nullopt;
+  return ZIMMathInterval{std::min(atFrom, atTo), std::max(atFrom, atTo)};
+}
+
 /// The least and greatest value of iCos cos a + iSin sin a, for a from iFrom to iTo.
 inline ZIMMathInterval SinusoidRange(double iCos, double iSin, double iFrom, double iTo) {
   if (iCos == 0 && iSin == 0) return {-0.0, 0.0};  // no amplitude
