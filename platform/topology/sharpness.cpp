@@ -137,6 +137,12 @@ bool RunsRound(const ZIMCurve* iCurve, const ZIMMathVector& iAxis) {
   return axis && AreAlong(*axis, iAxis);
 }
 
+/// Whether a face on that surface, judged along an edge on that p-curve, has the same normal to the last bit wherever
+/// the edge meets it: the surface is a plane, or the p-curve a ruling of a straight cylinder.
+bool HasFixedNormal(const ZIMSurface* iSurface, const ZIMPCurve* iPCurve) {
+  return ZIMCast<ZIMPlane>(iSurface) || (IsStraightCylinder(iSurface) && IsRulingOfCylinder(iPCurve));
+}
+
 /// A face as seen from an edge that bounds it or lies in it.
 class Wing {
  public:
@@ -157,10 +163,7 @@ class Wing {
   bool IsPlanar() const { return _Face->IsPlanar(); }
   /// The face's normal is the same vector to the last bit wherever the edge meets it: the face lies on a plane, or the
   /// edge on a ruling of a straight cylinder.
-  bool HasFixedNormal() const {
-    const ZIMSurface* surface = _Face->GetSurface();
-    return ZIMCast<ZIMPlane>(surface) || (IsStraightCylinder(surface) && IsRulingOfCylinder(_PCurve));
-  }
+  bool HasFixedNormal() const { return ::HasFixedNormal(_Face->GetSurface(), _PCurve); }
   /// The p-curve is one that the cells hold: the use's, or one of the edge curve's own, not one that a cutting record
   /// lends for a while.
   bool IsOnHeldPCurve() const {
@@ -463,7 +466,7 @@ struct KeptSharpness : ZIMFactoryState {
 /// each key tells). The p-curve that a face is judged on is chosen from these alone (the use's, a guest record's, or
 /// one of the curve's on the surface), and so are the faces' sides along the edge: while all hold, the dihedral would
 /// be built on the same p-curves and sides, and would turn as it did.
-bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
+[[gnu::always_inline]] inline bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
   // The three keys are taken together, at one moment of one factory: the edge's check of reshaping is the faces' too.
   // Measures on p-curves that a collection freed are gone (`KeptSharpness::OnCollect`).
   const ZIMShapeMoment& moment = iMeasured.keys[0].moment;
@@ -504,6 +507,28 @@ const KeyedSharpness* FindKept(const std::vector<KeyedSharpness>& iMeasures, con
     const bool answers = iMeasured.question == iAsked || (iAsked.kind == Question::Kind::kSmoothness &&
                                                           iMeasured.question.kind == Question::Kind::kWhole);
     return answers && iMeasured.IsAbout(iFaces, iFaceTags, iSides, iTolerance) && IsStillMeasured(iMeasured, iEdge);
+  });
+  return found == iMeasures.end() ? nullptr : &*found;
+}
+
+/// Whether a turn kept at one place is the turn at every other: the dihedral that it was worked out on gives the same
+/// normals and tangent to the last bit at every place (`Dihedral::IsSameAllAlong`), read from the p-curves that it was
+/// judged on.
+bool IsTurnEverywhere(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
+  return HasFixedTangent(iEdge) && HasFixedNormal(iMeasured.faces[0]->GetSurface(), iMeasured.pcurves[0]) &&
+         HasFixedNormal(iMeasured.faces[1]->GetSurface(), iMeasured.pcurves[1]);
+}
+
+/// A turn kept at another place that answers the turn at a place, as FindKept finds a measure, or null: the turn at a
+/// place where every place turns alike, still measured.
+const KeyedSharpness* FindTurnElsewhere(const std::vector<KeyedSharpness>& iMeasures, const ZIMEdge* iEdge,
+                                        const Question& iAsked, const std::array<const ZIMFace*, 2>& iFaces,
+                                        const std::array<int, 2>& iFaceTags, const std::array<short, 2>& iSides,
+                                        double iTolerance) {
+  if (iAsked.kind != Question::Kind::kAt || !std::isfinite(iAsked.place.GetValue())) return nullptr;
+  const auto found = std::ranges::find_if(iMeasures, [&](const KeyedSharpness& iMeasured) {
+    return iMeasured.question.kind == Question::Kind::kAt && iMeasured.IsAbout(iFaces, iFaceTags, iSides, iTolerance) &&
+           IsTurnEverywhere(iMeasured, iEdge) && IsStillMeasured(iMeasured, iEdge);
   });
   return found == iMeasures.end() ? nullptr : &*found;
 }
@@ -569,8 +594,9 @@ void Keep(std::vector<KeyedSharpness>& ioMeasures, const KeyedSharpness& iMeasur
 
 /// The answer to a question about two faces along an edge, kept under the keys of the three (for a whole measure or
 /// the smoothness, only where one of them is modifiable; a frozen edge keeps those itself): a question asked again
-/// while they hold is answered without building the dihedral. A place is judged by its value alone, as evaluation is;
-/// the sides in the shell are kept as `KeptSides` tells, and the tolerance is part of the question. Asked only whether
+/// while they hold is answered without building the dihedral. A place is judged by its value alone, as evaluation is,
+/// and where every place gives the same normals and tangent to the last bit, the turn at one answers the others; the
+/// sides in the shell are kept as `KeptSides` tells, and the tolerance is part of the question. Asked only whether
 /// it is smooth, the answer's kind is smooth or sharp, and nothing else of it is worked out; a whole measure kept
 /// answers it too, since it is smooth exactly where that search finds no sharp place and some known one. A whole
 /// measure also keeps the faces the other way round, measured on the same normals.
@@ -582,6 +608,9 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
   const std::array<int, 2> faceTags{iFace1->GetTag(), iFace2->GetTag()};
   if (const KeyedSharpness* measured = FindKept(measures, iEdge, iQuestion, faces, faceTags, kept.sides, iTolerance))
     return AnswerFromKept(*measured, kept.sign, iQuestion);
+  if (const KeyedSharpness* elsewhere =
+          FindTurnElsewhere(measures, iEdge, iQuestion, faces, faceTags, kept.sides, iTolerance))
+    return Signed(elsewhere->turn, kept.sign, iQuestion);
 
   KeyedSharpness asked{iEdge->GetTag(), iQuestion, faces, faceTags, kept.sides, iTolerance, {}, {}, {}, {}};
   asked.keys = {iEdge->GetShapeKey(), iFace1->GetShapeKey(), iFace2->GetShapeKey()};
