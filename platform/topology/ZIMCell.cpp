@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <tuple>
-#include <unordered_set>
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMQRXStream.h"
@@ -245,12 +244,14 @@ void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtr
   if (cells.Size() <= kFewCells || HasMoreUsesThan(iCell, cells.Size() * kUsesPerQuestion)) {
     cells.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(iCell); });
   } else {
-    // Only a cell that the other holds, at some depth, can bound it, so only those are asked.
+    // Only a cell that the other holds, at some depth, can bound it, so only those are asked. The held cells are
+    // searched in order, with no set made of them.
     ZIMListPtrZIMCell held;
     held.Reserve(kRoomAtFirst);
     iCell->GatherCells(iDimension, held);
-    const std::unordered_set<const ZIMCell*> isHeld(held.begin(), held.end());
-    cells.RemoveIf([&](const ZIMCell* cell) { return !isHeld.contains(cell) || !cell->IsOnBoundaryOf(iCell); });
+    std::ranges::sort(held);
+    cells.RemoveIf(
+        [&](ZIMCell* cell) { return !std::ranges::binary_search(held, cell) || !cell->IsOnBoundaryOf(iCell); });
   }
   oCells.AppendMissing(cells);
 }
