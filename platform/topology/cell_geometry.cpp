@@ -177,6 +177,13 @@ bool EvalOnEdge(const ZIMEdge* iEdge, const ZIMVertex* iVertex, int iMask, ZIMMa
   return GetParamOnEdge(iVertex, iEdge, param) && EvalOnEdge(iEdge, param, iMask, oPoint, oTangent);
 }
 
+bool EvalLeavingTangent(const ZIMEdge* iEdge, const ZIMVertex* iVertex, ZIMMathVector& oTangent) {
+  ZIMCrvParam param;
+  if (!TopologicalBasic::GetGeometryOn(iVertex, iEdge, param) || !iEdge->EvalTangent(param, oTangent)) return false;
+  if (iEdge->GetStartVertex() != iVertex) oTangent = -oTangent;
+  return true;
+}
+
 bool EvalOnCell(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex, const ZIMCell* iThrough,
                 const ZIMCell* iOn, int iMask, ZIMMathPoint* oPoint, ZIMMathVector* oDirection) {
   if (!iVertex) return false;

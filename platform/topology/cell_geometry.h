@@ -27,6 +27,9 @@ bool EvalOnEdge(const ZIMEdge* iEdge, const ZIMCrvParam& iParam, int iMask, ZIMM
                 ZIMMathVector* oTangent);
 bool EvalOnEdge(const ZIMEdge* iEdge, const ZIMVertex* iVertex, int iMask, ZIMMathPoint* oPoint,
                 ZIMMathVector* oTangent);
+/// The unit tangent of the edge at the vertex, pointing away from it: along the edge at its start vertex, against it
+/// elsewhere. False when the vertex has no point on the edge or the edge no tangent there.
+bool EvalLeavingTangent(const ZIMEdge* iEdge, const ZIMVertex* iVertex, ZIMMathVector& oTangent);
 /// Evaluates a face, an edge, or a vertex for its point alone, at the vertex as located through another cell. False
 /// when the vertex has no position there.
 bool EvalOnCell(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex, const ZIMCell* iThrough,

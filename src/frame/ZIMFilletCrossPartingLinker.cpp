@@ -14,17 +14,10 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMTopSharpness.h"
 #include "topology/ZIMVertex.h"
+#include "topology/cell_geometry.h"
 #include "topology/sharpness.h"
 
 namespace {
-
-/// The unit tangent of the edge at the vertex, leaving it; false when there is none.
-bool LeavingTangent(const ZIMEdge* iEdge, const ZIMVertex* iVertex, ZIMMathVector& oTangent) {
-  ZIMCrvParam param;
-  if (!TopologicalBasic::GetGeometryOn(iVertex, iEdge, param) || !iEdge->EvalTangent(param, oTangent)) return false;
-  if (iEdge->GetStartVertex() != iVertex) oTangent = -oTangent;
-  return true;
-}
 
 /// The vertex of the body at that vertex's place: itself when the body holds it.
 ZIMVertex* BodyVertexAt(ZIMBody* iBody, ZIMVertex* iVertex) {
@@ -51,7 +44,7 @@ void ZIMFilletCrossPartingLinker::GetEdges(ZIMBody* iBody, ZIMVertex*& ioVertex,
     ZIMMathVector tangent;
     if (!border) continue;
     ZIMVertex* end = TopologicalBasic::IsOnBorder(corner, border) ? corner : given;
-    if (LeavingTangent(border, end, tangent)) borders.push_back(tangent);
+    if (EvalLeavingTangent(border, end, tangent)) borders.push_back(tangent);
   }
   const double angular = ZIMGetTolerance(iBody->GetFactory()).GetAngularResolution();
 
@@ -62,7 +55,7 @@ void ZIMFilletCrossPartingLinker::GetEdges(ZIMBody* iBody, ZIMVertex*& ioVertex,
     auto* edge = ZIMCast<ZIMEdge>(cell);
     if (!edge || edge == iEdgeA || edge == iEdgeB) continue;
     ZIMMathVector tangent;
-    if (!LeavingTangent(edge, corner, tangent)) continue;
+    if (!EvalLeavingTangent(edge, corner, tangent)) continue;
     if (std::ranges::any_of(borders, [&](const ZIMMathVector& iBorder) {
           return Dot(iBorder, tangent) > 0 && Cross(iBorder, tangent).Norm() <= angular;
         }))

@@ -19,6 +19,7 @@
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMVertex.h"
+#include "topology/cell_geometry.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ constexpr char kParallelLevelLabel[] = "ZIMSmartCrossParting::ComputeRadiusAdjus
 ZIMMathVector UnitOr(const ZIMMathVector& iVector) {
   const double norm = iVector.Norm();
   return norm > 0 ? iVector * (1 / norm) : ZIMMathVector(1, 0, 0);
-}
-
-/// The unit tangent of the edge leaving the vertex; false when it cannot be evaluated.
-bool TangentLeaving(const ZIMEdge* iEdge, const ZIMVertex* iVertex, ZIMMathVector& oTangent) {
-  ZIMCrvParam param;
-  if (!TopologicalBasic::GetGeometryOn(iVertex, iEdge, param) || !iEdge->EvalTangent(param, oTangent)) return false;
-  if (iEdge->GetStartVertex() != iVertex) oTangent = -oTangent;
-  return true;
 }
 
 /// t1, t2 along the linked edges and t3, t4 along the border edges, all leaving the corner; a missing second linked
@@ -50,7 +43,7 @@ bool TangentsLeavingCorner(const std::array<ZIMEdge*, 4>& iEdges, ZIMVertex* iVe
     const ZIMVertex* end = TopologicalBasic::IsOnBorder(iVertex, iEdges[i])   ? iVertex
                            : TopologicalBasic::IsOnBorder(iCorner, iEdges[i]) ? iCorner
                                                                               : nullptr;
-    if (!end || !TangentLeaving(iEdges[i], end, oTangents[i])) return false;
+    if (!end || !EvalLeavingTangent(iEdges[i], end, oTangents[i])) return false;
   }
   return true;
 }
