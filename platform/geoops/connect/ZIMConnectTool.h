@@ -19,6 +19,10 @@ enum class ZIMConnectToolType {
   kEuclidianCorner = 103
 };
 
+/// Throws ZIMGeometricObjectsInternalError unless the conic parameter of a section lies strictly between 0, where the
+/// section would be the chord, and 1, where it would be the corner of the tangents.
+void CheckConicParameter(double iParameter);
+
 /// A section law: what the cross-section of a connect is. Laws are copyable values, and one serves many connects.
 /// A new law needs no more than its equations: seeding, marching, cutting and fitting are the connect's.
 class ZIMConnectTool {

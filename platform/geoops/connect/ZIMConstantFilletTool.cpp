@@ -6,6 +6,11 @@
 #include "geoops/connect/ZIMRollingBallSystem.h"
 #include "geoops/connect/connect_tolerances.h"
 
+void ZIMConstantFilletTool::SetConicalSection(double iParameter) {
+  CheckConicParameter(iParameter);
+  _ConicParameter = iParameter;
+}
+
 std::unique_ptr<ZIMConnectTool> ZIMConstantFilletTool::Clone() const {
   return std::make_unique<ZIMConstantFilletTool>(*this);
 }

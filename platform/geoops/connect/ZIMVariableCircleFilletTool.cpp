@@ -2,15 +2,11 @@
 
 #include <utility>
 
-#include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geoops/connect/ZIMSpineCircleSystem.h"
 
 void ZIMVariableCircleFilletTool::SetConicalSection(double iParameter) {
-  // At 0 the section would be the chord, at 1 the corner of the tangents.
-  if (!(iParameter > 0 && iParameter < 1))
-    throw ZIMGeometricObjectsInternalError(
-        "The conic parameter of a fillet section must lie strictly between 0 and 1.");
+  CheckConicParameter(iParameter);
   _ConicParameter = iParameter;
 }
 

@@ -2,18 +2,10 @@
 
 #include <utility>
 
-#include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geoops/connect/ZIMGuidedBallSystem.h"
 
 namespace {
-
-void CheckConicParameter(double iParameter) {
-  // At 0 the section would be the chord, at 1 the corner of the tangents.
-  if (!(iParameter > 0 && iParameter < 1))
-    throw ZIMGeometricObjectsInternalError(
-        "The conic parameter of a fillet section must lie strictly between 0 and 1.");
-}
 
 /// The two contacts followed by the guide, whose parameter comes after theirs.
 std::unique_ptr<ZIMSectionSystem> CreateGuidedSystem(std::vector<ZIMConnectInput> iInputs, ZIMCurve* iGuide,
