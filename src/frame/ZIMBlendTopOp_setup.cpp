@@ -43,9 +43,7 @@ void ZIMBlendTopOp::SetPartingElement(ZIMParting* iParting) {
 void ZIMBlendTopOp::SetPartingElement(ZIMBody* iBody, ZIMDomain* iDomain, short iOrientation, bool iUntil,
                                       ZIMFilletCrossPartingLinker* iLinker) {
   ZIM_RETURN_IF_NULL(iBody && iDomain);
-  ZIMListPtrZIMCell cells;
-  iDomain->GetAllCells(kFaceDimension, cells);
-  const ZIMListPtrZIMFace faces = CellsAs<ZIMFace>(cells);
+  const ZIMListPtrZIMFace faces = iDomain->GetFaces();
   if (_Parting && !_PartingIsBorrowed) {
     _Parting->Add(iBody, faces, iOrientation, kLimitingReportKind, iUntil, kLimitingSmartCrossMode, iLinker);
     return;

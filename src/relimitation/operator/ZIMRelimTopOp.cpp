@@ -42,13 +42,6 @@ constexpr double kFaceExtrapolRatio = 3.0;
 constexpr int kRelimitationErrorId = 6156;
 constexpr int kRelimitationWithPartingErrorId = 6179;
 
-/// The faces of a shell.
-ZIMListPtrZIMFace GetFacesOf(const ZIMShell* iShell) {
-  ZIMListPtrZIMCell cells;
-  iShell->GetAllCells(kFaceDimension, cells);
-  return CellsAs<ZIMFace>(cells);
-}
-
 /// Drops the reference that the lists hold on each of their edges.
 void ReleaseEdges(const std::vector<ZIMRelimTopOp::InitialEdgeList>& iLists) {
   for (const ZIMRelimTopOp::InitialEdgeList& list : iLists)
@@ -116,7 +109,7 @@ void ZIMRelimTopOp::SetListOfFreeEdges(const ZIMListPtrZIMEdge& iEdges, const ZI
   if (iEdges.IsEmpty()) return;
   ZIM_RETURN_IF_NULL(_Body && _SkinShell);
   ZIMTopologicalOperator context(_Factory, ZIMTopData(_Config, _Journal), _Body);
-  const ZIMListPtrZIMFace skinFaces = GetFacesOf(_SkinShell);
+  const ZIMListPtrZIMFace skinFaces = _SkinShell->GetFaces();
   for (int index = 1; index <= iEdges.Size(); ++index) {
     ZIMEdge* edge = iEdges[index];
     ZIM_RETURN_IF_NULL(edge);
@@ -516,7 +509,7 @@ void ZIMRelimTopOp::InitializeFreeRelimitation(bool iSecondary) {
 
 short ZIMRelimTopOp::EvaluateSkinVsRelimSide() {
   ZIM_RETURN_IF_NULL(_SkinShell, 0);
-  return EvaluateSideOfFaces(_Config, _Body, GetFacesOf(_SkinShell), _SkinShell, _CoveredFaces, _RelimitingShell);
+  return EvaluateSideOfFaces(_Config, _Body, _SkinShell->GetFaces(), _SkinShell, _CoveredFaces, _RelimitingShell);
 }
 
 void ZIMRelimTopOp::FindBorderEdgesOfRelimitingFaces() {

@@ -35,13 +35,6 @@ namespace {
 /// The faces of the skin and the covered face meet at less than this along an edge that only widens a gap.
 constexpr double kTangencyAngle = ZIMHalfDegree;
 
-/// The faces of a shell.
-ZIMListPtrZIMFace GetFacesOf(const ZIMShell* iShell) {
-  ZIMListPtrZIMCell cells;
-  iShell->GetAllCells(kFaceDimension, cells);
-  return CellsAs<ZIMFace>(cells);
-}
-
 /// A cutting of a skin face that the disconnection along the border edges must not apply, to be laid again after it.
 struct RemovedCutting {
   ZIMFace* face = nullptr;
@@ -320,7 +313,7 @@ void ZIMRelimTopOp::DisconnectShellWithBorderEdges(ZIMShell* ioSkin, const EdgeG
 bool ZIMRelimTopOp::AlreadyLaidOnEdgesOnSkin() {
   ZIM_RETURN_IF_NULL(_Body && _SkinShell, false);
   ZIMTopologicalOperator records(_Body->GetFactory(), ZIMTopData(_Config, _Journal), _Body);
-  const ZIMListPtrZIMFace skinFaces = GetFacesOf(_SkinShell);
+  const ZIMListPtrZIMFace skinFaces = _SkinShell->GetFaces();
   for (const ZIMListPtrZIMEdge& group : _AlreadyLaidEdges) {
     for (ZIMEdge* edge : group) {
       if (!edge) continue;
@@ -341,7 +334,7 @@ void ZIMRelimTopOp::SetupParting() {
   for (int index = 1; index <= _PartingShells.Size(); ++index) {
     ZIMShell* shell = _PartingShells[index];
     ZIM_RETURN_IF_NULL(shell);
-    const ZIMListPtrZIMFace faces = GetFacesOf(shell);
+    const ZIMListPtrZIMFace faces = shell->GetFaces();
     const short orientation = _PartingOrientations[static_cast<std::size_t>(index - 1)];
     if (!_Parting) {
       _Parting =
@@ -402,7 +395,7 @@ void ZIMRelimTopOp::AppendPartingSupportFaces(ZIMListPtrZIMFace* ioFaces) {
   _Parting->GetAllPartingShells(shells, kPartingOut);
   for (ZIMShell* shell : shells) {
     ZIM_RETURN_IF_NULL(shell);
-    for (ZIMFace* face : GetFacesOf(shell)) {
+    for (ZIMFace* face : shell->GetFaces()) {
       ZIM_RETURN_IF_NULL(face);
       if (!(_Parting->GetPartingFaceType(face) & kPartingCross)) continue;
       if (ioFaces) ioFaces->Append(face);
@@ -421,7 +414,7 @@ void ZIMRelimTopOp::IntersectAndDisconnectShells(ZIMListPtrZIMShell& ioShells, Z
   _Parting->GetAllPartingShells(shells, kPartingIn);
   for (ZIMShell* shell : shells) {
     ZIM_RETURN_IF_NULL(shell);
-    for (ZIMFace* face : GetFacesOf(shell)) {
+    for (ZIMFace* face : shell->GetFaces()) {
       ZIM_RETURN_IF_NULL(face);
       if (_Parting->GetPartingFaceType(face) & kPartingCross) ioFaces.Append(face);
     }
