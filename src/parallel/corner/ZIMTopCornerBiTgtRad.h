@@ -92,8 +92,6 @@ class ZIMTopCornerBiTgtRad : public ZIMTopCornerVy2 {
   /// Of the current corner. Throws ZIMTopOpIntError 15 "TopOpIntBadTopology" when there is no current corner; the
   /// centre is left alone when the corner has no centre point.
   void GetCenterRadius(ZIMMathPoint& oCentre, double& oRadius) override;
-  /// Curve 1 and curve 2.
-  void GetSupportBodies(ZIMListPtrZIMBody& oBodies) override;
 
  protected:
   // ---- The run -------------------------------------------------------------------------------------------------

@@ -131,12 +131,6 @@ void ZIMTopCornerBiTgtRad::GetCenterRadius(ZIMMathPoint& oCentre, double& oRadiu
   if (const ZIMVertex* vertex = FirstVertexOf(centre)) oCentre = vertex->GetMathPoint();
 }
 
-void ZIMTopCornerBiTgtRad::GetSupportBodies(ZIMListPtrZIMBody& oBodies) {
-  oBodies.RemoveAll();
-  oBodies.Append(_Curve1);
-  oBodies.Append(_Curve2);
-}
-
 void ZIMTopCornerBiTgtRad::Dump(ZIMQRXOutput& ioOut) {
   ZIMTopCornerVy2::Dump(ioOut);
   ioOut << "Top Corner Bi Tangent Radius operator ( non planar )\n";
