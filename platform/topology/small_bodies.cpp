@@ -29,6 +29,11 @@ ZIMBody* CreateBodyOf(ZIMCell* iCell, ZIMGeoFactory* iFactory) {
 
 }  // namespace
 
+ZIMVertex* GetPointVertex(const ZIMBody* iBody) {
+  ZIMDomain* domain = iBody ? iBody->GetDomain(1) : nullptr;
+  return domain && domain->GetDimension() == kVertexDimension ? ZIMCast<ZIMVertex>(domain->GetCell(1)) : nullptr;
+}
+
 ZIMBody* CreateBodyMonoVertex(ZIMVertex* iVertex, ZIMGeoFactory* iFactory) { return CreateBodyOf(iVertex, iFactory); }
 
 ZIMBody* CreateBodyMonoWireMonoEdge(ZIMEdge* iEdge, ZIMGeoFactory* iFactory) { return CreateBodyOf(iEdge, iFactory); }

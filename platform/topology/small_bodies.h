@@ -8,6 +8,8 @@
 #include "topology/topology_types.h"
 
 ZIMBody* CreateBodyMonoVertex(ZIMVertex* iVertex, ZIMGeoFactory* iFactory);
+/// The vertex of a point body: the first cell of its first domain when that domain is a point; null otherwise.
+ZIMVertex* GetPointVertex(const ZIMBody* iBody);
 ZIMBody* CreateBodyMonoWireMonoEdge(ZIMEdge* iEdge, ZIMGeoFactory* iFactory);
 /// Makes the edge as well, between two points on the curve; a null point is the curve's limit.
 ZIMBody* CreateBodyMonoWireMonoEdge(ZIMEdgeCurve* iCurve, ZIMPointOnEdgeCurve* iStart, ZIMPointOnEdgeCurve* iEnd,

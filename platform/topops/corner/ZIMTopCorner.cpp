@@ -17,14 +17,9 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMWire.h"
+#include "topology/small_bodies.h"
 
 namespace {
-
-/// The vertex of a point body: the first cell of its first domain.
-ZIMVertex* PointVertex(const ZIMBody* iBody) {
-  ZIMDomain* domain = iBody ? iBody->GetDomain(1) : nullptr;
-  return domain && domain->GetDimension() == kVertexDimension ? ZIMCast<ZIMVertex>(domain->GetCell(1)) : nullptr;
-}
 
 ZIMWire* FirstWire(const ZIMBody* iBody) { return iBody ? ZIMCast<ZIMWire>(iBody->GetDomain(1)) : nullptr; }
 
@@ -313,8 +308,8 @@ int ZIMTopCornerVy2::GetOrientationOnWire() const {
   ZIMBody* onCurve1 = nullptr;
   ZIMBody* onCurve2 = nullptr;
   GetCurReportVertices(onCurve1, onCurve2);
-  const ZIMVertex* tangency1 = PointVertex(onCurve1);
-  const ZIMVertex* tangency2 = PointVertex(onCurve2);
+  const ZIMVertex* tangency1 = GetPointVertex(onCurve1);
+  const ZIMVertex* tangency2 = GetPointVertex(onCurve2);
   const ZIMWire* wire = FirstWire(GetCorner());
   if (!wire || !tangency1 || !tangency2 || wire->GetNbCells() == 0) return 0;
 
@@ -335,7 +330,7 @@ int ZIMTopCornerVy2::GetDiscriminationIndex() const {
 void ZIMTopCornerVy2::GetCenterRadius(ZIMMathPoint& oCentre, double& oRadius) {
   oRadius = _Radius;
   if (!CurrentCorner() || _CurrentCorner >= static_cast<int>(_Centres.size())) return;
-  if (const ZIMVertex* centre = PointVertex(_Centres[_CurrentCorner])) oCentre = centre->GetMathPoint();
+  if (const ZIMVertex* centre = GetPointVertex(_Centres[_CurrentCorner])) oCentre = centre->GetMathPoint();
 }
 
 // ---- Results of the derived computation -----------------------------------------------------------------------------
@@ -428,7 +423,7 @@ int ZIMTopCornerVy2::ComputeTangencyOrientation(ZIMBody* iCorner, int iCurve, in
   ZIMBody* tangencyBody = iTangency;
   if (!tangencyBody && iCornerIndex >= 0 && iCornerIndex < static_cast<int>(tangencies.size()))
     tangencyBody = tangencies[iCornerIndex];
-  const ZIMVertex* tangency = PointVertex(tangencyBody);
+  const ZIMVertex* tangency = GetPointVertex(tangencyBody);
   const ZIMWire* curve = FirstWire(GetCurve(iCurve));
   const ZIMWire* corner = FirstWire(iCorner);
   if (!tangency || !curve || !corner) return 0;

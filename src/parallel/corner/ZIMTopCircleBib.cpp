@@ -27,6 +27,7 @@
 #include "topology/ZIMVertexInVolume.h"
 #include "topology/ZIMWire.h"
 #include "topology/cleaning.h"
+#include "topology/small_bodies.h"
 #include "topops/ZIMDistanceMinBodyBody.h"
 #include "topops/ZIMHybDisconnect.h"
 #include "topops/ZIMLayDownOperator.h"
@@ -59,15 +60,9 @@ constexpr const char* kToDoKey = "pbCircleBibToDo";
 constexpr const char* kDoneKey = "CircleDone";
 constexpr const char* kLevelLabel = "Corner_SearchingEndingPoints";
 
-/// The vertex of a point body: the first cell of its first domain.
-ZIMVertex* PointVertex(const ZIMBody* iBody) {
-  ZIMDomain* domain = iBody ? iBody->GetDomain(1) : nullptr;
-  return domain && domain->GetDimension() == kVertexDimension ? ZIMCast<ZIMVertex>(domain->GetCell(1)) : nullptr;
-}
-
-/// As PointVertex, for a body that must be a point.
+/// As GetPointVertex, for a body that must be a point.
 ZIMVertex* RequiredPointVertex(const ZIMBody* iBody) {
-  ZIMVertex* vertex = PointVertex(iBody);
+  ZIMVertex* vertex = GetPointVertex(iBody);
   if (!vertex) ThrowCornerNull();
   return vertex;
 }
@@ -234,7 +229,7 @@ int ZIMTopCircleBib::LayCentreDown(ZIMGeoFactory* iFactory, const ZIMTopData& iD
   RemoveLaidCentre(iFactory);
   if (iLevel >= ZIMQRXVersionLevel_Linear_Simplification) {
     ZIMShell* shell = ZIMSupportShellOf(_Support);
-    ZIMVertex* vertex = PointVertex(_Centre);
+    ZIMVertex* vertex = GetPointVertex(_Centre);
     if (shell && vertex) {
       const ZIMListPtrZIMFace faces = shell->GetFaces();
       ZIMSurParam param;
@@ -369,7 +364,7 @@ bool ZIMTopCircleBib::FindLimitPlaces(RunState& ioState, ZIMShell* iShell, Limit
   const auto searchLimit = [&](const ZIMBody* iLimit, bool iSearchAll, std::vector<ZIMSurParam>& oParams,
                                std::vector<ZIMFace*>& oFaces) {
     if (!iLimit || iLimit->GetNbDomains() == 0) return true;
-    ZIMVertex* vertex = PointVertex(iLimit);
+    ZIMVertex* vertex = GetPointVertex(iLimit);
     if (!vertex) return false;
     SearchOnFaces(ioState.factory, ioState.data, faces, vertex, iSearchAll, oParams, oFaces);
     return true;
@@ -501,8 +496,8 @@ void ZIMTopCircleBib::CutToArc(RunState& ioState) {
   ZIMGeoFactory* factory = ioState.factory;
   ZIMWire* circle = FirstWire(_Result);
   if (!_FirstLimit || !_LastLimit || _Result->GetNbDomains() != 1 || !circle || !circle->IsClosed()) return;
-  const ZIMVertex* firstVertex = PointVertex(_FirstLimit);
-  const ZIMVertex* lastVertex = PointVertex(_LastLimit);
+  const ZIMVertex* firstVertex = GetPointVertex(_FirstLimit);
+  const ZIMVertex* lastVertex = GetPointVertex(_LastLimit);
   if (!firstVertex || !lastVertex) return;
   const ZIMMathPoint firstPoint = firstVertex->GetMathPoint();
   const ZIMMathPoint lastPoint = lastVertex->GetMathPoint();
@@ -521,8 +516,8 @@ void ZIMTopCircleBib::CutToArc(RunState& ioState) {
     // A vertex of the circle under each limit.
     laidFirst = LayDown(factory, ioState.data, _FirstLimit, _Result);
     laidLast = LayDown(factory, ioState.data, _LastLimit, _Result);
-    ZIMVertex* cutterFirst = PointVertex(laidFirst);
-    ZIMVertex* cutterLast = PointVertex(laidLast);
+    ZIMVertex* cutterFirst = GetPointVertex(laidFirst);
+    ZIMVertex* cutterLast = GetPointVertex(laidLast);
     if (!cutterFirst || !cutterLast) ThrowCornerNull();
     cutter = factory->CreateBody();
     cutter->AddDomain(laidFirst->GetDomain(1));
