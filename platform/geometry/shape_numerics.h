@@ -150,10 +150,11 @@ inline ZIMMathInterval SinusoidRange(double iCos, double iSin, const ZIMAngleSpa
 
 /// SinusoidRange over a span of one angle that is neither the peak's nor the trough's, to the bit, without the peak's
 /// angle: nothing where it may be one of them. Below this share of the amplitude, the value there keeps the angle
-/// more than a thousandth of a radian from both, far beyond the rounding of their search at angles under a million.
+/// more than a thousandth of a radian from both, far beyond the rounding of their search at angles under the bound.
 inline constexpr double kBelowPeakShare = 1 - 1e-6;
+inline constexpr double kOneAngleBound = 1e6;
 inline std::optional<ZIMMathInterval> SinusoidRangeAtOneAngle(double iCos, double iSin, const ZIMAngleSpan& iSpan) {
-  if (!(iSpan.from == iSpan.to && std::abs(iSpan.from) < 1e6)) return std::nullopt;
+  if (!(iSpan.from == iSpan.to && std::abs(iSpan.from) < kOneAngleBound)) return std::nullopt;
   const double amplitude = std::sqrt(iCos * iCos + iSin * iSin);
   const double atFrom = iCos * iSpan.cosFrom + iSin * iSpan.sinFrom;
   const double atTo = iCos * iSpan.cosTo + iSin * iSpan.sinTo;
