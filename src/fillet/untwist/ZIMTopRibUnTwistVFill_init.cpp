@@ -43,13 +43,6 @@ namespace {
 /// The channel of the displays of the zone's start.
 constexpr int kInitChannel = 6;
 
-ZIMEdge* AsEdge(ZIMCell* iCell) {
-  return iCell && iCell->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(iCell) : nullptr;
-}
-ZIMFace* AsFace(ZIMCell* iCell) {
-  return iCell && iCell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(iCell) : nullptr;
-}
-
 int SignOf(double iValue) { return iValue > 0 ? 1 : (iValue < 0 ? -1 : 0); }
 
 /// The unit vector, or (1, 0, 0) for a null one.
@@ -89,7 +82,7 @@ bool ZIMTopRibUnTwistVFill::ComputeZoneEndData(ZIMTopRibNuplet* iNuplet, int iDi
   ZIMCurve* endCurve = nullptr;
   if (!iNuplet->GetEndParam(iDirection, _SmoothSupport, endParam, &endCurve)) return false;
 
-  oFace = support->HasSuppCell() ? AsFace(support->GetSuppCell()) : nullptr;
+  oFace = support->HasSuppCell() ? ZIMCast<ZIMFace>(support->GetSuppCell()) : nullptr;
   if (!oFace) {
     oVertex = iNuplet->GetEndVertex(iDirection, _SmoothSupport);
     oMoved = true;
@@ -106,7 +99,7 @@ bool ZIMTopRibUnTwistVFill::ComputeZoneEndData(ZIMTopRibNuplet* iNuplet, int iDi
   const ZIMCrvParam mapped = edgeCurve->GetEquivalentParam(endParam, from, onSurface);
   int trackOrientation = 1;
   oTrack = iNuplet->GetTrack(_SmoothSupport, &trackOrientation);
-  if (oTrack && !AsEdge(oTrack)) return false;
+  if (oTrack && !ZIMCast<ZIMEdge>(oTrack)) return false;
 
   // Across the track, in the surface, towards the side that the ribbon leaves.
   const ZIMPCrvEvalLocal local = onSurface->EvalUVAt(mapped.GetValue(), 1);
@@ -124,7 +117,7 @@ bool ZIMTopRibUnTwistVFill::ComputeZoneEndData(ZIMTopRibNuplet* iNuplet, int iDi
     return true;
   }
   // The end lies elsewhere on the track's curve than the vertex: a vertex of its own at the mapped place.
-  auto* trackEdge = AsEdge(oTrack);
+  auto* trackEdge = ZIMCast<ZIMEdge>(oTrack);
   ZIMEdgeCurve* trackCurve = trackEdge ? trackEdge->GetCurve() : edgeCurve;
   ZIMPointOnEdgeCurve* point = _Factory->CreatePointOnEdgeCurve(onSurface, mapped, trackCurve);
   ZIM_RETURN_IF_NULL(point, false);
@@ -143,8 +136,8 @@ bool ZIMTopRibUnTwistVFill::InitZoneBorders() {
     auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(_BorderNuplet[side]));
     ZIM_RETURN_IF_NULL(nuplet, false);
     ZIMCell* track = nuplet->GetTrack(_SmoothSupport);
-    if (track && !AsEdge(track)) return false;
-    _BorderEdge[side] = AsEdge(track);
+    if (track && !ZIMCast<ZIMEdge>(track)) return false;
+    _BorderEdge[side] = ZIMCast<ZIMEdge>(track);
     _BorderFaceOfBlend[side] = nuplet->GetFace(_SmoothSupport, _PartnerSupport, track);
     if (!_BorderFaceOfBlend[side]) return false;
     _BorderDomain[side] = _Shell;
@@ -189,7 +182,7 @@ bool ZIMTopRibUnTwistVFill::ReadBorderFrames(ZIMVertex** iVertices, ZIMCell** iE
                                              std::array<ZIMSurEvalLocal, kSides>& oLocal) {
   ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
   for (int side = 0; side < kSides; ++side) {
-    ZIMEdge* edge = AsEdge(iEdges[side]);
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(iEdges[side]);
     ZIMFace* face = iFaces[side];
     ZIMSurface* surface = face ? face->GetSurface() : nullptr;
     if (!edge || !edge->GetCurve() || !surface || !TopologicalBasic::GetGeometryOn(config, edge, face))
@@ -321,7 +314,7 @@ bool ZIMTopRibUnTwistVFill::ReadZoneEnds(std::array<ZIMSurParam, kSides>& oParam
       for (int next = _Rib->GetAdjacentNupletIndex(direction, _BorderNuplet[side], true); next != 0;
            next = _Rib->GetAdjacentNupletIndex(direction, next, true)) {
         _BorderNuplet[side] = next;
-        if (AsEdge(_Rib->GetNuplet(next)->GetTrack(_SmoothSupport))) break;
+        if (ZIMCast<ZIMEdge>(_Rib->GetNuplet(next)->GetTrack(_SmoothSupport))) break;
         if (next == ends[side]) break;
       }
     }
@@ -336,7 +329,7 @@ void ZIMTopRibUnTwistVFill::CheckZonePlanarity() {
   std::vector<ZIMCrvLimits> limits;
   int index = _FirstNuplet;
   for (int walked = 0; index != 0 && walked < _Rib->GetSize(); ++walked) {
-    if (ZIMEdge* edge = AsEdge(_Rib->GetNuplet(index)->GetTrack(_SmoothSupport))) {
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(_Rib->GetNuplet(index)->GetTrack(_SmoothSupport))) {
       curves.push_back(edge->GetCurve());
       limits.push_back(edge->GetLimits());
     }
@@ -427,7 +420,7 @@ bool ZIMTopRibUnTwistVFill::MakeCircularRib(const ZIMMathVector& iFirst, const Z
   auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(_BorderNuplet[ahead]));
   ZIM_RETURN_IF_NULL(nuplet, false);
   ZIMCell* track = nuplet->GetTrack(_SmoothSupport);
-  _BorderEdge[ahead] = AsEdge(track);
+  _BorderEdge[ahead] = ZIMCast<ZIMEdge>(track);
   _BorderFaceOfBlend[ahead] = nuplet->GetFace(_SmoothSupport, _PartnerSupport, track);
   _BorderDomain[ahead] = _Shell;
   if (_CandidateEdges.Size() > 0) {
@@ -495,10 +488,10 @@ void ZIMTopRibUnTwistVFill::CollectSplittingEdges(int iFrom, int iTo) {
     auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index));
     if (!nuplet) continue;
     ZIMTopRibSupport* support = nuplet->GetSupp(_SmoothSupport);
-    ZIMFace* face = support->HasSuppCell() ? AsFace(support->GetSuppCell()) : nullptr;
+    ZIMFace* face = support->HasSuppCell() ? ZIMCast<ZIMFace>(support->GetSuppCell()) : nullptr;
     if (!face || !nuplet->GetFace(_SmoothSupport, _PartnerSupport) || !(support->GetSolType() & kSolIn)) continue;
     int trackOrientation = 1;
-    ZIMEdge* edge = AsEdge(nuplet->GetTrack(_SmoothSupport, &trackOrientation));
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(nuplet->GetTrack(_SmoothSupport, &trackOrientation));
     if (!edge) continue;
     _SplittingFaces.Append(face);
     _SplittingEdges.Append(edge);

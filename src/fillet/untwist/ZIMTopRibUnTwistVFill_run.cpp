@@ -26,16 +26,7 @@
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopologicalOperator.h"
 
-namespace {
-
-ZIMEdge* AsEdge(ZIMCell* iCell) {
-  return iCell && iCell->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(iCell) : nullptr;
-}
-ZIMFace* AsFace(ZIMCell* iCell) {
-  return iCell && iCell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(iCell) : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- Life ---------------------------------------------------------------------------------------------------------
 
@@ -342,7 +333,7 @@ void ZIMTopRibUnTwistVFill::ComputeFillEdgesForRlm() {
     ZIMTopRibSupport* support = nuplet->GetSupp(_SmoothSupport);
     ZIMCell* bound = nullptr;
     if (!(support->GetSolType() & kSolOut) && smooth) bound = support->GetSuppCell();
-    if (ZIMEdge* edge = AsEdge(track); edge && track != lastTrack) {
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(track); edge && track != lastTrack) {
       AppendFillEdge(edge, support, bound);
       lastTrack = track;
     }
@@ -357,7 +348,7 @@ void ZIMTopRibUnTwistVFill::TakeCircRibTracksAsFillEdges() {
   // The circular or planar ribbon's tracks on its support stand for the zone's border.
   for (int index = _CircRib->GetStartOfRib(); index >= 1 && index <= _CircRib->GetEndOfRib(); ++index) {
     ZIMTopRibNuplet* nuplet = _CircRib->GetNuplet(index);
-    ZIMEdge* track = AsEdge(nuplet->GetTrack(1));
+    ZIMEdge* track = ZIMCast<ZIMEdge>(nuplet->GetTrack(1));
     if (!track) continue;
     ZIMTopRibSupport* support = nuplet->GetSupp(1);
     _FillEdges.Append(track);
@@ -370,7 +361,7 @@ void ZIMTopRibUnTwistVFill::TakeCircRibTracksAsFillEdges() {
 void ZIMTopRibUnTwistVFill::AppendFillEdge(ZIMEdge* iTrack, ZIMTopRibSupport* iSupport, ZIMCell* iBound) {
   _FillEdges.Append(iTrack);
   _FillSupports.push_back(iSupport->Clone());
-  if (!AsEdge(iBound)) {
+  if (!ZIMCast<ZIMEdge>(iBound)) {
     _FillFlags.Append(1);
     _FillCells.Append(iBound);
     return;
@@ -393,9 +384,9 @@ void ZIMTopRibUnTwistVFill::CollectRibBorders(int iSide, ZIMTopRib* iRib, int iS
   for (int index = iRib->GetStartOfRib(); index >= 1 && index <= iRib->GetEndOfRib(); ++index) {
     ZIMTopRibNuplet* nuplet = iRib->GetNuplet(index);
     int orientation = 1;
-    ZIMEdge* edge = AsEdge(nuplet->GetTrack(iSupport, &orientation));
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(nuplet->GetTrack(iSupport, &orientation));
     ZIMTopRibSupport* support = nuplet->GetSupp(iSupport);
-    ZIMFace* face = support->HasSuppCell() ? AsFace(support->GetSuppCell()) : nullptr;
+    ZIMFace* face = support->HasSuppCell() ? ZIMCast<ZIMFace>(support->GetSuppCell()) : nullptr;
     if (!edge || !face) continue;
     if (_SideEdges[iSide].Contains(edge)) continue;
     if (!_Shell->Contains(face) && !_FillShell->Contains(face)) {
@@ -430,7 +421,7 @@ void ZIMTopRibUnTwistVFill::DestroyInnerTrackEdges() {
     ZIMTopRibNuplet* nuplet = _Rib->GetNuplet(index);
     for (int support = 1; support <= nuplet->GetDimension(); ++support) {
       if (support == _SmoothSupport && _DefaultInit) continue;
-      ZIMEdge* edge = AsEdge(nuplet->GetTrack(support));
+      ZIMEdge* edge = ZIMCast<ZIMEdge>(nuplet->GetTrack(support));
       if (edge && destroyed.insert(edge).second) topOp->DestroyEdge(edge);
     }
     if (index == last) break;
