@@ -142,3 +142,8 @@ class ZIMExtendedSuperEdge : public ZIMQRXVirtual {
   ZIMListPtrZIMExtendedSuperEdge _ContainedIn;
   ZIMSoftwareConfiguration* _Config = nullptr;
 };
+
+/// The first of the super edge's ribbons; null for a null super edge or one without ribbons.
+inline ZIMEdgeRibbon* FirstRibbon(const ZIMExtendedSuperEdge* iSuperEdge) {
+  return iSuperEdge && !iSuperEdge->GetRibbons().IsEmpty() ? iSuperEdge->GetRibbons().First() : nullptr;
+}

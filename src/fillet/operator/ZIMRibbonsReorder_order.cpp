@@ -26,10 +26,6 @@ namespace {
 constexpr int kManualPropagation = 0;
 constexpr int kNoPropagationType = 666;
 
-ZIMEdgeRibbon* FirstRibbon(const SuperEdge* iSuperEdge) {
-  return iSuperEdge && !iSuperEdge->GetRibbons().IsEmpty() ? iSuperEdge->GetRibbons().First() : nullptr;
-}
-
 /// The edges of the super edge; an empty list for a null one.
 const ZIMListPtrZIMEdge& EdgesOf(const SuperEdge* iSuperEdge) {
   static const ZIMListPtrZIMEdge kNoEdges;

@@ -27,10 +27,6 @@ using SuperEdge = ZIMExtendedSuperEdge;
 
 namespace {
 
-ZIMEdgeRibbon* FirstRibbon(const SuperEdge* iSuperEdge) {
-  return iSuperEdge && !iSuperEdge->GetRibbons().IsEmpty() ? iSuperEdge->GetRibbons().First() : nullptr;
-}
-
 bool IsVariableFilletRibbon(const SuperEdge* iSuperEdge) {
   const ZIMEdgeRibbon* ribbon = FirstRibbon(iSuperEdge);
   return ribbon && ribbon->GetRibbonType() == ZIMEdgeRibbon::RibbonType::kEdgeFillet && ribbon->IsVariable();
