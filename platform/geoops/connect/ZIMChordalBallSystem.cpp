@@ -14,11 +14,6 @@
 namespace {
 
 constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
-/// The angles between the normals at the contacts for which a guess places the centre: each gives a radius.
-constexpr double kGuessedAngles[] = {ZIMPI / 6, ZIMPI / 3, ZIMPI / 2, 2 * ZIMPI / 3, 5 * ZIMPI / 6};
-
-/// The radius of the arc whose chord is iChord and that turns by iAngle.
-double RadiusOfArc(double iChord, double iAngle) { return iChord / (2 * std::sin(iAngle / 2)); }
 
 /// The radius of a ball and its centre.
 using Ball = std::pair<double, ZIMMathPoint>;
@@ -152,11 +147,11 @@ std::vector<ZIMMathPoint> ZIMChordalBallSystem::GuessCenters(int iInput, const Z
   if (input.GetSurface()) {
     const std::optional<ZIMMathDirection> normal = input.GetSurface()->EvalNormal(iParam);
     if (!normal) return {local.point};
-    for (double angle : kGuessedAngles)
+    for (double angle : kChordalGuessAngles)
       centers.push_back(local.point + RadiusOfArc(_Chord, angle) * input.GetOrientation() * normal->AsVector());
     return centers;
   }
-  for (double angle : kGuessedAngles) AddCentersRoundEdge(local, RadiusOfArc(_Chord, angle), centers);
+  for (double angle : kChordalGuessAngles) AddCentersRoundEdge(local, RadiusOfArc(_Chord, angle), centers);
   return centers;
 }
 

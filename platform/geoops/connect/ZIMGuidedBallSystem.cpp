@@ -15,10 +15,6 @@
 namespace {
 
 constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
-/// The angles between the normals at the contacts for which a guess of a chordal ball places the centre.
-constexpr double kGuessedAngles[] = {ZIMPI / 6, ZIMPI / 3, ZIMPI / 2, 2 * ZIMPI / 3, 5 * ZIMPI / 6};
-
-double RadiusOfArc(double iChord, double iAngle) { return iChord / (2 * std::sin(iAngle / 2)); }
 
 }  // namespace
 
@@ -171,7 +167,7 @@ std::vector<ZIMMathPoint> ZIMGuidedBallSystem::GuessCenters(int iInput, const ZI
   const double value = _Law.Eval(FindFootOnCurveInput(GetGuide(), local.point, std::nullopt)).first;
   std::vector<double> radii;
   if (_Mode == Mode::kChord) {
-    for (double angle : kGuessedAngles) radii.push_back(RadiusOfArc(value, angle));
+    for (double angle : kChordalGuessAngles) radii.push_back(RadiusOfArc(value, angle));
   } else {
     radii.push_back(value);
   }

@@ -2,7 +2,7 @@
 
 // What the ball systems share: the foot of a point on a curve input, for those that follow a guide or a spine, the
 // normal of a surface input and how it turns, the rows of the contact inputs and the first centres guessed round an
-// edge, for all.
+// edge, for all; the radii guessed for a ball of a given chord, for those of a chord.
 
 #include <array>
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMMathVector.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 
 /// The foot of iPoint on the curve of a curve input, within the input's limits: Newton on (P - C(w)) . C'(w) from
 /// iStart when it lies within them, else from the nearest of a few evenly spread samples. A step that would leave the
@@ -67,3 +68,10 @@ template <class OnSurface, class OnEdge>
 
 /// Appends the centres of balls of radius iRadius spread evenly round the tangent of an edge at a point.
 void AddCentersRoundEdge(const ZIMConnectInput::Local& iLocal, double iRadius, std::vector<ZIMMathPoint>& ioCenters);
+
+/// The angles between the normals at the contacts for which a guess of a chordal ball places the centre: each gives a
+/// radius.
+inline constexpr double kChordalGuessAngles[] = {ZIMPI / 6, ZIMPI / 3, ZIMPI / 2, 2 * ZIMPI / 3, 5 * ZIMPI / 6};
+
+/// The radius of the arc whose chord is iChord and that turns by iAngle.
+inline double RadiusOfArc(double iChord, double iAngle) { return iChord / (2 * std::sin(iAngle / 2)); }
