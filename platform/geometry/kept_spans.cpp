@@ -17,15 +17,22 @@ ZIMSpanMoment ZIMSpanMoment::Now(const ZIMCurve& iCurve) {
   return {iCurve.IsModifiable() ? std::optional(now) : std::nullopt, now.time};
 }
 
+bool IsSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime) {
+  const ZIMShapeMoment then{iTime, 0};
+  return ZIMShapeEdits::IsRelinkedSince(&iSurface, then) ||
+         ZIMShapeEdits::IsRelinkedSince(iSurface.GetBasicSurface(), then);
+}
+
+bool IsLeadingSurfaceRelinkedSince(const ZIMCurve& iCurve, std::uint64_t iTime) {
+  const auto* pcurve = ZIMCast<ZIMPCurve>(iCurve.GetLeadingLeaf());
+  const ZIMSurface* surface = pcurve ? pcurve->GetSurface() : nullptr;
+  return surface && IsSurfaceRelinkedSince(*surface, iTime);
+}
+
 bool ZIMSpanMoment::IsChanged(const ZIMCurve& iCurve) const {
   if (own && (ZIMShapeEdits::IsReshapedSince(&iCurve, *own) || ZIMShapeEdits::IsRelinkedSince(&iCurve, *own)))
     return true;
-  const auto* pcurve = ZIMCast<ZIMPCurve>(iCurve.GetLeadingLeaf());
-  const ZIMSurface* surface = pcurve ? pcurve->GetSurface() : nullptr;
-  if (!surface) return false;
-  const ZIMShapeMoment then{time, 0};
-  return ZIMShapeEdits::IsRelinkedSince(surface, then) ||
-         ZIMShapeEdits::IsRelinkedSince(surface->GetBasicSurface(), then);
+  return IsLeadingSurfaceRelinkedSince(iCurve, time);
 }
 
 std::size_t ZIMSpanHash::operator()(const ZIMSpanKey& iKey) const noexcept {

@@ -39,6 +39,13 @@ struct ZIMSpanMoment {
   bool IsChanged(const ZIMCurve& iCurve) const;
 };
 
+/// Whether the surface, or its basic surface, has been relinked since that time: it may have gained spans, which move
+/// its points past its former end.
+bool IsSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime);
+/// The same for the surface that the curve's points are read on, that of the p-curve that leads it; false for a curve
+/// that no p-curve leads.
+bool IsLeadingSurfaceRelinkedSince(const ZIMCurve& iCurve, std::uint64_t iTime);
+
 /// A stretch of a curve.
 struct ZIMSpanKey {
   const ZIMCurve* curve;

@@ -8,6 +8,7 @@
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMQRXStream.h"
+#include "geometry/kept_spans.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVertexBoxes.h"
@@ -89,6 +90,9 @@ bool ZIMEdge::AreLinksUnchangedSince(const ZIMShapeMoment& iMoment, bool iWithVe
   // is read only when one of them has changed since, as the change of an object made after the moment does not count.
   const auto isRelinked = [&] {
     if (ZIMShapeEdits::IsRelinkedSince(_Curve, iMoment)) return true;
+    // A box reads the points of the curve past the end of the surface that they are read on, which gaining spans there
+    // moves.
+    if (iWithVertices && _Curve && IsLeadingSurfaceRelinkedSince(*_Curve, iMoment.time)) return true;
     for (const Bound& bound : _Bounds) {
       if (ZIMShapeEdits::IsRelinkedSince(bound.point, iMoment)) return true;
       const ZIMMacroPoint* macroPoint = iWithVertices && bound.vertex ? bound.vertex->GetMacroPoint() : nullptr;

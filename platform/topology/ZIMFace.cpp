@@ -11,6 +11,7 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMQRXStream.h"
 #include "geometry/ZIMSurface.h"
+#include "geometry/kept_spans.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMLoop.h"
@@ -285,6 +286,7 @@ ZIMMathBox ZIMFace::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
 }
 
 bool ZIMFace::IsKeptUnder(ShapeKey& ioKey, bool iWithVertices) const {
+  if (_Surface && IsSurfaceRelinkedSince(*_Surface, ioKey.moment.time)) return false;
   return IsReadKeptUnder(*this, ioKey, iWithVertices, [](const ZIMDomain*) { return true; });
 }
 

@@ -79,7 +79,8 @@ class ZIMFace final : public ZIMCell {
   ZIMSurLimits ComputeLimits() const;
   /// oIsWithinBorder tells whether it is the box of the loops alone.
   ZIMMathBox ComputeBox(bool& oIsWithinBorder, ZIMVertexBoxes& ioMet) const;
-  /// What was kept under the key still holds: see `ZIMEdge::AreLinksUnchangedSince`. The key is renewed when it does.
+  /// What was kept under the key still holds: the surface, which may gain spans where the loops run past its end, has
+  /// not been relinked since, and see `ZIMEdge::AreLinksUnchangedSince`. The key is renewed when it does.
   bool IsKeptUnder(ShapeKey& ioKey, bool iWithVertices) const;
   bool CheckOwnData() const override;
 

@@ -15,6 +15,7 @@
 #include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMNurbsSurface.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPNurbs.h"
@@ -446,5 +447,34 @@ INSTANTIATE_TEST_SUITE_P(Gains, KeptShapesOfFrozenVertices,
                                                       point->AddPair(line, line->GetStartLimit());
                                                     }}),
                          [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
+
+// A face on a spline surface whose border runs past the surface's end, as a p-curve may: spans appended there raise its
+// points, and the boxes of the face and of its edges, kept from before, must follow them.
+TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheSpansAppendedThere) {
+  for (const bool isFrozen : {false}) {
+    SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
+    ZIMGeoFactory factory;
+    BodySketch sketch{&factory};
+    const ZIMKnotVector linear(1, {0, 1}, {2, 2});
+    ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+    ZIMFace* face =
+        sketch.AddFace(surface, {sketch.AddPolygon(surface, {{0.2, 0.2}, {1.8, 0.2}, {1.8, 0.8}, {0.2, 0.8}})});
+    if (isFrozen) sketch.GetBody()->Freeze();
+    for (const ZIMEdge* edge : face->GetEdges()) edge->GetBoundingBox();
+    const ZIMMathPoint raised(1.8, 0.5, 0.8);
+    ASSERT_FALSE(face->GetBoundingBox().IsContaining(raised, 1e-6));
+
+    surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+    ASSERT_LT(surface->EvalPoint(ZIMSurParam(1.8, 0.5)).DistanceTo(raised), 1e-9);
+    // The edge at u = 1.8 passes through the raised place, the others end on it.
+    for (const ZIMEdge* edge : face->GetEdges()) {
+      const ZIMMathPoint middle = edge->GetCurve()->EvalPoint(ZIMCrvParam(0.5, edge->GetLimits()));
+      EXPECT_TRUE(edge->GetBoundingBox().IsContaining(middle, 1e-9));
+      for (const ZIMVertex* end : {edge->GetStartVertex(), edge->GetEndVertex()})
+        EXPECT_TRUE(edge->GetBoundingBox().IsContaining(end->GetMathPoint(), 1e-9));
+    }
+    EXPECT_TRUE(face->GetBoundingBox().IsContaining(raised, 1e-6));
+  }
+}
 
 }  // namespace
