@@ -1,8 +1,11 @@
 #include "geometry/ZIMRevolvedSurface.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "geometry/ZIMCone.h"
@@ -146,6 +149,21 @@ const ZIMRevolvedSurface* ZIMRevolvedSurface::From(const ZIMSurface* iSurface) {
 }
 
 ZIMMathAxis ZIMRevolvedSurface::GetAxes() const { return {_Frame.origin, _Frame.x, _Frame.y * GetSense()}; }
+
+ZIMRevolvedSurface::DefinitionBits ZIMRevolvedSurface::GetDefinitionBits() const {
+  const double values[] = {
+      _Frame.origin[0],      _Frame.origin[1],      _Frame.origin[2],  _Frame.x[0],          _Frame.x[1],
+      _Frame.x[2],           _Frame.y[0],           _Frame.y[1],       _Frame.y[2],          _Frame.z[0],
+      _Frame.z[1],           _Frame.z[2],           _Meridian.radius,  _Meridian.halfAngle,  _Meridian.circleRadius,
+      _SinHalfAngle,         _CosHalfAngle,         _AxisSide,         _MaxLimits.GetLowU(), _MaxLimits.GetLowV(),
+      _MaxLimits.GetHighU(), _MaxLimits.GetHighV(), _Limits.GetLowU(), _Limits.GetLowV(),    _Limits.GetHighU(),
+      _Limits.GetHighV()};
+  DefinitionBits bits{};
+  bits[0] = static_cast<std::uint64_t>(GetGeometricType());
+  static_assert(std::size(values) + 1 == std::tuple_size_v<DefinitionBits>);
+  for (std::size_t i = 0; i < std::size(values); ++i) bits[i + 1] = std::bit_cast<std::uint64_t>(values[i]);
+  return bits;
+}
 
 bool ZIMRevolvedSurface::IsClosedInU() const { return IsOneTurn(_Limits.GetSizeU(), GetPeriodU()); }
 

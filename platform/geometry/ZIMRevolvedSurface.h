@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,11 @@ class ZIMRevolvedSurface : public ZIMSurface {
   ZIMMathAxis GetAxes() const;
   /// +1 when u turns from the first direction of the axes towards the second, else -1.
   short GetSense() const { return _Frame.GetSense(); }
+  /// The bits of all that its points, derivatives, inversions, periods and closure are worked out from: its kind,
+  /// frame, meridian, and current and maximal limits. Two surfaces with the same give the same answers, to the last
+  /// bit.
+  using DefinitionBits = std::array<std::uint64_t, 27>;
+  DefinitionBits GetDefinitionBits() const;
   /// The axes with the sense taken in: u always turns from x towards y.
   const ZIMFrame& GetFrame() const { return _Frame; }
   const Meridian& GetMeridian() const { return _Meridian; }

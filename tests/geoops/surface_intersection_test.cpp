@@ -141,6 +141,22 @@ TEST_P(SurfaceIntersection, HasTheKnownBranchesInAnyPlacementAndAsNurbs) {
   }
 }
 
+// A factory keeps the intersections of surfaces of revolution and of frozen planes: surfaces made again of the same
+// definitions, as a fillet made again on the same body makes them, meet in the known branches again, and so do those of
+// another placement met in between.
+TEST_P(SurfaceIntersection, HasTheKnownBranchesForSurfacesMadeAgainInOneFactory) {
+  std::mt19937 random(GetParam());
+  ZIMGeoFactory factory;
+  const ZIMMathAxis placed = DrawPlacement(random);
+  for (const ZIMMathAxis& placement : {ZIMMathAxis(), placed, ZIMMathAxis(), placed}) {
+    ZIMSurface* first = _Case.first.Create(factory, placement);
+    ZIMSurface* second = _Case.second.Create(factory, placement);
+    first->Freeze();
+    second->Freeze();
+    IntersectAndCheck(factory, first, second, _Case);
+  }
+}
+
 /// The start, middle and end of each curve that the intersection hands out in these boxes.
 std::vector<ZIMMathPoint> TraceCurves(ZIMGeoFactory& ioFactory, ZIMSurface* iFirst, const ZIMSurLimits& iFirstBox,
                                       ZIMSurface* iSecond) {

@@ -1,10 +1,21 @@
 #include "geoops/intersection/surfaces/ZIMSurSurRequest.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
+#include "base/ZIMInlineVector.h"
+#include "base/ZIMRecordTable.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMRevolvedSurface.h"
+#include "geometry/shape_edits.h"
 #include "geoops/intersection/surfaces/ZIMSurSurMarcher.h"
 #include "geoops/intersection/surfaces/exact_arcs.h"
 #include "geoops/intersection/surfaces/tolerances.h"
@@ -192,6 +203,115 @@ std::vector<ZIMExactCurve> TakeCrossings(std::vector<ZIMExactCurve>& ioCurves) {
   return crossings;
 }
 
+/// One surface of a pair and its box: a surface of revolution by its definition, a frozen plane by itself. It is left
+/// unset where it is made, as the table's room for records is, and written whole.
+struct KeptSide {
+  const ZIMSurface* plane;  ///< Null for a surface of revolution.
+  int planeTag;
+  ZIMRevolvedSurface::DefinitionBits definition;  ///< Naught for a plane.
+  std::array<std::uint64_t, 4> box;
+  bool operator==(const KeptSide&) const = default;
+};
+
+/// What the arcs of an intersection are worked out from: the pair's surfaces and boxes, and the request's points and
+/// options.
+struct IntersectionKey {
+  std::array<KeptSide, 2> sides;
+  /// The bits of each given point, then its sign: a request mostly gives a start and an exit or two.
+  ZIMInlineVector<std::uint64_t, 3 * (std::tuple_size_v<ZIMPairPoint> + 1)> points;
+  std::array<bool, 5> options;
+  bool operator==(const IntersectionKey&) const = default;
+};
+
+/// Of the bits that tell keys apart, mostly those of the boxes, of the places of the surfaces of revolution and of the
+/// given points already do; equal keys are compared whole.
+struct IntersectionKeyHash {
+  std::size_t operator()(const IntersectionKey& iKey) const noexcept {
+    std::uint64_t hash = 0;
+    const auto add = [&](std::uint64_t iValue) { hash = (hash ^ iValue) * 0x100000001B3ull; };
+    for (const KeptSide& side : iKey.sides) {
+      add(std::bit_cast<std::uintptr_t>(side.plane));
+      for (std::size_t word = 0; word < kPlaceWords; ++word) add(side.definition[word]);
+      for (const std::uint64_t word : side.box) add(word);
+    }
+    for (const std::uint64_t word : iKey.points) add(word);
+    return static_cast<std::size_t>(hash);
+  }
+
+  /// The kind and the origin of a surface of revolution lead its definition.
+  static constexpr std::size_t kPlaceWords = 4;
+};
+
+/// The intersections of surfaces of revolution and frozen planes worked out so far, emptied when full. A fillet made
+/// again on the same body, as after its previsualization, intersects new surfaces of the same definitions with the
+/// same frozen faces: the arcs are a function of the pair's surfaces and boxes and of the request's points and options,
+/// and hold for another pair of the same, bit for bit, as long as its frozen planes are neither reshaped nor relinked.
+struct KeptIntersections : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 1 << 7;
+  struct Kept {
+    ZIMShapeMoment moment;
+    std::vector<ZIMSurSurArc> arcs;
+  };
+  ZIMRecordTable<IntersectionKey, Kept, IntersectionKeyHash> kept;
+
+  void OnCollect(const ZIMGeoFactory& iFactory) override {
+    kept.EraseIf([&](const IntersectionKey& iKey, const Kept&) {
+      return std::ranges::any_of(iKey.sides, [&](const KeptSide& iSide) {
+        return iSide.plane && iFactory.FindByTag(iSide.planeTag) != iSide.plane;
+      });
+    });
+  }
+
+  /// Nothing when a surface of the pair is neither a surface of revolution nor a frozen plane.
+  static std::optional<IntersectionKey> MakeKey(const ZIMSurfacePair& iPair, const ZIMSurSurRequest& iRequest) {
+    IntersectionKey key;
+    for (int i = 0; i < 2; ++i) {
+      const ZIMSurface& surface = iPair.GetSurface(i);
+      KeptSide& side = key.sides[static_cast<std::size_t>(i)];
+      if (const ZIMRevolvedSurface* revolved = ZIMRevolvedSurface::From(&surface)) {
+        side.plane = nullptr;
+        side.planeTag = 0;
+        side.definition = revolved->GetDefinitionBits();
+      } else if (surface.IsATypeOf(kPlaneType) && !surface.IsModifiable()) {
+        side.plane = &surface;
+        side.planeTag = surface.GetTag();
+        side.definition = {};
+      } else {
+        return std::nullopt;
+      }
+      const ZIMSurLimits& box = iPair.GetBox(i);
+      side.box = {std::bit_cast<std::uint64_t>(box.GetLowU()), std::bit_cast<std::uint64_t>(box.GetLowV()),
+                  std::bit_cast<std::uint64_t>(box.GetHighU()), std::bit_cast<std::uint64_t>(box.GetHighV())};
+    }
+    key.points.reserve(iRequest.points.size() * (std::tuple_size_v<ZIMPairPoint> + 1));
+    for (const ZIMSurSurRequest::GivenPoint& given : iRequest.points) {
+      for (const double value : given.point) key.points.push_back(std::bit_cast<std::uint64_t>(value));
+      key.points.push_back(static_cast<std::uint64_t>(given.sign));
+    }
+    key.options = {iRequest.bothWays, iRequest.trimsToPoints, iRequest.onlyFromPoints, iRequest.withTangentCurves,
+                   iRequest.onlyTangentCurves};
+    return key;
+  }
+
+  /// The arcs kept for a pair and a request of that key, while its frozen planes have not changed since.
+  const std::vector<ZIMSurSurArc>* Find(const IntersectionKey& iKey) {
+    Kept* found = kept.Find(iKey);
+    if (!found) return nullptr;
+    const bool isChanged = std::ranges::any_of(iKey.sides, [&](const KeptSide& iSide) {
+      return iSide.plane && (ZIMShapeEdits::IsReshapedSince(iSide.plane, found->moment) ||
+                             ZIMShapeEdits::IsRelinkedSince(iSide.plane, found->moment));
+    });
+    if (!isChanged) return &found->arcs;
+    kept.Erase(iKey);
+    return nullptr;
+  }
+
+  void Keep(const ZIMSurface& iSurface, const IntersectionKey& iKey, const std::vector<ZIMSurSurArc>& iArcs) {
+    if (kept.GetSize() >= kCapacity) kept.Clear();
+    kept.Add(iKey, {ZIMShapeEdits::Now(&iSurface), iArcs});
+  }
+};
+
 }  // namespace
 
 ZIMSurfacePair ZIMSurSurRequest::MakePair() const {
@@ -218,11 +338,12 @@ ZIMGivenPlaces::ZIMGivenPlaces(const ZIMSurfacePair& iPair, std::span<const ZIMS
   }
 }
 
-std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest) {
-  ZIMSurfacePair pair = iRequest.MakePair();
-  if (pair.IsEmpty()) return {};
-  std::optional<ZIMClosedForm> form = IntersectInClosedForm(pair.GetSurface(0), pair.GetSurface(1));
-  if (form ? form->curves.empty() : pair.GetSurface(0).HasSameGeometry(&pair.GetSurface(1))) return {};
+namespace {
+
+/// IntersectSurfaces for the pair that the request makes, which it may shrink.
+std::vector<ZIMSurSurArc> IntersectPair(ZIMSurfacePair& ioPair, const ZIMSurSurRequest& iRequest) {
+  std::optional<ZIMClosedForm> form = IntersectInClosedForm(ioPair.GetSurface(0), ioPair.GetSurface(1));
+  if (form ? form->curves.empty() : ioPair.GetSurface(0).HasSameGeometry(&ioPair.GetSurface(1))) return {};
   // Every arc of a curve of tangency has no signature, and the selection drops all of them unless they are asked
   // for: such a curve is not clipped. The arcs of each curve are clipped on their own, so the others stay as they were.
   if (form && !iRequest.withTangentCurves)
@@ -234,24 +355,40 @@ std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest) {
     crossings = TakeCrossings(form->curves);
     if (form->curves.empty()) return {};
   }
-  if (!form) pair.ShrinkToEachOther();
-  if (pair.IsEmpty()) return {};
+  if (!form) ioPair.ShrinkToEachOther();
+  if (ioPair.IsEmpty()) return {};
 
-  const ZIMGivenPlaces places(pair, iRequest.points);
+  const ZIMGivenPlaces places(ioPair, iRequest.points);
   const ArcSelector selector(iRequest, places);
   if (iRequest.points.empty())
-    return selector.All(form ? ClipClosedForm(pair, *form, places.GetPoints()) : MarchEverywhere(pair, places));
+    return selector.All(form ? ClipClosedForm(ioPair, *form, places.GetPoints()) : MarchEverywhere(ioPair, places));
   // In closed form, the arcs through the points are all the arcs, and the selection from the points leaves them as
   // they are: when none leaves a point, they are all taken as clipped.
   std::vector<ZIMSurSurArc> arcs =
-      form ? ClipClosedForm(pair, *form, places.GetPoints()) : MarchFromPoints(pair, iRequest, places);
+      form ? ClipClosedForm(ioPair, *form, places.GetPoints()) : MarchFromPoints(ioPair, iRequest, places);
   std::vector<ZIMSurSurArc> chosen = selector.FromPoints(arcs);
   // A crossing that leaves a point keeps the curves of tangency from being taken whole.
   if (chosen.empty() && !crossings.empty() && !iRequest.onlyFromPoints &&
-      !selector.FromPoints(ClipClosedForm(pair, {std::move(crossings), form->branchings}, places.GetPoints())).empty())
+      !selector.FromPoints(ClipClosedForm(ioPair, {std::move(crossings), form->branchings}, places.GetPoints()))
+           .empty())
     return {};
   if (chosen.empty() && !iRequest.onlyFromPoints)
-    return selector.All(form ? std::move(arcs) : MarchEverywhere(pair, places));
+    return selector.All(form ? std::move(arcs) : MarchEverywhere(ioPair, places));
   selector.DropUnasked(chosen);
   return chosen;
+}
+
+}  // namespace
+
+std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest) {
+  ZIMSurfacePair pair = iRequest.MakePair();
+  if (pair.IsEmpty()) return {};
+  const std::optional<IntersectionKey> key = KeptIntersections::MakeKey(pair, iRequest);
+  if (!key) return IntersectPair(pair, iRequest);
+  const ZIMSurface& surface = pair.GetSurface(0);
+  KeptIntersections& kept = surface.GetFactory()->GetState<KeptIntersections>();
+  if (const std::vector<ZIMSurSurArc>* arcs = kept.Find(*key)) return *arcs;
+  std::vector<ZIMSurSurArc> arcs = IntersectPair(pair, iRequest);
+  kept.Keep(surface, *key, arcs);
+  return arcs;
 }
