@@ -20,6 +20,9 @@ inline constexpr double ZIMdoubleMax = std::numeric_limits<double>::max();
 /// Stands for infinity, but is finite so that it can be negated, averaged and scaled.
 inline constexpr double ZIMMathInfinite = 1e10;
 
+/// +1 for a positive value, -1 for a negative one, and 0 for zero or a value that is not a number.
+constexpr int ZIMSignOf(double iValue) { return iValue > 0 ? 1 : (iValue < 0 ? -1 : 0); }
+
 /// The quotient, or nothing when it would not be finite.
 inline std::optional<double> ZIMSafeDivide(double iNumerator, double iDenominator) {
   if (iDenominator == 0) return std::nullopt;

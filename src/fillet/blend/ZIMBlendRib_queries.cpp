@@ -27,6 +27,7 @@
 #include "math/ZIMMathPoint.h"
 #include "math/ZIMMathVector.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
@@ -49,8 +50,6 @@ inline constexpr int kAbsorptionChannel = 21;
 inline constexpr int kNbCurvatureSamples = 10;
 
 bool IsInside(ZIMTopRibNuplet* iNuplet) { return iNuplet->GetSolType() & kSolIn; }
-
-int Sign(double iValue) { return iValue > 0. ? 1 : (iValue < 0. ? -1 : 0); }
 
 /// A rolling support's track edge between the skin face along it and the support's face.
 struct TrackBetweenFaces {
@@ -100,7 +99,7 @@ std::optional<bool> CurvesNoMoreThanSupport(ZIMBlendNuplet& iSection, int iSuppo
   const std::optional<ZIMMathDirection> supportNormal =
       supportSurface->EvalNormal(onSupport->EvalSurParam(carried(onSupport, middle)));
   const int sense =
-      skinNormal && supportNormal ? Sign(Dot(ZIMMathVector(*skinNormal), ZIMMathVector(*supportNormal))) : 0;
+      skinNormal && supportNormal ? ZIMSignOf(Dot(ZIMMathVector(*skinNormal), ZIMMathVector(*supportNormal))) : 0;
 
   for (int sample = 0; sample <= kNbCurvatureSamples; ++sample) {
     const ZIMCrvParam at(static_cast<double>(sample) / kNbCurvatureSamples, startParam, endParam);
@@ -120,7 +119,7 @@ std::optional<bool> CurvesNoMoreThanSupport(ZIMBlendNuplet& iSection, int iSuppo
     const double skinCurvature = skinAnalysis.GetCurvatureAlongDirection(skinAnalysis.ProjectVector(direction));
     const double supportCurvature =
         sense * supportAnalysis.GetCurvatureAlongDirection(supportAnalysis.ProjectVector(direction));
-    if (Sign(skinCurvature) == Sign(supportCurvature) &&
+    if (ZIMSignOf(skinCurvature) == ZIMSignOf(supportCurvature) &&
         std::abs(supportCurvature) + iTolerance > std::abs(skinCurvature))
       return true;
   }

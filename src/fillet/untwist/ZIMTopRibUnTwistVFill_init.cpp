@@ -25,6 +25,7 @@
 #include "math/ZIMMathCircle.h"
 #include "math/ZIMMathPlane.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "relimitation/operator/ZIMCircRib.h"
 #include "relimitation/operator/ZIMPlanarRibMaker.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
@@ -42,8 +43,6 @@ namespace {
 
 /// The channel of the displays of the zone's start.
 constexpr int kInitChannel = 6;
-
-int SignOf(double iValue) { return iValue > 0 ? 1 : (iValue < 0 ? -1 : 0); }
 
 /// The unit vector, or (1, 0, 0) for a null one.
 ZIMMathVector UnitOr(const ZIMMathVector& iVector) { return iVector.Normalized(); }
@@ -105,8 +104,8 @@ bool ZIMTopRibUnTwistVFill::ComputeZoneEndData(ZIMTopRibNuplet* iNuplet, int iDi
   const ZIMPCrvEvalLocal local = onSurface->EvalUVAt(mapped.GetValue(), 1);
   oParam = local.GetSurParam();
   const ZIMSurEvalLocal surface = oSurface->Eval(oParam, 1);
-  const int sign = SignOf((3 - 2 * _SmoothSupport) * edgeCurve->GetOrientation(onSurface) * surfaceOrientation *
-                          geometry->GetTrackOrientation(trackIndex) * commonOrientation);
+  const int sign = ZIMSignOf((3 - 2 * _SmoothSupport) * edgeCurve->GetOrientation(onSurface) * surfaceOrientation *
+                             geometry->GetTrackOrientation(trackIndex) * commonOrientation);
   const double du = local.GetFirstDeriv().GetX();
   const double dv = local.GetFirstDeriv().GetY();
   oDirection = UnitOr(sign * (du * surface.GetDerivV() - dv * surface.GetDerivU()));
@@ -154,8 +153,8 @@ bool ZIMTopRibUnTwistVFill::CheckInitForReconfig(ZIMVertex** iVertices, ZIMCell*
   const ZIMMathPoint& p1 = _BorderPoint[1];
   const ZIMMathVector& n0 = _BorderNormal[0];
   const ZIMMathVector& n1 = _BorderNormal[1];
-  _NormalSign[0] = SignOf(Dot(p1 - p0, n0));
-  _NormalSign[1] = SignOf(Dot(p0 - p1, n1));
+  _NormalSign[0] = ZIMSignOf(Dot(p1 - p0, n0));
+  _NormalSign[1] = ZIMSignOf(Dot(p0 - p1, n1));
 
   // The ball touches both borders when both points lie at one distance R from one centre, along their normals.
   const ZIMMathVector w = _NormalSign[0] * n0 - _NormalSign[1] * n1;
@@ -169,7 +168,7 @@ bool ZIMTopRibUnTwistVFill::CheckInitForReconfig(ZIMVertex** iVertices, ZIMCell*
   if ((c1 - c0).Norm() > _Factory->GetResolution(ZIMResolutionKind::kLength)) return false;
 
   const ZIMMathVector spine = Cross(n0, n1);
-  _SpineDirection = UnitOr(SignOf(Dot(spine, _SpineDirection)) * spine);
+  _SpineDirection = UnitOr(ZIMSignOf(Dot(spine, _SpineDirection)) * spine);
 
   _RadiusSlope = RadiusSlopeAlongSpine(local, w);
   const double angular = _Factory->GetResolution(ZIMResolutionKind::kAngle);
@@ -356,7 +355,7 @@ bool ZIMTopRibUnTwistVFill::SearchCircularInitialization(const std::array<ZIMSur
 
   for (int k = 0; k < count; ++k) {
     ZIMMathVector planeNormal = Cross(first[k], second[k]);
-    _PlaneNormal = UnitOr(SignOf(Dot(planeNormal, _SpineDirection)) * planeNormal);
+    _PlaneNormal = UnitOr(ZIMSignOf(Dot(planeNormal, _SpineDirection)) * planeNormal);
     const double along = Dot(points[1] - points[0], _PlaneNormal);
     _Synchronous = std::abs(along) < resolution;
     if (_Synchronous) return true;

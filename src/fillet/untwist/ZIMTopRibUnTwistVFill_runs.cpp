@@ -32,6 +32,7 @@
 #include "geoops/extrapolation/ZIMExtrapolCurve.h"
 #include "math/ZIMMathPlane.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "relimitation/operator/ZIMPlanarRibMaker.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
@@ -56,8 +57,6 @@ constexpr int kStartOnBorder = kContactOnBorder;
 constexpr int kStartFree = kContactNotComputed;
 // Debug channels of the displays.
 constexpr int kSpineChannel = 9;
-
-int Sign(double iValue) { return iValue > 0 ? 1 : (iValue < 0 ? -1 : 0); }
 
 /// The point and unit normal of the face at the vertex, located through the edge's p-curve on it. A missing p-curve is
 /// kCodeMissingCurve.
@@ -264,8 +263,8 @@ void ZIMTopRibUnTwistVFill::OrientBorders(ZIMSoftwareConfiguration* iConfig) {
       ThrowInternalError(kCodeMissingCurve);
     normals[side] = _BorderFaceOfBlend[side]->GetOrientation() * normals[side];
   }
-  _NormalSign[0] = Sign(Dot(_BorderPoint[1] - _BorderPoint[0], normals[0]));
-  _NormalSign[1] = Sign(Dot(_BorderPoint[0] - _BorderPoint[1], normals[1]));
+  _NormalSign[0] = ZIMSignOf(Dot(_BorderPoint[1] - _BorderPoint[0], normals[0]));
+  _NormalSign[1] = ZIMSignOf(Dot(_BorderPoint[0] - _BorderPoint[1], normals[1]));
   const int ahead = _SideAhead;
   const int other = 1 - ahead;
   _Swapped =

@@ -23,6 +23,7 @@
 #include "math/ZIMMathAxis.h"
 #include "math/ZIMMathPlane.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "relimitation/operator/ZIMCircRib.h"
 #include "relimitation/operator/ZIMFilletRlmPunch.h"
 #include "relimitation/operator/ZIMPlanarRibMaker.h"
@@ -568,7 +569,7 @@ void ZIMPlanarRibMaker::OrientEndingSide(const ZIMMathVector& iNormal, const ZIM
   const double turn = Dot(Cross(iNormal, iPlaneNormal), _PlaneDirection);
   if (std::abs(turn) < ZIMGetDefaultTolerance().GetParameterTolerance())
     Trace("Error ZIMPlanarRibMaker: check input geometric direction.");
-  const int sign = turn > 0 ? 1 : (turn < 0 ? -1 : 0);
+  const int sign = ZIMSignOf(turn);
   const int expectedSign = _SupportSide == 1 ? -1 : 1;
   const int expected = sign == expectedSign ? 1 : -1;
   if (expected != _PropagationDirection) _Inits[EndingSlot()].orientation *= -1;

@@ -21,6 +21,7 @@
 #include "geometry/ZIMSurface.h"
 #include "geoops/connect/ZIMConnectPiece.h"
 #include "geoops/distance/ZIMDistanceMin.h"
+#include "math/constants.h"
 #include "relimitation/operator/ZIMPlanarRibMaker.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
@@ -295,8 +296,6 @@ double FartherLimit(double iValue, double iLow, double iHigh) {
   return std::abs(iValue - iLow) > std::abs(iValue - iHigh) ? iLow : iHigh;
 }
 
-int SignOf(double iValue) { return iValue > 0 ? 1 : (iValue < 0 ? -1 : 0); }
-
 }  // namespace
 
 namespace {
@@ -418,7 +417,7 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMRlmRib* iRlmRib, int iIndex,
                                    : ZIMMathVector();
   const ZIMMathVector tangent = pcurve->Eval(onPCurve, ZIMCrvEvalCommand::EvalFirstDerivative).first *
                                 double(edgeCurve->GetOrientation(pcurve) * edgeOrientation * trackOrientation);
-  const int side = SignOf(Dot(Cross(tangent, normal), oFirst));
+  const int side = ZIMSignOf(Dot(Cross(tangent, normal), oFirst));
   double factor = (iSupport == 1 && side == -1) || (iSupport == 2 && side == 1) ? 1 : -1;
   oFirst = oFirst * factor;
   if (clampedEnd == 0) return;

@@ -449,7 +449,7 @@ void SpineBuilder::OrientOldest() {
       else
         _IsStraight = true;
     } else {
-      cross = cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+      cross = ZIMSignOf(cross);
     }
     UseChordIfShortAndNormalise(spineEnd);
     if (principal < -_Limits.small) spineEnd.tangent = -spineEnd.tangent;
