@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
-
 /// The radius of a ball and its centre.
 using Ball = std::pair<double, ZIMMathPoint>;
 

@@ -12,12 +12,6 @@
 #include "geoops/connect/connect_tolerances.h"
 #include "math/constants.h"
 
-namespace {
-
-constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
-
-}  // namespace
-
 ZIMGuidedBallSystem::ZIMGuidedBallSystem(std::vector<ZIMConnectInput> iInputs, Mode iMode, const ZIMLaw* iLaw,
                                          const ZIMLaw* iMapping, std::optional<double> iConicParameter)
     : ZIMSectionSystem(std::move(iInputs)), _Mode(iMode), _Law(iLaw, iMapping), _ConicParameter(iConicParameter) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
 /// Of two balls through two points of edges, how much being on the side of the bumpers counts against being tangent.
 constexpr double kBumperWeight = 0.05;
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
-
 /// The middle pole of a section's circular arc, apex = w K, with its weight w, and their rates along the path.
 struct ArcApex {
   ZIMMathVector apex, apexRate;

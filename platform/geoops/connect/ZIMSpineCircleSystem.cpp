@@ -11,12 +11,6 @@
 #include "geoops/connect/connect_tolerances.h"
 #include "math/constants.h"
 
-namespace {
-
-constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
-
-}  // namespace
-
 ZIMSpineCircleSystem::ZIMSpineCircleSystem(std::vector<ZIMConnectInput> iInputs, const ZIMLaw* iLaw,
                                            const ZIMLaw* iMapping, std::optional<double> iConicParameter)
     : ZIMSectionSystem(std::move(iInputs)), _Law(iLaw, iMapping), _ConicParameter(iConicParameter) {

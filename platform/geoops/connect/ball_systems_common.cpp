@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
 constexpr int kCentersRoundAnEdge = 8;
 /// The curve is sampled this finely before the foot of a point is refined on it.
 constexpr int kCurveSamples = 16;

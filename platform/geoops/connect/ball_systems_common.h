@@ -18,6 +18,9 @@
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
 
+/// Below it a length, a rate or a radius is too small to divide by, and the ball systems give up the point.
+inline constexpr double kLeastDivisor = ZIMGetDefaultTolerance().GetNumericEpsilon();
+
 /// The foot of iPoint on the curve of a curve input, within the input's limits: Newton on (P - C(w)) . C'(w) from
 /// iStart when it lies within them, else from the nearest of a few evenly spread samples. A step that would leave the
 /// limits stops at their end.
@@ -41,7 +44,7 @@ struct ZIMInputNormal {
   const ZIMMathVector u = iLocal.GetDerivU(), v = iLocal.GetDerivV(), uv = iLocal.GetDerivUV();
   const ZIMMathVector product = Cross(u, v);
   oNormal.area = product.Norm();
-  if (!(oNormal.area > ZIMGetDefaultTolerance().GetNumericEpsilon()) || !std::isfinite(oNormal.area)) return false;
+  if (!(oNormal.area > kLeastDivisor) || !std::isfinite(oNormal.area)) return false;
   const ZIMMathVector& normal = oNormal.normal = iInput.GetOrientation() * product / oNormal.area;
   const auto turn = [&](const ZIMMathVector& iRate) { return iRate - Dot(iRate, normal) * normal; };
   oNormal.turns = {turn(Cross(iLocal.GetDerivUU(), v) + Cross(u, uv)),
