@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -17,12 +16,12 @@
 #include "geometry/ZIMSurface.h"
 #include "geometry/ZIMTorus.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 #include "topology/ZIMFace.h"
 
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kPi = std::numbers::pi;
 /// How far from an apex, in parts of the box's v size, its curvature's sign is read: near enough to share it, far
 /// enough to be a regular point.
 constexpr double kApexStepRatio = 1e-3;
@@ -109,7 +108,7 @@ CurvatureSpan RevolvedSpan(const ZIMRevolvedSurface* iSurface, const ZIMSurLimit
     places = {0.5 * (iBox.GetLowV() + iBox.GetHighV())};
   } else if (const auto* torus = dynamic_cast<const ZIMTorus*>(iSurface)) {
     // v is the minor radius times the angle from the outer equator: extremes of the distance at multiples of pi.
-    const double half = kPi * torus->GetMinorRadius();
+    const double half = ZIMPI * torus->GetMinorRadius();
     for (double k = std::ceil(iBox.GetLowV() / half); k * half < iBox.GetHighV(); k += 1)
       if (k * half > iBox.GetLowV()) places.push_back(k * half);
   }

@@ -2,7 +2,6 @@
 // of the skin the matter lies, from the faces of both shells along the edge.
 
 #include <cmath>
-#include <numbers>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/faults.h"
@@ -32,8 +31,8 @@ const double kVectorThreshold = std::abs(std::sin(kHalfDegree));
 
 /// Whether the angle is within half a degree of 0, pi or -pi.
 bool IsFlatAngle(double iAngle) {
-  constexpr double kPi = std::numbers::pi;
-  return std::abs(iAngle) < kHalfDegree || std::abs(iAngle - kPi) < kHalfDegree || std::abs(iAngle + kPi) < kHalfDegree;
+  return std::abs(iAngle) < kHalfDegree || std::abs(iAngle - ZIMPI) < kHalfDegree ||
+         std::abs(iAngle + ZIMPI) < kHalfDegree;
 }
 
 /// The value of the first vertex, or of the second where the first has none; a disagreement is impossible.

@@ -2,7 +2,6 @@
 // already laid on the skin), and the set-up of its parting.
 
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 #include "base/ZIMQRXOutput.h"
@@ -260,8 +259,7 @@ bool ZIMRelimTopOp::IsUselessLaidEdge(ZIMEdge* iEdge, double iResolution) {
   double angle = 0;
   if (!skinFace || !EvalSharpnessAngle(_Config, iEdge, faces.covered[0], skinFace, _RelimitingShell, _SkinShell, angle))
     return false;
-  constexpr double kPi = std::numbers::pi;
-  const bool isTangent = std::abs(angle) < kTangencyAngle || std::abs(std::abs(angle) - kPi) < kTangencyAngle;
+  const bool isTangent = std::abs(angle) < kTangencyAngle || std::abs(std::abs(angle) - ZIMPI) < kTangencyAngle;
   if (!isTangent || !iEdge->GetCurve() || iEdge->GetTolerance() <= iResolution) return false;
   for (ZIMVertex* vertex : {iEdge->GetStartVertex(), iEdge->GetEndVertex()}) {
     double gap = 0;
