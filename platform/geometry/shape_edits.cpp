@@ -27,7 +27,10 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
     edits._LastReshaping = edit.time;
   }
   Push(edits._All, edit);
-  if (!iObject->IsModifiable() && iObject->IsATypeOf(kPointType)) edits._LastFrozenPointRelinking = edit.time;
+  // Of the surfaces, only those that may gain spans move their points when relinked.
+  constexpr ZIMKindSet kMovedPlaces =
+      ZIMKindBit(kPointType) | ZIMKindBit(kNurbsSurfaceType) | ZIMKindBit(kTabulatedCylinderType);
+  if (!iObject->IsModifiable() && iObject->IsOfAnyKind(kMovedPlaces)) edits._LastFrozenPlaceRelinking = edit.time;
   iObject->_LastShapeEdit = edit.time;
 }
 

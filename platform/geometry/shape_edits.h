@@ -48,12 +48,13 @@ class ZIMShapeEdits : public ZIMFactoryState {
   static bool IsRelinkedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
     return iObject && iObject->_LastShapeEdit > iMoment.time;
   }
-  /// Whether a frozen point has been relinked since: a frozen macro point that gained a point, or a frozen point on an
-  /// edge curve that gained a pair, which spreads the place of a frozen vertex under no new stamp. What frozen cells
-  /// keep for good and reads the places of their vertices holds while none has; iObject gives the factory.
-  static bool IsFrozenPointRelinkedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
+  /// Whether a frozen point or surface has been relinked since: a frozen macro point that gained a point, or a frozen
+  /// point on an edge curve that gained a pair, spreads the place of a frozen vertex, and a frozen spline surface or
+  /// tabulated cylinder that gained spans moves its points past its former end, under no new stamp. What frozen cells
+  /// keep for good and reads these holds while none has; iObject gives the factory.
+  static bool IsFrozenPlaceRelinkedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
     ZIMGeoFactory* factory = iObject->GetFactory();
-    return !factory || iMoment.time < factory->GetState<ZIMShapeEdits>()._LastFrozenPointRelinking;
+    return !factory || iMoment.time < factory->GetState<ZIMShapeEdits>()._LastFrozenPlaceRelinking;
   }
   /// Whether any object that existed at that moment has been changed since: when none has, no object need be asked.
   static bool IsAnyChangedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment);
@@ -94,8 +95,8 @@ class ZIMShapeEdits : public ZIMFactoryState {
   /// The time of the last entry of _Reshaped; 0 when it is empty.
   std::uint64_t _LastReshaping = 0;
   std::vector<Edit> _All;
-  /// The time of the last relinking of a frozen point; 0 if none.
-  std::uint64_t _LastFrozenPointRelinking = 0;
+  /// The time of the last relinking of a frozen point or surface; 0 if none.
+  std::uint64_t _LastFrozenPlaceRelinking = 0;
   Answer _LastAnswer;
   /// The time of the last collection: the lists hold nothing from before it.
   std::uint64_t _Collected = 0;

@@ -50,9 +50,10 @@ ZIMMathBox ZIMEdge::GetBoundingBox() const {
 
 ZIMMathBox ZIMEdge::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
   // A frozen curve may still take a component, which may widen its gap; its edges are then given new stamps. A frozen
-  // vertex may still gain points under no new stamp, which its links tell.
+  // vertex may still gain points, and the surface that the curve is read on spans, under no new stamp, which the links
+  // tell.
   if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) {
-    if (!ZIMShapeEdits::IsFrozenPointRelinkedSince(this, _BoxKey.moment)) return *_FrozenBox;
+    if (!ZIMShapeEdits::IsFrozenPlaceRelinkedSince(this, _BoxKey.moment)) return *_FrozenBox;
     if (AreLinksUnchangedSince(_BoxKey.moment, true)) {
       ZIMShapeEdits::Renew(this, _BoxKey.moment);
       return *_FrozenBox;

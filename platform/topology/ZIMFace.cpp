@@ -262,9 +262,9 @@ ZIMMathBox ZIMFace::GetBoundingBox() const {
 
 ZIMMathBox ZIMFace::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
   // A frozen face is given a new stamp when the curve of one of its edges takes a component. A frozen vertex may still
-  // gain points under no new stamp, which the links of its uses tell.
+  // gain points, and a frozen surface spans, under no new stamp, which the key tells.
   if (_FrozenBox && _BoxKey.stamp == GetShapeStamp() &&
-      (!ZIMShapeEdits::IsFrozenPointRelinkedSince(this, _BoxKey.moment) || IsKeptUnder(_BoxKey, true)))
+      (!ZIMShapeEdits::IsFrozenPlaceRelinkedSince(this, _BoxKey.moment) || IsKeptUnder(_BoxKey, true)))
     return *_FrozenBox;
   if (!IsRemoved() && IsKeptUnder(_BoxKey, true)) {
     // One kept from before the face was frozen is the one it would work out now.

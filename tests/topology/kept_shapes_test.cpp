@@ -449,9 +449,9 @@ INSTANTIATE_TEST_SUITE_P(Gains, KeptShapesOfFrozenVertices,
                          [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
 
 // A face on a spline surface whose border runs past the surface's end, as a p-curve may: spans appended there raise its
-// points, and the boxes of the face and of its edges, kept from before, must follow them.
+// points, and the boxes of the face and of its edges, kept from before, must follow them, also when they are frozen.
 TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheSpansAppendedThere) {
-  for (const bool isFrozen : {false}) {
+  for (const bool isFrozen : {false, true}) {
     SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
     ZIMGeoFactory factory;
     BodySketch sketch{&factory};
