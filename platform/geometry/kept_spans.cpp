@@ -23,6 +23,12 @@ bool IsSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime) {
          ZIMShapeEdits::IsRelinkedSince(iSurface.GetBasicSurface(), then);
 }
 
+bool IsSpannedSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime) {
+  const ZIMSurface* basic = iSurface.GetBasicSurface();
+  return (basic->IsATypeOf(kNurbsSurfaceType) || basic->IsATypeOf(kTabulatedCylinderType)) &&
+         IsSurfaceRelinkedSince(iSurface, iTime);
+}
+
 bool IsLeadingSurfaceRelinkedSince(const ZIMCurve& iCurve, std::uint64_t iTime) {
   const auto* pcurve = ZIMCast<ZIMPCurve>(iCurve.GetLeadingLeaf());
   const ZIMSurface* surface = pcurve ? pcurve->GetSurface() : nullptr;

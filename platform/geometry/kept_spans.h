@@ -45,6 +45,9 @@ bool IsSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime);
 /// The same for the surface that the curve's points are read on, that of the p-curve that leads it; false for a curve
 /// that no p-curve leads.
 bool IsLeadingSurfaceRelinkedSince(const ZIMCurve& iCurve, std::uint64_t iTime);
+/// IsSurfaceRelinkedSince for a surface that may gain spans, a spline or a tabulated cylinder or one derived from them;
+/// false for the others, which keep their points whatever their limits.
+bool IsSpannedSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime);
 
 /// A stretch of a curve.
 struct ZIMSpanKey {

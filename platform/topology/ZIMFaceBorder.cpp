@@ -12,6 +12,7 @@
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
+#include "geometry/kept_spans.h"
 #include "geoops/distance/nearest_point.h"
 #include "math/ZIMTolerance.h"
 #include "topology/ZIMEdge.h"
@@ -285,11 +286,12 @@ class LoopTraces {
   ZIMInlineVector<const Trace*, 8> _Traces;
 };
 
-/// Neither the face, nor the curves and bounds of its edges, have changed since the key was taken; the key is renewed
-/// when that is so.
+/// Neither the face, nor its surface where it may gain spans, nor the curves and bounds of its edges, have changed
+/// since the key was taken; the key is renewed when that is so.
 bool IsKept(const ZIMFace* iFace, ZIMCell::ShapeKey& ioKey, const ZIMFaceBorder& iBorder) {
   if (!iFace->IsUnchangedSince(ioKey)) return false;
   if (!ZIMShapeEdits::IsAnyChangedSince(iFace, ioKey.moment)) return true;
+  if (IsSpannedSurfaceRelinkedSince(*iFace->GetSurface(), ioKey.moment.time)) return false;
   if (!iBorder.AreLinksUnchangedSince(iFace, ioKey.moment)) return false;
   ZIMShapeEdits::Renew(iFace, ioKey.moment);
   return true;
@@ -386,10 +388,11 @@ ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace) : ZIMFaceBorder(iFace, Withou
 ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, const ZIMFaceBorder& iFormer, const ZIMShapeMoment& iMoment)
     : ZIMFaceBorder(iFace, WithoutLoops{}) {
   // The traces of the uses depend on the face's surface and side and on the tolerances, besides the loops; a surface
-  // reshaped in place moves them all.
+  // reshaped in place moves them all, and so may one that gained spans.
   const bool isComparable = _Surface == iFormer._Surface && _Orientation == iFormer._Orientation &&
                             _Resolution == iFormer._Resolution && _MaxGap == iFormer._MaxGap &&
-                            !ZIMShapeEdits::IsReshapedSince(iFace, iMoment);
+                            !ZIMShapeEdits::IsReshapedSince(iFace, iMoment) &&
+                            !IsSpannedSurfaceRelinkedSince(*_Surface, iMoment.time);
   FormerLoops former{iFormer, iMoment, ZIMShapeEdits::IsAnyChangedSince(iFace, iMoment)};
   _Loops.reserve(static_cast<std::size_t>(iFace->GetNbLoops()));
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {

@@ -449,7 +449,8 @@ INSTANTIATE_TEST_SUITE_P(Gains, KeptShapesOfFrozenVertices,
                          [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
 
 // A face on a spline surface whose border runs past the surface's end, as a p-curve may: spans appended there raise its
-// points, and the boxes of the face and of its edges, kept from before, must follow them, also when they are frozen.
+// points, and the boxes of the face and of its edges, and the face's border, kept from before, must follow them, also
+// when they are frozen.
 TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheSpansAppendedThere) {
   for (const bool isFrozen : {false, true}) {
     SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
@@ -461,6 +462,7 @@ TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheS
         sketch.AddFace(surface, {sketch.AddPolygon(surface, {{0.2, 0.2}, {1.8, 0.2}, {1.8, 0.8}, {0.2, 0.8}})});
     if (isFrozen) sketch.GetBody()->Freeze();
     for (const ZIMEdge* edge : face->GetEdges()) edge->GetBoundingBox();
+    ZIMFaceBorder::Of(face);
     const ZIMMathPoint raised(1.8, 0.5, 0.8);
     ASSERT_FALSE(face->GetBoundingBox().IsContaining(raised, 1e-6));
 
@@ -474,6 +476,7 @@ TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheS
         EXPECT_TRUE(edge->GetBoundingBox().IsContaining(end->GetMathPoint(), 1e-9));
     }
     EXPECT_TRUE(face->GetBoundingBox().IsContaining(raised, 1e-6));
+    if (!isFrozen) ExpectFreshArcs(*ZIMFaceBorder::Of(face), face);
   }
 }
 
