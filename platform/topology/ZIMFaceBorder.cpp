@@ -28,9 +28,11 @@ namespace {
 /// The borders of frozen faces, by tag. One face may be asked once for each of its hundreds of holes.
 struct RememberedBorders : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 4096;
-  /// Each with the face's stamp then: a frozen edge may still take a curve, as a merge gives it.
+  /// Each with the face's stamp then, as a frozen edge may still take a curve, as a merge gives it, and the moment
+  /// then, as a frozen surface may still gain spans.
   struct Frozen {
     std::uint64_t stamp = 0;
+    ZIMShapeMoment moment;
     std::shared_ptr<const ZIMFaceBorder> border;
   };
   std::unordered_map<int, Frozen> borders;
@@ -127,11 +129,21 @@ struct RememberedUses : ZIMFactoryState {
   }
 };
 
+/// What was traced on a frozen surface at that moment still holds: the surface has gained no spans since, which move
+/// its points past its former end. The moment is renewed when that is so.
+bool IsFrozenSurfaceKept(const ZIMSurface& iSurface, ZIMShapeMoment& ioMoment) {
+  if (!ZIMShapeEdits::IsFrozenPlaceRelinkedSince(&iSurface, ioMoment)) return true;
+  if (IsSpannedSurfaceRelinkedSince(iSurface, ioMoment.time)) return false;
+  ZIMShapeEdits::Renew(&iSurface, ioMoment);
+  return true;
+}
+
 /// Neither the edge nor what the record read through it has changed since it was made; the record's key is renewed
 /// when that is so.
 bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, UseRecord& ioRecord) {
-  // What was frozen then is neither reshaped nor relinked since.
-  if (ioRecord.trace.isFrozen) return iEdge->GetShapeStamp() == ioRecord.key.stamp;
+  // What was frozen then is neither reshaped nor relinked since, but for a frozen surface that gains spans.
+  if (ioRecord.trace.isFrozen)
+    return iEdge->GetShapeStamp() == ioRecord.key.stamp && IsFrozenSurfaceKept(*iKey.surface, ioRecord.key.moment);
   if (!iEdge->IsUnchangedSince(ioRecord.key)) return false;
   // Each object that the record read carries the time of its last change, which is quicker to ask than the factory's
   // log of edits; those that existed then and have changed since are all that the log would tell of.
@@ -362,9 +374,10 @@ std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
   if (remembered.nbArcsSinceSweep >= RememberedBorders::kArcsBetweenSweeps)
     remembered.ForgetRemovedFaces(*iFace->GetFactory());
   RememberedBorders::Frozen& kept = borders[iFace->GetTag()];
-  if (!kept.border || kept.stamp != iFace->GetShapeStamp()) {
+  if (!kept.border || kept.stamp != iFace->GetShapeStamp() || !IsFrozenSurfaceKept(*iFace->GetSurface(), kept.moment)) {
+    const ZIMShapeMoment moment = ZIMShapeEdits::Now(iFace);
     std::shared_ptr<const ZIMFaceBorder> held = TakeHeldBorder(iFace, remembered.modifiable);
-    kept = {iFace->GetShapeStamp(), held ? std::move(held) : std::make_shared<ZIMFaceBorder>(iFace)};
+    kept = {iFace->GetShapeStamp(), moment, held ? std::move(held) : std::make_shared<ZIMFaceBorder>(iFace)};
     for (const Loop& loop : kept.border->_Loops) remembered.nbArcsSinceSweep += loop.traced->arcs.size();
   }
   return kept.border;

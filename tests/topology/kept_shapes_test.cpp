@@ -476,7 +476,7 @@ TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheS
         EXPECT_TRUE(edge->GetBoundingBox().IsContaining(end->GetMathPoint(), 1e-9));
     }
     EXPECT_TRUE(face->GetBoundingBox().IsContaining(raised, 1e-6));
-    if (!isFrozen) ExpectFreshArcs(*ZIMFaceBorder::Of(face), face);
+    ExpectFreshArcs(*ZIMFaceBorder::Of(face), face);
   }
 }
 
