@@ -50,9 +50,9 @@ ZIMMathBox ZIMEdge::GetBoundingBox() const {
 
 ZIMMathBox ZIMEdge::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
   // A frozen curve may still take a component, which may widen its gap; its edges are then given new stamps. A frozen
-  // vertex may still gain points, and the surface that the curve is read on spans, under no new stamp, which the links
-  // tell.
-  if (_FrozenBox && _BoxKey.stamp == GetShapeStamp()) {
+  // vertex may still gain points, the surface that the curve is read on spans, and the curve measure its gap anew once
+  // a component has grown, under no new stamp, which the links tell.
+  if (_FrozenBox && _BoxKey.stamp == GetShapeStamp() && !ZIMShapeEdits::IsRelinkedSince(_Curve, _BoxKey.moment)) {
     if (!ZIMShapeEdits::IsFrozenPlaceRelinkedSince(this, _BoxKey.moment)) return *_FrozenBox;
     if (AreLinksUnchangedSince(_BoxKey.moment, true)) {
       ZIMShapeEdits::Renew(this, _BoxKey.moment);

@@ -480,4 +480,26 @@ TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheS
   }
 }
 
+// The surface under an edge's leading p-curve may gain spans, modifiable or frozen, under no new stamp of the edge:
+// where the p-curve runs past the surface's end, its points are then those of the new spans, and the edge's box must
+// hold them, as the p-curve's own box does.
+TEST(KeptShapesOfEdges, AnEdgeWhoseSurfaceGainsSpansUnderItsPCurveWorksOutItsBoxAgain) {
+  for (const bool isFrozen : {false, true}) {
+    SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
+    ZIMGeoFactory factory;
+    BodySketch sketch(&factory);
+    const ZIMKnotVector linear(1, {0, 1}, {2, 2});
+    ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+    ZIMEdge* edge = sketch.AddEdge({factory.CreatePLine({0.5, 0.5}, {1.5, 0.5}, surface)});
+    if (isFrozen) edge->Freeze();
+    ASSERT_EQ(surface->IsModifiable(), !isFrozen);
+    const ZIMMathBox flat = edge->GetBoundingBox();
+
+    surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+    const ZIMMathPoint raised = surface->EvalPoint({1.5, 0.5});
+    ASSERT_FALSE(flat.IsContaining(raised, 1e-9));
+    EXPECT_TRUE(edge->GetBoundingBox().IsContaining(raised, 1e-9));
+  }
+}
+
 }  // namespace
