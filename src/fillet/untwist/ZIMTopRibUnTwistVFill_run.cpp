@@ -26,8 +26,6 @@
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopologicalOperator.h"
 
-namespace {}  // namespace
-
 // ---- Life ---------------------------------------------------------------------------------------------------------
 
 ZIMTopRibUnTwistVFill::ZIMTopRibUnTwistVFill(ZIMBlendRib* iRib, short iSide, ZIMShell* iShell, ZIMShell* iFillShell,
