@@ -9,6 +9,7 @@
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
+#include "geometry/even_travel.h"
 #include "math/ZIMMathCircle.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
@@ -96,6 +97,10 @@ ZIMPCurve* FindPCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide) {
   return FindPCurveOfUse(iEdge, iFace, iEdge->GetUseOnFace(iFace, iSide), iSide);
 }
 
+/// Of a period, how far within the limits a foot stays for no step towards it to be clamped, and how near the foot that
+/// a search found the foot on its own turn lies.
+constexpr double kLimitShare = 1e-3;
+
 /// The feet on a p-curve whose image is a circle, in closed form: the angle about the centre, counted from a foot
 /// whose point and direction are known, on the turn nearest a guess. The parameter runs in proportion to the angle.
 class FeetOnCircle {
@@ -118,12 +123,79 @@ class FeetOnCircle {
                       _Limits.GetHighValue());
   }
 
+  double GetPeriod() const { return ZIM2PI * _PerAngle; }
+
+  /// How fast the foot of a point that an even turn carries moves with the turn's parameter, when the turn runs about
+  /// this circle's centre and axis; nothing otherwise.
+  std::optional<double> GetRateAlong(const ZIMEvenTravel& iTurn) const {
+    if (!iTurn.isTurning) return std::nullopt;
+    const double radius = iTurn.first.Norm();
+    const ZIMMathVector axis = Cross(iTurn.first, iTurn.second).Normalized();
+    const double alignment = Dot(axis, Cross(_Outward, _Along));
+    if (!(std::abs(alignment) >= kLeastAlignment) || !((iTurn.centre - _Center).Norm() <= kCentreShare * radius))
+      return std::nullopt;
+    return std::copysign(iTurn.rate * _PerAngle, alignment);
+  }
+
+  /// Whether the foot stays well inside the limits.
+  bool IsWellInside(double iFoot) const {
+    const double margin = kLimitShare * GetPeriod();
+    return iFoot >= _Limits.GetLowValue() + margin && iFoot <= _Limits.GetHighValue() - margin;
+  }
+
  private:
+  // Near enough the circle's own axis and centre for the angle turned to tell the foot's turn by a wide margin.
+  static constexpr double kLeastAlignment = 1 - 1e-8;
+  static constexpr double kCentreShare = 1e-4;
+
   ZIMMathPoint _Center;
   double _From;
   ZIMCrvLimits _Limits;
   ZIMMathVector _Along, _Outward;
   double _PerAngle = 0;
+};
+
+/// The feet on a circle of the points of an edge curve that turns evenly about the circle's own axis: they turn with
+/// the edge curve's parameter at a known rate, so that the foot of an end is known to within far less than half a
+/// period from the foot of the middle, and the end is found on the right turn at once. Followed step by step, the feet
+/// reach that very turn, as long as no step turns by half a period and none is clamped to the limits; elsewhere the
+/// leap is not taken.
+class Leap {
+ public:
+  static std::optional<Leap> Along(const FeetOnCircle& iFeet, const ZIMEdgeCurve& iCurve, const ZIMCrvParam& iMiddle,
+                                   const ZIMMathPoint& iMiddlePoint, const ZIMCrvParam& iMiddleFoot) {
+    const std::optional<ZIMEvenTravel> travel = GetEvenTravel(*iCurve.GetRefCurve());
+    const std::optional<double> rate = travel ? iFeet.GetRateAlong(*travel) : std::nullopt;
+    if (!rate) return std::nullopt;
+    // The first step starts from the nearest foot itself, which must then be the middle's foot on its own turn.
+    const double start = iFeet.FootNear(iMiddlePoint, iMiddleFoot.GetValue());
+    if (!iFeet.IsWellInside(start) || !(std::abs(start - iMiddleFoot.GetValue()) <= kLimitShare * iFeet.GetPeriod()))
+      return std::nullopt;
+    return Leap(iMiddle.GetValue(), start, *rate);
+  }
+
+  /// The foot of the end on its turn, when the steps towards it would each turn by less than half a period and the
+  /// feet before the last stay inside the limits.
+  std::optional<double> GuessAt(const FeetOnCircle& iFeet, const ZIMCrvParam& iMiddle, const ZIMCrvParam& iEnd,
+                                int iSteps) const {
+    const double guess = _Start + _Rate * (iEnd.GetValue() - _Middle);
+    const double lastBefore =
+        _Start + _Rate * (ZIMCrvParam(static_cast<double>(iSteps - 1) / iSteps, iMiddle, iEnd).GetValue() - _Middle);
+    if (!(std::abs(guess - _Start) <= kLargestTurnShare * iSteps * iFeet.GetPeriod()) ||
+        !iFeet.IsWellInside(lastBefore))
+      return std::nullopt;
+    return guess;
+  }
+
+ private:
+  Leap(double iMiddle, double iStart, double iRate) : _Middle(iMiddle), _Start(iStart), _Rate(iRate) {}
+
+  /// Of a period, what a step may turn by, well below the half that would make its turn ambiguous.
+  static constexpr double kLargestTurnShare = 0.4;
+
+  double _Middle;
+  double _Start;
+  double _Rate;
 };
 
 /// Where the two ends of a stretch of the edge curve fall on the p-curve; nothing when it does not reach them. They are
@@ -133,17 +205,25 @@ std::optional<std::pair<ZIMCrvParam, ZIMCrvParam>> FollowToEnds(const ZIMEdgeCur
   constexpr int kStepsToEnd = 4;
   const double maxGap = ZIMGetTolerance(iCurve->GetFactory()).GetMaxGap();
   const ZIMCrvParam middle(0.5, iLimits);
-  const ZIMCrvParam middleFoot = iPCurve->FindNearestParam(iCurve->EvalPoint(middle), iPCurve->GetLimits());
+  const ZIMMathPoint middlePoint = iCurve->EvalPoint(middle);
+  const ZIMCrvParam middleFoot = iPCurve->FindNearestParam(middlePoint, iPCurve->GetLimits());
   std::optional<FeetOnCircle> onCircle;
   if (const std::optional<ZIMMathCircle> circle = iPCurve->GetMathCircle()) {
     onCircle.emplace(*iPCurve, *circle, middleFoot);
     if (!onCircle->IsUsable()) onCircle.reset();
   }
+  const std::optional<Leap> leap =
+      onCircle ? Leap::Along(*onCircle, *iCurve, middle, middlePoint, middleFoot) : std::nullopt;
   const auto follow = [&](const ZIMCrvParam& end) -> std::optional<ZIMCrvParam> {
     ZIMCrvParam foot = middleFoot;
+    int step = 1;
+    if (const std::optional<double> guess = leap ? leap->GuessAt(*onCircle, middle, end, kStepsToEnd) : std::nullopt) {
+      foot = iPCurve->CreateParam(*guess);
+      step = kStepsToEnd;
+    }
     // The last step is at the end itself.
     ZIMMathPoint point;
-    for (int step = 1; step <= kStepsToEnd; ++step) {
+    for (; step <= kStepsToEnd; ++step) {
       point = iCurve->EvalPoint(ZIMCrvParam(static_cast<double>(step) / kStepsToEnd, middle, end));
       foot = onCircle ? iPCurve->CreateParam(onCircle->FootNear(point, foot.GetValue()))
                       : iPCurve->FindNearestParam(point, iPCurve->GetMaxLimits(), foot);

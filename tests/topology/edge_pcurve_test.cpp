@@ -80,21 +80,31 @@ TEST(EdgePCurve, AnEndThatGainsItsOwnPairOnThePCurveIsReadThere) {
   EXPECT_FALSE(lowAfter == before || highAfter == before);
 }
 
-/// A p-curve given to an edge on a closed curve is followed from the middle to each end of the edge, whatever turn of
-/// its own it starts on: its member then gives the edge curve's points all along.
+/// A p-curve given to an edge on a closed curve, or a closed p-curve given to an arc, is followed from the middle to
+/// each end of the edge, whatever turn of its own it starts on, whichever way it runs and however fast its parameter
+/// turns: its member then gives the edge curve's points all along.
 TEST(EdgePCurve, APCurveOnAClosedEdgeFollowsItRoundToBothEnds) {
   struct Case {
     double edgeStart;
     double curveStart;
+    double edgeSpan = ZIM2PI;
+    short sense = 1;
+    double curveLength = 0;  ///< Of the added p-circle's limits; 0 for its angles.
   };
-  for (const auto& [edgeStart, curveStart] :
-       {Case{0, 1.0}, Case{0, -2.5}, Case{2.0, 0.5}, Case{-1.0, 4.0}, Case{0, 0}, Case{1.5, 1.5}}) {
-    const std::string name = std::to_string(edgeStart) + " " + std::to_string(curveStart);
+  for (const auto& [edgeStart, curveStart, edgeSpan, sense, curveLength] :
+       {Case{0, 1.0}, Case{0, -2.5}, Case{2.0, 0.5}, Case{-1.0, 4.0}, Case{0, 0}, Case{1.5, 1.5},
+        Case{0, 1.0, ZIM2PI, -1, ZIM2PI}, Case{2.0, -2.5, ZIM2PI, -1, 10}, Case{0.5, 4.0, ZIMPI, 1, 10},
+        Case{-1.0, 2.0, 1.5 * ZIMPI, -1, ZIM2PI}, Case{3.0, 0, 0.5, 1, 40}}) {
+    const std::string name = std::to_string(edgeStart) + " " + std::to_string(curveStart) + " " +
+                             std::to_string(edgeSpan) + " " + std::to_string(sense) + " " + std::to_string(curveLength);
     ZIMGeoFactory factory;
     BodySketch sketch(&factory);
     ZIMSurface* plane = factory.CreatePlane(ZIMMathPlane());
-    auto* edge = static_cast<ZIMEdge*>(sketch.AddArc(plane, {3, -2}, 7, edgeStart, edgeStart + ZIM2PI, 1).cell);
-    ZIMPCurve* added = factory.CreatePCircle(7, {3, -2}, curveStart, curveStart + ZIM2PI, plane);
+    auto* edge = static_cast<ZIMEdge*>(sketch.AddArc(plane, {3, -2}, 7, edgeStart, edgeStart + edgeSpan, 1).cell);
+    ZIMPCurve* added = curveLength == 0
+                           ? factory.CreatePCircle(7, {3, -2}, curveStart, curveStart + ZIM2PI, plane)
+                           : factory.CreatePCircle(7, {3, -2}, curveStart, curveStart + ZIM2PI, plane,
+                                                   ZIMCrvLimits(curveStart, curveStart + curveLength), sense);
     edge->AddPCurve(added, 0);
 
     const ZIMEdgeCurve* curve = edge->GetCurve();
