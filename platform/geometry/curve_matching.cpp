@@ -220,14 +220,15 @@ struct Fit {
 
 /// The simplest map that fits and takes ends to ends; an identity may miss them by iEndTolerance.
 Fit FitMap(const Couple& iCouple, Pair iLow, Pair iHigh, double iEndTolerance) {
-  const double endSlip = std::max(iCouple.MeasureAt(iLow).slip, iCouple.MeasureAt(iHigh).slip);
-  const double allowedSlip = endSlip * (1 + kNegligibleSlipRatio);
   const bool isIdentity = std::max(std::abs(iLow.s - iLow.t), std::abs(iHigh.s - iHigh.t)) <= iEndTolerance;
   const ZIMParamMap simple = isIdentity ? ZIMParamMap() : ZIMParamMap(iLow.t, iHigh.t, iLow.s, iHigh.s);
-  // Curves that travel evenly and stay nearer than a negligible slip fit without being sampled, as they would with.
+  // Curves that travel evenly and stay nearer than a negligible slip fit without being sampled, as they would with,
+  // and without the slip at their ends, which only the samples are judged by.
   if (const std::optional<double> bound = iCouple.BoundApart(simple, iLow.t, iHigh.t);
       bound && *bound < kNegligibleDistance)
     return {simple, *bound};
+  const double endSlip = std::max(iCouple.MeasureAt(iLow).slip, iCouple.MeasureAt(iHigh).slip);
+  const double allowedSlip = endSlip * (1 + kNegligibleSlipRatio);
   const Misfit misfit = iCouple.Measure(simple, iLow.t, iHigh.t, allowedSlip);
   if (misfit.IsNegligible(allowedSlip)) return {simple, misfit.distance};
 
