@@ -86,6 +86,24 @@ ZIMFace* BlendFaceOrNull(const ZIMBlendNuplet& iSection, int iLeft, int iRight) 
   }
 }
 
+/// Walks the face's pseudo loop from the walker the way iWay, up to the stop, or once round when iGoesRound; an edge
+/// met again ends the walk. Whether the edge was reached.
+bool WalkMeetsEdge(ZIMEdge* iWalker, const ZIMEdge* iStop, const ZIMEdge* iEdge, bool iGoesRound,
+                   const ZIMListPtrZIMEdge& iLoop, const ZIMRawCollint& iLoopNumbers, int iNbLoops, short iWay) {
+  bool meets = false;
+  bool isForced = iGoesRound;
+  ZIMEdge* walker = iWalker;
+  ZIMListPtrZIMEdge visited;
+  while ((isForced || walker != iStop) && walker && !visited.Contains(walker)) {
+    isForced = false;
+    visited.Append(walker);
+    DebugStop(kEdgeMatchingChannel, "Next Edge", walker);
+    walker = GetNextInPseudoLoop(walker, iLoop, iLoopNumbers, iNbLoops, iWay);
+    if (walker == iEdge) meets = true;
+  }
+  return meets;
+}
+
 }  // namespace
 
 // ---- Transversal edges
@@ -287,15 +305,7 @@ int ZIMBlendNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, int iSupport, ZIMRawCollPV*
   }
   if (loopNumbers[edgePosition] != loopNumbers[walkerPosition]) return undecided;
 
-  int result = 0;
-  bool isForced = isNewer && walker == stop && loop.Size() > 1;
-  ZIMListPtrZIMEdge visited;
-  while ((isForced || walker != stop) && walker && !visited.Contains(walker)) {
-    isForced = false;
-    visited.Append(walker);
-    DebugStop(kEdgeMatchingChannel, "Next Edge", walker);
-    walker = GetNextInPseudoLoop(walker, loop, loopNumbers, nbLoops, static_cast<short>(-side));
-    if (walker == iEdge) result = 1;
-  }
-  return result;
+  // Once round the loop when the run leaves and comes back through one edge, at the newer level.
+  const bool goesRound = isNewer && walker == stop && loop.Size() > 1;
+  return WalkMeetsEdge(walker, stop, iEdge, goesRound, loop, loopNumbers, nbLoops, static_cast<short>(-side)) ? 1 : 0;
 }
