@@ -57,7 +57,7 @@ bool IsLoose(const ZIMStoredVector<Member>& iMembers, const Member& iMember) {
 
 }  // namespace
 
-ZIMEdgeCurve::ZIMEdgeCurve(ZIMGeoFactory* iFactory, std::vector<Member> iMembers)
+ZIMEdgeCurve::ZIMEdgeCurve(ZIMGeoFactory* iFactory, std::span<const Member> iMembers)
     : ZIMCurve(iFactory), _Members(iMembers.begin(), iMembers.end(), GetStorageAllocator()) {
   SetRange(_Members.front().low, _Members.front().high);
 }

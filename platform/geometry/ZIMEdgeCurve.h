@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "geometry/ZIMCurve.h"
@@ -42,8 +43,8 @@ class ZIMEdgeCurve : public ZIMCurve {
 
   /// A blank, to be read.
   explicit ZIMEdgeCurve(ZIMGeoFactory* iFactory) : ZIMCurve(iFactory) {}
-  /// The current limits are the stretch of the first member, whose map is the identity.
-  ZIMEdgeCurve(ZIMGeoFactory* iFactory, std::vector<Member> iMembers);
+  /// The current limits are the stretch of the first member, whose map is the identity. The members are copied.
+  ZIMEdgeCurve(ZIMGeoFactory* iFactory, std::span<const Member> iMembers);
 
   // Components
 

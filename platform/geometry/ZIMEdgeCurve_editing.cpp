@@ -1,9 +1,10 @@
 // Making edge curves, and changing them in place.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <initializer_list>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "base/ZIMError.h"
@@ -71,8 +72,7 @@ std::vector<Member> MatchAll(const std::vector<ZIMComponent>& iComponents, IfApa
   return members;
 }
 
-template <class Curves>
-std::vector<Member> MembersWithOneParameter(const Curves& iCurves) {
+std::vector<Member> MembersWithOneParameter(const std::vector<ZIMCurve*>& iCurves) {
   std::vector<Member> members;
   members.reserve(iCurves.size());
   for (ZIMCurve* curve : iCurves) {
@@ -83,14 +83,22 @@ std::vector<Member> MembersWithOneParameter(const Curves& iCurves) {
 }
 
 template <class Kind>
-Kind* MakeEdgeCurve(ZIMGeoFactory& ioFactory, std::vector<Member> iMembers) {
-  return iMembers.empty() ? nullptr : ioFactory.Make<Kind>(std::move(iMembers));
+Kind* MakeEdgeCurve(ZIMGeoFactory& ioFactory, std::span<const Member> iMembers) {
+  return iMembers.empty() ? nullptr : ioFactory.Make<Kind>(iMembers);
+}
+
+/// An edge curve of a few curves that have one parameter, their members made in place; null when a curve is.
+template <class Kind, class... Curves>
+Kind* MakeWithOneParameter(ZIMGeoFactory& ioFactory, Curves*... iCurves) {
+  if ((!iCurves || ...)) return nullptr;
+  const std::array<Member, sizeof...(Curves)> members{WithOwnParameter(iCurves, iCurves->GetLimits())...};
+  return MakeEdgeCurve<Kind>(ioFactory, members);
 }
 
 }  // namespace
 
 ZIMSimCurve* ZIMGeoFactory::CreateSimCurve(ZIMCurve* iCurve) {
-  return MakeEdgeCurve<ZIMSimCurve>(*this, MembersWithOneParameter(std::initializer_list<ZIMCurve*>{iCurve}));
+  return MakeWithOneParameter<ZIMSimCurve>(*this, iCurve);
 }
 
 ZIMSimCurve* ZIMGeoFactory::CreateSimCurve(const std::vector<ZIMCurve*>& iCurves,
@@ -106,12 +114,11 @@ ZIMSimCurve* ZIMGeoFactory::CreateSimCurve(const std::vector<ZIMCurve*>& iCurves
 ZIMSimCurve* ZIMGeoFactory::CreateSimCurveWithOneParameter(const std::vector<ZIMCurve*>& iCurves) {
   std::vector<Member> members = MembersWithOneParameter(iCurves);
   for (Member& member : members) member = Placed(std::move(member), iCurves.front()->GetLimits());
-  return MakeEdgeCurve<ZIMSimCurve>(*this, std::move(members));
+  return MakeEdgeCurve<ZIMSimCurve>(*this, members);
 }
 
 ZIMIntCurve* ZIMGeoFactory::CreateIntCurve(ZIMPCurve* iOnFirst, ZIMPCurve* iOnSecond) {
-  return MakeEdgeCurve<ZIMIntCurve>(*this,
-                                    MembersWithOneParameter(std::initializer_list<ZIMCurve*>{iOnFirst, iOnSecond}));
+  return MakeWithOneParameter<ZIMIntCurve>(*this, iOnFirst, iOnSecond);
 }
 
 ZIMMergedCurve* ZIMGeoFactory::CreateMergedCurve(ZIMCurve* iFirst, ZIMCurve* iSecond) {
