@@ -1,6 +1,7 @@
 #include "fillet/variants/FilCstNuplet.h"
 
 #include <array>
+#include <cmath>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
@@ -46,10 +47,11 @@ struct PointedCheck {
 bool IsTangentAt(ZIMEdge& iEdge, ZIMVertex* iVertex, const ZIMCrvParam& iParam, const std::array<ZIMFace*, 2>& iFaces,
                  const PointedCheck& iCheck) {
   ZIMTopSharpness local;
-  iEdge.EvalSharpness(iParam, iFaces[0], iFaces[1], &local);
+  const double turn = iEdge.EvalSharpness(iParam, iFaces[0], iFaces[1], &local);
   if (local.kind == kSmooth) return true;
   if (iCheck.level < ZIMQRXVersionLevel_Fillet_SnappingVertex) return false;
-  const double cosine = EvalLocalAngle(&iEdge, iParam, iFaces[0], iFaces[1]);
+  // The local angle is the cosine of that same turn.
+  const double cosine = std::cos(turn);
   // Inside the chain the faces meet along the fillet's own edges, where only the geometry can tell.
   const bool skipsTopology =
       iCheck.level >= ZIMQRXVersionLevel_Fillet_NoGeoPointedSnappingInsideSA && iCheck.chain.IsInsideChain(iVertex);

@@ -250,14 +250,15 @@ bool IsTangentAt(ZIMEdge* iEdge, const ZIMCrvParam& iParam, ZIMVertex* iVertex, 
                  const VariableChain& iChain, double iTolerance, short iLevel, ZIMBody* iBody,
                  ZIMSoftwareConfiguration* iConfig) {
   ZIMTopSharpness local;
-  iEdge->EvalSharpness(iParam, iFaces[0], iFaces[1], &local);
+  const double turn = iEdge->EvalSharpness(iParam, iFaces[0], iFaces[1], &local);
   if (local.kind == kSmooth) return true;
   const bool isChainStart = iVertex == iChain.start, isChainEnd = iVertex == iChain.end;
   if (!isChainStart && !isChainEnd) return false;
   const double radius = iChain.law.GetLaw()->Eval(isChainStart ? 0 : 1);
   if (radius < iTolerance) return true;
   if (iLevel < ZIMQRXVersionLevel_Fillet_SnappingVertex) return false;
-  const double cosine = EvalLocalAngle(iEdge, iParam, iFaces[0], iFaces[1]);
+  // The local angle is the cosine of that same turn.
+  const double cosine = std::cos(turn);
   return ZIMPointedBlendUtilities::TopoPointedCheck(iBody, iConfig, iVertex, iEdge, iFaces, nullptr) ||
          ZIMPointedBlendUtilities::IsChordBelowResolution(iBody, iConfig, cosine, radius, true);
 }
