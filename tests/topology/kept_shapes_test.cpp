@@ -480,10 +480,10 @@ TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheS
   }
 }
 
-// The surface under an edge's leading p-curve may gain spans, modifiable or frozen, under no new stamp of the edge:
-// where the p-curve runs past the surface's end, its points are then those of the new spans, and the edge's box must
-// hold them, as the p-curve's own box does.
-TEST(KeptShapesOfEdges, AnEdgeWhoseSurfaceGainsSpansUnderItsPCurveWorksOutItsBoxAgain) {
+// A spline may gain spans, modifiable or frozen, under no new stamp of the cells on it: where a p-curve on it, or a
+// face, runs past the spline's end, its points are then those of the new spans, and the boxes of an edge whose curve
+// the p-curve leads and of the face must hold them, as the p-curve's own box does.
+TEST(KeptShapesOfSplines, AnEdgeAndAFaceOnASplineThatGainsSpansWorkOutTheirBoxesAgain) {
   for (const bool isFrozen : {false, true}) {
     SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
     ZIMGeoFactory factory;
@@ -491,14 +491,23 @@ TEST(KeptShapesOfEdges, AnEdgeWhoseSurfaceGainsSpansUnderItsPCurveWorksOutItsBox
     const ZIMKnotVector linear(1, {0, 1}, {2, 2});
     ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
     ZIMEdge* edge = sketch.AddEdge({factory.CreatePLine({0.5, 0.5}, {1.5, 0.5}, surface)});
-    if (isFrozen) edge->Freeze();
+    // The face on the spline that runs past its end as far as the edge does.
+    const ZIMFace* face =
+        sketch.AddFace(surface, {sketch.AddPolygon(surface, {{0.2, 0.2}, {1.5, 0.2}, {1.5, 0.8}, {0.2, 0.8}})});
+    if (isFrozen) {
+      sketch.GetBody()->Freeze();
+      edge->Freeze();
+    }
     ASSERT_EQ(surface->IsModifiable(), !isFrozen);
     const ZIMMathBox flat = edge->GetBoundingBox();
+    const ZIMMathBox flatFace = face->GetBoundingBox();
 
     surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
     const ZIMMathPoint raised = surface->EvalPoint({1.5, 0.5});
     ASSERT_FALSE(flat.IsContaining(raised, 1e-9));
+    ASSERT_FALSE(flatFace.IsContaining(raised, 1e-9));
     EXPECT_TRUE(edge->GetBoundingBox().IsContaining(raised, 1e-9));
+    EXPECT_TRUE(face->GetBoundingBox().IsContaining(raised, 1e-9));
   }
 }
 
