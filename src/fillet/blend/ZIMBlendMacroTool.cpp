@@ -308,9 +308,8 @@ bool ZIMBlendMacroTool::ShouldExtandGeoLimits(ZIMFace* iFace, int iSupport) {
         return false;
       ZIMFace* faces[2] = {nullptr, nullptr};
       ZIMTopTools::GetBnddFacesOnShell(iEdge, shell, body, faces, 2);
-      ZIMTopSharpness sharpness;
-      GetGlobalSharpness(config, iEdge, faces[0], faces[1], sharpness);
-      return (sharpness.kind & kSmooth) == 0;
+      // Only whether the faces meet smoothly all along is asked, which a sharp place settles.
+      return !IsSmoothAlongEdge(iEdge, faces[0], faces[1]);
     });
   }
   _GeoLimitAnswers.push_back({iFace, shouldExtend});
