@@ -139,14 +139,16 @@ void ZIMTopRibSupport::GetGeometry(double iRatio, ZIMSoftwareConfiguration* iCon
   oSurface = oFace->GetSurface();
   oOrientation = SignOf(_Orientation * oFace->GetOrientation());
 
+  // The face's limits are read once, for its box and for the working limits.
+  const ZIMSurLimits* faceLimits = nullptr;
   if (oFaceBox) {
-    const ZIMSurLimits* faceBox = oFace->GetLimits();
-    ZIM_RETURN_IF_NULL(faceBox);
-    *oFaceBox = *faceBox;
+    faceLimits = oFace->GetLimits();
+    ZIM_RETURN_IF_NULL(faceLimits);
+    *oFaceBox = *faceLimits;
   }
   ZIM_RETURN_IF_NULL(oSurface);
   ZIMGeoFactory* factory = Required(oSurface->GetContainer());
-  const ZIMSurLimits* working = GetSurExtension() ? GetSurExtension() : oFace->GetLimits();
+  const ZIMSurLimits* working = GetSurExtension() ? GetSurExtension() : faceLimits ? faceLimits : oFace->GetLimits();
   ZIM_RETURN_IF_NULL(working);
 
   ZIMSurLimits limits = *working;
