@@ -134,7 +134,7 @@ class FeetOnCircle {
     const double alignment = Dot(axis, Cross(_Outward, _Along));
     if (!(std::abs(alignment) >= kLeastAlignment) || !((iTurn.centre - _Center).Norm() <= kCentreShare * radius))
       return std::nullopt;
-    return std::copysign(iTurn.rate * _PerAngle, alignment);
+    return (alignment > 0 ? 1 : -1) * iTurn.rate * _PerAngle;
   }
 
   /// Whether the foot stays well inside the limits.

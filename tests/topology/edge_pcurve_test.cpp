@@ -90,17 +90,21 @@ TEST(EdgePCurve, APCurveOnAClosedEdgeFollowsItRoundToBothEnds) {
     double edgeSpan = ZIM2PI;
     short sense = 1;
     double curveLength = 0;  ///< Of the added p-circle's limits; 0 for its angles.
+    short edgeSide = 1;
   };
-  for (const auto& [edgeStart, curveStart, edgeSpan, sense, curveLength] :
+  for (const auto& [edgeStart, curveStart, edgeSpan, sense, curveLength, edgeSide] :
        {Case{0, 1.0}, Case{0, -2.5}, Case{2.0, 0.5}, Case{-1.0, 4.0}, Case{0, 0}, Case{1.5, 1.5},
         Case{0, 1.0, ZIM2PI, -1, ZIM2PI}, Case{2.0, -2.5, ZIM2PI, -1, 10}, Case{0.5, 4.0, ZIMPI, 1, 10},
-        Case{-1.0, 2.0, 1.5 * ZIMPI, -1, ZIM2PI}, Case{3.0, 0, 0.5, 1, 40}}) {
+        Case{-1.0, 2.0, 1.5 * ZIMPI, -1, ZIM2PI}, Case{3.0, 0, 0.5, 1, 40}, Case{0, 1.0, ZIM2PI, -1, 10, -1},
+        Case{1.0, -2.0, ZIMPI, 1, ZIM2PI, -1}}) {
     const std::string name = std::to_string(edgeStart) + " " + std::to_string(curveStart) + " " +
-                             std::to_string(edgeSpan) + " " + std::to_string(sense) + " " + std::to_string(curveLength);
+                             std::to_string(edgeSpan) + " " + std::to_string(sense) + " " +
+                             std::to_string(curveLength) + " " + std::to_string(edgeSide);
     ZIMGeoFactory factory;
     BodySketch sketch(&factory);
     ZIMSurface* plane = factory.CreatePlane(ZIMMathPlane());
-    auto* edge = static_cast<ZIMEdge*>(sketch.AddArc(plane, {3, -2}, 7, edgeStart, edgeStart + edgeSpan, 1).cell);
+    auto* edge =
+        static_cast<ZIMEdge*>(sketch.AddArc(plane, {3, -2}, 7, edgeStart, edgeStart + edgeSpan, edgeSide).cell);
     ZIMPCurve* added = curveLength == 0
                            ? factory.CreatePCircle(7, {3, -2}, curveStart, curveStart + ZIM2PI, plane)
                            : factory.CreatePCircle(7, {3, -2}, curveStart, curveStart + ZIM2PI, plane,
