@@ -8,6 +8,10 @@
 #include "ribbon/propagation/border_verdicts.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCell.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
+#include "topology/ZIMShell.h"
+#include "topology/ZIMTopTools.h"
 #include "topology/topology_clock.h"
 #include "topops/body_builders.h"
 
@@ -78,6 +82,55 @@ TEST_F(BorderVerdictsTest, AnAnswerHoldsUntilTheTopologyOrAShapeChanges) {
     // A kept answer is the first test's; a new one is the second's, and is kept in its place.
     EXPECT_EQ(again.verdict, !isAskedAgain);
     EXPECT_FALSE(Ask(AtEdge(1), true).hasRun);
+  }
+}
+
+// A skin's shell bounds no cell, so an edit of it gives no cell a new stamp; nor does a new domain of a body. A free
+// border found through either must still be found again once it has changed.
+TEST_F(BorderVerdictsTest, AFreeBorderIsFoundAgainOnceTheSkinOrTheBodysDomainsChange) {
+  ZIMEdge* edge = ZIMCast<ZIMEdge>(_Edges[1]);
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ASSERT_EQ(ZIMTopTools::GetBnddFacesOnShell(edge, nullptr, _Box, faces, 2), 2);
+  // A body whose skin holds a copy of one face along the edge, and another shell that holds a copy of the other.
+  struct Skins {
+    ZIMBody* body;
+    ZIMShell* skin;
+    ZIMShell* other;
+  };
+  const auto makeSkins = [&] {
+    Skins skins{_Factory.CreateBody(), nullptr, nullptr};
+    skins.skin = skins.body->CreateShell();
+    skins.skin->AddCell(skins.body->CopyFace(faces[0]));
+    skins.body->AddDomain(skins.skin);
+    skins.other = skins.body->CreateShell();
+    skins.other->AddCell(skins.body->CopyFace(faces[1]));
+    return skins;
+  };
+
+  const struct {
+    std::string change;
+    bool isShellAsked;
+    std::function<void(const Skins&)> apply;
+  } cases[] = {
+      {"a face added to the skin", true, [](const Skins& iSkins) { iSkins.skin->AddCell(iSkins.other->GetCell(1)); }},
+      {"a domain added to the body", false, [](const Skins& iSkins) { iSkins.body->AddDomain(iSkins.other); }},
+  };
+  for (const auto& [change, isShellAsked, apply] : cases) {
+    SCOPED_TRACE(change);
+    _Verdicts = Verdicts();
+    const Skins skins = makeSkins();
+    Verdicts::Question question = AtEdge(1);
+    question.test = Verdicts::Test::kFree;
+    question.body = skins.body;
+    question.shell = isShellAsked ? skins.skin : nullptr;
+    const auto isFree = [&] {
+      ZIMFace* found[2] = {nullptr, nullptr};
+      return Verdicts::Answer{ZIMTopTools::GetBnddFacesOnShell(edge, question.shell, skins.body, found, 2) < 2};
+    };
+    ASSERT_TRUE(_Verdicts.Ask(question, edge, isFree).verdict);
+    apply(skins);
+    ASSERT_FALSE(isFree().verdict);
+    EXPECT_FALSE(_Verdicts.Ask(question, edge, isFree).verdict);
   }
 }
 

@@ -3,10 +3,12 @@
 #include "frame/ZIMSupContact.h"
 #include "geometry/shape_edits.h"
 #include "topology/ZIMCell.h"
+#include "topology/ZIMDomain.h"
 #include "topology/topology_clock.h"
 
-ZIMBorderVerdicts::Moment ZIMBorderVerdicts::Moment::Now(const ZIMCell* iCell) {
-  return {ZIMTopologyClock(), ZIMShapeEdits::Now(iCell).time};
+ZIMBorderVerdicts::Moment ZIMBorderVerdicts::Moment::Now(const Question& iQuestion, const ZIMCell* iCell) {
+  const std::uint64_t shell = iQuestion.shell ? iQuestion.shell->GetShapeStamp() : ZIMDomainClock();
+  return {ZIMTopologyClock(), shell, ZIMShapeEdits::Now(iCell).time};
 }
 
 const ZIMBorderVerdicts::Answer* ZIMBorderVerdicts::Find(const Question& iQuestion, const Moment& iMoment) const {

@@ -14,8 +14,10 @@ class ZIMVertex;
 /// What a ribbon's border tests found from the contact of an end: whether its link lies on a sharp or a free border of
 /// the support. Beyond the contact, those tests read only the cells, records and shapes about its cells, the support's
 /// body and shell, the creation body and the software levels, so an answer holds while neither the topology (the
-/// topology clock) nor the geometry (the factory's in-place edits) has changed anywhere. A ribbon asks the same ends
-/// again at each step of its growth and each search of its part to export, most often with nothing changed between.
+/// topology clock), nor the support's shell (its stamp, which a skin's shell alone takes for an edit of it; without a
+/// shell, the faces are those that the body reaches, which the domain clock follows), nor the geometry (the factory's
+/// in-place edits) has changed anywhere. A ribbon asks the same ends again at each step of its growth and each search
+/// of its part to export, most often with nothing changed between.
 class ZIMBorderVerdicts {
  public:
   enum class Test : std::uint8_t { kSharp, kFree, kFreeAlongTrack };
@@ -39,14 +41,15 @@ class ZIMBorderVerdicts {
                           const ZIMDomain* iShell, const ZIMBody* iCreationBody, const ZIMSupContact& iContact);
   };
 
-  /// The state of the topology and of the geometry when a test was made.
+  /// The state of the topology, of the support's shell and of the geometry when a test was made.
   struct Moment {
     std::uint64_t topology = 0;
+    std::uint64_t shell = 0;
     std::uint64_t shapes = 0;
 
     bool operator==(const Moment&) const = default;
-    /// Now, in the factory of iCell.
-    static Moment Now(const ZIMCell* iCell);
+    /// Now, for the shell of iQuestion, in the factory of iCell.
+    static Moment Now(const Question& iQuestion, const ZIMCell* iCell);
   };
 
   struct Answer {
@@ -64,12 +67,12 @@ class ZIMBorderVerdicts {
   /// factory.
   template <class Test>
   Answer Ask(const Question& iQuestion, const ZIMCell* iCell, Test&& iTest, bool* oIsKept = nullptr) {
-    const Moment before = Moment::Now(iCell);
+    const Moment before = Moment::Now(iQuestion, iCell);
     const Answer* kept = Find(iQuestion, before);
     if (oIsKept) *oIsKept = kept != nullptr;
     if (kept) return *kept;
     const Answer answer = iTest();
-    if (answer.isLasting && Moment::Now(iCell) == before) Keep(iQuestion, before, answer);
+    if (answer.isLasting && Moment::Now(iQuestion, iCell) == before) Keep(iQuestion, before, answer);
     return answer;
   }
 
