@@ -220,6 +220,8 @@ void ZIMBody::RemoveDomain(ZIMDomain* iDomain) {
   if (std::erase_if(_Domains, [&](const HeldDomain& held) { return held.domain == iDomain; }) == 0) return;
   std::erase(iDomain->_Bodies, this);
   ZIMNoteDomainChange();
+  // What is kept of a frozen body holds until a frozen edit.
+  if (!IsModifiable()) ZIMNoteFrozenEdit();
   Unuse(iDomain);
 }
 

@@ -133,8 +133,8 @@ std::atomic<std::uint64_t> gShapeStamps{0};
 std::atomic<std::uint64_t> gRecordChanges{0};
 /// The edits of domains that bound no cell, and the changes of the domains of bodies.
 std::atomic<std::uint64_t> gDomainChanges{0};
-/// The kinds of sharpness stored on frozen edges.
-std::atomic<std::uint64_t> gFrozenKinds{0};
+/// The kinds of sharpness stored on frozen edges, and the domains taken out of frozen bodies.
+std::atomic<std::uint64_t> gFrozenEdits{0};
 /// The kinds of sharpness stored on any edge.
 std::atomic<std::uint64_t> gStoredKinds{0};
 
@@ -349,9 +349,9 @@ std::uint64_t ZIMDomainClock() { return gDomainChanges.load(std::memory_order_re
 
 void ZIMNoteDomainChange() { gDomainChanges.fetch_add(1, std::memory_order_relaxed); }
 
-std::uint64_t ZIMFrozenKindClock() { return gFrozenKinds.load(std::memory_order_relaxed); }
+std::uint64_t ZIMFrozenEditClock() { return gFrozenEdits.load(std::memory_order_relaxed); }
 
-void ZIMNoteFrozenKind() { gFrozenKinds.fetch_add(1, std::memory_order_relaxed); }
+void ZIMNoteFrozenEdit() { gFrozenEdits.fetch_add(1, std::memory_order_relaxed); }
 
 std::uint64_t ZIMStoredKindClock() { return gStoredKinds.load(std::memory_order_relaxed); }
 

@@ -781,7 +781,7 @@ void ZIMEdge::KeepMeasured(const MeasuredSharpness& iMeasured) const {
 void ZIMEdge::SetSharpness(const ZIMFace*, const ZIMFace*, short iKind, short, const ZIMShell*) {
   // No edge takes a new stamp for it: what is kept of the cells hears of the kind by the counts of stored kinds.
   ZIMNoteStoredKind();
-  if (!IsModifiable()) ZIMNoteFrozenKind();
+  if (!IsModifiable()) ZIMNoteFrozenEdit();
   _Sharpness = iKind == kSharp || iKind == kSmooth ? iKind : kUnknownSharpness;
 }
 

@@ -17,11 +17,12 @@ std::uint64_t ZIMDomainClock();
 /// Moves the count; those edits call it.
 void ZIMNoteDomainChange();
 
-/// A count that moves with every kind of sharpness stored on a frozen edge anywhere, which takes no new shape stamp:
-/// what is kept of frozen cells alone and reads the stored kinds holds while it stands still.
-std::uint64_t ZIMFrozenKindClock();
-/// Moves the count; storing a kind on a frozen edge calls it.
-void ZIMNoteFrozenKind();
+/// A count that moves with every change that frozen objects allow under no new shape stamp: a kind of sharpness stored
+/// on a frozen edge, a domain taken out of a frozen body. What is kept of frozen cells and bodies alone, and reads the
+/// stored kinds or the domains of a body, holds while it stands still.
+std::uint64_t ZIMFrozenEditClock();
+/// Moves the count; storing a kind on a frozen edge and taking a domain out of a frozen body call it.
+void ZIMNoteFrozenEdit();
 
 /// A count that moves with every kind of sharpness stored on any edge, frozen or modifiable, which takes no new shape
 /// stamp either: what reads the stored kinds of modifiable edges holds while it and the topology clock stand still.

@@ -57,9 +57,10 @@ void ZIMTopPropagationEdge::Set(ZIMBody* iBody, ZIMEdge* iSeed, Type iType, ZIMS
 }
 
 /// The chains made on frozen bodies, by their first seed. Nothing that a frozen body reaches changes but the kinds of
-/// sharpness stored on its edges, which the chain reads, so the same settings lead to the same chain while no kind is
-/// stored on a frozen edge: a fillet's check of its input and its ribbons follow the same chains. Emptied when full,
-/// and by every collection, which may free a body, a seed or a keep edge and give its storage to a new one.
+/// sharpness stored on its edges and the domains that it holds, which the chain reads, so the same settings lead to the
+/// same chain while no frozen edit is made: a fillet's check of its input and its ribbons follow the same chains.
+/// Emptied when full, and by every collection, which may free a body, a seed or a keep edge and give its storage to a
+/// new one.
 struct ZIMTopPropagationEdge::KeptChains : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 12;
 
@@ -67,15 +68,15 @@ struct ZIMTopPropagationEdge::KeptChains : ZIMFactoryState {
     Settings asked;
     ZIMShell* shell;
     Chain chain;
-    std::uint64_t kinds;  ///< ZIMFrozenKindClock when the chain was made.
+    std::uint64_t edits;  ///< ZIMFrozenEditClock when the chain was made.
   };
   std::unordered_map<const ZIMEdge*, std::vector<Kept>> kept;
 
-  /// The chains kept for that seed, less those made before a kind was last stored.
-  std::vector<Kept>& Of(const ZIMEdge* iSeed, std::uint64_t iKinds) {
+  /// The chains kept for that seed, less those made before the last frozen edit.
+  std::vector<Kept>& Of(const ZIMEdge* iSeed, std::uint64_t iEdits) {
     if (kept.size() >= kCapacity) kept.clear();
     std::vector<Kept>& chains = kept[iSeed];
-    std::erase_if(chains, [&](const Kept& iChain) { return iChain.kinds != iKinds; });
+    std::erase_if(chains, [&](const Kept& iChain) { return iChain.edits != iEdits; });
     return chains;
   }
   /// The one made with those settings, or null.
@@ -162,8 +163,8 @@ int ZIMTopPropagationEdge::RunOperator() {
   if (!_Settings.body || _Settings.seeds.IsEmpty()) ThrowBadTopology();
   ZIMEdge* seed = _Settings.seeds.First();
   const bool isKept = !_Settings.body->IsModifiable();
-  const std::uint64_t kinds = isKept ? ZIMFrozenKindClock() : 0;
-  std::vector<KeptChains::Kept>* kept = isKept ? &seed->GetFactory()->GetState<KeptChains>().Of(seed, kinds) : nullptr;
+  const std::uint64_t edits = isKept ? ZIMFrozenEditClock() : 0;
+  std::vector<KeptChains::Kept>* kept = isKept ? &seed->GetFactory()->GetState<KeptChains>().Of(seed, edits) : nullptr;
   if (const KeptChains::Kept* chain = kept ? KeptChains::Find(*kept, _Settings) : nullptr) {
     _Settings.shell = chain->shell;
     _Chain = chain->chain;
@@ -182,7 +183,7 @@ int ZIMTopPropagationEdge::RunOperator() {
   Propagate(kAtEnd);
   Propagate(kAtStart);
   _Continuations = nullptr;
-  if (kept) kept->push_back({asked, _Settings.shell, _Chain, kinds});
+  if (kept) kept->push_back({asked, _Settings.shell, _Chain, edits});
   return 0;
 }
 

@@ -151,6 +151,21 @@ TEST_F(Propagation, AChainAskedAgainOnAFrozenBodyHeedsAKindStoredOnItsEdges) {
   ExpectCoherent(*chain);
 }
 
+TEST_F(Propagation, AChainAskedAgainOnAFrozenBodyHeedsADomainTakenOutOfIt) {
+  // A frozen body may lose a domain: its edges then bound no face of it, and a chain asked again finds no link.
+  ASSERT_FALSE(slot->IsModifiable());
+  const ZIMListPtrZIMCell seeds{EdgeCenteredAt(slot, {40, 0, 5})};
+  const auto run = [&] {
+    auto chain = ZIMCreatePropagationEdge(&factory, {}, slot, seeds, kTangency);
+    chain->Run();
+    return chain;
+  };
+  EXPECT_EQ(run()->GetEdges().Size(), 4);
+  slot->RemoveDomain(slot->GetDomain(1));
+  ASSERT_EQ(slot->GetNbDomains(), 0);
+  EXPECT_THROW(run(), ZIMError);
+}
+
 TEST_F(Propagation, ChainsGrownUnderAMemoScopeAreTheChainsGrownWithoutOne) {
   // A modifiable copy of the slot: its chains share their continuations under a scope, and must come out as they do
   // without it, seed after seed round the loop, both ways; a kind stored on an edge meanwhile moves no stamp, and the
