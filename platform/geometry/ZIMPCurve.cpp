@@ -139,7 +139,9 @@ ZIMMathBox GetPiecesBox(const ZIMPCurve& iCurve, const ZIMCrvLimits& iLimits, ZI
   ZIMGeoFactory* factory = iCurve.GetFactory();
   if (!factory) return iBox();
   auto& kept = factory->GetState<ZIMKeptSpans<PiecesBox, kNbPiecesBoxesKept>>().kept;
-  const ZIMSpanKey key{&iCurve, iCurve.GetTag(), iLimits.GetLowValue(), iLimits.GetHighValue()};
+  // A box holds no value of the parameter, and the two zeros bound the same points: they share one box (adding +0
+  // turns -0 into +0).
+  const ZIMSpanKey key{&iCurve, iCurve.GetTag(), iLimits.GetLowValue() + 0.0, iLimits.GetHighValue() + 0.0};
   const ZIMSurface* surface = iCurve.GetSurface();
   if (const auto* found = kept.Find(key)) {
     const ZIMShapeMoment& moment = found->value.moment;

@@ -8,6 +8,7 @@
 // values, so that the current limits of the curve play no part. A factory serves one thread at a time, and so does
 // what it keeps here.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,13 +50,17 @@ bool IsLeadingSurfaceRelinkedSince(const ZIMCurve& iCurve, std::uint64_t iTime);
 /// false for the others, which keep their points whatever their limits.
 bool IsSpannedSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime);
 
-/// A stretch of a curve.
+/// A stretch of a curve, told by the bits of its ends: the two zeros start two stretches, whose samples differ in sign.
 struct ZIMSpanKey {
   const ZIMCurve* curve;
   int tag;  ///< A freed curve's storage may serve a new one.
   double low;
   double high;
-  bool operator==(const ZIMSpanKey&) const = default;
+  bool operator==(const ZIMSpanKey& iOther) const {
+    return curve == iOther.curve && tag == iOther.tag &&
+           std::bit_cast<std::uint64_t>(low) == std::bit_cast<std::uint64_t>(iOther.low) &&
+           std::bit_cast<std::uint64_t>(high) == std::bit_cast<std::uint64_t>(iOther.high);
+  }
 };
 
 struct ZIMSpanHash {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
+#include "geometry/ZIMCircle.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMNurbsSurface.h"
@@ -36,6 +40,24 @@ TEST(KeptSpans, AReshapedCurveIsSampledAndBoxedAgain) {
   EXPECT_LE(std::ranges::min(kept->points, {}, [](const ZIMMathPoint& iPoint) { return iPoint[1]; })[1], -1);
   EXPECT_EQ(bent.GetLow(), curve->GetBox(ZIMCrvLimits(0, 10)).GetLow());
   EXPECT_LE(bent.GetLow()[1], -3 + 1e-9);
+}
+
+std::uint64_t Bits(double iValue) { return std::bit_cast<std::uint64_t>(iValue); }
+
+// A stretch is told by the bits of its ends: the two zeros start two stretches, whose samples differ in sign at the
+// start, as they do when worked out afresh.
+TEST(KeptSpans, AStretchFromMinusZeroIsNotOneFromPlusZero) {
+  ZIMGeoFactory factory;
+  ZIMCircle* circle = factory.CreateCircle(5, ZIMMathPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), -1, 1);
+  ASSERT_TRUE(circle);
+  for (const double start : {0.0, -0.0, 0.0}) {
+    SCOPED_TRACE(std::signbit(start) ? "-0" : "+0");
+    const ZIMCurveSamples fresh = ZIMCurveSamples::Of(*circle, ZIMCrvLimits(start, 1));
+    const std::shared_ptr<const ZIMCurveSamples> kept = GetKeptSamples(*circle, start, 1);
+    ASSERT_EQ(kept->values.size(), fresh.values.size());
+    ASSERT_EQ(Bits(kept->values.front()), Bits(fresh.values.front()));
+    for (int axis : {0, 1, 2}) EXPECT_EQ(Bits(kept->points.front()[axis]), Bits(fresh.points.front()[axis])) << axis;
+  }
 }
 
 // A p-curve keeps the box of a stretch while its surface keeps its spans: spans appended where the curve runs past the
