@@ -1,6 +1,7 @@
 // The relimitation utility on a cube of side 10, whose side x = 0 is the relimiting face of a section with the plane
 // z = 8: the faces round a corner, the classification of directions at a corner, the walk to the extrapolation vertex,
-// where a cell lies on the border loop, and the angular order of the supports offered at a corner.
+// where a cell lies on the border loop, the angular order of the supports offered at a corner, and the geometry of the
+// first section of an extrapolation ribbon that follows an edge of the cube up to exit contacts.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 #include "geometry/ZIMCrvParam.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "math/ZIMMathAxis.h"
 #include "math/ZIMMathDirection.h"
@@ -26,6 +29,7 @@
 #include "relimitation/ribbons/ZIMRlmUtil.h"
 #include "relimitation/ribbons/complement_test.h"
 #include "relimitation/ribbons/surrounding_faces.h"
+#include "ribbon/intersection/ZIMIntRibGeoNuplet.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
@@ -331,6 +335,61 @@ TEST_F(RlmUtilTest, SupportsAreSortedByTheirAngleToTheReferenceEdge) {
     EXPECT_EQ(candidates.smoothSides[static_cast<int>(position) + 1], 10 * (from + 1));
     EXPECT_EQ(candidates.contacts[position].get(), contacts[from]);
     EXPECT_NEAR(Dot(directions[position], ways[from]), 1, kTolerance);
+  }
+}
+
+// The first section of an extrapolation ribbon from a vertex inside the upright edge x = y = 0 of the cube, between the
+// side x = 0 (the relimiting side) and the front y = 0, towards two exit contacts at one vertex of that edge. The side
+// is not known yet, so the curve is followed in the box of the edge on the front, widened across the edge, up to the
+// exit: the vertex is not the edge's end, and the curve leaves it against the way the edge runs on it. The exit's end
+// vertex takes the point reached on the curve, the geometry describes the curve and uses the exit, and the strategy
+// becomes that of the extrapolated curve; an exit the other way is not reached, and gives no geometry.
+TEST_F(RlmUtilTest, AFirstSectionFollowsTheEdgeCurveUpToTheExits) {
+  ZIMFace* side = FaceAt({0, 5, 5});
+  ZIMFace* front = FaceAt({5, 0, 5});
+  ZIMEdge* upright = EdgeBetween({0, 0, 0}, {0, 0, 10});
+  ASSERT_TRUE(side && front && upright);
+  short onCurve = 0;
+  ZIMEdgeCurve* curve = upright->GetCurve(&onCurve);
+  ZIMCrvParam low, high;
+  ASSERT_TRUE(curve && upright->GetParams(low, high));
+  const ZIMCrvParam atVertex(0.6, low, high);
+  const int leaving = -onCurve;
+
+  for (const double share : {0.3, 0.9}) {
+    SCOPED_TRACE(share);
+    ZIMRlmUtil util(&_Config, MakeSection(&_Config, kSolOut), kAtEnd, nullptr);
+    ZIMBody* creation = _CreationBodies.back();
+    ZIMVertex* vertex = TopologicalBasic::CreateVertexOnEdge(creation, upright, atVertex);
+    const ZIMCrvParam atExit(share, low, high);
+    ZIMVertex* exit = TopologicalBasic::CreateVertexOnEdge(creation, upright, atExit);
+    ZIMSupContact contact(vertex, nullptr, upright, side);
+    ZIMSupContacts exits = {ZIMSupContact(exit, nullptr, upright, side), ZIMSupContact(exit, nullptr, upright, front)};
+    ZIMTopRibSupport relimiting(side, 1, kSupportGuide, kSolIn);
+    ZIMTopRibSupport next(front, 1, kSupportRolling, kSolIn);
+
+    int ribbonSide = 0;
+    ZIMIntRibGeoNuplet* geometry = nullptr;
+    StrategyForExtrapolation strategy = StrategyForExtrapolation::kCurveToEnd;
+    util.GetExtrapolGeoNuplet(vertex, &contact, nullptr, {&relimiting, &next}, 1, &exits, false, ribbonSide, geometry,
+                              strategy);
+    const std::unique_ptr<ZIMIntRibGeoNuplet> owned(geometry);
+    EXPECT_EQ(std::abs(ribbonSide), 1);
+    EXPECT_EQ(strategy, StrategyForExtrapolation::kCurveExtrapolatedForward);
+
+    const bool isAhead = (atExit.GetValue() - atVertex.GetValue()) * leaving > 0;
+    const std::vector<ZIMPointOnEdgeCurve*> onExit = exit->GetMacroPoint()->GetPointsOnCurve(curve);
+    if (!isAhead) {
+      EXPECT_FALSE(geometry);
+      EXPECT_EQ(onExit.size(), 1u);
+      continue;
+    }
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->GetEdgeCurve(), curve);
+    EXPECT_EQ(geometry->GetIndexOfUsedInit(), 0);
+    EXPECT_EQ(geometry->GetIndexOfUsedExit(), 1);
+    ASSERT_EQ(onExit.size(), 2u);
+    EXPECT_LT(onExit.back()->GetMathPoint().DistanceTo(exit->GetMathPoint()), kTolerance);
   }
 }
 
