@@ -1,0 +1,101 @@
+// The support relimitation at one end of a relimitation ribbon of the sheet z = 8 on the front y = 0 of the cube of
+// side 10, as a punch vertex.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "base/ZIMError.h"
+#include "base/ZIMSoftwareConfiguration.h"
+#include "fillet/relimitation/ZIMRlmBlend.h"
+#include "frame/ZIMBlendTopOp.h"
+#include "geometry/ZIMQRXJournalList.h"
+#include "relimitation/operator/ZIMFilletRlmPunch.h"
+#include "relimitation/operator/ZIMPlanarRibMaker.h"
+#include "relimitation/ribbons/ZIMRlmNuplet.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
+#include "support/error_codes.h"
+#include "support/relimitation_sections.h"
+#include "topology/ZIMBody.h"
+#include "topology/ZIMFace.h"
+
+namespace {
+
+constexpr double kTolerance = 1e-6;
+
+class SupportRelimitationEndTest : public CubeUnderSheetTest {
+ protected:
+  SupportRelimitationEndTest()
+      : _Journal(&_Config),
+        _Operator(std::make_unique<ZIMBlendTopOp>(&_Config, &_Journal, _Cube)),
+        _Relimitation(std::make_unique<ZIMRlmBlend>(true, _Operator.get())) {}
+
+  ~SupportRelimitationEndTest() override {
+    _Relimitation.reset();
+    _Operator.reset();
+    _Ribbons.clear();
+  }
+
+  /// The ribbon of the one in-section of the sheet on the side of the cube through the point.
+  ZIMRlmRib* RibbonOn(const ZIMMathPoint& iOnSide) {
+    ZIMFace* side = FindFaceThrough(_Cube, iOnSide, kTolerance);
+    ZIMRlmNuplet* section = side ? ComputeInSection(_MacroTool.get(), _Sheet->GetFaces().First(), side, 1) : nullptr;
+    if (!section) return nullptr;
+    auto& ribbon = _Ribbons.emplace_back(std::make_unique<ZIMRlmRib>());
+    ribbon->SetMacroTool(_MacroTool.get());
+    ribbon->SetList({section}, 1, 1, kForward);
+    return ribbon.get();
+  }
+
+  ZIMQRXJournalList _Journal;
+  std::unique_ptr<ZIMBlendTopOp> _Operator;
+  std::unique_ptr<ZIMRlmBlend> _Relimitation;
+  std::vector<std::unique_ptr<ZIMRlmRib>> _Ribbons;
+};
+
+// At the end +1 of the ribbon on the front, at (0, 0, 8), a punch vertex holds the end's contact on the cube, the
+// ribbon and that end, the faces to cut (the front, then the side x = 0 that the end's support candidates give across
+// the edge where the end lies), the support's orientation there and a maker of its own. An end left free, not joined to
+// another ribbon, lies on a free border, and its vertex says so. Without another ribbon the vertex is refused.
+TEST_F(SupportRelimitationEndTest, APunchVertexTakesTheEndOfTheRibbon) {
+  for (const bool isFree : {false, true}) {
+    SCOPED_TRACE(isFree ? "a free end" : "a joined end");
+    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5});
+    ZIMRlmRib* other = RibbonOn({10, 5, 5});
+    ASSERT_TRUE(ribbon && other);
+    if (!isFree) ribbon->UnsetFreeDir(kForward);
+    ZIMRlmNuplet* end = ribbon->GetRlmNuplet(ribbon->GetEndNupletIndex(kForward));
+    ASSERT_TRUE(end);
+    const ZIMSupContact contact = end->GetSupContact(kForward, 2);
+    ZIMFace* front = FindFaceThrough(_Cube, {5, 0, 5}, kTolerance);
+    ASSERT_EQ(contact.GetBaseCell(), front);
+
+    ZIMFilletRlmPunch punch(_Creation, &_Config);
+    ASSERT_TRUE(_Relimitation->CompleteSupportRelimitation(ribbon, kForward, nullptr, 2, nullptr, nullptr, other,
+                                                           nullptr, &punch));
+    ASSERT_EQ(punch.GetNbContacts(), 1);
+    EXPECT_TRUE(punch.GetSupContact(1) == contact);
+    int direction = 0;
+    EXPECT_EQ(punch.GetCurrentRlmRib(1, direction), ribbon);
+    EXPECT_EQ(direction, kForward);
+    EXPECT_EQ(punch.GetIsOnFreeBrdr(1), isFree);
+    EXPECT_FALSE(punch.ShouldIgnoreVertex(1));
+    ZIMPlanarRibMaker* maker = nullptr;
+    ZIMListPtrZIMFace faces;
+    int orientation = 0;
+    punch.GetPlanarRibMaker(1, maker, faces, orientation);
+    EXPECT_TRUE(maker);
+    EXPECT_EQ(faces, (ZIMListPtrZIMFace{front, FindFaceThrough(_Cube, {0, 5, 5}, kTolerance)}));
+    EXPECT_EQ(orientation, end->GetSupp(2)->GetOrientation());
+
+    EXPECT_EQ(CodeOf([&] {
+                _Relimitation->CompleteSupportRelimitation(ribbon, kForward, nullptr, 2, nullptr, nullptr, nullptr,
+                                                           nullptr, &punch);
+              }),
+              kCodeBadArgument);
+    EXPECT_EQ(punch.GetNbContacts(), 1);
+  }
+}
+
+}  // namespace
