@@ -1,5 +1,5 @@
 // The support relimitation at one end of a relimitation ribbon of the sheet z = 8 on the front y = 0 of the cube of
-// side 10, as a punch vertex.
+// side 10: as a punch vertex, and as a support ribbon towards another ribbon that has no end section.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
+#include "base/faults.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
+#include "frame/ZIMBlendParams.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "relimitation/operator/ZIMFilletRlmPunch.h"
@@ -23,6 +25,13 @@
 namespace {
 
 constexpr double kTolerance = 1e-6;
+
+/// An ending shell that is never asked for: the end fails before any maker runs.
+ZIMEndingShell NoShell(ZIMSoftwareConfiguration*, void*, const ZIMMathPoint&, const ZIMMathVector&,
+                       const ZIMMathVector&, int, bool, ZIMBody*, ZIMBody*) {
+  ADD_FAILURE() << "an ending shell was asked for";
+  return ZIMEndingShell();
+}
 
 class SupportRelimitationEndTest : public CubeUnderSheetTest {
  protected:
@@ -95,6 +104,45 @@ TEST_F(SupportRelimitationEndTest, APunchVertexTakesTheEndOfTheRibbon) {
               }),
               kCodeBadArgument);
     EXPECT_EQ(punch.GetNbContacts(), 1);
+  }
+}
+
+// Another ribbon without sections has no end to run to. A free end with nothing to end on answers at once, as it lies
+// on a free border where nothing is cut; any other end fails, as a support ribbon even with an ending shell to end on,
+// and as a punch vertex, which the punch then does not get.
+TEST_F(SupportRelimitationEndTest, AnEndFailsTowardsARibbonWithoutEndSection) {
+  ZIMBlendParams withShell;
+  withShell.SetCreateEndingShellFunction(&NoShell, nullptr);
+  struct Row {
+    const char* name;
+    bool isFree;
+    const ZIMBlendParams* options;
+    bool isPunch;
+    bool expected;
+  };
+  const Row rows[] = {
+      {"a free end", true, nullptr, false, true},
+      {"a free end with an ending shell", true, &withShell, false, false},
+      {"a joined end", false, nullptr, false, false},
+      {"a joined end with an ending shell", false, &withShell, false, false},
+      {"a free end in a punch", true, nullptr, true, false},
+      {"a joined end in a punch", false, nullptr, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5});
+    ASSERT_TRUE(ribbon);
+    if (!row.isFree) ribbon->UnsetFreeDir(kForward);
+    ZIMRlmRib empty;
+    empty.SetMacroTool(_MacroTool.get());
+    ZIMFilletRlmPunch punch(_Creation, &_Config);
+    const std::size_t reports = ZIMGetNullReportCount();
+    EXPECT_EQ(_Relimitation->CompleteSupportRelimitation(ribbon, kForward, row.options, 2, nullptr, nullptr, &empty,
+                                                         nullptr, row.isPunch ? &punch : nullptr),
+              row.expected);
+    // The missing end section is reported.
+    EXPECT_EQ(ZIMGetNullReportCount() > reports, !row.expected);
+    EXPECT_EQ(punch.GetNbContacts(), 0);
   }
 }
 
