@@ -148,6 +148,11 @@ const std::vector<EndOption> kEndOptions = {
      [](ZIMBlendParams& ioParams) {
        for (const int end : {1, 2}) ioParams.SetMinOption(end, 1);
      }},
+    // The same plane, and the supports cut by one punch for all ends, which finds nothing to cut at a free border.
+    {"MinPunch",
+     [](ZIMBlendParams& ioParams) {
+       for (const int end : {1, 2}) ioParams.SetMinOption(end, 2);
+     }},
     // The skin runs to the body, and its two relimitation ribbons are joined directly.
     {"None",
      [](ZIMBlendParams& ioParams) {

@@ -1,5 +1,6 @@
 // The support relimitation at one end of a relimitation ribbon of the sheet z = 8 on the front y = 0 of the cube of
-// side 10: as a punch vertex, and as a support ribbon towards another ribbon that has no end section.
+// side 10, or of the cube without its side x = 0: as a punch vertex, and as a support ribbon towards another ribbon
+// that has no end section.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,15 @@
 #include "geometry/ZIMQRXJournalList.h"
 #include "relimitation/operator/ZIMFilletRlmPunch.h"
 #include "relimitation/operator/ZIMPlanarRibMaker.h"
+#include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "support/error_codes.h"
 #include "support/relimitation_sections.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMVertex.h"
+#include "topops/body_builders.h"
 
 namespace {
 
@@ -33,26 +37,34 @@ ZIMEndingShell NoShell(ZIMSoftwareConfiguration*, void*, const ZIMMathPoint&, co
   return ZIMEndingShell();
 }
 
+/// The relimitation ribbons of the sheet on the sides of the cube, or of the cube without its side x = 0, whose edges
+/// round that side are then free borders.
 class SupportRelimitationEndTest : public CubeUnderSheetTest {
  protected:
   SupportRelimitationEndTest()
       : _Journal(&_Config),
         _Operator(std::make_unique<ZIMBlendTopOp>(&_Config, &_Journal, _Cube)),
-        _Relimitation(std::make_unique<ZIMRlmBlend>(true, _Operator.get())) {}
+        _Relimitation(std::make_unique<ZIMRlmBlend>(true, _Operator.get())) {
+    ZIMListPtrZIMFace faces = _Cube->GetFaces();
+    faces.RemoveValue(FindFaceThrough(_Cube, {0, 5, 5}, kTolerance));
+    _OpenMacroTool = MakeMacroToolAgainst(ZIMCreateOpenShell(_Cube, faces));
+  }
 
   ~SupportRelimitationEndTest() override {
     _Relimitation.reset();
     _Operator.reset();
     _Ribbons.clear();
+    _OpenMacroTool.reset();
   }
 
-  /// The ribbon of the one in-section of the sheet on the side of the cube through the point.
-  ZIMRlmRib* RibbonOn(const ZIMMathPoint& iOnSide) {
+  /// The ribbon of the one in-section of the sheet on the side through the point, of the open shell or of the cube.
+  ZIMRlmRib* RibbonOn(const ZIMMathPoint& iOnSide, bool iIsOpen) {
+    ZIMRlmMacroTool* macroTool = iIsOpen ? _OpenMacroTool.get() : _MacroTool.get();
     ZIMFace* side = FindFaceThrough(_Cube, iOnSide, kTolerance);
-    ZIMRlmNuplet* section = side ? ComputeInSection(_MacroTool.get(), _Sheet->GetFaces().First(), side, 1) : nullptr;
+    ZIMRlmNuplet* section = side ? ComputeInSection(macroTool, _Sheet->GetFaces().First(), side, 1) : nullptr;
     if (!section) return nullptr;
     auto& ribbon = _Ribbons.emplace_back(std::make_unique<ZIMRlmRib>());
-    ribbon->SetMacroTool(_MacroTool.get());
+    ribbon->SetMacroTool(macroTool);
     ribbon->SetList({section}, 1, 1, kForward);
     return ribbon.get();
   }
@@ -60,25 +72,27 @@ class SupportRelimitationEndTest : public CubeUnderSheetTest {
   ZIMQRXJournalList _Journal;
   std::unique_ptr<ZIMBlendTopOp> _Operator;
   std::unique_ptr<ZIMRlmBlend> _Relimitation;
+  std::unique_ptr<ZIMRlmMacroTool> _OpenMacroTool;
   std::vector<std::unique_ptr<ZIMRlmRib>> _Ribbons;
 };
 
-// At the end +1 of the ribbon on the front, at (0, 0, 8), a punch vertex holds the end's contact on the cube, the
-// ribbon and that end, the faces to cut (the front, then the side x = 0 that the end's support candidates give across
-// the edge where the end lies), the support's orientation there and a maker of its own. An end left free, not joined to
-// another ribbon, lies on a free border, and its vertex says so. Without another ribbon the vertex is refused.
+// At the end +1 of the ribbon on the front, at (0, 0, 8), a punch vertex holds the end's contact, the ribbon and that
+// end, the faces to cut (the front, then the side x = 0 that the end's support candidates give across the edge where
+// the end lies, when the support has it), the support's orientation there and a maker of its own. Without the side the
+// end lies on a free border, and its vertex says so. Without another ribbon the vertex is refused.
 TEST_F(SupportRelimitationEndTest, APunchVertexTakesTheEndOfTheRibbon) {
-  for (const bool isFree : {false, true}) {
-    SCOPED_TRACE(isFree ? "a free end" : "a joined end");
-    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5});
-    ZIMRlmRib* other = RibbonOn({10, 5, 5});
+  ZIMFace* front = FindFaceThrough(_Cube, {5, 0, 5}, kTolerance);
+  ZIMFace* side = FindFaceThrough(_Cube, {0, 5, 5}, kTolerance);
+  for (const bool isOpen : {false, true}) {
+    SCOPED_TRACE(isOpen ? "without the side x = 0" : "on the cube");
+    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, isOpen);
+    ZIMRlmRib* other = RibbonOn({10, 5, 5}, isOpen);
     ASSERT_TRUE(ribbon && other);
-    if (!isFree) ribbon->UnsetFreeDir(kForward);
     ZIMRlmNuplet* end = ribbon->GetRlmNuplet(ribbon->GetEndNupletIndex(kForward));
     ASSERT_TRUE(end);
     const ZIMSupContact contact = end->GetSupContact(kForward, 2);
-    ZIMFace* front = FindFaceThrough(_Cube, {5, 0, 5}, kTolerance);
     ASSERT_EQ(contact.GetBaseCell(), front);
+    ASSERT_LT(contact.GetEndVertex()->GetMathPoint().DistanceTo({0, 0, 8}), kTolerance);
 
     ZIMFilletRlmPunch punch(_Creation, &_Config);
     ASSERT_TRUE(_Relimitation->CompleteSupportRelimitation(ribbon, kForward, nullptr, 2, nullptr, nullptr, other,
@@ -88,14 +102,14 @@ TEST_F(SupportRelimitationEndTest, APunchVertexTakesTheEndOfTheRibbon) {
     int direction = 0;
     EXPECT_EQ(punch.GetCurrentRlmRib(1, direction), ribbon);
     EXPECT_EQ(direction, kForward);
-    EXPECT_EQ(punch.GetIsOnFreeBrdr(1), isFree);
+    EXPECT_EQ(punch.GetIsOnFreeBrdr(1), isOpen);
     EXPECT_FALSE(punch.ShouldIgnoreVertex(1));
     ZIMPlanarRibMaker* maker = nullptr;
     ZIMListPtrZIMFace faces;
     int orientation = 0;
     punch.GetPlanarRibMaker(1, maker, faces, orientation);
     EXPECT_TRUE(maker);
-    EXPECT_EQ(faces, (ZIMListPtrZIMFace{front, FindFaceThrough(_Cube, {0, 5, 5}, kTolerance)}));
+    EXPECT_EQ(faces, (isOpen ? ZIMListPtrZIMFace{front} : ZIMListPtrZIMFace{front, side}));
     EXPECT_EQ(orientation, end->GetSupp(2)->GetOrientation());
 
     EXPECT_EQ(CodeOf([&] {
@@ -107,34 +121,33 @@ TEST_F(SupportRelimitationEndTest, APunchVertexTakesTheEndOfTheRibbon) {
   }
 }
 
-// Another ribbon without sections has no end to run to. A free end with nothing to end on answers at once, as it lies
-// on a free border where nothing is cut; any other end fails, as a support ribbon even with an ending shell to end on,
-// and as a punch vertex, which the punch then does not get.
+// Another ribbon without sections has no end to run to. An end on a free border with nothing to end on answers at once,
+// as nothing is cut there; any other end fails, reported, as a support ribbon even with an ending shell to end on, and
+// as a punch vertex, which the punch then does not get.
 TEST_F(SupportRelimitationEndTest, AnEndFailsTowardsARibbonWithoutEndSection) {
   ZIMBlendParams withShell;
   withShell.SetCreateEndingShellFunction(&NoShell, nullptr);
   struct Row {
     const char* name;
-    bool isFree;
+    bool isOpen;
     const ZIMBlendParams* options;
     bool isPunch;
     bool expected;
   };
   const Row rows[] = {
-      {"a free end", true, nullptr, false, true},
-      {"a free end with an ending shell", true, &withShell, false, false},
-      {"a joined end", false, nullptr, false, false},
-      {"a joined end with an ending shell", false, &withShell, false, false},
-      {"a free end in a punch", true, nullptr, true, false},
-      {"a joined end in a punch", false, nullptr, true, false},
+      {"on a free border", true, nullptr, false, true},
+      {"on a free border with an ending shell", true, &withShell, false, false},
+      {"inside the support", false, nullptr, false, false},
+      {"inside the support with an ending shell", false, &withShell, false, false},
+      {"on a free border in a punch", true, nullptr, true, false},
+      {"inside the support in a punch", false, nullptr, true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5});
+    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, row.isOpen);
     ASSERT_TRUE(ribbon);
-    if (!row.isFree) ribbon->UnsetFreeDir(kForward);
     ZIMRlmRib empty;
-    empty.SetMacroTool(_MacroTool.get());
+    empty.SetMacroTool(row.isOpen ? _OpenMacroTool.get() : _MacroTool.get());
     ZIMFilletRlmPunch punch(_Creation, &_Config);
     const std::size_t reports = ZIMGetNullReportCount();
     EXPECT_EQ(_Relimitation->CompleteSupportRelimitation(ribbon, kForward, row.options, 2, nullptr, nullptr, &empty,

@@ -93,11 +93,18 @@ class CubeUnderSheetTest : public CubeAndSheetTest {
  protected:
   CubeUnderSheetTest() {
     _Creation = _Factory.CreateBody();
-    const ZIMListPtrZIMBody bodies = {_Sheet, _Cube};
-    const ZIMListPtrZIMDomain domains = {_Sheet->GetFirstShell(), _Cube->GetFirstShell()};
+    _MacroTool = MakeMacroToolAgainst(_Cube);
+  }
+
+  /// A relimitation macro tool of the sheet (support 1) against the first shell of the body (support 2), both oriented
+  /// +1, working in the creation body.
+  std::unique_ptr<ZIMRlmMacroTool> MakeMacroToolAgainst(ZIMBody* iBody) {
+    const ZIMListPtrZIMBody bodies = {_Sheet, iBody};
+    const ZIMListPtrZIMDomain domains = {_Sheet->GetFirstShell(), iBody->GetFirstShell()};
     const ZIMRawCollint orientations = {1, 1};
-    _MacroTool = std::make_unique<ZIMRlmMacroTool>(&_Config);
-    _MacroTool->Set(_Creation, 1, kSolIn, &bodies, &domains, &orientations, nullptr, true);
+    auto macroTool = std::make_unique<ZIMRlmMacroTool>(&_Config);
+    macroTool->Set(_Creation, 1, kSolIn, &bodies, &domains, &orientations, nullptr, true);
+    return macroTool;
   }
 
   ~CubeUnderSheetTest() override {

@@ -39,14 +39,6 @@ bool IsActiveFreeEnd(const ZIMRlmRib& iRib, int iDirection) {
   return iRib.HasToPropag(iDirection) && iRib.HasFreeEnd(iDirection);
 }
 
-/// Whether the ribbon's end in that direction lies on a free border of its relimiting support. A free end (one not
-/// connected to another ribbon) is not enough: the end must have reached the border of the support's shell.
-bool EndsOnFreeBorder(ZIMRlmRib& iRib, int iDirection) {
-  const ZIMRlmMacroTool* macroTool = iRib.GetRlmMacroTool();
-  ZIM_RETURN_IF_NULL(macroTool, false);
-  return iRib.IsOnFreeBrdr(iDirection, macroTool->GetRelimitingSupport(), false);
-}
-
 /// The end ribbons of a guide support of the skin: their free ends are not closed, but, with iWakes, each active one
 /// wakes up the ends of its skin end, whose side joins ioSidesToActivate (a missing ribbon is reported and ends that).
 /// None of them stays free.

@@ -387,7 +387,7 @@ bool ZIMRlmBlend::CompleteSupportRelimitation(ZIMRlmRib* iRib, int iDirection,
   end.endingShellOptions = iEndingShellOptions;
   end.endSide = iEndSide;
   const bool isNewLevel = end.level >= ZIMQRXVersionLevel_Fillet_EndingShellForZeroRadiusBend;
-  end.isOnFreeBorder = iRib->HasFreeEnd(iDirection);
+  end.isOnFreeBorder = EndsOnFreeBorder(*iRib, iDirection);
   if (end.isOnFreeBorder && (!isNewLevel || (!end.endingShell && !iPunch))) return true;
 
   if (!PlanarRibDirections(iRib, iDirection, endIndex, *section, end.contact.GetEndVertex(), end.skin, end.relimiting,

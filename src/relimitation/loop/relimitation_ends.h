@@ -28,6 +28,14 @@ inline ZIMVertex* RibbonEndVertex(const ZIMTopRib* iRib, int iDir, int iSupport)
   return iRib->GetEndVertex(iDir, iSupport);
 }
 
+/// Whether the ribbon's end in that direction lies on a free border of its relimiting support. A free end (one not
+/// connected to another ribbon) is not enough: the end must have reached the border of the support's shell.
+inline bool EndsOnFreeBorder(ZIMRlmRib& iRib, int iDirection) {
+  const ZIMRlmMacroTool* macroTool = iRib.GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, false);
+  return iRib.IsOnFreeBrdr(iDirection, macroTool->GetRelimitingSupport(), false);
+}
+
 /// The ribbon's section at its effective end in that direction, as a relimitation section; null without one.
 inline ZIMRlmNuplet* RibbonEndNuplet(const ZIMRlmRib* iRib, int iDir) {
   if (!iRib || iRib->GetEndNupletIndex(iDir) == 0) return nullptr;
