@@ -10,6 +10,7 @@
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
+#include "base/version_levels.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMBlendTopOp.h"
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr double kTolerance = 1e-6;
+/// Below it, an end on a free border gets no support ribbon even with an ending shell.
+constexpr int kBeforeEndingShell = ZIMQRXVersionLevel_Fillet_EndingShellForZeroRadiusBend - 1;
 
 /// An ending shell that is never asked for: the end fails before any maker runs.
 ZIMEndingShell NoShell(ZIMSoftwareConfiguration*, void*, const ZIMMathPoint&, const ZIMMathVector&,
@@ -122,8 +125,9 @@ TEST_F(SupportRelimitationEndTest, APunchVertexTakesTheEndOfTheRibbon) {
 }
 
 // Another ribbon without sections has no end to run to. An end on a free border with nothing to end on answers at once,
-// as nothing is cut there; any other end fails, reported, as a support ribbon even with an ending shell to end on, and
-// as a punch vertex, which the punch then does not get.
+// as nothing is cut there, and so it does with an ending shell before the level that takes one there; any other end
+// fails, reported, as a support ribbon even with an ending shell to end on, and as a punch vertex, which the punch then
+// does not get.
 TEST_F(SupportRelimitationEndTest, AnEndFailsTowardsARibbonWithoutEndSection) {
   ZIMBlendParams withShell;
   withShell.SetCreateEndingShellFunction(&NoShell, nullptr);
@@ -133,10 +137,12 @@ TEST_F(SupportRelimitationEndTest, AnEndFailsTowardsARibbonWithoutEndSection) {
     const ZIMBlendParams* options;
     bool isPunch;
     bool expected;
+    int level = ZIMQRXNewestLevel;
   };
   const Row rows[] = {
       {"on a free border", true, nullptr, false, true},
       {"on a free border with an ending shell", true, &withShell, false, false},
+      {"on a free border with an ending shell, before the level", true, &withShell, false, true, kBeforeEndingShell},
       {"inside the support", false, nullptr, false, false},
       {"inside the support with an ending shell", false, &withShell, false, false},
       {"on a free border in a punch", true, nullptr, true, false},
@@ -144,6 +150,7 @@ TEST_F(SupportRelimitationEndTest, AnEndFailsTowardsARibbonWithoutEndSection) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    _Config = ZIMSoftwareConfiguration(row.level);
     ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, row.isOpen);
     ASSERT_TRUE(ribbon);
     ZIMRlmRib empty;
