@@ -115,6 +115,7 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
  private:
   friend class ZIMQRXJournalIndex;
   friend class ZIMQRXJournalItem;
+  friend class ZIMQRXJournalLasts;
 
   /// A journal that nests this one, and where.
   struct Nesting {
@@ -190,6 +191,34 @@ void ZIMQRXJournalList::ForEachItemSince(VisitMark& ioMark, Visit&& iVisit) cons
   VisitFrom(onlyAppended ? ioMark.nbEntries : 0, iVisit);
   ioMark = {this, _Stamp, _Entries.size()};
 }
+
+/// The last images (ZIMQRXJournalList::FindLasts, of replacements) of several objects of one journal, found for all of
+/// them by one pass over its items, for a caller that then asks about each in turn: a journal asked about many objects
+/// once each builds its index for them and walks it for each. A journal that has its index already answers each itself,
+/// by a walk that costs less than the pass. The answers are the journal's own while no journal changes; an object that
+/// was not given, or any object once a journal has changed, is asked of the journal.
+class ZIMQRXJournalLasts {
+ public:
+  /// Knows no object yet. The journal must outlive this.
+  explicit ZIMQRXJournalLasts(const ZIMQRXJournalList& iJournal) : _Journal(iJournal) {}
+
+  /// Whether Find would do anything: false for a journal that has its index.
+  bool WantsObjects() const;
+  /// Finds the last images of the objects, by one pass over the items, in place of those of the objects given before.
+  /// Nulls and repeats among them are passed by.
+  void Find(std::vector<ZIMGeometry*> iObjects);
+
+  /// Appends the object's last images, as the journal's FindLasts does.
+  void FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages) const;
+
+ private:
+  const ZIMQRXJournalList& _Journal;
+  std::vector<ZIMGeometry*> _Objects;
+  /// Of each object, in the same order.
+  std::vector<ZIMListPtrZIMGeometry> _Images;
+  /// The count of changes of all journals when the images were found.
+  std::uint64_t _ChangeCount = 0;
+};
 
 /// Appends the private journal to the official one, after compacting it if asked, by handing its items over (see
 /// ZIMQRXJournalList::HandOver): what the private journal keeps afterwards is no longer to be read. Either may be null.

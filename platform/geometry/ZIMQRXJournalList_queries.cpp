@@ -430,6 +430,30 @@ void ZIMQRXJournalList::FindLastsOfEach(std::span<ZIMGeometry* const> iObjects,
   pass.AppendImages(std::span(oImages).subspan(first));
 }
 
+bool ZIMQRXJournalLasts::WantsObjects() const { return !_Journal._Index; }
+
+void ZIMQRXJournalLasts::Find(std::vector<ZIMGeometry*> iObjects) {
+  _Objects.clear();
+  _Images.clear();
+  if (!WantsObjects()) return;
+  _Objects = std::move(iObjects);
+  std::erase(_Objects, nullptr);
+  // A few dozen at most: a look through them costs less than sorting.
+  for (auto object = _Objects.begin(); object != _Objects.end();)
+    object = std::find(_Objects.begin(), object, *object) != object ? _Objects.erase(object) : object + 1;
+  if (_Objects.empty()) return;
+  _ChangeCount = ZIMQRXJournalIndex::GetChangeCount();
+  _Images.reserve(_Objects.size());
+  _Journal.FindLastsOfEach(_Objects, _Images);
+}
+
+void ZIMQRXJournalLasts::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages) const {
+  const auto found = std::ranges::find(_Objects, iObject);
+  if (found == _Objects.end() || _ChangeCount != ZIMQRXJournalIndex::GetChangeCount())
+    return _Journal.FindLasts(iObject, oImages);
+  oImages.Append(_Images[static_cast<std::size_t>(found - _Objects.begin())]);
+}
+
 bool ZIMQRXJournalList::IsLastImage(const ZIMGeometry* iObject) const {
   if (!iObject) return false;
   // As FindLasts, the first question of a journal that has no index is answered by one pass over its items.

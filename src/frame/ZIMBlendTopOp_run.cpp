@@ -614,11 +614,20 @@ void ZIMBlendTopOp::MakeResult() {
     Sewing(_Skin, supportShell, orientation, nullptr, _Relimitation->GetCompl(), nullptr, nullptr, false, false, true);
     // The sewing moved the skin's faces into the support and took the empty skin out.
     _Skin = nullptr;
+    ZIM_RETURN_IF_NULL(_Journal);
+    // The sections ask in turn about their faces, while the journal stays as it is.
+    ZIMQRXJournalLasts lasts(*_Journal);
+    if (lasts.WantsObjects()) {
+      std::vector<ZIMGeometry*> asked;
+      for (int index = 1; index <= GetNbRib(); ++index)
+        if (const ZIMBlendRib* rib = GetBlendRib(index)) rib->AppendSharpnessQuestions(asked);
+      lasts.Find(std::move(asked));
+    }
     bool simplifiesSkin = false;
     for (int index = 1; index <= GetNbRib(); ++index) {
       ZIMBlendRib* rib = GetBlendRib(index);
       ZIM_RETURN_IF_NULL(rib);
-      rib->SetTrackEdgesSharpness(_Journal);
+      rib->SetTrackEdgesSharpness(lasts);
       if (rib->ShouldBeSimplified()) simplifiesSkin = true;
     }
     Simplify(supportShell, nullptr, simplifiesSkin);

@@ -429,6 +429,26 @@ TEST_F(Journal, CompactionKeepsTheAnswersOfRandomHistories) {
   }
 }
 
+TEST_F(Journal, LastsFoundBeforehandAreTheJournalsOwnUntilAJournalChanges) {
+  const auto journal = Make("a>b b/cd e>f");
+  ZIMQRXJournalLasts lasts(*journal);
+  ASSERT_TRUE(lasts.WantsObjects());
+  lasts.Find({Object('a'), nullptr, Object('e'), Object('a')});
+  const auto found = [&](char iName) {
+    ZIMListPtrZIMGeometry images;
+    lasts.FindLasts(Object(iName), images);
+    return Names(images);
+  };
+  EXPECT_EQ(found('a'), "cd");
+  EXPECT_EQ(found('e'), "f");
+  // An object not given is asked of the journal, and so is every object once a journal has changed.
+  EXPECT_EQ(found('b'), "cd");
+  journal->Report(kModification, {Object('f')}, {Object('g')});
+  EXPECT_EQ(found('e'), "g");
+  // Asked twice, the journal has its index, and answers each question itself.
+  EXPECT_FALSE(ZIMQRXJournalLasts(*journal).WantsObjects());
+}
+
 TEST_F(Journal, AMergeHandsAFlatJournalOverAndCopiesANestedOne) {
   const auto official = Make("a>b");
   // The official journal's index is built by this query, and must hear of the items that arrive.

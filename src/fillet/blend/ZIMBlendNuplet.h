@@ -16,6 +16,7 @@ class ZIMBlendTool;
 class ZIMConnect;
 class ZIMConnectPiece;
 class ZIMEdgeRibbon;
+class ZIMQRXJournalLasts;
 class ZIMRlmMacroTool;
 class ZIMTopRibUnTwist;
 ZIM_DECLARE_LIST(ZIMRlmRib);
@@ -102,6 +103,8 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   void SwapFace(ZIMFace* iNew, ZIMFace* iOld);
   /// Follows the journal: the faces of each pair are replaced by their last images that are faces.
   virtual void UpdateFacesWithJournal(ZIMQRXJournalList* iJournal);
+  /// The same, with last images found beforehand.
+  void UpdateFacesWithLasts(const ZIMQRXJournalLasts& iLasts);
   /// The base's update of supports and tracks, then UpdateFacesWithJournal.
   void UpdateWithJournal(ZIMQRXJournalList* iJournal, const ZIMListPtrZIMEdge& iExcluded, ZIMShell* iShell) override;
   using ZIMTopRibNuplet::UpdateWithJournal;
@@ -293,8 +296,14 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   void CreateBodyWithTransEdge(int iSide, ZIMListPtrZIMBody& ioBodies);
   /// Appends the bodies of the tracks, then that of the transversal edge: where a diagnosis points.
   void CreateBodies(int iSide, ZIMListPtrZIMBody& ioBodies);
+  /// Appends the objects whose last images SetTrackEdgesSharpness asks for: the faces of the section's records and its
+  /// support faces whose track edges may be made smooth.
+  void AppendSharpnessQuestions(std::vector<ZIMGeometry*>& ioObjects) const;
+  /// The support face at that rolling rank whose track edges may be made smooth once sewn, with its position; null
+  /// when the rank's tracks are not asked smooth or its support is no face that the section lies in.
+  ZIMFace* SmoothTrackFace(const ZIMBlendMacroTool& iMacroTool, int iRank, int& oPosition) const;
   /// Once the skin is sewn, makes smooth the track edges whose support face was sewn onto the blend face as one face.
-  void SetTrackEdgesSharpness(ZIMQRXJournalList* iJournal);
+  void SetTrackEdgesSharpness(const ZIMQRXJournalLasts& iLasts);
 
   // ---- Computation
 

@@ -180,6 +180,10 @@ void ZIMBlendNuplet::UpdateWithJournal(ZIMQRXJournalList* iJournal, const ZIMLis
 
 void ZIMBlendNuplet::UpdateFacesWithJournal(ZIMQRXJournalList* iJournal) {
   ZIM_RETURN_IF_NULL(iJournal);
+  UpdateFacesWithLasts(ZIMQRXJournalLasts(*iJournal));
+}
+
+void ZIMBlendNuplet::UpdateFacesWithLasts(const ZIMQRXJournalLasts& iLasts) {
   std::vector<FaceRecord> remaining = _Faces;
   while (!remaining.empty()) {
     const int first = remaining.front().first;
@@ -192,7 +196,7 @@ void ZIMBlendNuplet::UpdateFacesWithJournal(ZIMQRXJournalList* iJournal) {
     for (auto record = remaining.rbegin(); record != remaining.rend(); ++record) {
       if (!isOfPair(*record) || !record->face) continue;
       ZIMListPtrZIMGeometry lasts;
-      iJournal->FindLasts(record->face, lasts);
+      iLasts.FindLasts(record->face, lasts);
       for (ZIMGeometry* last : lasts)
         if (ZIMFace* face = ZIMCast<ZIMFace>(last)) images.Append(face);
     }

@@ -194,24 +194,40 @@ void ZIMBlendNuplet::CreateBodies(int iSide, ZIMListPtrZIMBody& ioBodies) {
 
 // ---- Smooth track edges after the sewing
 
-void ZIMBlendNuplet::SetTrackEdgesSharpness(ZIMQRXJournalList* iJournal) {
-  ZIM_RETURN_IF_NULL(iJournal);
+ZIMFace* ZIMBlendNuplet::SmoothTrackFace(const ZIMBlendMacroTool& iMacroTool, int iRank, int& oPosition) const {
+  if (iMacroTool.GetEdgeSharpness(iRank) != kSmoothTracks) return nullptr;
+  oPosition = GetTool()->GetPosRolling(iRank);
+  if (oPosition < 1 || oPosition > GetDimension()) ThrowInternalError(kCodeBadSupportIndex);
+  const ZIMTopRibSupport* support = GetSupp(oPosition);
+  ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
+  return face && support->GetSolType() == kSolIn ? face : nullptr;
+}
+
+void ZIMBlendNuplet::AppendSharpnessQuestions(std::vector<ZIMGeometry*>& ioObjects) const {
+  for (const FaceRecord& record : _Faces)
+    if (record.face) ioObjects.push_back(record.face);
+  const ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  if (!macroTool) return;
+  int position = 0;
+  for (int rank = 1; rank <= GetTool()->GetNbRollingSupp(); ++rank)
+    if (ZIMFace* face = SmoothTrackFace(*macroTool, rank, position)) ioObjects.push_back(face);
+}
+
+void ZIMBlendNuplet::SetTrackEdgesSharpness(const ZIMQRXJournalLasts& iLasts) {
   const ZIMTopRibTool* tool = GetTool();
   ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
-  UpdateFacesWithJournal(iJournal);
+  UpdateFacesWithLasts(iLasts);
 
   for (int rank = 1; rank <= tool->GetNbRollingSupp(); ++rank) {
-    if (macroTool->GetEdgeSharpness(rank) != kSmoothTracks) continue;
-    const int position = tool->GetPosRolling(rank);
-    if (position < 1 || position > GetDimension()) ThrowInternalError(kCodeBadSupportIndex);
+    int position = 0;
+    ZIMFace* face = SmoothTrackFace(*macroTool, rank, position);
+    if (!face) continue;
     const ZIMTopRibSupport* support = GetSupp(position);
-    ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
-    if (!face || support->GetSolType() != kSolIn) continue;
 
     // The support face, once sewn onto the blend face, is one face.
     ZIMListPtrZIMGeometry images;
-    iJournal->FindLasts(face, images);
+    iLasts.FindLasts(face, images);
     ZIMFace* sewn = images.Size() == 1 ? ZIMCast<ZIMFace>(images.First()) : nullptr;
 
     for (int surface = 1; surface <= macroTool->GetNbSurface(); ++surface) {

@@ -20,6 +20,7 @@ class ZIMBlendRlm;
 class ZIMConnectPiece;
 class ZIMEdgeRibbon;
 class ZIMPLine;
+class ZIMQRXJournalLasts;
 class ZIMRlmBlend;
 class ZIMRlmMacroTool;
 class ZIMSmartRibEnd;
@@ -341,8 +342,10 @@ class ZIMBlendRib : public ZIMTopRib {
   /// Removes, with the journal, the faces that the section records on one blend surface (0: all) and that no other
   /// section records, and clears the section's records.
   void RemoveFaces(int iIndex, ZIMQRXJournalList* iJournal, int iSurface);
+  /// Appends the objects whose last images SetTrackEdgesSharpness asks for; an error stops the gathering.
+  void AppendSharpnessQuestions(std::vector<ZIMGeometry*>& ioObjects) const;
   /// Sets the smoothness of the track edges after sewing; errors of the platform are flushed.
-  void SetTrackEdgesSharpness(ZIMQRXJournalList* iJournal);
+  void SetTrackEdgesSharpness(const ZIMQRXJournalLasts& iLasts);
 
   // ---- Transversal edges -------------------------------------------------------------------------------------------
 

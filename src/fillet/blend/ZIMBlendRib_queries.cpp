@@ -408,11 +408,21 @@ bool ZIMBlendRib::CheckKeepEdgeConvexity(ZIMEdge* iEdge, int iSupport, ZIMCell* 
 
 // ---- Track edges after sewing
 
-void ZIMBlendRib::SetTrackEdgesSharpness(ZIMQRXJournalList* iJournal) {
+void ZIMBlendRib::AppendSharpnessQuestions(std::vector<ZIMGeometry*>& ioObjects) const {
   try {
     if (GetEndOfRib() > 0)
       for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index)
-        AsBlend(GetNuplet(index))->SetTrackEdgesSharpness(iJournal);
+        AsBlend(GetNuplet(index))->AppendSharpnessQuestions(ioObjects);
+  } catch (const ZIMError&) {
+    // The sections not gathered ask the journal themselves.
+  }
+}
+
+void ZIMBlendRib::SetTrackEdgesSharpness(const ZIMQRXJournalLasts& iLasts) {
+  try {
+    if (GetEndOfRib() > 0)
+      for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index)
+        AsBlend(GetNuplet(index))->SetTrackEdgesSharpness(iLasts);
   } catch (const ZIMError&) {
     // The sections already treated keep their flags.
   }
