@@ -27,9 +27,10 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
     edits._LastReshaping = edit.time;
   }
   Push(edits._All, edit);
-  // Of the surfaces, only those that may gain spans move their points when relinked.
-  constexpr ZIMKindSet kMovedPlaces =
-      ZIMKindBit(kPointType) | ZIMKindBit(kNurbsSurfaceType) | ZIMKindBit(kTabulatedCylinderType);
+  // Of the surfaces, only those that may gain spans move their points when relinked. An edge curve relinked has
+  // measured its gap anew, which widens where its edges may lie.
+  constexpr ZIMKindSet kMovedPlaces = ZIMKindBit(kPointType) | ZIMKindBit(kNurbsSurfaceType) |
+                                      ZIMKindBit(kTabulatedCylinderType) | ZIMKindBit(kEdgeCurveType);
   if (!iObject->IsModifiable() && iObject->IsOfAnyKind(kMovedPlaces)) edits._LastFrozenPlaceRelinking = edit.time;
   iObject->_LastShapeEdit = edit.time;
 }

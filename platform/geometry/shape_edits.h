@@ -48,10 +48,11 @@ class ZIMShapeEdits : public ZIMFactoryState {
   static bool IsRelinkedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
     return iObject && iObject->_LastShapeEdit > iMoment.time;
   }
-  /// Whether a frozen point or surface has been relinked since: a frozen macro point that gained a point, or a frozen
-  /// point on an edge curve that gained a pair, spreads the place of a frozen vertex, and a frozen spline surface or
-  /// tabulated cylinder that gained spans moves its points past its former end, under no new stamp. What frozen cells
-  /// keep for good and reads these holds while none has; iObject gives the factory.
+  /// Whether a frozen point, surface or edge curve has been relinked since: a frozen macro point that gained a point,
+  /// or a frozen point on an edge curve that gained a pair, spreads the place of a frozen vertex, a frozen spline
+  /// surface or tabulated cylinder that gained spans moves its points past its former end, and a frozen edge curve
+  /// whose component grew measures its gap anew, under no new stamp. What frozen cells keep for good and reads these
+  /// holds while none has; iObject gives the factory.
   static bool IsFrozenPlaceRelinkedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
     ZIMGeoFactory* factory = iObject->GetFactory();
     return !factory || iMoment.time < factory->GetState<ZIMShapeEdits>()._LastFrozenPlaceRelinking;
@@ -95,7 +96,7 @@ class ZIMShapeEdits : public ZIMFactoryState {
   /// The time of the last entry of _Reshaped; 0 when it is empty.
   std::uint64_t _LastReshaping = 0;
   std::vector<Edit> _All;
-  /// The time of the last relinking of a frozen point or surface; 0 if none.
+  /// The time of the last relinking of a frozen point, surface or edge curve; 0 if none.
   std::uint64_t _LastFrozenPlaceRelinking = 0;
   Answer _LastAnswer;
   /// The time of the last collection: the lists hold nothing from before it.

@@ -262,7 +262,8 @@ ZIMMathBox ZIMFace::GetBoundingBox() const {
 
 ZIMMathBox ZIMFace::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
   // A frozen face is given a new stamp when the curve of one of its edges takes a component. A frozen vertex may still
-  // gain points, and a frozen surface spans, under no new stamp, which the key tells.
+  // gain points, a frozen surface spans, and the curve of an edge a wider gap once a component has grown, under no new
+  // stamp, which the key tells.
   if (_FrozenBox && _BoxKey.stamp == GetShapeStamp() &&
       (!ZIMShapeEdits::IsFrozenPlaceRelinkedSince(this, _BoxKey.moment) || IsKeptUnder(_BoxKey, true)))
     return *_FrozenBox;

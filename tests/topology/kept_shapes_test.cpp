@@ -15,6 +15,7 @@
 #include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMMacroPoint.h"
+#include "geometry/ZIMNurbsCurve.h"
 #include "geometry/ZIMNurbsSurface.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPLine.h"
@@ -509,6 +510,46 @@ TEST(KeptShapesOfSplines, AnEdgeAndAFaceOnASplineThatGainsSpansWorkOutTheirBoxes
     EXPECT_TRUE(edge->GetBoundingBox().IsContaining(raised, 1e-9));
     EXPECT_TRUE(face->GetBoundingBox().IsContaining(raised, 1e-9));
   }
+}
+
+// A frozen component of an edge's curve may gain spans past the stretch in which it was matched: the curve then
+// measures its gap anew over the stretch that the component now reaches, under no new stamp, and the boxes of the edge
+// and of its frozen face must hold the edge's curve widened by that gap.
+TEST(KeptShapesOfFrozenFaces, AFrozenFaceWhoseEdgeCurveWidensItsGapWorksOutItsBoxAgain) {
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPlane());
+  ZIMFace* face = sketch.AddFace(plane, {sketch.AddPolygon(plane, {{0, 0}, {1, 0}, {1, 1}, {0, 1}})});
+  ZIMEdge* bottom = nullptr;
+  for (ZIMEdge* edge : face->GetEdges()) {
+    const ZIMMathPoint middle = edge->GetCurve()->EvalPoint(ZIMCrvParam(0.5, edge->GetLimits()));
+    if (middle.DistanceTo(ZIMMathPoint(0.5, 0, 0)) < 1e-12) bottom = edge;
+  }
+  ASSERT_NE(bottom, nullptr);
+  auto* curve = ZIMCast<ZIMEdgeCurve>(bottom->GetCurve());
+  ASSERT_NE(curve, nullptr);
+  // Its speed falls to naught at its end, where a continuation would fold back.
+  ZIMNurbsCurve* spline = factory.CreateNurbsCurve(ZIMKnotVector(2, {0, 1}, {3, 3}), {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+  curve->AddCurve(spline, 1);
+  // The curve reaches past the place where the spline stops.
+  const ZIMCrvLimits limits = curve->GetLimits();
+  curve->Extend(ZIMCrvLimits(limits.GetLowValue(), limits.GetHighValue() + limits.GetLength()));
+  const double end = spline->GetMaxLimits().GetHighValue();
+  ASSERT_EQ(end, 1);
+  ASSERT_LT(spline->EvalPoint(spline->GetMaxLimits().GetHigh())[0], curve->EvalPoint(curve->GetEndLimit())[0] - 0.5);
+  sketch.GetBody()->Freeze();
+  constexpr double kRise = 0.05;
+  const double before = curve->GetGap();
+  ASSERT_LT(before, kRise / 2);
+  ASSERT_LT(face->GetBoundingBox().GetHigh()[2], kRise / 2);
+
+  const ZIMMathPoint endPoint = spline->EvalPoint(spline->GetMaxLimits().GetHigh());
+  spline->Append(true, {ZIMKnotVector(2, {end, end + 0.5}, {3, 3}),
+                        {endPoint, endPoint + ZIMMathVector(0.25, 0, 0), endPoint + ZIMMathVector(0.5, 0, kRise)}});
+  ASSERT_GT(curve->GetGap(), before + kRise / 4);
+  const ZIMMathBox edgeBox = bottom->GetBoundingBox();
+  EXPECT_GT(edgeBox.GetHigh()[2], kRise / 2);
+  EXPECT_TRUE(face->GetBoundingBox().IsContaining(edgeBox));
 }
 
 }  // namespace
