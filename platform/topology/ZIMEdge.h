@@ -199,7 +199,9 @@ class ZIMEdge final : public ZIMCell {
   mutable ZIMMathBox _KeptBox;
 
   /// What `GetSharpness` measured between two frozen faces, before a stored kind overrides it: the faces with their
-  /// tags (a freed face's storage may serve a new one), the p-curves judged on, the faces' sides in the shell asked.
+  /// tags (a freed face's storage may serve a new one), the p-curves judged on, the faces' sides in the shell asked,
+  /// and when it was measured (a frozen spline surface that gains spans where the edge runs past its end moves its
+  /// points there).
   struct MeasuredSharpness {
     std::array<const ZIMFace*, 2> faces;
     std::array<int, 2> faceTags;
@@ -208,6 +210,7 @@ class ZIMEdge final : public ZIMCell {
     double tolerance;
     ZIMTopSharpness sharpness;
     short orientation;
+    ZIMShapeMoment moment;
 
     /// The same faces, p-curves and sides asked under the same tolerance: the one measure answers both. Compared
     /// field by field, which the compiler inlines, where the arrays compared whole call memcmp, one call for each.

@@ -15,6 +15,7 @@
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/kept_spans.h"
 #include "geometry/shape_edits.h"
 #include "math/ZIMTolerance.h"
 #include "topology/TopologicalBasic.h"
@@ -719,7 +720,8 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
 ZIMTopSharpness ZIMEdge::GetFrozenSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
                                             double iTolerance, short& oOrientation) const {
   const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
-  MeasuredSharpness asked{{iFace1, iFace2}, {iFace1->GetTag(), iFace2->GetTag()}, {}, kept.sides, iTolerance, {}, 0};
+  MeasuredSharpness asked{
+      {iFace1, iFace2}, {iFace1->GetTag(), iFace2->GetTag()}, {}, kept.sides, iTolerance, {}, 0, {}};
   const auto isAsked = [&](const MeasuredSharpness& iMeasured) { return iMeasured.IsSameAsking(asked); };
   // A use's p-curve that fits the curve is what a face is judged on before any that a record lends; a frozen edge
   // keeps its curve and a frozen face its surface and its loops, so a measure taken on the p-curves of both uses
@@ -738,6 +740,17 @@ ZIMTopSharpness ZIMEdge::GetFrozenSharpness(const ZIMFace* iFace1, const ZIMFace
     asked.pcurves = dihedral->GetPCurves();
     measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
   }
+  // A measure holds until a spline surface of the faces gains spans, which moves its points past its former end: all
+  // that the edge kept is then measured again.
+  if (measured != _MeasuredSharpness.end() && ZIMShapeEdits::IsFrozenPlaceRelinkedSince(this, measured->moment))
+      [[unlikely]] {
+    if (IsSpannedSurfaceRelinkedSince(*iFace1->GetSurface(), measured->moment.time) ||
+        IsSpannedSurfaceRelinkedSince(*iFace2->GetSurface(), measured->moment.time)) {
+      _MeasuredSharpness.clear();
+      return GetFrozenSharpness(iFace1, iFace2, iShell, iTolerance, oOrientation);
+    }
+    ZIMShapeEdits::Renew(this, measured->moment);
+  }
   if (measured != _MeasuredSharpness.end()) {
     oOrientation = measured->orientation;
     return {measured->sharpness.kind, static_cast<short>(measured->sharpness.convexity * kept.sign)};
@@ -748,14 +761,18 @@ ZIMTopSharpness ZIMEdge::GetFrozenSharpness(const ZIMFace* iFace1, const ZIMFace
     return turn.sharpness;
   }
 
-  // The faces the other way round are often asked next: they are measured on the same normals and tangents.
+  // The faces the other way round are often asked next: they are measured on the same normals and tangents. Nothing
+  // has changed in place since the measure began.
+  const ZIMShapeMoment now = ZIMShapeEdits::Now(this);
+  asked.moment = now;
   MeasuredSharpness reversed{{iFace2, iFace1},
                              {asked.faceTags[1], asked.faceTags[0]},
                              {asked.pcurves[1], asked.pcurves[0]},
                              {0, 0},
                              iTolerance,
                              {},
-                             0};
+                             0,
+                             now};
   const bool isReversedKept = isOneFace || std::ranges::any_of(_MeasuredSharpness, [&](const auto& iKept) {
                                 return iKept.IsSameAsking(reversed);
                               });

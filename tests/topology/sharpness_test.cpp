@@ -286,6 +286,32 @@ TEST(SharpnessOnGrowingSurface, AFaceWhoseSurfaceGrowsInPlaceIsMeasuredAgain) {
   EXPECT_NEAR(after, measured, 1e-12);
 }
 
+// A frozen face on a flat spline, u and v in [0, 1], runs past its end to u = 1.5, where it meets a frozen face on the
+// same plane: the edge they share is smooth. Spans appended to the frozen spline over [1, 2] raise it by 45 degrees
+// there, and the edge measured again is sharp.
+TEST(SharpnessOnGrowingSurface, AFrozenEdgeIsMeasuredAgainOnceAFrozenSplineUnderItGainsSpans) {
+  ZIMGeoFactory factory;
+  const ZIMKnotVector linear(1, {0, 1}, {2, 2});
+  ZIMNurbsSurface* spline = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+  ZIMSurface* beyond = factory.CreatePlane(ZIMMathPlane({1.5, 0, 0}, {0, 1, 0}, {-1, 0, 0}));
+  BodySketch sketch(&factory);
+  const ZIMCrvLimits unit(0, 1);
+  ZIMEdge* edge = sketch.AddEdge(
+      {factory.CreatePLine({1.5, 0}, {1.5, 1}, spline, unit), factory.CreatePLine({0, 0}, {1, 0}, beyond, unit)});
+  const ZIMFace* lying = sketch.AddFace(
+      spline, {{sketch.AddLine(spline, {0, 0}, {1.5, 0}), {edge}, sketch.AddLine(spline, {1.5, 1}, {0, 0})}});
+  const ZIMFace* further = sketch.AddFace(
+      beyond, {{sketch.AddLine(beyond, {0, -1}, {1, 0}), {edge, -1}, sketch.AddLine(beyond, {0, 0}, {0, -1})}});
+  sketch.GetBody()->Freeze();
+  ASSERT_FALSE(edge->IsModifiable() || lying->IsModifiable() || further->IsModifiable() || spline->IsModifiable());
+  ASSERT_EQ(edge->GetSharpness(lying, further).kind, kSmooth);
+
+  spline->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+  ASSERT_NEAR(std::abs(edge->EvalSharpness(ZIMCrvParam(0.5, edge->GetLimits()), lying, further)), std::numbers::pi / 4,
+              1e-9);
+  EXPECT_EQ(edge->GetSharpness(lying, further).kind, kSharp);
+}
+
 TEST_F(Sharpness, CornersAreConvexReflexOrFlatInEitherOrder) {
   struct Row {
     double x, y, turn;
