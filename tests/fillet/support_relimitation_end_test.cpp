@@ -1,6 +1,6 @@
 // The support relimitation at one end of a relimitation ribbon of the sheet z = 8 on the front y = 0 of the cube of
 // side 10, or of the cube without its side x = 0: as a punch vertex, and as a support ribbon towards another ribbon
-// that has no end section.
+// that has no end section or from a closing ribbon joined to it.
 
 #include <gtest/gtest.h>
 
@@ -163,6 +163,40 @@ TEST_F(SupportRelimitationEndTest, AnEndFailsTowardsARibbonWithoutEndSection) {
     // The missing end section is reported.
     EXPECT_EQ(ZIMGetNullReportCount() > reports, !row.expected);
     EXPECT_EQ(punch.GetNbContacts(), 0);
+  }
+}
+
+// At a closing ribbon joined, at its start, to the end +1 of the ribbon on the front, at (0, 0, 8), the support
+// relimitation goes on to the skin of that ribbon only when the end lies on a free border of the support: without the
+// side x = 0, whether or not another ribbon was ever joined there; on the cube it answers false at once. The ribbon has
+// no skin, so going on is reported.
+TEST_F(SupportRelimitationEndTest, AClosingRibbonGoesOnOnlyFromAnEndOnAFreeBorder) {
+  struct Row {
+    const char* name;
+    bool isOpen;
+    bool isFreeEnd;
+    bool goesOn;
+  };
+  const Row rows[] = {
+      {"on a free border", true, true, true},
+      {"on a free border, once joined", true, false, true},
+      {"inside the support", false, true, false},
+      {"inside the support, once joined", false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ZIMRlmRib* previous = RibbonOn({5, 0, 5}, row.isOpen);
+    ZIMRlmRib* closing = RibbonOn({10, 5, 5}, row.isOpen);
+    ASSERT_TRUE(previous && closing);
+    if (!row.isFreeEnd) previous->UnsetFreeDir(kForward);
+    _Relimitation->RemoveAllConnexions();
+    _Relimitation->SetConnexion(previous, closing);
+    ZIMListPtrZIMRlmRib endRibs;
+    ZIMRawCollint endDirs, endSides;
+    const std::size_t reports = ZIMGetNullReportCount();
+    EXPECT_FALSE(_Relimitation->SupportRelimitationWithSkinRelimRibbon(1, closing, kBackward, endRibs, endDirs,
+                                                                       endSides, nullptr));
+    EXPECT_EQ(ZIMGetNullReportCount() > reports, row.goesOn);
   }
 }
 

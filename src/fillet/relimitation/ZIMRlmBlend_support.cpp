@@ -248,8 +248,10 @@ bool ZIMRlmBlend::SupportRelimitationWithSkinRelimRibbon(int iConnexion, ZIMRlmR
   const bool isNewLevel = HasLevel(ZIMQRXVersionLevel_Fillet_EndingShellForZeroRadiusBend, GetSoftwareConfiguration(),
                                    "ZIMRlmBlend::SupportRelimitationWithSkinRelimRibbon");
 
-  const bool previousOnFree = previous->HasFreeEnd(-iDirection);
-  const bool nextOnFree = next && next->HasFreeEnd(iDirection);
+  // The ends must lie on a free border of the relimiting support, not merely be joined to no other ribbon.
+  const int relimiting = RelimitingIndexOf(previous);
+  const bool previousOnFree = previous->IsOnFreeBrdr(-iDirection, relimiting, false);
+  const bool nextOnFree = next && next->IsOnFreeBrdr(iDirection, relimiting, false);
   if (!isNewLevel && previousOnFree && (!next || nextOnFree)) return true;
   if (!previousOnFree && !nextOnFree) return false;
 
