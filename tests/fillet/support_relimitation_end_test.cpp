@@ -200,4 +200,35 @@ TEST_F(SupportRelimitationEndTest, AClosingRibbonGoesOnOnlyFromAnEndOnAFreeBorde
   }
 }
 
+// The ribbon on the front, still propagating at its end +1, at (0, 0, 8), asks the options of its skin whether to be
+// extrapolated there only when that end lies on a free border of the support: without the side x = 0, whether or not
+// another ribbon was ever joined there. The ribbon has no skin, so asking is reported and answers false; inside the
+// support it is extrapolated.
+TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderAsksWhetherToBeExtrapolated) {
+  struct Row {
+    const char* name;
+    bool isOpen;
+    bool isFreeEnd;
+    bool asks;
+  };
+  const Row rows[] = {
+      {"on a free border", true, true, true},
+      {"on a free border, once joined", true, false, true},
+      {"inside the support", false, true, false},
+      {"inside the support, once joined", false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, row.isOpen);
+    ZIMRlmRib* other = RibbonOn({10, 5, 5}, row.isOpen);
+    ASSERT_TRUE(ribbon && other);
+    // Once joined, the end is no longer free; it propagates again.
+    if (!row.isFreeEnd) ribbon->UnsetFreeDir(kForward);
+    ribbon->SetDirection(kForward);
+    const std::size_t reports = ZIMGetNullReportCount();
+    EXPECT_EQ(_Relimitation->ShouldBeExtrapolatedInThisDirection(ribbon, kForward, other, kBackward), !row.asks);
+    EXPECT_EQ(ZIMGetNullReportCount() > reports, row.asks);
+  }
+}
+
 }  // namespace

@@ -201,7 +201,7 @@ bool ZIMRlmBlend::SkinCanBeExtrapolated(ZIMRlmRib* iRib, int iDirection) {
 
 bool ZIMRlmBlend::ShouldBeExtrapolatedInThisDirection(ZIMRlmRib* iRib, int iDirection, ZIMRlmRib*, int) {
   ZIM_RETURN_IF_NULL(iRib, true);
-  if (!iRib->HasToPropag(iDirection) || !iRib->HasFreeEnd(iDirection)) return true;
+  if (!iRib->HasToPropag(iDirection) || !EndsOnFreeBorder(*iRib, iDirection)) return true;
   ZIMTopRib* relimited = iRib->GetRibToRelimit();
   ZIMBlendRib* skinRib = relimited ? relimited->GetAsBlendRib() : nullptr;
   const ZIMBlendParams* options = skinRib ? skinRib->GetSkinOptions() : nullptr;
