@@ -231,4 +231,32 @@ TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderAsksWhetherToBeExtrapol
   }
 }
 
+// The end +1 of the ribbon on the front, at (0, 0, 8), stops being free and propagating only when it lies on a free
+// border of the support: without the side x = 0, whether or not another ribbon was ever joined there. Inside the
+// support it keeps its state.
+TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderHasItsFreeDirectionUnset) {
+  struct Row {
+    const char* name;
+    bool isOpen;
+    bool isFreeEnd;
+  };
+  const Row rows[] = {
+      {"on a free border", true, true},
+      {"on a free border, once joined", true, false},
+      {"inside the support", false, true},
+      {"inside the support, once joined", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, row.isOpen);
+    ASSERT_TRUE(ribbon);
+    // Once joined, the end is no longer free; it propagates again.
+    if (!row.isFreeEnd) ribbon->UnsetFreeDir(kForward);
+    ribbon->SetDirection(kForward);
+    _Relimitation->UnsetFreeDirections({ribbon}, {kForward});
+    EXPECT_EQ(ribbon->HasFreeEnd(kForward), row.isFreeEnd && !row.isOpen);
+    EXPECT_EQ(ribbon->HasToPropag(kForward), !row.isOpen);
+  }
+}
+
 }  // namespace

@@ -65,7 +65,7 @@ bool ZIMRlmBlend::RemoveOutEndings() {
 
 void ZIMRlmBlend::UnsetFreeDirections(const ZIMListPtrZIMRlmRib& iRibs, const ZIMRawCollint& iDirs) {
   for (int index = 1; index <= iRibs.Size() && index <= iDirs.Size(); ++index)
-    if (ZIMRlmRib* ribbon = iRibs[index]; ribbon && ribbon->HasFreeEnd(iDirs[index]))
+    if (ZIMRlmRib* ribbon = iRibs[index]; ribbon && EndsOnFreeBorder(*ribbon, iDirs[index]))
       ribbon->UnsetFreeDir(iDirs[index]);
 }
 
