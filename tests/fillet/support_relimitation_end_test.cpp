@@ -259,4 +259,34 @@ TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderHasItsFreeDirectionUnse
   }
 }
 
+// The end +1 of the ribbon on the front is kept as its end vertex on the support, (0, 0, 8), only when it lies on a
+// free border of the support: without the side x = 0, whether or not another ribbon was ever joined there. Inside the
+// support it is kept as null.
+TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderIsKeptAsItsVertex) {
+  struct Row {
+    const char* name;
+    bool isOpen;
+    bool isFreeEnd;
+  };
+  const Row rows[] = {
+      {"on a free border", true, true},
+      {"on a free border, once joined", true, false},
+      {"inside the support", false, true},
+      {"inside the support, once joined", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, row.isOpen);
+    ASSERT_TRUE(ribbon);
+    ZIMVertex* vertex =
+        ribbon->GetRlmNuplet(ribbon->GetEndNupletIndex(kForward))->GetSupContact(kForward, 2).GetEndVertex();
+    ASSERT_TRUE(vertex);
+    ASSERT_LT(vertex->GetMathPoint().DistanceTo({0, 0, 8}), kTolerance);
+    if (!row.isFreeEnd) ribbon->UnsetFreeDir(kForward);
+    ZIMListPtrZIMVertex vertices;
+    _Relimitation->ConvertRibAndDirToVertex({ribbon}, {kForward}, vertices);
+    EXPECT_EQ(vertices, (ZIMListPtrZIMVertex{row.isOpen ? vertex : nullptr}));
+  }
+}
+
 }  // namespace

@@ -76,7 +76,7 @@ void ZIMRlmBlend::ConvertRibAndDirToVertex(const ZIMListPtrZIMRlmRib& iRibs, con
     ZIMRlmRib* ribbon = iRibs[index];
     const int direction = iDirs[index];
     ZIMRlmNuplet* section = RequiredEndNuplet(ribbon, direction);
-    oVertices.Append(ribbon->HasFreeEnd(direction)
+    oVertices.Append(EndsOnFreeBorder(*ribbon, direction)
                          ? section->GetSupContact(direction, RelimitingIndexOf(ribbon)).GetEndVertex()
                          : nullptr);
   }
