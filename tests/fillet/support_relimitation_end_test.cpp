@@ -289,4 +289,38 @@ TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderIsKeptAsItsVertex) {
   }
 }
 
+// The end vertex (0, 0, 8) of the ribbon on the front, a ribbon of the relimitation, gives back its end +1 only when
+// that end lies on a free border of the support: without the side x = 0, whether or not another ribbon was ever joined
+// there. Inside the support the vertex gives no end.
+TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderIsFoundAgainAtItsVertex) {
+  struct Row {
+    const char* name;
+    bool isOpen;
+    bool isFreeEnd;
+  };
+  const Row rows[] = {
+      {"on a free border", true, true},
+      {"on a free border, once joined", true, false},
+      {"inside the support", false, true},
+      {"inside the support, once joined", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, row.isOpen);
+    ASSERT_TRUE(ribbon);
+    ZIMVertex* vertex =
+        ribbon->GetRlmNuplet(ribbon->GetEndNupletIndex(kForward))->GetSupContact(kForward, 2).GetEndVertex();
+    ASSERT_TRUE(vertex);
+    if (!row.isFreeEnd) ribbon->UnsetFreeDir(kForward);
+    ZIMListPtrZIMRlmRib ribbons;
+    ZIMRawCollint directions;
+    // The relimitation only lends the ribbon, which the fixture owns.
+    _Relimitation->Append(ribbon);
+    _Relimitation->ConvertVertexToRibAndDir({vertex}, ribbons, directions);
+    _Relimitation->RemoveAll();
+    EXPECT_EQ(ribbons, (ZIMListPtrZIMRlmRib{row.isOpen ? ribbon : nullptr}));
+    EXPECT_EQ(directions, (ZIMRawCollint{row.isOpen ? kForward : 0}));
+  }
+}
+
 }  // namespace

@@ -91,9 +91,9 @@ void ZIMRlmBlend::ConvertVertexToRibAndDir(const ZIMListPtrZIMVertex& iVertices,
       ZIMRlmRib* ribbon = GetRlmRib(position);
       ZIM_RETURN_IF_NULL(ribbon && ribbon->GetRlmMacroTool());
       for (const int direction : {kBackward, kForward}) {
-        if (!ribbon->HasFreeEnd(direction)) continue;
         ZIMRlmNuplet* section = RibbonEndNuplet(ribbon, direction);
         ZIM_RETURN_IF_NULL(section);
+        if (!EndsOnFreeBorder(*ribbon, direction)) continue;
         if (section->GetSupContact(direction, RelimitingIndexOf(ribbon)).GetEndVertex() != vertex) continue;
         found = ribbon;
         foundDirection = direction;
