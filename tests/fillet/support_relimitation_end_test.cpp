@@ -40,6 +40,20 @@ ZIMEndingShell NoShell(ZIMSoftwareConfiguration*, void*, const ZIMMathPoint&, co
   return ZIMEndingShell();
 }
 
+/// The end +1 of the ribbon on the front, at (0, 0, 8): on a free border of the support without the side x = 0, inside
+/// it on the cube; free, or once joined to another ribbon. Only the free border decides, whatever the end's freedom.
+struct FrontEndRow {
+  const char* name;
+  bool isOpen;
+  bool isFreeEnd;
+};
+const FrontEndRow kFrontEndRows[] = {
+    {"on a free border", true, true},
+    {"on a free border, once joined", true, false},
+    {"inside the support", false, true},
+    {"inside the support, once joined", false, false},
+};
+
 /// The relimitation ribbons of the sheet on the sides of the cube, or of the cube without its side x = 0, whose edges
 /// round that side are then free borders.
 class SupportRelimitationEndTest : public CubeUnderSheetTest {
@@ -70,6 +84,21 @@ class SupportRelimitationEndTest : public CubeUnderSheetTest {
     ribbon->SetMacroTool(macroTool);
     ribbon->SetList({section}, 1, 1, kForward);
     return ribbon.get();
+  }
+
+  /// The ribbon on the front as the row has it: its end +1, at (0, 0, 8), still propagating, and free or, once joined
+  /// to another ribbon, no longer free.
+  ZIMRlmRib* FrontRibbon(const FrontEndRow& iRow) {
+    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, iRow.isOpen);
+    if (!ribbon) return nullptr;
+    if (!iRow.isFreeEnd) ribbon->UnsetFreeDir(kForward);
+    ribbon->SetDirection(kForward);
+    return ribbon;
+  }
+
+  /// The end vertex on the support of the ribbon's end +1.
+  static ZIMVertex* EndVertexOf(const ZIMRlmRib& iRibbon) {
+    return iRibbon.GetRlmNuplet(iRibbon.GetEndNupletIndex(kForward))->GetSupContact(kForward, 2).GetEndVertex();
   }
 
   ZIMQRXJournalList _Journal;
@@ -171,24 +200,11 @@ TEST_F(SupportRelimitationEndTest, AnEndFailsTowardsARibbonWithoutEndSection) {
 // side x = 0, whether or not another ribbon was ever joined there; on the cube it answers false at once. The ribbon has
 // no skin, so going on is reported.
 TEST_F(SupportRelimitationEndTest, AClosingRibbonGoesOnOnlyFromAnEndOnAFreeBorder) {
-  struct Row {
-    const char* name;
-    bool isOpen;
-    bool isFreeEnd;
-    bool goesOn;
-  };
-  const Row rows[] = {
-      {"on a free border", true, true, true},
-      {"on a free border, once joined", true, false, true},
-      {"inside the support", false, true, false},
-      {"inside the support, once joined", false, false, false},
-  };
-  for (const Row& row : rows) {
+  for (const FrontEndRow& row : kFrontEndRows) {
     SCOPED_TRACE(row.name);
-    ZIMRlmRib* previous = RibbonOn({5, 0, 5}, row.isOpen);
+    ZIMRlmRib* previous = FrontRibbon(row);
     ZIMRlmRib* closing = RibbonOn({10, 5, 5}, row.isOpen);
     ASSERT_TRUE(previous && closing);
-    if (!row.isFreeEnd) previous->UnsetFreeDir(kForward);
     _Relimitation->RemoveAllConnexions();
     _Relimitation->SetConnexion(previous, closing);
     ZIMListPtrZIMRlmRib endRibs;
@@ -196,7 +212,7 @@ TEST_F(SupportRelimitationEndTest, AClosingRibbonGoesOnOnlyFromAnEndOnAFreeBorde
     const std::size_t reports = ZIMGetNullReportCount();
     EXPECT_FALSE(_Relimitation->SupportRelimitationWithSkinRelimRibbon(1, closing, kBackward, endRibs, endDirs,
                                                                        endSides, nullptr));
-    EXPECT_EQ(ZIMGetNullReportCount() > reports, row.goesOn);
+    EXPECT_EQ(ZIMGetNullReportCount() > reports, row.isOpen);
   }
 }
 
@@ -205,29 +221,14 @@ TEST_F(SupportRelimitationEndTest, AClosingRibbonGoesOnOnlyFromAnEndOnAFreeBorde
 // another ribbon was ever joined there. The ribbon has no skin, so asking is reported and answers false; inside the
 // support it is extrapolated.
 TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderAsksWhetherToBeExtrapolated) {
-  struct Row {
-    const char* name;
-    bool isOpen;
-    bool isFreeEnd;
-    bool asks;
-  };
-  const Row rows[] = {
-      {"on a free border", true, true, true},
-      {"on a free border, once joined", true, false, true},
-      {"inside the support", false, true, false},
-      {"inside the support, once joined", false, false, false},
-  };
-  for (const Row& row : rows) {
+  for (const FrontEndRow& row : kFrontEndRows) {
     SCOPED_TRACE(row.name);
-    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, row.isOpen);
+    ZIMRlmRib* ribbon = FrontRibbon(row);
     ZIMRlmRib* other = RibbonOn({10, 5, 5}, row.isOpen);
     ASSERT_TRUE(ribbon && other);
-    // Once joined, the end is no longer free; it propagates again.
-    if (!row.isFreeEnd) ribbon->UnsetFreeDir(kForward);
-    ribbon->SetDirection(kForward);
     const std::size_t reports = ZIMGetNullReportCount();
-    EXPECT_EQ(_Relimitation->ShouldBeExtrapolatedInThisDirection(ribbon, kForward, other, kBackward), !row.asks);
-    EXPECT_EQ(ZIMGetNullReportCount() > reports, row.asks);
+    EXPECT_EQ(_Relimitation->ShouldBeExtrapolatedInThisDirection(ribbon, kForward, other, kBackward), !row.isOpen);
+    EXPECT_EQ(ZIMGetNullReportCount() > reports, row.isOpen);
   }
 }
 
@@ -235,89 +236,37 @@ TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderAsksWhetherToBeExtrapol
 // border of the support: without the side x = 0, whether or not another ribbon was ever joined there. Inside the
 // support it keeps its state.
 TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderHasItsFreeDirectionUnset) {
-  struct Row {
-    const char* name;
-    bool isOpen;
-    bool isFreeEnd;
-  };
-  const Row rows[] = {
-      {"on a free border", true, true},
-      {"on a free border, once joined", true, false},
-      {"inside the support", false, true},
-      {"inside the support, once joined", false, false},
-  };
-  for (const Row& row : rows) {
+  for (const FrontEndRow& row : kFrontEndRows) {
     SCOPED_TRACE(row.name);
-    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, row.isOpen);
+    ZIMRlmRib* ribbon = FrontRibbon(row);
     ASSERT_TRUE(ribbon);
-    // Once joined, the end is no longer free; it propagates again.
-    if (!row.isFreeEnd) ribbon->UnsetFreeDir(kForward);
-    ribbon->SetDirection(kForward);
     _Relimitation->UnsetFreeDirections({ribbon}, {kForward});
     EXPECT_EQ(ribbon->HasFreeEnd(kForward), row.isFreeEnd && !row.isOpen);
     EXPECT_EQ(ribbon->HasToPropag(kForward), !row.isOpen);
   }
 }
 
-// The end +1 of the ribbon on the front is kept as its end vertex on the support, (0, 0, 8), only when it lies on a
-// free border of the support: without the side x = 0, whether or not another ribbon was ever joined there. Inside the
-// support it is kept as null.
-TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderIsKeptAsItsVertex) {
-  struct Row {
-    const char* name;
-    bool isOpen;
-    bool isFreeEnd;
-  };
-  const Row rows[] = {
-      {"on a free border", true, true},
-      {"on a free border, once joined", true, false},
-      {"inside the support", false, true},
-      {"inside the support, once joined", false, false},
-  };
-  for (const Row& row : rows) {
+// Across the deletions of the loops, the end +1 of the ribbon on the front, a ribbon of the relimitation, is kept as
+// its end vertex on the support, (0, 0, 8), and that vertex gives the end back, only when the end lies on a free
+// border of the support: without the side x = 0, whether or not another ribbon was ever joined there. Inside the
+// support the end is kept as null and the vertex gives no end.
+TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderIsKeptAsItsVertexAndFoundAgainThere) {
+  for (const FrontEndRow& row : kFrontEndRows) {
     SCOPED_TRACE(row.name);
-    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, row.isOpen);
+    ZIMRlmRib* ribbon = FrontRibbon(row);
     ASSERT_TRUE(ribbon);
-    ZIMVertex* vertex =
-        ribbon->GetRlmNuplet(ribbon->GetEndNupletIndex(kForward))->GetSupContact(kForward, 2).GetEndVertex();
+    ZIMVertex* vertex = EndVertexOf(*ribbon);
     ASSERT_TRUE(vertex);
     ASSERT_LT(vertex->GetMathPoint().DistanceTo({0, 0, 8}), kTolerance);
-    if (!row.isFreeEnd) ribbon->UnsetFreeDir(kForward);
     ZIMListPtrZIMVertex vertices;
-    _Relimitation->ConvertRibAndDirToVertex({ribbon}, {kForward}, vertices);
-    EXPECT_EQ(vertices, (ZIMListPtrZIMVertex{row.isOpen ? vertex : nullptr}));
-  }
-}
-
-// The end vertex (0, 0, 8) of the ribbon on the front, a ribbon of the relimitation, gives back its end +1 only when
-// that end lies on a free border of the support: without the side x = 0, whether or not another ribbon was ever joined
-// there. Inside the support the vertex gives no end.
-TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderIsFoundAgainAtItsVertex) {
-  struct Row {
-    const char* name;
-    bool isOpen;
-    bool isFreeEnd;
-  };
-  const Row rows[] = {
-      {"on a free border", true, true},
-      {"on a free border, once joined", true, false},
-      {"inside the support", false, true},
-      {"inside the support, once joined", false, false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    ZIMRlmRib* ribbon = RibbonOn({5, 0, 5}, row.isOpen);
-    ASSERT_TRUE(ribbon);
-    ZIMVertex* vertex =
-        ribbon->GetRlmNuplet(ribbon->GetEndNupletIndex(kForward))->GetSupContact(kForward, 2).GetEndVertex();
-    ASSERT_TRUE(vertex);
-    if (!row.isFreeEnd) ribbon->UnsetFreeDir(kForward);
     ZIMListPtrZIMRlmRib ribbons;
     ZIMRawCollint directions;
     // The relimitation only lends the ribbon, which the fixture owns.
     _Relimitation->Append(ribbon);
+    _Relimitation->ConvertRibAndDirToVertex({ribbon}, {kForward}, vertices);
     _Relimitation->ConvertVertexToRibAndDir({vertex}, ribbons, directions);
     _Relimitation->RemoveAll();
+    EXPECT_EQ(vertices, (ZIMListPtrZIMVertex{row.isOpen ? vertex : nullptr}));
     EXPECT_EQ(ribbons, (ZIMListPtrZIMRlmRib{row.isOpen ? ribbon : nullptr}));
     EXPECT_EQ(directions, (ZIMRawCollint{row.isOpen ? kForward : 0}));
   }
