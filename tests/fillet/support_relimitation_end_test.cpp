@@ -272,4 +272,18 @@ TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderIsKeptAsItsVertexAndFou
   }
 }
 
+// The end +1 of the ribbon on the front, still propagating, is active, and its skin end side 2 taken, only when it
+// lies on a free border of the support: without the side x = 0, whether or not another ribbon was ever joined there.
+TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderIsAnActiveLocalEnd) {
+  for (const FrontEndRow& row : kFrontEndRows) {
+    SCOPED_TRACE(row.name);
+    ZIMRlmRib* ribbon = FrontRibbon(row);
+    ASSERT_TRUE(ribbon);
+    ZIMListPtrZIMRlmRib ribbons = {ribbon};
+    ZIMRawCollint directions = {kForward}, sides = {2}, activeSides;
+    EXPECT_EQ(_Relimitation->IsAnyLocalEndRibActive(ribbons, directions, sides, activeSides), row.isOpen);
+    EXPECT_EQ(activeSides, (row.isOpen ? ZIMRawCollint{2} : ZIMRawCollint{}));
+  }
+}
+
 }  // namespace

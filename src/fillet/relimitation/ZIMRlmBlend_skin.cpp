@@ -35,8 +35,8 @@ constexpr int kRollingSupport = 1;
 int SkinEndOfDirection(int iDirection) { return iDirection < 0 ? 1 : 2; }
 
 /// Whether the ribbon end still propagates and lies on a free border of its relimiting support.
-bool IsActiveFreeEnd(const ZIMRlmRib& iRib, int iDirection) {
-  return iRib.HasToPropag(iDirection) && iRib.HasFreeEnd(iDirection);
+bool IsActiveFreeEnd(ZIMRlmRib& iRib, int iDirection) {
+  return iRib.HasToPropag(iDirection) && EndsOnFreeBorder(iRib, iDirection);
 }
 
 /// The end ribbons of a guide support of the skin: their free ends are not closed, but, with iWakes, each active one
