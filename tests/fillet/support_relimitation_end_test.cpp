@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/ZIMError.h"
@@ -94,6 +95,11 @@ class SupportRelimitationEndTest : public CubeUnderSheetTest {
     if (!iRow.isFreeEnd) ribbon->UnsetFreeDir(kForward);
     ribbon->SetDirection(kForward);
     return ribbon;
+  }
+
+  /// The ribbon on the front as the row has it, and the ribbon on the side x = 10 of the same support.
+  std::pair<ZIMRlmRib*, ZIMRlmRib*> FrontAndSideRibbons(const FrontEndRow& iRow) {
+    return {FrontRibbon(iRow), RibbonOn({10, 5, 5}, iRow.isOpen)};
   }
 
   /// The end vertex on the support of the ribbon's end +1.
@@ -202,8 +208,7 @@ TEST_F(SupportRelimitationEndTest, AnEndFailsTowardsARibbonWithoutEndSection) {
 TEST_F(SupportRelimitationEndTest, AClosingRibbonGoesOnOnlyFromAnEndOnAFreeBorder) {
   for (const FrontEndRow& row : kFrontEndRows) {
     SCOPED_TRACE(row.name);
-    ZIMRlmRib* previous = FrontRibbon(row);
-    ZIMRlmRib* closing = RibbonOn({10, 5, 5}, row.isOpen);
+    const auto [previous, closing] = FrontAndSideRibbons(row);
     ASSERT_TRUE(previous && closing);
     _Relimitation->RemoveAllConnexions();
     _Relimitation->SetConnexion(previous, closing);
@@ -223,8 +228,7 @@ TEST_F(SupportRelimitationEndTest, AClosingRibbonGoesOnOnlyFromAnEndOnAFreeBorde
 TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderAsksWhetherToBeExtrapolated) {
   for (const FrontEndRow& row : kFrontEndRows) {
     SCOPED_TRACE(row.name);
-    ZIMRlmRib* ribbon = FrontRibbon(row);
-    ZIMRlmRib* other = RibbonOn({10, 5, 5}, row.isOpen);
+    const auto [ribbon, other] = FrontAndSideRibbons(row);
     ASSERT_TRUE(ribbon && other);
     const std::size_t reports = ZIMGetNullReportCount();
     EXPECT_EQ(_Relimitation->ShouldBeExtrapolatedInThisDirection(ribbon, kForward, other, kBackward), !row.isOpen);
