@@ -12,6 +12,8 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
+#include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMBlendTopOp.h"
@@ -40,6 +42,19 @@ ZIMEndingShell NoShell(ZIMSoftwareConfiguration*, void*, const ZIMMathPoint&, co
   ADD_FAILURE() << "an ending shell was asked for";
   return ZIMEndingShell();
 }
+
+/// The macro tool of a tritangent blend, for a skin ribbon that has neither supports nor sections.
+class TritangentMacroTool : public ZIMBlendMacroTool {
+ public:
+  using ZIMBlendMacroTool::ZIMBlendMacroTool;
+  int GetBlendType() const override { return kTritangentBlend; }
+  int GetNbRollingSupp() const override { return 2; }
+  int GetNbGuideSupp() const override { return 1; }
+  int GetPosRolling(int iRank) const override { return iRank; }
+  int GetPosGuide(int /*iRank*/) const override { return 3; }
+  bool ShouldExtrapolShortRibbon() override { return false; }
+  ZIMTopRibTool* GetTool(const ZIMListPtrZIMTopRibSupport& /*iSupports*/) override { return nullptr; }
+};
 
 /// The end +1 of the ribbon on the front, at (0, 0, 8): on a free border of the support without the side x = 0, inside
 /// it on the cube; free, or once joined to another ribbon. Only the free border decides, whatever the end's freedom.
@@ -287,6 +302,30 @@ TEST_F(SupportRelimitationEndTest, OnlyAnEndOnAFreeBorderIsAnActiveLocalEnd) {
     ZIMRawCollint directions = {kForward}, sides = {2}, activeSides;
     EXPECT_EQ(_Relimitation->IsAnyLocalEndRibActive(ribbons, directions, sides, activeSides), row.isOpen);
     EXPECT_EQ(activeSides, (row.isOpen ? ZIMRawCollint{2} : ZIMRawCollint{}));
+  }
+}
+
+// When neither the end +1 of the ribbon on the front nor that of the ribbon on the side x = 10, both of the skin end
+// side 2 of a tritangent skin that cannot order them, propagates, each one that lies on a free border of the support
+// propagates again: the end on the front without the side x = 0, whether or not another ribbon was ever joined there;
+// never the end on the side, free but inside the support.
+TEST_F(SupportRelimitationEndTest, OnATritangentSkinOnlyTheEndsOnAFreeBorderPropagateAgain) {
+  TritangentMacroTool macroTool(&_Config);
+  ZIMBlendRib skin(&macroTool);
+  for (const FrontEndRow& row : kFrontEndRows) {
+    SCOPED_TRACE(row.name);
+    const auto [front, side] = FrontAndSideRibbons(row);
+    ASSERT_TRUE(front && side);
+    front->UnsetDirection(kForward);
+    ASSERT_TRUE(side->HasFreeEnd(kForward) && !side->HasToPropag(kForward));
+    ZIMListPtrZIMRlmRib ribbons = {front, side};
+    for (ZIMRlmRib* ribbon : ribbons) ribbon->SetRibToRelimit(&skin);
+    ZIMRawCollint directions = {kForward, kForward}, sides = {2, 2};
+    _Relimitation->CheckAndActivate(2, ribbons, directions, sides);
+    EXPECT_EQ(front->HasToPropag(kForward), row.isOpen);
+    EXPECT_FALSE(side->HasToPropag(kForward));
+    // The fixture's ribbons outlive the skin.
+    for (ZIMRlmRib* ribbon : ribbons) ribbon->SetRibToRelimit(nullptr);
   }
 }
 

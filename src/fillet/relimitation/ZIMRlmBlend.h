@@ -160,7 +160,7 @@ class ZIMRlmBlend : public ZIMBlendRlm {
                                       const ZIMSupContactList& iContacts, ZIMRawCollint& iEndSides,
                                       const ZIMBlendParams* iParams, bool iClosed);
   /// When no ribbon of that skin end still propagates, the skin ribbon's smallest one propagates again; for a
-  /// tritangent, every one on a free border.
+  /// tritangent, every one that lies on a free border of its relimiting support.
   void CheckAndActivate(int iEndSide, ZIMListPtrZIMRlmRib& iEndRibs, ZIMRawCollint& iEndDirs, ZIMRawCollint& iEndSides);
   /// Whether one of the ribbons still propagates and ends on a free border of its relimiting support; their skin ends
   /// are added to ioSides, each once.

@@ -378,7 +378,7 @@ void ZIMRlmBlend::CheckAndActivate(int iEndSide, ZIMListPtrZIMRlmRib& iEndRibs, 
   ZIMBlendMacroTool* macroTool = skinRib->GetBlendMacroTool();
   if (!macroTool || macroTool->GetBlendType() != kTritangentBlend) return;
   for (int index = 1; index <= ribs.Size(); ++index)
-    if (ribs[index]->HasFreeEnd(dirs[index])) ribs[index]->SetDirection(dirs[index]);
+    if (EndsOnFreeBorder(*ribs[index], dirs[index])) ribs[index]->SetDirection(dirs[index]);
 }
 
 bool ZIMRlmBlend::IsAnyLocalEndRibActive(ZIMListPtrZIMRlmRib& iRibs, ZIMRawCollint& iDirs, ZIMRawCollint& iSides,
