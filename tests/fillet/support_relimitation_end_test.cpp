@@ -13,7 +13,9 @@
 #include "base/faults.h"
 #include "base/version_levels.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/ZIMBlendTool.h"
 #include "fillet/relimitation/ZIMRlmBlend.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMBlendTopOp.h"
@@ -43,17 +45,44 @@ ZIMEndingShell NoShell(ZIMSoftwareConfiguration*, void*, const ZIMMathPoint&, co
   return ZIMEndingShell();
 }
 
-/// The macro tool of a tritangent blend, for a skin ribbon that has neither supports nor sections.
+/// The macro tool of a tritangent blend, on two rolling supports and the guide support 3, for a skin ribbon without
+/// a tool.
 class TritangentMacroTool : public ZIMBlendMacroTool {
  public:
   using ZIMBlendMacroTool::ZIMBlendMacroTool;
   int GetBlendType() const override { return kTritangentBlend; }
+  int GetNbSupports() const override { return 3; }
+  int GetSupportType(int iSupport) const override { return iSupport == 3 ? kSupportGuide : kSupportRolling; }
   int GetNbRollingSupp() const override { return 2; }
   int GetNbGuideSupp() const override { return 1; }
   int GetPosRolling(int iRank) const override { return iRank; }
   int GetPosGuide(int /*iRank*/) const override { return 3; }
+  /// The one blend surface runs from the rolling support 1 to the guide support.
+  void GetSurfBrdr(int /*iSurface*/, int& oLeft, int& oRight) const override {
+    oLeft = 1;
+    oRight = 3;
+  }
   bool ShouldExtrapolShortRibbon() override { return false; }
   ZIMTopRibTool* GetTool(const ZIMListPtrZIMTopRibSupport& /*iSupports*/) override { return nullptr; }
+};
+
+/// The tool of that macro tool, which neither computes nor makes sections.
+class GuideTool : public ZIMBlendTool {
+ public:
+  explicit GuideTool(ZIMBlendMacroTool* iMacroTool) : ZIMBlendTool(iMacroTool, nullptr, {}, {}) {}
+  ZIMConnectTool* GetConnectTool() override { return nullptr; }
+  ZIMTopRibNuplet* CreateNuplet() override { return nullptr; }
+  ZIMTopRibGeoNuplet* CloneGeoNuplet(ZIMTopRibGeoNuplet* /*iGeoNuplet*/) override { return nullptr; }
+};
+
+/// A section of a skin on the face, as its two rolling supports and its guide support 3, every one in.
+class GuideSection : public ZIMBlendNuplet {
+ public:
+  GuideSection(ZIMFace* iFace, ZIMTopRibTool* iTool) : ZIMBlendNuplet(3) {
+    for (int support = 1; support <= 3; ++support)
+      SetSupport(support, ZIMTopRibSupport(iFace, 1, support == 3 ? kSupportGuide : kSupportRolling, kSolIn));
+    SetTool(iTool);
+  }
 };
 
 /// The end +1 of the ribbon on the front, at (0, 0, 8): on a free border of the support without the side x = 0, inside
@@ -326,6 +355,41 @@ TEST_F(SupportRelimitationEndTest, OnATritangentSkinOnlyTheEndsOnAFreeBorderProp
     EXPECT_FALSE(side->HasToPropag(kForward));
     // The fixture's ribbons outlive the skin.
     for (ZIMRlmRib* ribbon : ribbons) ribbon->SetRibToRelimit(nullptr);
+  }
+}
+
+// A skin of one section whose guide support holds the ribbon on the front: of the free ends of that ribbon, listed at
+// the skin's ends, only those that lie on a free border of the support have their free direction unset: the end +1
+// without the side x = 0, not the end -1, at (10, 0, 8), by the side x = 10. An end once joined is not listed. The ends
+// of a guide support are neither listed free nor handed on as ends of the skin.
+TEST_F(SupportRelimitationEndTest, OnAGuideSupportOnlyTheEndsOnAFreeBorderStopBeingFree) {
+  TritangentMacroTool macroTool(&_Config);
+  GuideTool tool(&macroTool);
+  for (const FrontEndRow& row : kFrontEndRows) {
+    SCOPED_TRACE(row.name);
+    ZIMRlmRib* ribbon = FrontRibbon(row);
+    ASSERT_TRUE(ribbon);
+    ribbon->UnsetDirection(kForward);
+    ribbon->SetRelativeOrientation(1);
+    ASSERT_TRUE(ribbon->HasFreeEnd(kBackward));
+    {
+      ZIMBlendRib skin(&macroTool);
+      auto* section = new GuideSection(FindFaceThrough(_Cube, {5, 5, 10}, kTolerance), &tool);
+      section->SetRlmRib(ribbon, 3, 1);
+      skin.SetList({section}, 1, 1, kForward);
+      ribbon->SetRibToRelimit(&skin);
+      ZIMListPtrZIMRlmRib freeRibs, endRibs;
+      ZIMRawCollint freeDirs, endDirs, endSides;
+      // The skin has no options: the max relimitation that follows answers false.
+      EXPECT_FALSE(
+          _Relimitation->CompleteSkinRelimitation(_Creation, &skin, freeRibs, freeDirs, endRibs, endDirs, endSides));
+      EXPECT_EQ(freeRibs.Size(), 0);
+      EXPECT_EQ(endRibs.Size(), 0);
+      // The fixture's ribbon outlives the skin.
+      ribbon->SetRibToRelimit(nullptr);
+    }
+    EXPECT_EQ(ribbon->HasFreeEnd(kForward), row.isFreeEnd && !row.isOpen);
+    EXPECT_TRUE(ribbon->HasFreeEnd(kBackward));
   }
 }
 

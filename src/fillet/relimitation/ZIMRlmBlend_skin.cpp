@@ -41,7 +41,7 @@ bool IsActiveFreeEnd(ZIMRlmRib& iRib, int iDirection) {
 
 /// The end ribbons of a guide support of the skin: their free ends are not closed, but, with iWakes, each active one
 /// wakes up the ends of its skin end, whose side joins ioSidesToActivate (a missing ribbon is reported and ends that).
-/// None of them stays free.
+/// Those that lie on a free border of the relimiting support stop being free.
 void SettleGuideEnds(const ZIMListPtrZIMRlmRib& iEndRibs, const ZIMRawCollint& iEndDirs, const ZIMRawCollint& iEndSides,
                      bool iWakes, ZIMRawCollint& ioSidesToActivate) {
   if (iWakes) {
@@ -55,7 +55,7 @@ void SettleGuideEnds(const ZIMListPtrZIMRlmRib& iEndRibs, const ZIMRawCollint& i
     }
   }
   for (int index = 1; index <= iEndRibs.Size(); ++index)
-    if (ZIMRlmRib* ribbon = iEndRibs[index]; ribbon && ribbon->HasFreeEnd(iEndDirs[index]))
+    if (ZIMRlmRib* ribbon = iEndRibs[index]; ribbon && EndsOnFreeBorder(*ribbon, iEndDirs[index]))
       ribbon->UnsetFreeDir(iEndDirs[index]);
 }
 
