@@ -448,8 +448,12 @@ void ZIMBody::OnRevived() {
     if (_WasJustRead) Claim(held.domain);
   }
   _WasJustRead = false;
+  // Its domains' cells are in it again, under no new stamp.
+  if (!_Domains.empty()) ZIMNoteDomainChange();
 }
 
 void ZIMBody::OnRemoved() {
   for (const HeldDomain& held : _Domains) std::erase(held.domain->_Bodies, this);
+  // Its domains' cells are no longer in it, under no new stamp.
+  if (!_Domains.empty()) ZIMNoteDomainChange();
 }

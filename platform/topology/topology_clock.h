@@ -10,7 +10,8 @@ std::uint64_t ZIMTopologyClock();
 /// Moves the count; every change of a cutting record calls it.
 void ZIMNoteRecordChange();
 
-/// A count that moves with every edit of a domain that bounds no cell and every change of the domains of a body. What
+/// A count that moves with every edit of a domain that bounds no cell, every change of the domains of a body, and the
+/// removal and revival of a body that holds domains, which takes it out of their lists of bodies and puts it back. What
 /// reads the cells that a domain holds or a body reaches from above, such as the faces of an edge in a skin's shell,
 /// holds while it and the topology clock stand still.
 std::uint64_t ZIMDomainClock();

@@ -252,6 +252,29 @@ TEST_F(Propagation, ChainsGrownUnderAMemoScopeHeedAFaceTakenOutOfASkinAndPutBack
   ExpectCoherent(*round);
 }
 
+TEST_F(Propagation, ChainsGrownUnderAMemoScopeHeedTheRemovalOfTheirBody) {
+  // A body that holds the slot's lump, whose cells it did not make: once removed it reaches none of them, and a chain
+  // asked on it along the slot's shell stops at its seed, under the scope as without it.
+  ZIMBody* holder = factory.CreateBody();
+  ZIMLocation location;
+  ZIMDomain* lump = slot->GetDomain(1, &location);
+  holder->AddDomain(lump, location);
+  ZIMEdge* seed = EdgeCenteredAt(slot, {40, 0, 5});
+  ZIMShell* shell = slot->GetFirstShell();
+  const auto grow = [&] {
+    auto chain = ZIMCreatePropagationEdge(&factory, {});
+    chain->Set(holder, seed, kTangency, shell);
+    chain->Run();
+    return chain->GetEdges();
+  };
+
+  const ZIMChainMemoScope memo(&factory);
+  EXPECT_EQ(grow().Size(), 4);
+  factory.Remove(holder);
+  ASSERT_TRUE(holder->IsRemoved());
+  EXPECT_EQ(grow(), ZIMListPtrZIMEdge({seed}));
+}
+
 TEST_F(Propagation, AnEditedChainStaysInOrder) {
   const auto ring = Run(slot, {{40, 0, 5}}, kTangency);
   for (ZIMEdge* edge : ring->GetEdges()) {
