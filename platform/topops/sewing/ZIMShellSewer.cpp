@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <source_location>
 #include <unordered_map>
 #include <unordered_set>
@@ -180,8 +181,11 @@ class Sewing {
   }
 
   void Disconnect() {
+    const std::uint64_t skinStamp = _Skin->GetShapeStamp();
     _Operator.DisconnectShell(_Shell, false);
-    FindBorders();  // Those that were split have been replaced in the skin too.
+    // Those that were split have been replaced in the skin too. A skin whose stamp stands has kept its faces and their
+    // loops as they were, and so its borders.
+    if (_Skin->GetShapeStamp() != skinStamp) FindBorders();
     for (const auto& [edge, sense] : _Borders) {
       if (IsRecordedOnShell(edge) && !_Shell->Contains(edge)) ThrowNotSeparating();
     }
