@@ -373,7 +373,8 @@ class Sewing {
   void CheckClosure() {
     // A shell that does not close fails here, once the skin has been sewn into it.
     if (ZIM_FAULT_ANSWER()) ThrowNotClosing();
-    for (const ZIMCell* face : GetChangedFaces()) {
+    _ChangedFaces = GetChangedFaces();
+    for (const ZIMCell* face : _ChangedFaces) {
       // The face's own side is asked once, not at each of its edges.
       const short side = _Shell->GetCellOrientation(face);
       for (const ZIMDomain* loop : face->GetBoundingDomains()) {
@@ -408,8 +409,9 @@ class Sewing {
   }
 
   void ArrangeDomains() {
-    // Whatever stays reaches a changed face, so the rest of the shell need not be walked when those hold together.
-    _Parts = AreConnected(GetChangedFaces()) ? ZIMListPtrZIMShell{_Shell} : SplitIntoConnectedShells(_Body, _Shell);
+    // Whatever stays reaches a changed face, so the rest of the shell need not be walked when those hold together. The
+    // closure check changed none.
+    _Parts = AreConnected(_ChangedFaces) ? ZIMListPtrZIMShell{_Shell} : SplitIntoConnectedShells(_Body, _Shell);
     const bool isSolid = _Shell->GetVolume(_Body) != nullptr;
     if (_Parts.Size() > 1 || isSolid == _HasFreeBorder) ArrangeIntoLumps(_Body, _Parts);
   }
@@ -546,7 +548,8 @@ class Sewing {
   Faces _Covered;
   Faces _SkinFaces;
   Faces _Dropped;
-  Faces _CutOff;  // Skin faces beyond the crossings.
+  Faces _CutOff;                    // Skin faces beyond the crossings.
+  ZIMListPtrZIMCell _ChangedFaces;  // In the shell once it is sewn.
   ZIMListPtrZIMShell _Parts;
   mutable std::vector<ZIMCell*> _Images;  // Of the cell whose images in the result were asked last.
   /// The cells that the report asks about, in the order of their addresses, and their last images in the steps.
