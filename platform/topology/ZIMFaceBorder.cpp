@@ -789,8 +789,8 @@ ZIMFaceBorder::Contact ZIMFaceBorder::MakeContact(const Arc& iArc, const ZIMCrvP
   return {&iArc, end, isLow == (iArc.orientation > 0) ? kSideStart : kSideEnd};
 }
 
-std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurParam& iParam,
-                                                                 const ZIMMathPoint* iHeld) const {
+std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurParam& iParam, const ZIMMathPoint* iHeld,
+                                                                 const CornerRead* iOnCorner) const {
   const ZIMMathPoint point = _Surface->EvalPoint(iParam);
   std::optional<Contact> best, atEnd;
   double bestDistance = 0;
@@ -805,8 +805,12 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
       Contact contact = MakeContact(iArc, foot.param);
       if (contact.end != 0) {
         // The foot may lie within the tolerance of the end while the point, aside of the arc, does not.
-        if (point.DistanceTo(iArc.GetEndPoint(contact.end)) <= iArc.tolerance &&
-            (!iHeld || iHeld->DistanceTo(contact.GetVertex()->GetMathPoint()) <= iArc.tolerance)) {
+        const auto isHeldThere = [&] {
+          const ZIMMathPoint place = contact.GetVertex()->GetMathPoint();
+          if (iOnCorner) (*iOnCorner)(iArc, contact.end, place);
+          return iHeld->DistanceTo(place) <= iArc.tolerance;
+        };
+        if (point.DistanceTo(iArc.GetEndPoint(contact.end)) <= iArc.tolerance && (!iHeld || isHeldThere())) {
           atEnd = contact;
           return false;
         }

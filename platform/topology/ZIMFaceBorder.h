@@ -15,6 +15,7 @@
 #include "geometry/shape_edits.h"
 #include "geoops/distance/pcurve_loop.h"
 #include "math/ZIMBoxTree.h"
+#include "math/ZIMFunctionRef.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMMathPoint.h"
 #include "topology/topology_types.h"
@@ -90,10 +91,13 @@ class ZIMFaceBorder {
   using ArcsNear = ZIMInlineVector<const Arc*, 4>;
   ArcsNear GetArcsNear(const ZIMMathBox& iBox) const;
   static Contact MakeContact(const Arc& iArc, const ZIMCrvParam& iParam);
+  /// Told of each corner whose vertex's place FindContact reads: the arc, the bound of its edge there, and the place.
+  using CornerRead = ZIMFunctionRef<void(const Arc&, short, const ZIMMathPoint&)>;
   /// Where the point touches the border; a vertex is preferred to an edge. The far side of a seam does not count.
   /// With iHeld, the place is that of a vertex standing there, near the point: a corner of the border is its place
-  /// only when that vertex is also within the tolerance of the corner's vertex.
-  std::optional<Contact> FindContact(const ZIMSurParam& iParam, const ZIMMathPoint* iHeld = nullptr) const;
+  /// only when that vertex is also within the tolerance of the corner's vertex, whose place iOnCorner is told of.
+  std::optional<Contact> FindContact(const ZIMSurParam& iParam, const ZIMMathPoint* iHeld = nullptr,
+                                     const CornerRead* iOnCorner = nullptr) const;
   /// For a point that is not on the border: whether it is in the face.
   bool Encloses(const ZIMSurParam& iParam) const;
 

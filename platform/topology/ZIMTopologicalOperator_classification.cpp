@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMError.h"
 #include "base/ZIMInlineVector.h"
 #include "base/ZIMRecentList.h"
 #include "geometry/ZIMConic.h"
@@ -518,17 +519,28 @@ class StraightCrossing {
   std::optional<ZIMMathLine> _Line;
 };
 
+/// A corner of the border whose place a placing read, or may have read: the vertex at that bound of the arc's edge, and
+/// its place then.
+struct ReadCorner {
+  const ZIMEdge* edge;
+  short bound;
+  ZIMMathPoint place;
+};
+using ReadCorners = ZIMInlineVector<ReadCorner, 4>;
+
 /// Finds the stations of a p-curve against a border, by increasing parameter, and the stretches between them.
 class TrackClassifier {
  public:
-  /// The vertices at the low and high ends of the track stand at iEnds.
-  TrackClassifier(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds)
+  /// The vertices at the low and high ends of the track stand at iEnds. With iNotesCorners, the corners whose places
+  /// the placing reads are noted: those of the contacts at the ends, and of the middles found at a corner.
+  TrackClassifier(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds, bool iNotesCorners = false)
       : _Border(*iTrack.border),
         _Track(iTrack.pcurve),
         _Limits(iTrack.low, iTrack.high),
         _Placed(iTrack),
         _Span{iTrack.pcurve, _Limits.GetLowValue(), _Limits.GetHighValue()},
-        _Points(_Span) {
+        _Points(_Span),
+        _NotesCorners(iNotesCorners) {
     const Station low = MakeEnd(0, iEnds[0]);
     const Station high = MakeEnd(1, iEnds[1]);
     const Stations meetings = IntersectBorder({low.contact.has_value(), high.contact.has_value()});
@@ -542,17 +554,28 @@ class TrackClassifier {
   Stations stations;
   Stretches stretches;
 
+  /// The corners whose places the placing read, as they were, when they are noted.
+  const ReadCorners& GetReadCorners() const { return _ReadCorners; }
+
  private:
   struct Overlap {
     ZIMCrvLimits limits;
     const Arc* arc;
   };
 
+  void NoteCorner(const Arc& iArc, short iBound, const ZIMMathPoint& iPlace) const {
+    if (_NotesCorners) _ReadCorners.push_back({iArc.edge, iBound, iPlace});
+  }
+
   /// The station at the low (0) or the high (1) end. The vertex at the end takes the contact, so that it is its own
   /// place that must be near a corner.
   Station MakeEnd(int iEnd, const ZIMMathPoint& iVertex) const {
-    return {iEnd == 0 ? _Limits.GetLow() : _Limits.GetHigh(), _Border.FindContact(_Points.GetEndPlace(iEnd), &iVertex),
-            true};
+    const auto note = [&](const Arc& iArc, short iBound, const ZIMMathPoint& iPlace) {
+      NoteCorner(iArc, iBound, iPlace);
+    };
+    const ZIMFaceBorder::CornerRead onCorner(note);
+    return {iEnd == 0 ? _Limits.GetLow() : _Limits.GetHigh(),
+            _Border.FindContact(_Points.GetEndPlace(iEnd), &iVertex, _NotesCorners ? &onCorner : nullptr), true};
   }
   /// Kept for the places asked, which the merging of stations and the classing of stretches ask again.
   std::optional<Contact> FindContact(const ZIMCrvParam& iParam) const {
@@ -714,6 +737,7 @@ class TrackClassifier {
     const ZIMVertex* corner = iMiddle.GetVertex();
     if (!corner) return nullptr;
     const ZIMMathPoint point = corner->GetMathPoint();
+    NoteCorner(*iMiddle.arc, iMiddle.end, point);
     for (const Arc* arc : _Border.GetArcsNear(ZIMMathBox(point, point))) {
       if (arc->isDegenerate || arc == iMiddle.arc) continue;
       if (corner != arc->edge->GetStartVertex() && corner != arc->edge->GetEndVertex()) continue;
@@ -805,6 +829,8 @@ class TrackClassifier {
   ZIMInlineVector<Overlap, 2> _Overlaps;
   /// The arcs that the track meets at an angle somewhere.
   ZIMInlineVector<const Arc*, 4> _Crossed;
+  bool _NotesCorners;
+  mutable ReadCorners _ReadCorners;
 };
 
 /// The stations of a track against a border and the stretches between them.
@@ -863,7 +889,7 @@ class KeptPlacings : public ZIMFactoryState {
       const Entry& entry = _Entries[index];
       if (entry.surface != surface || entry.key != iKey) continue;
       if (entry.surfaceTag != surface->GetTag() || ZIMShapeEdits::IsReshapedSince(surface, entry.moment) ||
-          ZIMShapeEdits::IsRelinkedSince(surface, entry.moment) || !AreCornersUnmovedSince(iTrack, entry.moment))
+          ZIMShapeEdits::IsRelinkedSince(surface, entry.moment) || !AreCornersUnmovedSince(iTrack, entry))
         return std::nullopt;
       Placing placing = entry.placing;
       for (Station& station : placing.stations) station.param = iTrack.pcurve->CreateParam(station.param.GetValue());
@@ -873,7 +899,8 @@ class KeptPlacings : public ZIMFactoryState {
   }
 
   /// Keeps a placing worked out now, when its lists lie inside them and all its parameters refer to the p-curve.
-  void Keep(const ZIMTrackOnFace& iTrack, const Key& iKey, const Placing& iPlacing) {
+  /// iCorners are those whose places it read.
+  void Keep(const ZIMTrackOnFace& iTrack, const Key& iKey, const Placing& iPlacing, const ReadCorners& iCorners) {
     const ZIMPCurve* pcurve = iTrack.pcurve;
     const int reference = pcurve->GetParamReference();
     if (!iPlacing.stations.IsInline() || !iPlacing.stretches.IsInline()) return;
@@ -889,6 +916,7 @@ class KeptPlacings : public ZIMFactoryState {
     entry.moment = ZIMShapeEdits::Now(pcurve);
     entry.key = iKey;
     entry.placing = iPlacing;
+    entry.corners = iCorners;
   }
 
   void OnCollect(const ZIMGeoFactory&) override {
@@ -901,14 +929,6 @@ class KeptPlacings : public ZIMFactoryState {
   static constexpr double kLineKind = 1;
   static constexpr double kCircleKind = 2;
 
-  /// The border keeps no places of vertices, which move in place without its edges changing, but a placing reads those
-  /// of the corners that the track comes near: the vertices of the arcs near it.
-  static bool AreCornersUnmovedSince(const ZIMTrackOnFace& iTrack, const ZIMShapeMoment& iMoment) {
-    if (!ZIMShapeEdits::IsAnyChangedSince(iTrack.pcurve, iMoment)) return true;
-    return std::ranges::all_of(iTrack.arcsNear,
-                               [&](const Arc* iArc) { return iArc->edge->AreLinksUnchangedSince(iMoment, true); });
-  }
-
   struct Entry {
     std::shared_ptr<const ZIMFaceBorder> border;
     const ZIMSurface* surface = nullptr;
@@ -916,7 +936,39 @@ class KeptPlacings : public ZIMFactoryState {
     ZIMShapeMoment moment;
     Key key{};
     Placing placing;
+    ReadCorners corners;
   };
+
+  /// The border keeps no places of vertices, which move in place without its edges changing, but a placing reads those
+  /// of the corners that the track comes near: whether the edges of the arcs near the track keep their links, and
+  /// their vertices their points and curves, or else the corners that the placing read their places to the bit. A
+  /// vertex far from the track may gain points, as the end of a fillet that starts there does, which spreads it but
+  /// changes nothing that the placing read.
+  static bool AreCornersUnmovedSince(const ZIMTrackOnFace& iTrack, const Entry& iEntry) {
+    const ZIMShapeMoment& moment = iEntry.moment;
+    if (!ZIMShapeEdits::IsAnyChangedSince(iTrack.pcurve, moment)) return true;
+    const auto areLinksUnchanged = [&](bool iWithVertices) {
+      return std::ranges::all_of(
+          iTrack.arcsNear, [&](const Arc* iArc) { return iArc->edge->AreLinksUnchangedSince(moment, iWithVertices); });
+    };
+    // Vertices that keep their points and curves keep their places.
+    if (areLinksUnchanged(true)) return true;
+    if (!areLinksUnchanged(false)) return false;
+    const auto isSameBits = [](const ZIMMathPoint& iPoint, const ZIMMathPoint& iOther) {
+      for (int axis = 0; axis < 3; ++axis)
+        if (std::bit_cast<std::uint64_t>(iPoint[axis]) != std::bit_cast<std::uint64_t>(iOther[axis])) return false;
+      return true;
+    };
+    return std::ranges::all_of(iEntry.corners, [&](const ReadCorner& iCorner) {
+      const ZIMVertex* vertex = iCorner.edge->GetVertex(iCorner.bound);
+      try {
+        return vertex && isSameBits(vertex->GetMathPoint(), iCorner.place);
+      } catch (const ZIMError&) {
+        return false;
+      }
+    });
+  }
+
   /// Enough for the tracks of one ribbon round a loop of four edges.
   static constexpr std::size_t kCapacity = 16;
   /// The borders of the entries, side by side, which a search reads first.
@@ -933,9 +985,9 @@ Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 
   }
   KeptPlacings& kept = iTrack.pcurve->GetFactory()->GetState<KeptPlacings>();
   if (std::optional<Placing> placing = kept.Find(iTrack, *key)) return std::move(*placing);
-  TrackClassifier classifier(iTrack, iEnds);
+  TrackClassifier classifier(iTrack, iEnds, true);
   Placing placing{std::move(classifier.stations), std::move(classifier.stretches)};
-  kept.Keep(iTrack, *key, placing);
+  kept.Keep(iTrack, *key, placing, classifier.GetReadCorners());
   return placing;
 }
 
