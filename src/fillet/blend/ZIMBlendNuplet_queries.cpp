@@ -40,6 +40,8 @@ namespace {
 
 constexpr int kShellDimension = 2;
 constexpr const char* kInterferenceLabel = "ZIMBlendNuplet::IsInterferingWith";
+/// A fillet mostly rolls on two supports, three at a tritangent section.
+constexpr std::size_t kUsualRollingSupports = 3;
 
 /// Whether the vertex has a point on the edge's curve.
 bool LiesOnEdge(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
@@ -47,23 +49,22 @@ bool LiesOnEdge(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
 }
 
 /// How many points the ends of the track's limits have on the edge's curve within its limits, the second end tested
-/// only when the first has none; nothing when an inclusion cannot be made.
-std::optional<int> CountTrackEndsOnEdge(ZIMGeoFactory* iFactory, const ZIMSoftwareConfiguration* iConfig,
-                                        ZIMEdgeCurve* iTrackCurve, const ZIMCrvLimits& iTrackLimits,
-                                        ZIMEdgeCurve* iEdgeCurve, const ZIMCrvLimits& iEdgeLimits) {
+/// only when the first has none; nothing when the edge has no curve.
+std::optional<int> CountTrackEndsOnEdge(ZIMGeoFactory* iFactory, ZIMEdgeCurve* iTrackCurve,
+                                        const ZIMCrvLimits& iTrackLimits, ZIMEdgeCurve* iEdgeCurve,
+                                        const ZIMCrvLimits& iEdgeLimits) {
+  ZIM_RETURN_IF_NULL(iEdgeCurve, std::nullopt);
   ZIMCrvParam low, high;
   iTrackLimits.GetExtremities(low, high);
   int count = 0;
   for (const ZIMCrvParam& param : {low, high}) {
     if (count) break;
-    const ZIMMathPoint point = iTrackCurve->EvalPoint(param);
-    std::unique_ptr<ZIMInclusionPtCrv> inclusion =
-        ZIMCreateInclusion(iFactory, iConfig, point, iEdgeCurve, iEdgeCurve, ZIMGetTolerance(iFactory).GetResolution(),
-                           ZIMSkillValue::kRunOnRequest);
-    ZIM_RETURN_IF_NULL(inclusion, std::nullopt);
-    inclusion->SetLimits(iEdgeLimits);
-    inclusion->Run();
-    count = inclusion->GetNumberOfPoints();
+    // The inclusion lasts for this one question.
+    ZIMInclusionPtCrv inclusion(iTrackCurve->EvalPoint(param), iEdgeCurve, iEdgeCurve,
+                                ZIMGetTolerance(iFactory).GetResolution());
+    inclusion.SetLimits(iEdgeLimits);
+    inclusion.Run();
+    count = inclusion.GetNumberOfPoints();
   }
   return count;
 }
@@ -214,7 +215,8 @@ bool ZIMBlendNuplet::IsInterferingWith(ZIMEdge* iEdge, bool iKeepEdgesFirst, boo
   const ZIMTopRibTool* tool = GetTool();
   ZIMBlendTool* blendTool = GetBlendTool();
   const int count = tool->GetNbRollingSupp();
-  std::vector<bool> isExcluded(count + 1, false);
+  ZIMInlineVector<bool, kUsualRollingSupports + 1> isExcluded;
+  isExcluded.resize(count + 1, false);
 
   // A touch on a keep edge that the fillet rolls on is no interference.
   if (iKeepEdgesFirst)
@@ -272,7 +274,7 @@ bool ZIMBlendNuplet::IsInterferingWith(int iSupport, ZIMEdge* iEdge, bool iWhole
     std::optional<int> found;
     if (!iWholeTrack && HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP2, config,
                                  "ZIMBlendNuplet::IsInterferingWith according to Fillet_UnTwistR15SP2"))
-      found = CountTrackEndsOnEdge(factory, config, trackCurve, trackLimits, edgeCurve, edgeLimits);
+      found = CountTrackEndsOnEdge(factory, trackCurve, trackLimits, edgeCurve, edgeLimits);
     else
       found = CountCrossings(factory, config, trackCurve, trackLimits, edgeCurve, edgeLimits);
     if (!found) return false;

@@ -144,7 +144,7 @@ bool ZIMTopRibGeoNuplet::IsEqual(ZIMBody* iBody, ZIMSoftwareConfiguration* iConf
   return hosts1.Size() == 1 && hosts1 == hosts2;
 }
 
-bool ZIMTopRibGeoNuplet::IsDegenerate(ZIMSoftwareConfiguration* iConfig, int iTrack, const ZIMCrvParam& iStart,
+bool ZIMTopRibGeoNuplet::IsDegenerate(ZIMSoftwareConfiguration* /*iConfig*/, int iTrack, const ZIMCrvParam& iStart,
                                       const ZIMCrvParam& iEnd) {
   const short dimension = GetTrackDimension(iTrack);
   if (dimension != kEdgeDimension) return dimension == kVertexDimension;
@@ -158,9 +158,10 @@ bool ZIMTopRibGeoNuplet::IsDegenerate(ZIMSoftwareConfiguration* iConfig, int iTr
         curve->Eval(ZIMCrvParam(0.5, iStart, iEnd), ZIMCrvEvalCommand::EvalFirstDerivative).first.Norm();
     return speed * std::abs(iEnd - iStart) < factory->GetResolution();
   }
-  const auto confusion = ZIMCreateConfusion(factory, iConfig, iStart, iEnd, edgeCurve, factory->GetResolution());
-  ZIM_RETURN_IF_NULL(confusion, false);
-  return confusion->GetConfusion();
+  // The confusion lasts for this one question.
+  ZIMConfusionPtOnCrv confusion(iStart, iEnd, edgeCurve, factory->GetResolution());
+  confusion.Run();
+  return confusion.GetConfusion();
 }
 
 std::vector<ZIMTopRibGeoNuplet::Coincidence> ZIMTopRibGeoNuplet::AnalyzeParams(ZIMBody* iBody,
