@@ -166,9 +166,9 @@ bool ZIMTopRibGeoNuplet::IsDegenerate(ZIMSoftwareConfiguration* /*iConfig*/, int
 
 std::vector<ZIMTopRibGeoNuplet::Coincidence> ZIMTopRibGeoNuplet::AnalyzeParams(ZIMBody* iBody,
                                                                                ZIMSoftwareConfiguration* iConfig,
-                                                                               const std::vector<ZIMCrvParam>& iParams,
+                                                                               std::span<const ZIMCrvParam> iParams,
                                                                                const ZIMListPtrZIMVertex& iVertices,
-                                                                               const std::vector<int>& iTracks) {
+                                                                               std::span<const int> iTracks) {
   const auto coincide = [&](int iA, int iB) {
     return iTracks[iA] != iTracks[iB] && (IsEqual(iParams[iA], iTracks[iA], iParams[iB], iTracks[iB]) ||
                                           IsEqual(iBody, iConfig, iVertices[iA + 1], iVertices[iB + 1]));

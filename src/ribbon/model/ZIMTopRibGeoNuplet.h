@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "frame/ZIMTopRibObject.h"
@@ -93,8 +94,8 @@ class ZIMTopRibGeoNuplet : public ZIMTopRibObject {
   /// The runs of coinciding points in a sequence. Point j is iParams[j] on track iTracks[j], and has the vertex
   /// iVertices[j + 1]; it is skipped when that track is negative. Two points of one track never coincide.
   virtual std::vector<Coincidence> AnalyzeParams(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
-                                                 const std::vector<ZIMCrvParam>& iParams,
-                                                 const ZIMListPtrZIMVertex& iVertices, const std::vector<int>& iTracks);
+                                                 std::span<const ZIMCrvParam> iParams,
+                                                 const ZIMListPtrZIMVertex& iVertices, std::span<const int> iTracks);
 
   // Neighbours in one geometric solution, which are not owned. An odd side says that the neighbour is joined by its end
   // of the same name, an even one by its other end. A link to itself is refused.

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
 #include "geometry/ZIMMacroPoint.h"
@@ -24,6 +25,8 @@ namespace {
 
 /// The points of a section run from its start, the first, to its end, the last; those between are its cuts.
 constexpr int kFirstCut = 2;
+/// A section is mostly cut at a few points on its tracks.
+constexpr std::size_t kUsualCuts = 8;
 
 /// Adds the first or the last point of a track. All tracks share it, and the reference track has the say.
 void AddEndPoint(std::unique_ptr<ZIMPointOnNuplet> iPoint, ZIMListPtrZIMPointOnNuplet& ioPoints, int& ioPosition) {
@@ -126,8 +129,8 @@ void ZIMTopRibNuplet::MergeAllIdenticalPointsOnNuplet(ZIMListPtrZIMPointOnNuplet
   for (int track = 0; track < GetDimension(); ++track) nbCurves += geometry->GetTrackDimension(track) == kEdgeDimension;
   if (nbCurves < 2 || ioPoints.Size() <= kFirstCut) return;
 
-  std::vector<ZIMCrvParam> params;
-  std::vector<int> tracks;
+  ZIMInlineVector<ZIMCrvParam, kUsualCuts> params;
+  ZIMInlineVector<int, kUsualCuts> tracks;
   ZIMListPtrZIMVertex vertices;
   for (int position = kFirstCut; position < ioPoints.Size(); ++position) {
     const ZIMPointOnNuplet& point = *ioPoints[position];
