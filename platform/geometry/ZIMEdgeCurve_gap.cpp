@@ -1,8 +1,11 @@
 // Measuring how far apart the leaves of an edge curve are.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -303,7 +306,10 @@ class GapMeter {
     }
   }
 
-  std::vector<Leaf> _Leaves;
+  /// Room for the usual leaves, so that a measure mostly asks the heap for nothing.
+  alignas(Leaf) std::array<std::byte, kUsualLeaves * sizeof(Leaf)> _Room;
+  std::pmr::monotonic_buffer_resource _Memory{_Room.data(), _Room.size()};
+  std::pmr::vector<Leaf> _Leaves{&_Memory};
   ZIMInlineVector<Leaf*, kUsualLeaves> _Active;
   ZIMInlineVector<ZIMMathPoint, kUsualLeaves> _Points;  ///< Of the active leaves at the value measured.
   Values _Cuts;
