@@ -138,14 +138,13 @@ std::unique_ptr<ZIMConnect> CreateConnect(ZIMGeoFactory* iFactory, ZIMSoftwareCo
 }
 
 ZIMConnect::ZIMConnect(ZIMGeoFactory* iFactory, std::shared_ptr<const ZIMSectionSystem> iSystem)
-    : _Factory(iFactory),
-      _System(std::move(iSystem)),
-      _SupportOrder(_System->GetNbInputs()),
-      _Limits(_System->GetNbInputs()) {
+    : _Factory(iFactory), _System(std::move(iSystem)) {
+  _SupportOrder.resize(_System->GetNbInputs());
   std::iota(_SupportOrder.begin(), _SupportOrder.end(), 0);
+  _Limits.resize(_System->GetNbInputs());
 }
 
-void ZIMConnect::SetSupportOrder(std::vector<int> iInputs) { _SupportOrder = std::move(iInputs); }
+void ZIMConnect::SetSupportOrder(const ZIMSupportOrder& iInputs) { _SupportOrder = iInputs; }
 
 int ZIMConnect::GetInputOfSupport(int iSupport) const { return FindInputOfSupport(_SupportOrder, iSupport); }
 

@@ -11,6 +11,7 @@
 #include "geoops/connect/ZIMConnectDomain.h"
 #include "geoops/connect/ZIMConnectPiece.h"
 #include "geoops/connect/connect_types.h"
+#include "geoops/connect/support_order.h"
 
 class ZIMConnectSolver;
 struct ZIMConnectMemoKey;
@@ -38,7 +39,7 @@ class ZIMConnect {
   // Numbering
 
   /// Entry k is the input of support k; the identity by default. Zeros that pad the end are harmless.
-  void SetSupportOrder(std::vector<int> iInputs);
+  void SetSupportOrder(const ZIMSupportOrder& iInputs);
   /// -1 for none.
   int GetInputOfSupport(int iSupport) const;
   /// The first support with that input; -1 for none.
@@ -125,8 +126,9 @@ class ZIMConnect {
 
   ZIMGeoFactory* _Factory;
   std::shared_ptr<const ZIMSectionSystem> _System;
-  std::vector<int> _SupportOrder;
-  std::vector<ZIMConnectLimits> _Limits;
+  ZIMSupportOrder _SupportOrder;
+  /// Of each input; a connect mostly has two.
+  ZIMInlineVector<ZIMConnectLimits, 2> _Limits;
   CommonCurve _Common;
   std::vector<ZIMConnectPoint> _Starts;
   std::vector<ZIMConnectPoint> _Singulars;

@@ -36,8 +36,9 @@ double GetDepth(const ZIMSurParam& iParam, const ZIMSurLimits& iBox, const ZIMSu
 }  // namespace
 
 ZIMConnectDomain::ZIMConnectDomain(const std::vector<ZIMConnectInput>& iInputs,
-                                   const std::vector<ZIMConnectLimits>& iLimits)
-    : _Inputs(iInputs), _Boxes(iInputs.size()) {
+                                   std::span<const ZIMConnectLimits> iLimits)
+    : _Inputs(iInputs) {
+  _Boxes.resize(iInputs.size());
   for (std::size_t index = 0; index < iInputs.size(); ++index) {
     const ZIMConnectInput& input = iInputs[index];
     const ZIMConnectLimits& given = iLimits[index];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
@@ -21,7 +22,7 @@ struct ZIMConnectLimits {
 class ZIMConnectDomain {
  public:
   /// Extends the inputs that allow it and do not reach the limits wanted. The inputs must outlive the domain.
-  ZIMConnectDomain(const std::vector<ZIMConnectInput>& iInputs, const std::vector<ZIMConnectLimits>& iLimits);
+  ZIMConnectDomain(const std::vector<ZIMConnectInput>& iInputs, std::span<const ZIMConnectLimits> iLimits);
 
   bool IsEmpty() const;
   const ZIMSurLimits& GetWanted(int iInput) const { return _Boxes[iInput].wanted; }
@@ -56,5 +57,6 @@ class ZIMConnectDomain {
   };
 
   const std::vector<ZIMConnectInput>& _Inputs;
-  std::vector<Boxes> _Boxes;
+  /// Of each input; a connect mostly has two.
+  ZIMInlineVector<Boxes, 2> _Boxes;
 };

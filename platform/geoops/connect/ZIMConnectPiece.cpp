@@ -28,11 +28,11 @@ constexpr double kTransferTolerance = 1e-9 * kConnectResolution;
 
 }  // namespace
 
-ZIMConnectPiece::ZIMConnectPiece(ZIMGeoFactory* iFactory, ZIMConnectStretch iStretch, std::vector<int> iSupportOrder,
-                                 std::array<int, 2> iCutIdentifiers)
+ZIMConnectPiece::ZIMConnectPiece(ZIMGeoFactory* iFactory, ZIMConnectStretch iStretch,
+                                 const ZIMSupportOrder& iSupportOrder, std::array<int, 2> iCutIdentifiers)
     : _Factory(iFactory),
       _Stretch(std::move(iStretch)),
-      _SupportOrder(std::move(iSupportOrder)),
+      _SupportOrder(iSupportOrder),
       _CutIdentifiers(iCutIdentifiers) {}
 
 ZIMConnectPiece::~ZIMConnectPiece() {

@@ -10,6 +10,7 @@
 #include "geometry/ZIMSurParam.h"
 #include "geoops/connect/ZIMConnectStretch.h"
 #include "geoops/connect/connect_types.h"
+#include "geoops/connect/support_order.h"
 #include "math/ZIMMathVector2D.h"
 
 class ZIMBlendCarrier;
@@ -57,7 +58,7 @@ struct ZIMConnectTwist {
 /// ends. Tracks are named by their input, and one that does not exist raises.
 class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
  public:
-  ZIMConnectPiece(ZIMGeoFactory* iFactory, ZIMConnectStretch iStretch, std::vector<int> iSupportOrder,
+  ZIMConnectPiece(ZIMGeoFactory* iFactory, ZIMConnectStretch iStretch, const ZIMSupportOrder& iSupportOrder,
                   std::array<int, 2> iCutIdentifiers);
   ZIMConnectPiece(const ZIMConnectPiece&) = delete;
   ZIMConnectPiece& operator=(const ZIMConnectPiece&) = delete;
@@ -165,7 +166,7 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
 
   ZIMGeoFactory* _Factory;
   ZIMConnectStretch _Stretch;
-  std::vector<int> _SupportOrder;
+  ZIMSupportOrder _SupportOrder;
   std::array<int, 2> _CutIdentifiers;
   std::vector<double> _ExactPoints;
   bool _IsTwistChecked = true;

@@ -22,6 +22,7 @@
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMConnectTool.h"
 #include "geoops/connect/ZIMVariableFilletTool.h"
+#include "geoops/connect/support_order.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/utilities/nuplet_supports.h"
 #include "topology/BoundingOfDomain.h"
@@ -56,7 +57,8 @@ struct RollingSupport {
 
 /// Support iFirst (0 or 1) is the connect's first input, the other its second.
 void SetPairOrder(ZIMConnect& ioConnect, int iFirst) {
-  std::vector<int> order(kMaxNbSupports, 0);
+  ZIMSupportOrder order;
+  order.resize(kMaxNbSupports, 0);
   order[iFirst] = 0;
   order[1 - iFirst] = 1;
   ioConnect.SetSupportOrder(order);
