@@ -100,7 +100,13 @@ std::vector<const ZIMConnectChain*> ZIMConnectSolver::GetChains() const {
 void ZIMConnectSolver::Adopt(const std::shared_ptr<const ZIMConnectPath>& iPath) {
   if (!iPath) return;
   _Paths.push_back(iPath);
-  for (ZIMConnectChain& chain : CutIntoChains(iPath)) _Chains.push_back(std::move(chain));
+  std::vector<ZIMConnectChain> chains = CutIntoChains(iPath);
+  // The chains of the first path are taken over whole.
+  if (_Chains.empty()) {
+    _Chains = std::move(chains);
+    return;
+  }
+  for (ZIMConnectChain& chain : chains) _Chains.push_back(std::move(chain));
 }
 
 bool ZIMConnectSolver::IsTraced(const ZIMMarchVector& iSolution, double iTolerance) const {

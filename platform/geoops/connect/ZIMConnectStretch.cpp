@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/ZIMInlineVector.h"
 #include "geoops/connect/ZIMConnectPath.h"
 #include "geoops/connect/bumpers.h"
 #include "geoops/connect/connect_tolerances.h"
@@ -20,6 +21,8 @@ struct Cut {
   double param;
   ZIMConnectCut type;
 };
+/// A path is mostly cut at a few places, or at none but its ends.
+using Cuts = ZIMInlineVector<Cut, 8>;
 
 /// Where the centre stands against a bumper: how far over the face, and how far on its rolling side.
 struct Stance {
@@ -70,8 +73,7 @@ std::vector<double> FindSignChanges(ZIMFunctionRef<double(double)> iFunction, co
 
 /// The cuts of a curve input: where the centre passes under one of its two bumpers, whose codes start at
 /// ioBumperCode and double from one to the next, and where the curve's parameter turns back.
-void AddCurveCuts(const ZIMConnectPath& iPath, const ZIMConnectInput& iInput, int& ioBumperCode,
-                  std::vector<Cut>& ioCuts) {
+void AddCurveCuts(const ZIMConnectPath& iPath, const ZIMConnectInput& iInput, int& ioBumperCode, Cuts& ioCuts) {
   const std::vector<double> samples = iPath.GetSamples(iPath.GetRange(), kCutSpans);
   for (int bumper = 0; bumper < 2; ++bumper, ioBumperCode *= 2) {
     const auto stance = [&](double iParam) { return GetStance(iPath, iInput, bumper, iParam).value_or(Stance{}); };
@@ -88,7 +90,7 @@ void AddCurveCuts(const ZIMConnectPath& iPath, const ZIMConnectInput& iInput, in
 }
 
 /// The cuts at the cusps of the sections inside the path, where the system measures cusps.
-void AddCuspCuts(const ZIMConnectPath& iPath, std::vector<Cut>& ioCuts) {
+void AddCuspCuts(const ZIMConnectPath& iPath, Cuts& ioCuts) {
   const ZIMSectionSystem& system = iPath.GetSystem();
   const auto cusp = [&](double iParam) {
     const ZIMConnectNode node = iPath.Eval(iParam);
@@ -103,8 +105,8 @@ void AddCuspCuts(const ZIMConnectPath& iPath, std::vector<Cut>& ioCuts) {
 }
 
 /// In increasing order. A cut without a type is where the centre passes under a bumper, which ends a contact at most.
-std::vector<Cut> FindCuts(const ZIMConnectPath& iPath) {
-  std::vector<Cut> cuts;
+Cuts FindCuts(const ZIMConnectPath& iPath) {
+  Cuts cuts;
   int bumperCode = static_cast<int>(ZIMConnectCut::kBumper1);
   for (const ZIMConnectInput& input : iPath.GetSystem().GetInputs()) {
     if (input.GetSurface() || input.GetNbParams() == 0) continue;
@@ -117,15 +119,15 @@ std::vector<Cut> FindCuts(const ZIMConnectPath& iPath) {
 
 /// The cuts with the two ends of the path, those that are nearer than the resolution being one. A loop that is cut
 /// starts at its first cut.
-std::vector<Cut> FindBounds(const ZIMConnectPath& iPath) {
+Cuts FindBounds(const ZIMConnectPath& iPath) {
   const ZIMMathInterval& range = iPath.GetRange();
-  const std::vector<Cut> cuts = FindCuts(iPath);
+  const Cuts cuts = FindCuts(iPath);
   Cut first{range.low, ZIMConnectCut::kNone}, last{range.high, ZIMConnectCut::kNone};
   if (iPath.IsLoop() && !cuts.empty()) {
     first = cuts.front();
     last = {first.param + range.GetLength(), first.type};
   }
-  std::vector<Cut> bounds{first};
+  Cuts bounds{first};
   for (const Cut& cut : cuts) {
     Cut& near = cut.param > last.param - kConnectResolution ? last : bounds.back();
     if (std::abs(cut.param - near.param) > kConnectResolution) {
@@ -202,7 +204,7 @@ double FindTwistChange(const TwistAt& iTwistAt, std::optional<ZIMConnectTwistKin
 }  // namespace
 
 std::vector<ZIMConnectChain> CutIntoChains(const std::shared_ptr<const ZIMConnectPath>& iPath) {
-  const std::vector<Cut> bounds = FindBounds(*iPath);
+  const Cuts bounds = FindBounds(*iPath);
   std::vector<ZIMConnectChain> chains(1);
   for (std::size_t k = 1; k < bounds.size(); ++k) {
     const ZIMConnectStretch stretch{
