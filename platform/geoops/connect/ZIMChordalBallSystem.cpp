@@ -153,11 +153,11 @@ std::vector<ZIMMathPoint> ZIMChordalBallSystem::GuessCenters(int iInput, const Z
   return centers;
 }
 
-std::optional<std::vector<ZIMProfileSection>> ZIMChordalBallSystem::SolveProfiles(
-    const ZIMInputProfile& iFirst, const ZIMInputProfile& iSecond) const {
+std::optional<ZIMProfileSections> ZIMChordalBallSystem::SolveProfiles(const ZIMInputProfile& iFirst,
+                                                                      const ZIMInputProfile& iSecond) const {
   // Only between two lines is the radius known beforehand.
   if (!iFirst.isLine || !iSecond.isLine) return std::nullopt;
-  std::vector<ZIMProfileSection> sections;
+  ZIMProfileSections sections;
   const double sine = Cross(iFirst.normal, iSecond.normal);
   // Parallel lines hold no ball whose contacts are the chord apart, or a whole row of them.
   if (std::abs(sine) < ZIMGetDefaultTolerance().GetAngleEpsilon()) return sections;

@@ -26,8 +26,8 @@ class ZIMChordalBallSystem final : public ZIMSectionSystem {
   void CompleteUnknowns(ZIMMarchVector& ioUnknowns) const override;
   bool HasFixedRadius() const override { return false; }
   std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const override;
-  std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMInputProfile& iFirst,
-                                                              const ZIMInputProfile& iSecond) const override;
+  std::optional<ZIMProfileSections> SolveProfiles(const ZIMInputProfile& iFirst,
+                                                  const ZIMInputProfile& iSecond) const override;
 
  private:
   int GetRadiusIndex() const { return GetNbParams() + 3; }

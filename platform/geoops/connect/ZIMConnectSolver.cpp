@@ -28,9 +28,10 @@ ZIMConnectSolver::ZIMConnectSolver(std::shared_ptr<const ZIMSectionSystem> iSyst
     : _System(std::move(iSystem)), _Domain(ioDomain) {
   if (const auto* tracks = dynamic_cast<const ZIMTrackSystem*>(_System.get())) {
     if (const std::optional<ZIMTrackSystem::ClosedForm> form = tracks->FindClosedForm(_Domain)) {
-      for (const ZIMMarchVector& solution : form->solutions) {
-        for (const auto& part : ZIMUniformPath(_System, form->motion, solution).Clip(_Domain)) Adopt(part);
-      }
+      std::vector<std::shared_ptr<const ZIMConnectPath>> parts;
+      for (const ZIMMarchVector& solution : form->solutions)
+        ZIMUniformPath(_System, form->motion, solution).Clip(_Domain, parts);
+      for (const auto& part : parts) Adopt(part);
     } else {
       _Marcher.emplace(_System, _Domain, std::nullopt, iSingulars);
     }

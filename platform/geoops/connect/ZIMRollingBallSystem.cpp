@@ -27,22 +27,24 @@ ZIMInputProfile Offset(ZIMInputProfile iProfile, double iRadius) {
   return iProfile;
 }
 
-std::vector<ZIMMathVector2D> CrossLines(const ZIMInputProfile& iA, const ZIMInputProfile& iB) {
+/// A line meets a line or a circle twice at most.
+using Crossings = ZIMInlineVector<ZIMMathVector2D, 2>;
+
+Crossings CrossLines(const ZIMInputProfile& iA, const ZIMInputProfile& iB) {
   const double sine = Cross(iA.normal, iB.normal);
   if (std::abs(sine) < ZIMGetDefaultTolerance().GetAngleEpsilon()) return {};
   return {iA.point + Dot(iB.point - iA.point, iB.normal) / sine * iA.normal.TurnedLeft()};
 }
 
 /// The points of a circle on the line that lies at a signed distance from its centre.
-std::vector<ZIMMathVector2D> CutCircle(const ZIMInputProfile& iCircle, const ZIMMathVector2D& iNormal,
-                                       double iDistance) {
+Crossings CutCircle(const ZIMInputProfile& iCircle, const ZIMMathVector2D& iNormal, double iDistance) {
   const double square = iCircle.radius * iCircle.radius - iDistance * iDistance;
   if (!(square > 0)) return {};
   const ZIMMathVector2D middle = iCircle.point + iDistance * iNormal, half = std::sqrt(square) * iNormal.TurnedLeft();
   return {middle + half, middle - half};
 }
 
-std::vector<ZIMMathVector2D> Intersect(const ZIMInputProfile& iA, const ZIMInputProfile& iB) {
+Crossings Intersect(const ZIMInputProfile& iA, const ZIMInputProfile& iB) {
   if (iA.isLine && iB.isLine) return CrossLines(iA, iB);
   if (iA.isLine) return CutCircle(iB, iA.normal, Dot(iA.point - iB.point, iA.normal));
   if (iB.isLine) return Intersect(iB, iA);
@@ -139,8 +141,8 @@ std::vector<ZIMMathPoint> ZIMRollingBallSystem::GuessCenters(int iInput, const Z
   return centers;
 }
 
-std::optional<std::vector<ZIMProfileSection>> ZIMRollingBallSystem::SolveProfiles(
-    const ZIMInputProfile& iFirst, const ZIMInputProfile& iSecond) const {
+std::optional<ZIMProfileSections> ZIMRollingBallSystem::SolveProfiles(const ZIMInputProfile& iFirst,
+                                                                      const ZIMInputProfile& iSecond) const {
   const auto contact = [this](const ZIMInputProfile& iProfile, const ZIMMathVector2D& iCenter) {
     if (iProfile.isLine) return iCenter - _Radius * iProfile.normal;
     return iProfile.point + iProfile.radius / Offset(iProfile, _Radius).radius * (iCenter - iProfile.point);
@@ -150,7 +152,7 @@ std::optional<std::vector<ZIMProfileSection>> ZIMRollingBallSystem::SolveProfile
     return !iOffset.isLine && std::abs(iOffset.radius) < kConnectSlack;
   };
   const ZIMInputProfile first = Offset(iFirst, _Radius), second = Offset(iSecond, _Radius);
-  std::vector<ZIMProfileSection> sections;
+  ZIMProfileSections sections;
   if (isFilled(first) || isFilled(second)) return sections;
   for (const ZIMMathVector2D& center : Intersect(first, second)) {
     sections.push_back({center, {contact(iFirst, center), contact(iSecond, center)}});

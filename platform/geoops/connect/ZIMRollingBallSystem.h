@@ -27,8 +27,8 @@ class ZIMRollingBallSystem final : public ZIMSectionSystem {
   ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const override;
   ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const override;
   std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const override;
-  std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMInputProfile& iFirst,
-                                                              const ZIMInputProfile& iSecond) const override;
+  std::optional<ZIMProfileSections> SolveProfiles(const ZIMInputProfile& iFirst,
+                                                  const ZIMInputProfile& iSecond) const override;
 
  private:
   bool EvaluateOnSurface(const ZIMConnectInput& iInput, const ZIMMarchVector& iPoint, int iRow, ZIMMarchVector& oValues,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geoops/connect/ZIMConnectInput.h"
 #include "geoops/connect/ZIMCrossSection.h"
 #include "geoops/marching/ZIMMarchSystem.h"
@@ -29,6 +30,8 @@ struct ZIMProfileSection {
   ZIMMathVector2D center;
   std::array<ZIMMathVector2D, 2> contacts;
 };
+/// Two profiles hold two sections at most.
+using ZIMProfileSections = ZIMInlineVector<ZIMProfileSection, 2>;
 
 /// The equations of a section law between given inputs, on whose geometry it holds a reference.
 /// The unknowns are those of a connect point, then the centre of the section, then any that the law adds.
@@ -116,8 +119,8 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   /// Where the centre may be when the section touches an input there: a few places, evenly spread.
   virtual std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const = 0;
   /// Every section between two profiles; nothing when the law has no closed form, as by default.
-  virtual std::optional<std::vector<ZIMProfileSection>> SolveProfiles(const ZIMInputProfile& /*iFirst*/,
-                                                                      const ZIMInputProfile& /*iSecond*/) const {
+  virtual std::optional<ZIMProfileSections> SolveProfiles(const ZIMInputProfile& /*iFirst*/,
+                                                          const ZIMInputProfile& /*iSecond*/) const {
     return std::nullopt;
   }
 

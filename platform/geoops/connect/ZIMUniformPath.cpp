@@ -120,21 +120,20 @@ std::optional<ZIMMathInterval> ZIMUniformPath::GetTurn(int iInput, const ZIMConn
   return ZIMMathInterval{std::min(a, b), std::max(a, b)};
 }
 
-std::vector<std::shared_ptr<const ZIMConnectPath>> ZIMUniformPath::Clip(const ZIMConnectDomain& iDomain) const {
-  std::vector<std::shared_ptr<const ZIMConnectPath>> parts;
+void ZIMUniformPath::Clip(const ZIMConnectDomain& iDomain,
+                          std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const {
   if (!_Motion->isRotation) {
-    AppendInsideParts(iDomain, {-2 * kModelSize, 2 * kModelSize}, parts);
-    return parts;
+    AppendInsideParts(iDomain, {-2 * kModelSize, 2 * kModelSize}, ioParts);
+    return;
   }
   const std::optional<ZIMMathInterval> first = GetTurn(0, iDomain), second = GetTurn(1, iDomain);
   if (!first && !second && dynamic_cast<const ZIMTrackSystem*>(_System.get())) {
-    AppendWholeTurn(iDomain, parts);
+    AppendWholeTurn(iDomain, ioParts);
   } else if (first && second) {
-    AppendCommonTurns(iDomain, *first, *second, parts);
+    AppendCommonTurns(iDomain, *first, *second, ioParts);
   } else if (first || second) {
-    AppendInsideParts(iDomain, first ? *first : *second, parts);
+    AppendInsideParts(iDomain, first ? *first : *second, ioParts);
   }
-  return parts;
 }
 
 // Nothing bounds the turn of a corner's circle: the whole turn, which may yet leave the domain.
@@ -180,10 +179,9 @@ void ZIMUniformPath::AddTurnCrossings(const Pivot& iPivot, int iCoordinate, doub
   }
 }
 
-std::vector<double> ZIMUniformPath::FindCrossings(const ZIMConnectDomain& iDomain,
-                                                  const ZIMMathInterval& iRange) const {
-  std::vector<double> crossings;
-  crossings.reserve(16);
+ZIMUniformPath::Crossings ZIMUniformPath::FindCrossings(const ZIMConnectDomain& iDomain,
+                                                        const ZIMMathInterval& iRange) const {
+  Crossings crossings;
   const auto add = [&](double iParam) {
     if (iRange.Contains(iParam, -kConnectSlack)) crossings.push_back(iParam);
   };
@@ -202,7 +200,8 @@ std::vector<double> ZIMUniformPath::FindCrossings(const ZIMConnectDomain& iDomai
       }
     }
   }
-  crossings.insert(crossings.end(), {iRange.low, iRange.high});
+  crossings.push_back(iRange.low);
+  crossings.push_back(iRange.high);
   std::ranges::sort(crossings);
   return crossings;
 }
@@ -211,7 +210,7 @@ void ZIMUniformPath::AppendInsideParts(const ZIMConnectDomain& iDomain, const ZI
                                        std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const {
   if (iRange.GetLength() < kConnectResolution) return;
   std::shared_ptr<ZIMUniformPath> open;
-  const std::vector<double> crossings = FindCrossings(iDomain, iRange);
+  const Crossings crossings = FindCrossings(iDomain, iRange);
   for (std::size_t k = 1; k < crossings.size(); ++k) {
     const ZIMMathInterval span{crossings[k - 1], crossings[k]};
     if (span.GetLength() < kConnectSlack) continue;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geoops/connect/ZIMConnectPath.h"
 
 class ZIMAngleTable;
@@ -18,8 +19,8 @@ class ZIMUniformPath final : public ZIMConnectPath {
   ZIMUniformPath(std::shared_ptr<const ZIMSectionSystem> iSystem, const ZIMConnectMotion& iMotion,
                  const ZIMMarchVector& iSolution);
 
-  /// Its parts within a domain. They end at the seams.
-  std::vector<std::shared_ptr<const ZIMConnectPath>> Clip(const ZIMConnectDomain& iDomain) const;
+  /// Appends its parts within a domain. They end at the seams.
+  void Clip(const ZIMConnectDomain& iDomain, std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const;
 
   bool IsUniform() const override { return true; }
   double GetMaxGap() const override { return 0; }
@@ -46,7 +47,9 @@ class ZIMUniformPath final : public ZIMConnectPath {
   /// The parts within the domain of the turns where both inputs are within their reach, between their seams.
   void AppendCommonTurns(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iFirst, const ZIMMathInterval& iSecond,
                          std::vector<std::shared_ptr<const ZIMConnectPath>>& ioParts) const;
-  std::vector<double> FindCrossings(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iRange) const;
+  /// A path mostly crosses the sides of the domain a few times.
+  using Crossings = ZIMInlineVector<double, 16>;
+  Crossings FindCrossings(const ZIMConnectDomain& iDomain, const ZIMMathInterval& iRange) const;
   /// Hands iAdd the parameters at which a contact turning about its pivot crosses the side at iSide of its coordinate
   /// iCoordinate, each the first time from iLow on: none when its circle does not reach the side.
   template <class Add>

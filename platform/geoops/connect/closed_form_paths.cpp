@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPlane.h"
@@ -62,7 +63,7 @@ bool IsUnchangedBy(const Shape& iShape, const ZIMConnectMotion& iMotion) {
 }
 
 /// The motions that the first shape suggests, given the second.
-std::vector<ZIMConnectMotion> SuggestMotions(const Shape& iShape, const Shape& iOther) {
+ZIMInlineVector<ZIMConnectMotion, 2> SuggestMotions(const Shape& iShape, const Shape& iOther) {
   const ZIMMathPoint& origin = iShape.axis.GetOrigin();
   const ZIMMathVector &direction = iShape.axis.GetDirection(), &other = iOther.axis.GetDirection();
   switch (iShape.kind) {
@@ -92,7 +93,7 @@ class ProfilePlane {
   ZIMMathPoint Lift(const ZIMMathVector2D& iPoint) const { return _Origin + iPoint[0] * _X + iPoint[1] * _Y; }
 
   /// The cuts of an input, which passes through iParam: under a rotation, one on each side of the axis.
-  std::vector<ZIMInputProfile> Cut(const ZIMConnectInput& iInput, const ZIMSurParam& iParam) const {
+  ZIMInlineVector<ZIMInputProfile, 2> Cut(const ZIMConnectInput& iInput, const ZIMSurParam& iParam) const {
     const std::optional<ZIMInputProfile> profile = CutOnOneSide(iInput, iParam);
     if (!profile) return {};
     const bool isSymmetric = std::abs(profile->isLine ? profile->normal[0] : profile->point[0]) < kCoaxialDistance;
@@ -221,8 +222,7 @@ std::optional<std::vector<std::shared_ptr<const ZIMConnectPath>>> FindClosedForm
         if (!plane.IsCanonical(section)) continue;
         const std::optional<ZIMMarchVector> solution = LiftSection(*iSystem, iMotion, plane, section, middles);
         if (!solution) continue;
-        const auto parts = ZIMUniformPath(iSystem, iMotion, *solution).Clip(iDomain);
-        paths.insert(paths.end(), parts.begin(), parts.end());
+        ZIMUniformPath(iSystem, iMotion, *solution).Clip(iDomain, paths);
       }
     }
   }
