@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "geometry/ZIMCurve.h"
@@ -44,6 +45,12 @@ class ZIMPCurve : public ZIMCurve {
 
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
+  /// What GetBox here gives of a stretch that is not empty, where it is read from the points at the low and the high
+  /// value of the stretch's limits and from its GetUVBox alone, as their evaluations give them: for a straight p-curve,
+  /// and a parallel or a meridian of a surface of revolution. Nothing for another p-curve, nor for a kind whose own
+  /// GetBox works it out otherwise, which is not asked.
+  std::optional<ZIMMathBox> GetBoxFromEnds(const ZIMMathPoint& iLow, const ZIMMathPoint& iHigh,
+                                           const ZIMSurLimits& iUVBox) const;
   std::vector<double> GetBreaks(const ZIMCrvLimits& iLimits) const override;
   void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
 

@@ -54,7 +54,14 @@ struct RememberedStretches : ZIMFactoryState {
 
 ZIMPCurveStretch MakeStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
-  return {iPCurve->GetBox(iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low), iPCurve->EvalPoint(high)};
+  ZIMPCurveStretch stretch{{}, iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low), iPCurve->EvalPoint(high)};
+  // A p-line's box is read from the points of its ends or from its (u, v) box, where it is straight or an iso-line of a
+  // surface of revolution: those just worked out give it.
+  const std::optional<ZIMMathBox> box = iPCurve->IsATypeOf(kPLineType) && !iLimits.IsEmpty()
+                                            ? iPCurve->GetBoxFromEnds(stretch.low, stretch.high, stretch.uvBox)
+                                            : std::nullopt;
+  stretch.box = box ? *box : iPCurve->GetBox(iLimits);
+  return stretch;
 }
 
 /// What is kept of that stretch; null for a stretch of a modifiable p-curve beyond its maximal limits, which growing it
