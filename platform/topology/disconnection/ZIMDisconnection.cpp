@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/fault_injection.h"
+#include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -137,8 +138,12 @@ double DistanceToEdge(const ZIMMathPoint& iPoint, const ZIMEdge* iEdge) {
 bool RunsAlong(const ZIMEdge* iFirst, const ZIMEdge* iSecond, double iResolution) {
   constexpr int kNbChecks = 8;
   const ZIMCrvLimits limits = iSecond->GetLimits();
-  // A point well away from the box of the first is away from the first, and needs no sampling of it.
-  const ZIMMathBox box = iFirst->GetBoundingBox();
+  // A point well away from a box that holds every point of the first is away from the first, and needs no sampling of
+  // it. The box of its curve over its stretch does, and costs less than the edge's own, which holds its vertices too.
+  const ZIMCrvLimits firstLimits = iFirst->GetLimits();
+  const ZIMEdgeCurve* firstCurve = iFirst->GetCurve();
+  const ZIMMathBox box =
+      firstCurve ? firstCurve->GetBox(firstLimits.IsEmpty() ? firstCurve->GetLimits() : firstLimits) : ZIMMathBox();
   for (int check = 1; check < kNbChecks; ++check) {
     const ZIMMathPoint point = iSecond->EvalPoint(ZIMCrvParam(double(check) / kNbChecks, limits));
     if (!box.IsEmpty() && box.DistanceTo(point) > 2 * iResolution) return false;
