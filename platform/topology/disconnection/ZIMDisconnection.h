@@ -1,11 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <memory_resource>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
 #include "base/ZIMOrderedMap.h"
+#include "base/ZIMPositionIndex.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/disconnection/ZIMCuttingPlan.h"
 #include "topology/disconnection/ZIMFewMap.h"
@@ -52,17 +54,16 @@ class ZIMDisconnection {
   class FewSet {
    public:
     bool Contains(const T& iItem) const {
-      return _Hashed.IsEmpty() ? std::ranges::find(_Items, iItem) != _Items.end() : _Hashed.Contains(iItem);
+      if (!_Index.IsEmpty()) [[unlikely]]
+        return IsIndexed(iItem);
+      return std::ranges::find(_Items, iItem) != _Items.end();
     }
     /// Answers true when the item is new.
     bool Insert(const T& iItem) {
       if (Contains(iItem)) return false;
       _Items.push_back(iItem);
-      if (!_Hashed.IsEmpty()) {
-        _Hashed.Insert(iItem);
-      } else if (_Items.size() > kFew) {
-        _Hashed.InsertAll(_Items);
-      }
+      if (!_Index.IsEmpty() || _Items.size() > kFew) [[unlikely]]
+        Index();
       return true;
     }
     const T* begin() const { return _Items.begin(); }
@@ -71,8 +72,23 @@ class ZIMDisconnection {
    private:
     /// A disconnection makes some twenty new cells.
     static constexpr std::size_t kFew = 32;
+
+    // The few items of most disconnections are looked for in place: the index is reached out of line.
+    [[gnu::noinline]] bool IsIndexed(const T& iItem) const {
+      const auto isAt = [&](std::size_t iPlace) { return _Items[iPlace] == iItem; };
+      return _Index.Find(std::hash<T>{}(iItem), isAt) != ZIMPositionIndex::kAbsent;
+    }
+    /// Enters the last item in the index, or all of them once they are more than a few. The index holds their places
+    /// in the list, which keeps them in order.
+    [[gnu::noinline]] void Index() {
+      const auto hashAt = [this](std::size_t iPlace) { return std::hash<T>{}(_Items[iPlace]); };
+      if (!_Index.IsEmpty()) return _Index.Enter(hashAt(_Items.size() - 1), _Items.size() - 1, hashAt);
+      _Index.Prepare(_Items.size());
+      for (std::size_t place = 0; place < _Items.size(); ++place) _Index.Enter(hashAt(place), place, hashAt);
+    }
+
     ZIMInlineVector<T, kFew> _Items;
-    ZIMOrderedSet<T> _Hashed;
+    ZIMPositionIndex _Index;
   };
 
   /// The loops of a face as its division reads them, each one's uses in the same memory as the list.
