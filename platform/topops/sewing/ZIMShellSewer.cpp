@@ -21,6 +21,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVolume.h"
 #include "topology/cell_surgery.h"
+#include "topology/disconnection/ZIMFewMap.h"
 #include "topology/measures.h"
 #include "topology/shell_uses.h"
 #include "topops/sewing/face_merging.h"
@@ -494,7 +495,8 @@ class Sewing {
     const auto addOnce = [](Images& ioImages, ZIMCell* iImage) {
       if (std::ranges::find(ioImages, iImage) == ioImages.end()) ioImages.push_back(iImage);
     };
-    ZIMOrderedMap<ZIMFace*, Images> images;
+    // Few faces as a rule, looked for in place.
+    ZIMFewMap<ZIMFace*, Images> images;
     const auto addImagesInResult = [&](ZIMFace* face) {
       Images& listed = images[face];
       for (ZIMCell* image : GetImagesInResult(face)) addOnce(listed, image);
