@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
-#include "base/ZIMOrderedMap.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopCutting.h"
+#include "topology/disconnection/ZIMFewMap.h"
 #include "topology/shell_uses.h"
 
 namespace {
@@ -36,7 +36,7 @@ struct SkinParts {
 
   const ZIMShell* skin;
   const ZIMShell* shell;
-  ZIMOrderedMap<const ZIMFace*, int> partOf;
+  ZIMFewMap<const ZIMFace*, int> partOf;
   std::vector<bool> isOpen;       ///< Per part: it reaches a border that lies on nothing.
   std::vector<ZIMShellUse> uses;  // One list serves every edge.
   bool crosses = false;
