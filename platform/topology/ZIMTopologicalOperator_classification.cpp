@@ -846,7 +846,9 @@ struct Placing {
 /// of the places of its end vertices, and holds for another track of the same, bit for bit, against the same border, as
 /// long as the surface is neither reshaped nor relinked. The border is held, so that another one is never taken for it.
 /// Circles are kept against the borders of frozen faces only: a modifiable face that a circle crosses is mostly cut
-/// by it and made anew.
+/// by it and made anew. The placings against frozen faces are kept apart from the others, which a packet lays by the
+/// dozen on faces that it then makes anew: a fillet made again finds those on the faces of the input, which its packets
+/// have not pushed out.
 class KeptPlacings : public ZIMFactoryState {
  public:
   /// What a placing of a p-line or a p-circle reads besides the border and the surface, by the bits of each value,
@@ -881,12 +883,14 @@ class KeptPlacings : public ZIMFactoryState {
     return key;
   }
 
-  /// The placing kept for a track of that key, its parameters referring to the track's p-curve.
-  std::optional<Placing> Find(const ZIMTrackOnFace& iTrack, const Key& iKey) const {
+  /// The placing kept for a track of that key, its parameters referring to the track's p-curve, on a frozen face or a
+  /// modifiable one.
+  std::optional<Placing> Find(const ZIMTrackOnFace& iTrack, const Key& iKey, bool iIsFaceFrozen) const {
     const ZIMSurface* surface = iTrack.pcurve->GetSurface();
-    for (std::size_t index = 0; index < _Entries.GetSize(); ++index) {
-      if (_Borders[index] != iTrack.border.get()) continue;
-      const Entry& entry = _Entries[index];
+    const Ring& ring = iIsFaceFrozen ? _Frozen : _Modifiable;
+    for (std::size_t index = 0; index < ring.entries.GetSize(); ++index) {
+      if (ring.borders[index] != iTrack.border.get()) continue;
+      const Entry& entry = ring.entries[index];
       if (entry.surface != surface || entry.key != iKey) continue;
       if (entry.surfaceTag != surface->GetTag() || ZIMShapeEdits::IsReshapedSince(surface, entry.moment) ||
           ZIMShapeEdits::IsRelinkedSince(surface, entry.moment) || !AreCornersUnmovedSince(iTrack, entry))
@@ -900,16 +904,18 @@ class KeptPlacings : public ZIMFactoryState {
 
   /// Keeps a placing worked out now, when its lists lie inside them and all its parameters refer to the p-curve.
   /// iCorners are those whose places it read.
-  void Keep(const ZIMTrackOnFace& iTrack, const Key& iKey, const Placing& iPlacing, const ReadCorners& iCorners) {
+  void Keep(const ZIMTrackOnFace& iTrack, const Key& iKey, const Placing& iPlacing, const ReadCorners& iCorners,
+            bool iIsFaceFrozen) {
     const ZIMPCurve* pcurve = iTrack.pcurve;
     const int reference = pcurve->GetParamReference();
     if (!iPlacing.stations.IsInline() || !iPlacing.stretches.IsInline()) return;
     if (!std::ranges::all_of(iPlacing.stations,
                              [&](const Station& station) { return station.param.GetReference() == reference; }))
       return;
-    const std::size_t place = _Entries.TakePlace();
-    _Borders[place] = iTrack.border.get();
-    Entry& entry = _Entries[place];
+    Ring& ring = iIsFaceFrozen ? _Frozen : _Modifiable;
+    const std::size_t place = ring.entries.TakePlace();
+    ring.borders[place] = iTrack.border.get();
+    Entry& entry = ring.entries[place];
     entry.border = iTrack.border;
     entry.surface = pcurve->GetSurface();
     entry.surfaceTag = entry.surface->GetTag();
@@ -920,8 +926,10 @@ class KeptPlacings : public ZIMFactoryState {
   }
 
   void OnCollect(const ZIMGeoFactory&) override {
-    _Borders = {};
-    _Entries.Clear();
+    for (Ring* ring : {&_Frozen, &_Modifiable}) {
+      ring->borders = {};
+      ring->entries.Clear();
+    }
   }
 
  private:
@@ -971,23 +979,27 @@ class KeptPlacings : public ZIMFactoryState {
 
   /// Enough for the tracks of one ribbon round a loop of four edges.
   static constexpr std::size_t kCapacity = 16;
-  /// The borders of the entries, side by side, which a search reads first.
-  std::array<const ZIMFaceBorder*, kCapacity> _Borders{};
-  ZIMRecentList<Entry, kCapacity> _Entries;
+  struct Ring {
+    /// The borders of the entries, side by side, which a search reads first.
+    std::array<const ZIMFaceBorder*, kCapacity> borders{};
+    ZIMRecentList<Entry, kCapacity> entries;
+  };
+  Ring _Frozen, _Modifiable;
 };
 
 /// The placing of the track on the face, taken from one kept for a p-curve of the same definition, or worked out.
 Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds, const ZIMFace* iFace) {
-  const std::optional<KeptPlacings::Key> key = KeptPlacings::MakeKey(iTrack, iEnds, !iFace->IsModifiable());
+  const bool isFaceFrozen = !iFace->IsModifiable();
+  const std::optional<KeptPlacings::Key> key = KeptPlacings::MakeKey(iTrack, iEnds, isFaceFrozen);
   if (!key) {
     TrackClassifier classifier(iTrack, iEnds);
     return {std::move(classifier.stations), std::move(classifier.stretches)};
   }
   KeptPlacings& kept = iTrack.pcurve->GetFactory()->GetState<KeptPlacings>();
-  if (std::optional<Placing> placing = kept.Find(iTrack, *key)) return std::move(*placing);
+  if (std::optional<Placing> placing = kept.Find(iTrack, *key, isFaceFrozen)) return std::move(*placing);
   TrackClassifier classifier(iTrack, iEnds, true);
   Placing placing{std::move(classifier.stations), std::move(classifier.stretches)};
-  kept.Keep(iTrack, *key, placing, classifier.GetReadCorners());
+  kept.Keep(iTrack, *key, placing, classifier.GetReadCorners(), isFaceFrozen);
   return placing;
 }
 
