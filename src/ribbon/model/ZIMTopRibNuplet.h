@@ -480,15 +480,15 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   bool IsParamInsideLimitsOfSolCurve(ZIMCrvParam& ioParam, ZIMCurve* iCurve, int iSupport, double iTolerance,
                                      bool iSnap);
   /// Settles the supports that have several solutions by the one on iReferenceTrack (from 0), when that can be trusted.
-  void SelectIncludedPointUsingReport(int iReferenceTrack, std::vector<int>& ioCounts,
-                                      const std::vector<std::vector<ZIMCrvParam>>& iSolutions,
-                                      std::vector<ZIMCrvParam>& ioKept, int& ioTotal);
+  void SelectIncludedPointUsingReport(int iReferenceTrack, std::span<int> ioCounts,
+                                      std::span<const std::vector<ZIMCrvParam>> iSolutions,
+                                      std::span<ZIMCrvParam> ioKept, int& ioTotal);
   /// Carries the reference parameter to the supports that have several solutions. False when one has none.
   bool SolveUnknownParam(std::span<ZIMCrvParam> ioKept, std::span<ZIMCurve*> ioCurves, std::span<const int> iCounts,
                          int iReferenceSupport);
   /// Makes the parameters agree when they are not one place of the section.
-  void ManageErrorOnInclusion(const ZIMSupContacts& iContacts, std::vector<ZIMCrvParam>& ioKept,
-                              std::vector<ZIMCurve*>& ioCurves, const std::vector<int>& iCounts, int iReferenceSupport,
+  void ManageErrorOnInclusion(const ZIMSupContacts& iContacts, std::span<ZIMCrvParam> ioKept,
+                              std::span<ZIMCurve*> ioCurves, std::span<const int> iCounts, int iReferenceSupport,
                               int iEnd);
   /// Whether that end of the other section lies on these tracks (iSupport -1), or on one. Unless iCutEnd is 0, this
   /// section's end iCutEnd moves there, except when it is at the far end and nothing would be left.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "geometry/ZIMMacroPoint.h"
@@ -132,6 +133,17 @@ bool IsNearClosingPoint(const ZIMCurve* iTrack, const std::vector<ZIMCrvParam>& 
   });
 }
 
+/// One entry for each track of a section, held inside the list: a section has at most four.
+template <class T>
+using PerTrack = ZIMInlineVector<T, kMaxNbSupports>;
+
+template <class T>
+PerTrack<T> MakePerTrack(int iSize) {
+  PerTrack<T> items;
+  items.resize(static_cast<std::size_t>(iSize));
+  return items;
+}
+
 /// One attempt to make a contact an end of a section. Its arrays have one entry per track.
 class ContactInclusion {
  public:
@@ -199,7 +211,7 @@ class ContactInclusion {
 
     int total = std::accumulate(_Counts.begin(), _Counts.end(), 0);
     if (total > _Size && !_Section.IsSingleTrack()) {
-      const std::vector<int> found = _Counts;
+      const PerTrack<int> found = _Counts;
       _Section.SelectIncludedPointUsingReport(_Reference, _Counts, _Solutions, _Kept, total);
       // What it reports is a parameter of the track, which the found curve need not share.
       for (int track = 0; track < _Size; ++track)
@@ -271,12 +283,12 @@ class ContactInclusion {
   const ZIMSoftwareConfiguration* const _Config = _Section.GetSoftwareConfiguration();
   const double _Resolution = _Factory->GetResolution();
 
-  std::vector<double> _Gaps = std::vector<double>(_Size);
-  std::vector<int> _Counts = std::vector<int>(_Size);
+  PerTrack<double> _Gaps = MakePerTrack<double>(_Size);
+  PerTrack<int> _Counts = MakePerTrack<int>(_Size);
   std::vector<std::vector<ZIMCrvParam>> _Solutions = std::vector<std::vector<ZIMCrvParam>>(_Size);
-  std::vector<ZIMCrvParam> _Kept = std::vector<ZIMCrvParam>(_Size);
+  PerTrack<ZIMCrvParam> _Kept = MakePerTrack<ZIMCrvParam>(_Size);
   /// The curves that the solutions are on.
-  std::vector<ZIMCurve*> _Curves = std::vector<ZIMCurve*>(_Size);
+  PerTrack<ZIMCurve*> _Curves = MakePerTrack<ZIMCurve*>(_Size);
   /// The first track with a single solution on a curve.
   int _Reference = 0;
   ZIMPointOnEdgeCurve* _FirstPoint = nullptr;
@@ -338,9 +350,9 @@ bool ZIMTopRibNuplet::IsParamInsideLimitsOfSolCurve(ZIMCrvParam& ioParam, ZIMCur
   return true;
 }
 
-void ZIMTopRibNuplet::SelectIncludedPointUsingReport(int iReferenceTrack, std::vector<int>& ioCounts,
-                                                     const std::vector<std::vector<ZIMCrvParam>>& iSolutions,
-                                                     std::vector<ZIMCrvParam>& ioKept, int& ioTotal) {
+void ZIMTopRibNuplet::SelectIncludedPointUsingReport(int iReferenceTrack, std::span<int> ioCounts,
+                                                     std::span<const std::vector<ZIMCrvParam>> iSolutions,
+                                                     std::span<ZIMCrvParam> ioKept, int& ioTotal) {
   const ZIMGeoFactory* factory = GetFactory();
   ZIM_RETURN_IF_NULL(factory);
   const ZIMTopRibSupport* support = GetSupp(iReferenceTrack + 1);
@@ -379,8 +391,8 @@ bool ZIMTopRibNuplet::SolveUnknownParam(std::span<ZIMCrvParam> ioKept, std::span
   return areAllIncluded;
 }
 
-void ZIMTopRibNuplet::ManageErrorOnInclusion(const ZIMSupContacts& iContacts, std::vector<ZIMCrvParam>& ioKept,
-                                             std::vector<ZIMCurve*>& ioCurves, const std::vector<int>& iCounts,
+void ZIMTopRibNuplet::ManageErrorOnInclusion(const ZIMSupContacts& iContacts, std::span<ZIMCrvParam> ioKept,
+                                             std::span<ZIMCurve*> ioCurves, std::span<const int> iCounts,
                                              int iReferenceSupport, int iEnd) {
   ZIMTopRibGeoNuplet* geometry = GetGeoNuplet();
   const int reference = SlotIndex(iReferenceSupport);
