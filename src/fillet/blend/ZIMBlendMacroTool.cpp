@@ -291,9 +291,11 @@ bool ZIMBlendMacroTool::ShouldExtandGeoLimits(ZIMFace* iFace, int iSupport) {
   bool shouldExtend = !isInClosedShell && HasEdgeWithoutNeighbour(iFace, shell, body);
   if (!shouldExtend && HasLevel(ZIMQRXVersionLevel_Fillet_AlwaysExtrapol20Percent, config, kLabel)) {
     // A sharp edge of the face near the chain: the ball may roll beyond the face there.
-    ZIMListPtrZIMEdge chainEdges;
-    ZIMRawCollint orientations;
-    GetMacroEdge(chainEdges, orientations);
+    // The chain's edges are read where the chain keeps them.
+    ZIMEdgeRibbon* chain = GetSA();
+    const ZIMListPtrZIMEdge* listed = chain ? chain->GetMacroEdge(false) : nullptr;
+    const ZIMListPtrZIMEdge noEdges;
+    const ZIMListPtrZIMEdge& chainEdges = listed ? *listed : noEdges;
     ZIMListPtrZIMVertex chainVertices;
     for (ZIMEdge* edge : chainEdges)
       for (const int end : {kSideStart, kSideEnd})
