@@ -225,7 +225,7 @@ bool ZIMConnectPiece::GetTwistedZones(int iReference, const ZIMCrvParam& iLow, c
   return true;
 }
 
-void ZIMConnectPiece::SetExactPoints(const ZIMSetOfCrvParams& iParams, int iInput) {
+void ZIMConnectPiece::SetExactPoints(std::span<const ZIMCrvParam> iParams, int iInput) {
   for (const ZIMCrvParam& param : iParams) InsertExactPoint(param, iInput);
 }
 

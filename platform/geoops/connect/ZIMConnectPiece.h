@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "geometry/ZIMCrvLimits.h"
@@ -123,7 +124,7 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
   ZIMCurve* ComputeSectionCurve(const ZIMCrvParam& iParam, int iReference, int iInput1, int iInput2,
                                 ZIMCrvLimits& oLimits) const;
   /// Sections at which the surfaces to come meet the tracks exactly. No existing parameter changes its meaning.
-  void SetExactPoints(const ZIMSetOfCrvParams& iParams, int iInput);
+  void SetExactPoints(std::span<const ZIMCrvParam> iParams, int iInput);
   void InsertExactPoint(const ZIMCrvParam& iParam, int iInput);
   /// Asks that the section planes of a variable fillet vary smoothly across the breaks of its guide.
   void SetSmoothingCurve(std::unique_ptr<ZIMSmoothPlaneDirCurve> iCurve);

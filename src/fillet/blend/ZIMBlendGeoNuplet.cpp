@@ -271,7 +271,7 @@ int ZIMBlendGeoNuplet::GetPosGuide(int iGuide) const {
 
 // ---- Exact points
 
-void ZIMBlendGeoNuplet::SetConnectExactPoints(const ZIMSetOfCrvParams& iParams, int iTrack) {
+void ZIMBlendGeoNuplet::SetConnectExactPoints(std::span<const ZIMCrvParam> iParams, int iTrack) {
   if (_ConnectPiece) _ConnectPiece->SetExactPoints(iParams, InputOf(*_ConnectPiece, iTrack));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "geometry/ZIMCrvLimits.h"
@@ -136,7 +137,7 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
 
   // ---- Exact points: the parameters of a track at which the piece must give the exact cross-section
 
-  void SetConnectExactPoints(const ZIMSetOfCrvParams& iParams, int iTrack);
+  void SetConnectExactPoints(std::span<const ZIMCrvParam> iParams, int iTrack);
   void InsertConnectExactPoint(const ZIMCrvParam& iParam, int iTrack);
 
   // ---- Local simplified curves, 0 and 1

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
@@ -131,8 +132,8 @@ void SetExactPointsOfGeoNuplets(ZIMArrayOfNupletsLists& ioLists, int iDirection)
 
       // The run shares one solution: each section ends exactly where the next begins.
       const int reference = geometry->GetSuppReference();
-      ZIMSetOfCrvParams params;
-      params.reserve(static_cast<std::size_t>(last - first + 1));
+      // The start of each section of the run and the end of the last, mostly a few.
+      ZIMInlineVector<ZIMCrvParam, 8> params;
       for (int index = first; index <= last; ++index) {
         ZIMCrvParam param;
         sections[index]->GetEndParam(-iDirection, reference + 1, param);
