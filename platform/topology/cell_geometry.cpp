@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
@@ -35,16 +37,19 @@ std::optional<ZIMCrvParam> LocateOnEdge(const ZIMVertex* iVertex, const ZIMCell*
   return iEdge->GetParamOfPoint(iVertex->GetPointOnEdge(ZIMCast<ZIMEdge>(iThrough)));
 }
 
-std::vector<ZIMMathPoint> GetMacroPositions(const ZIMVertex* iVertex) {
-  std::vector<ZIMMathPoint> positions;
+/// The places of a vertex, of which there are mostly a few.
+using Positions = ZIMInlineVector<ZIMMathPoint, 8>;
+
+Positions GetMacroPositions(const ZIMVertex* iVertex) {
+  Positions positions;
   if (!iVertex->GetMacroPoint()) return positions;
-  for (const ZIMPoint* point : iVertex->GetMacroPoint()->GetPoints()) positions.push_back(point->GetMathPoint());
+  for (const ZIMPoint* point : iVertex->GetMacroPoint()->ViewPoints()) positions.push_back(point->GetMathPoint());
   return positions;
 }
 
 /// Where each edge of the vertex ends: on each of its faces, or on its own curve when it has none.
-std::vector<ZIMMathPoint> GetEdgeEnds(const ZIMVertex* iVertex, const ZIMBody* iBody, const ZIMDomain* iShell) {
-  std::vector<ZIMMathPoint> positions;
+Positions GetEdgeEnds(const ZIMVertex* iVertex, const ZIMBody* iBody, const ZIMDomain* iShell) {
+  Positions positions;
   for (const Entry& end : iVertex->GetUsers(iBody)) {
     const ZIMEdge* edge = static_cast<const ZIMEdge*>(end.cell);
     const ZIMPointOnEdgeCurve* point = edge->GetPoint(end.side);
@@ -61,18 +66,18 @@ std::vector<ZIMMathPoint> GetEdgeEnds(const ZIMVertex* iVertex, const ZIMBody* i
   return positions;
 }
 
-std::vector<ZIMMathPoint> GetPositions(const ZIMVertex* iVertex, const ZIMBody* iBody, const ZIMDomain* iShell) {
+Positions GetPositions(const ZIMVertex* iVertex, const ZIMBody* iBody, const ZIMDomain* iShell) {
   if (!iVertex) return {};
   return iBody && iVertex->IsInBody(iBody) ? GetEdgeEnds(iVertex, iBody, iShell) : GetMacroPositions(iVertex);
 }
 
-double GetFarthest(const ZIMMathPoint& iFrom, const std::vector<ZIMMathPoint>& iPoints) {
+double GetFarthest(const ZIMMathPoint& iFrom, std::span<const ZIMMathPoint> iPoints) {
   double distance = 0;
   for (const ZIMMathPoint& point : iPoints) distance = std::max(distance, iFrom.DistanceTo(point));
   return distance;
 }
 
-double GetDiameter(const std::vector<ZIMMathPoint>& iPoints) {
+double GetDiameter(std::span<const ZIMMathPoint> iPoints) {
   double diameter = 0;
   for (const ZIMMathPoint& point : iPoints) diameter = std::max(diameter, GetFarthest(point, iPoints));
   return diameter;
