@@ -92,22 +92,20 @@ ZIMFace* ZIMBlendNuplet::GetFace(int iSupport1, int iSupport2, ZIMCell* iCell) c
 
 void ZIMBlendNuplet::SetFace(ZIMFace* iFace, int iSupport1, int iSupport2) {
   Hold(iFace);
+  // The records of the pair are let go in place: the first takes the new face, the others leave the list.
   bool isPlaced = false;
-  std::vector<FaceRecord> kept;
-  kept.reserve(_Faces.size());
-  for (FaceRecord& record : _Faces) {
-    if (!IsPair(record.first, record.second, iSupport1, iSupport2)) {
-      kept.push_back(record);
-      continue;
-    }
-    LetGo(record.face);
-    if (iFace && !isPlaced) {
+  std::size_t kept = 0;
+  for (std::size_t index = 0; index < _Faces.size(); ++index) {
+    FaceRecord record = _Faces[index];
+    if (IsPair(record.first, record.second, iSupport1, iSupport2)) {
+      LetGo(record.face);
+      if (!iFace || isPlaced) continue;
       record.face = iFace;
-      kept.push_back(record);
       isPlaced = true;
     }
+    _Faces[kept++] = record;
   }
-  _Faces = std::move(kept);
+  _Faces.resize(kept);
   if (iFace && !isPlaced) _Faces.push_back({iFace, iSupport1, iSupport2});
 }
 
