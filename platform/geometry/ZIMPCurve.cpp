@@ -246,11 +246,14 @@ std::vector<double> ZIMPCurve::GetBreaks(const ZIMCrvLimits& iLimits) const {
 
 void ZIMPCurve::VisitUsed(const ZIMGeometryVisitor& iVisit) const { iVisit(_Surface); }
 
+bool IsUVBoxExact(const ZIMPCurve& iCurve) {
+  // A p-line's and a p-circle's boxes are in closed form; a p-image keeps those of its stretches.
+  return iCurve.IsATypeOf(kPLineType) || iCurve.IsATypeOf(kPCircleType) || iCurve.IsATypeOf(kPImageType);
+}
+
 ZIMSurLimits ZIMExactUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits) {
   if (!iCurve || iLimits.IsEmpty()) return {};
-  // A p-line's and a p-circle's boxes are in closed form; a p-image keeps those of its stretches.
-  if (iCurve->IsATypeOf(kPLineType) || iCurve->IsATypeOf(kPCircleType) || iCurve->IsATypeOf(kPImageType))
-    return iCurve->GetUVBox(iLimits);
+  if (IsUVBoxExact(*iCurve)) return iCurve->GetUVBox(iLimits);
   return ZIMSampledUVBox(iCurve, iLimits);
 }
 

@@ -64,6 +64,8 @@ class ZIMPCurve : public ZIMCurve {
   ZIMSurface* _Surface;
 };
 
+/// Whether ZIMExactUVBox of a stretch that is not empty is the p-curve's own GetUVBox of it.
+bool IsUVBoxExact(const ZIMPCurve& iCurve);
 /// The tight box of a p-curve in (u, v).
 ZIMSurLimits ZIMExactUVBox(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits);
 /// The same from samples of the stretch and the extrema of each coordinate between them, for a p-curve that keeps no

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "base/ZIMError.h"
 #include "base/ZIMInlineVector.h"
@@ -14,6 +15,7 @@
 #include "geometry/kept_spans.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
+#include "topology/ZIMFaceBorder.h"
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopCutting.h"
@@ -55,6 +57,8 @@ bool IsReadForLimits(const ZIMDomain* iLoop) { return iLoop->GetLocation() != ZI
 
 /// The (u, v) box of the p-curves of the loops read for the limits, from each p-curve.
 ZIMSurLimits ReadLimits(const ZIMFace& iFace) {
+  // The face's border, where it holds, has traced the same stretches already.
+  if (const std::optional<ZIMSurLimits> kept = ZIMFaceBorder::FindKeptLimits(&iFace)) return *kept;
   ZIMSurLimits limits;
   for (const ZIMDomain* loop : iFace.GetBoundingDomains()) {
     if (!IsReadForLimits(loop)) continue;

@@ -334,6 +334,24 @@ std::shared_ptr<const ZIMFaceBorder> OfModifiable(const ZIMFace* iFace, std::vec
   return border;
 }
 
+/// The border that `ZIMFaceBorder::Of` finds kept for the face as it is now, or null when it would make one; nothing is
+/// made, and those kept stay in their order.
+const ZIMFaceBorder* FindHeldBorder(const ZIMFace* iFace) {
+  if (iFace->IsRemoved()) return nullptr;
+  RememberedBorders& remembered = iFace->GetFactory()->GetState<RememberedBorders>();
+  if (iFace->IsModifiable()) {
+    std::vector<RememberedBorders::Kept>& kept = remembered.modifiable;
+    const auto found = std::ranges::find(kept, iFace->GetTag(), &RememberedBorders::Kept::tag);
+    return found != kept.end() && IsKept(iFace, found->key, *found->border) ? found->border.get() : nullptr;
+  }
+  const auto found = remembered.borders.find(iFace->GetTag());
+  if (found == remembered.borders.end()) return nullptr;
+  RememberedBorders::Frozen& kept = found->second;
+  const bool holds =
+      kept.border && kept.stamp == iFace->GetShapeStamp() && IsFrozenSurfaceKept(*iFace->GetSurface(), kept.moment);
+  return holds ? kept.border.get() : nullptr;
+}
+
 /// The border kept for a face while it was modifiable, taken out of those kept, when it still holds: a face frozen
 /// since then has not changed.
 std::shared_ptr<const ZIMFaceBorder> TakeHeldBorder(const ZIMFace* iFace,
@@ -362,6 +380,26 @@ std::optional<ZIMFaceBorder::UseTrace> ZIMFaceBorder::FindKeptTrace(const ZIMFac
   if (!record) return std::nullopt;
   const Trace& trace = record->trace;
   return UseTrace{trace.pcurve, trace.from, trace.to, trace.stretch.uvBox};
+}
+
+std::optional<ZIMSurLimits> ZIMFaceBorder::FindKeptLimits(const ZIMFace* iFace) {
+  const ZIMFaceBorder* border = iFace->GetSurface() ? FindHeldBorder(iFace) : nullptr;
+  if (!border || border->_Loops.size() != static_cast<std::size_t>(iFace->GetNbLoops())) return std::nullopt;
+  // The uses' boxes are added one by one in their order, as the face's limits take them.
+  ZIMSurLimits limits;
+  for (std::size_t index = 0; index < border->_Loops.size(); ++index) {
+    const Loop& loop = border->_Loops[index];
+    const ZIMLoop* source = iFace->GetLoop(static_cast<int>(index) + 1);
+    if (loop.source != source) return std::nullopt;
+    if (source->GetLocation() == ZIMLocation::kInner) continue;
+    const Traced& traced = *loop.traced;
+    for (std::size_t use = 0; use < traced.arcs.size(); ++use) {
+      const Arc& arc = traced.arcs[use];
+      if (!IsUVBoxExact(*arc.pcurve)) return std::nullopt;
+      if (!arc.limits.IsEmpty()) limits.AddInside(traced.uvBoxes[use]);
+    }
+  }
+  return limits;
 }
 
 std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {

@@ -85,6 +85,12 @@ class ZIMFaceBorder {
   /// otherwise nothing, and nothing is worked out or kept.
   static std::optional<UseTrace> FindKeptTrace(const ZIMFace* iFace, const ZIMCellUse& iUse);
 
+  /// The (u, v) box of the stretches of the uses of the face's loops that are not inner ones, each as ZIMExactUVBox
+  /// gives it (`ZIMFace::GetLimits`), read from the border that `Of` keeps for the face, when there is one that holds
+  /// and the uses' p-curves give their exact boxes as they are (see `IsUVBoxExact`); otherwise nothing, and nothing is
+  /// traced or worked out.
+  static std::optional<ZIMSurLimits> FindKeptLimits(const ZIMFace* iFace);
+
   /// All the arcs, loop after loop.
   std::vector<const Arc*> GetArcs() const;
   /// The arcs that something in that box may touch: mostly one or two, which lie inside the list.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "geometry/ZIMCrvParam.h"
@@ -109,6 +110,21 @@ TEST_F(FaceBorder, AModifiableFaceIsSeenAsItIsAfterEachEdit) {
   EXPECT_DOUBLE_EQ(face->GetLimits()->GetHighU(), 300);
   EXPECT_DOUBLE_EQ(face->GetBoundingBox().GetHigh()[0], 300);
   ExpectTightBoxes(*border);
+}
+
+TEST_F(FaceBorder, AFaceTakesItsLimitsFromItsBorderOnlyWhileTheBorderHolds) {
+  ZIMFace* face = SketchPlate(2, 3, 100, 3);
+  EXPECT_FALSE(ZIMFaceBorder::FindKeptLimits(face));
+  const ZIMSurLimits read = *face->GetLimits();
+  ZIMFaceBorder::Of(face);
+  const std::optional<ZIMSurLimits> kept = ZIMFaceBorder::FindKeptLimits(face);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, read);
+  // A hole taken out gives the face a new stamp, under which the border no longer holds until it is traced again.
+  face->RemoveLoop(face->GetLoop(3));
+  EXPECT_FALSE(ZIMFaceBorder::FindKeptLimits(face));
+  ZIMFaceBorder::Of(face);
+  EXPECT_EQ(ZIMFaceBorder::FindKeptLimits(face), read);
 }
 
 TEST_F(FaceBorder, ACopyOfAFrozenFaceSharesItsEdgesAndHasItsOwnLoops) {
