@@ -728,9 +728,16 @@ void ZIMFaceBorder::ListArcs() const {
   }
 }
 
-std::vector<const ZIMFaceBorder::Arc*> ZIMFaceBorder::GetArcs() const {
-  ListArcs();
-  return _ArcList;
+ZIMFaceBorder::ArcList ZIMFaceBorder::GetArcs() const {
+  if (_AreArcsListed) return ArcList(_ArcList.begin(), _ArcList.end());
+  std::size_t count = 0;
+  for (const Loop& loop : _Loops) count += loop.traced->arcs.size();
+  ArcList arcs;
+  arcs.reserve(count);
+  for (const Loop& loop : _Loops) {
+    for (const Arc& arc : loop.traced->arcs) arcs.push_back(&arc);
+  }
+  return arcs;
 }
 
 namespace {

@@ -91,8 +91,9 @@ class ZIMFaceBorder {
   /// traced or worked out.
   static std::optional<ZIMSurLimits> FindKeptLimits(const ZIMFace* iFace);
 
-  /// All the arcs, loop after loop.
-  std::vector<const Arc*> GetArcs() const;
+  /// All the arcs, loop after loop: a few, as a rule, which lie inside the list.
+  using ArcList = ZIMInlineVector<const Arc*, 16>;
+  ArcList GetArcs() const;
   /// The arcs that something in that box may touch: mostly one or two, which lie inside the list.
   using ArcsNear = ZIMInlineVector<const Arc*, 4>;
   ArcsNear GetArcsNear(const ZIMMathBox& iBox) const;

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
@@ -39,21 +40,30 @@ std::optional<ZIMCrossingKind> FindMeeting(const Arc& iFirst, const Arc& iSecond
   return kind;
 }
 
-/// The pairs of boxes that meet, each once with the smaller index first, in ascending order, as a box tree finds them.
-/// A face has few arcs as a rule, and trying all their pairs costs less than building the tree.
-std::vector<ZIMBoxTree::Pair> FindMeetingBoxes(std::span<const ZIMMathBox> iBoxes) {
-  constexpr std::size_t kFewBoxes = 16;
-  if (iBoxes.size() > kFewBoxes) return ZIMBoxTree(iBoxes).FindSelfPairs();
-  // Most arcs meet the two beside them.
-  std::vector<ZIMBoxTree::Pair> pairs;
-  pairs.reserve(iBoxes.size());
+/// A face has few arcs as a rule, which lie inside these lists.
+constexpr std::size_t kFewBoxes = 16;
+using Arcs = ZIMInlineVector<const Arc*, kFewBoxes>;
+using Boxes = ZIMInlineVector<ZIMMathBox, kFewBoxes>;
+
+/// Hands each pair of boxes that meet to iVisit, each once with the smaller index first, in ascending order, as a box
+/// tree finds them, until it answers false; false then. Trying all the pairs of a few boxes costs less than building
+/// the tree.
+template <class Visit>
+bool VisitMeetingBoxes(std::span<const ZIMMathBox> iBoxes, const Visit& iVisit) {
+  if (iBoxes.size() > kFewBoxes) {
+    for (const auto& [first, second] : ZIMBoxTree(iBoxes).FindSelfPairs()) {
+      if (!iVisit(first, second)) return false;
+    }
+    return true;
+  }
   for (int first = 0; first < std::ssize(iBoxes); ++first) {
     if (iBoxes[first].IsEmpty()) continue;
     for (int second = first + 1; second < std::ssize(iBoxes); ++second) {
-      if (!iBoxes[second].IsEmpty() && iBoxes[first].IsIntersecting(iBoxes[second])) pairs.emplace_back(first, second);
+      if (!iBoxes[second].IsEmpty() && iBoxes[first].IsIntersecting(iBoxes[second]) && !iVisit(first, second))
+        return false;
     }
   }
-  return pairs;
+  return true;
 }
 
 }  // namespace
@@ -67,16 +77,21 @@ int ZIMFaceBoundaryIntersectionChecker::RunOperator() {
   for (const ZIMFace* face : _Faces ? *_Faces : _Body->GetFaces()) {
     if (!face) continue;
     const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(face);
-    std::vector<const Arc*> arcs = border->GetArcs();
-    std::erase_if(arcs, [](const Arc* iArc) { return iArc->isDegenerate; });
-    std::vector<ZIMMathBox> boxes;
+    Arcs arcs;
+    for (const Arc* arc : border->GetArcs()) {
+      if (!arc->isDegenerate) arcs.push_back(arc);
+    }
+    Boxes boxes;
     boxes.reserve(arcs.size());
     for (const Arc* arc : arcs) boxes.push_back(arc->box);
-    for (const auto& [first, second] : FindMeetingBoxes(boxes)) {
-      if (!_TriesEdgesSharingAVertex && GetSharedVertex(arcs[first]->edge, arcs[second]->edge)) continue;
-      const std::optional<ZIMCrossingKind> kind = FindMeeting(*arcs[first], *arcs[second]);
-      if (kind && !Report({kBoundaryEdgesMeet, *kind, {arcs[first]->edge, arcs[second]->edge}})) return 0;
-    }
+    const bool goesOn = VisitMeetingBoxes(boxes, [&](int iFirst, int iSecond) {
+      const Arc& first = *arcs[static_cast<std::size_t>(iFirst)];
+      const Arc& second = *arcs[static_cast<std::size_t>(iSecond)];
+      if (!_TriesEdgesSharingAVertex && GetSharedVertex(first.edge, second.edge)) return true;
+      const std::optional<ZIMCrossingKind> kind = FindMeeting(first, second);
+      return !kind || Report({kBoundaryEdgesMeet, *kind, {first.edge, second.edge}});
+    });
+    if (!goesOn) return 0;
   }
   return 0;
 }
