@@ -61,7 +61,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
 
   /// Compacts the journal into one flat list that leads from first objects to last, without the results that are dead
   /// at the end. An object both created from nothing and deleted leaves no trace. Order is kept, nested journals are
-  /// let go unchanged, and a second call changes nothing. Pointers to this journal's own items become invalid.
+  /// let go unchanged, and a second call changes nothing. Pointers to this journal's own items become invalid, but
+  /// for a flat journal that is compact already, which keeps its items.
   void Tass();
 
   // Reading. The searches append to their list.

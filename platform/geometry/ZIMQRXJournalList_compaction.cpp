@@ -54,6 +54,14 @@ struct Written {
   bool IsReplacement() const { return ZIMQRXJournal::IsReplacement(type); }
 };
 
+/// The type that the compaction gives a replacement of these objects.
+ZIMQRXJournal::Type ReplacementType(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
+                                    const ZIMListPtrZIMGeometry& iResults) {
+  if (iResults.IsEmpty()) return kDeletion;
+  if (iSources.Size() == 1 && iResults.Size() > 1 && !iResults.Contains(iSources.First())) return kSubdivision;
+  return iType == kMerge && iSources.Size() > 1 && iResults.Size() == 1 ? kMerge : kModification;
+}
+
 /// A list of one object or none holds no repeat.
 void DropRepeats(ZIMListPtrZIMGeometry& ioObjects) {
   if (ioObjects.Size() > 1) ioObjects.RemoveDuplicates();
@@ -120,6 +128,7 @@ struct Places {
 /// What becomes of an object in the journal being compacted.
 struct Fate {
   int firstMade = kNever, lastMade = kNever, lastReplaced = kNever;
+  bool isReplacedAgain = false;
   bool isDeleted = false;
   bool isMadeFromNothing = false;
 
@@ -208,7 +217,7 @@ class Output {
     for (Event& event : _Events) {
       DropRepeats(event.sources);
       DropRepeats(event.results);
-      if (event.IsReplacement()) event.type = ReplacementType(event);
+      if (event.IsReplacement()) event.type = ReplacementType(event.type, event.sources, event.results);
     }
     return std::move(_Events);
   }
@@ -217,13 +226,6 @@ class Output {
   Places& PlacesOf(const ZIMGeometry* iObject) { return _Objects[iObject].places; }
 
   static bool AgreeOnInfo(Info iFirst, Info iSecond) { return !iFirst || !iSecond || iFirst == iSecond; }
-
-  static ZIMQRXJournal::Type ReplacementType(const Event& iEvent) {
-    if (iEvent.results.IsEmpty()) return kDeletion;
-    if (iEvent.sources.Size() == 1 && iEvent.results.Size() > 1 && !iEvent.results.Contains(iEvent.sources.First()))
-      return kSubdivision;
-    return iEvent.type == kMerge && iEvent.sources.Size() > 1 && iEvent.results.Size() == 1 ? kMerge : kModification;
-  }
 
   int Size() const { return static_cast<int>(_Events.size()); }
 
@@ -270,11 +272,30 @@ class Compaction {
         _Output(static_cast<std::size_t>(iItems.Size()), _Objects, iMemory) {
     _Ancestries.reserve(static_cast<std::size_t>(iItems.Size()));
     LookUpFates(iRoom);
+    for (int index = 0; index < iItems.Size(); ++index) NoteFates(index);
+  }
+
+  /// Whether Run would give the items back as they are: each is a creation of one object or a replacement of the type
+  /// that the pass gives it, no object is made by two items or replaced by two, and none that an item replaces is made
+  /// by any. Then no event joins another and none is traced back over an intermediate.
+  bool LeavesItemsAsTheyAre() const {
+    const int count = _Items.Size();
+    for (int index = 0; index < count; ++index) {
+      const Written event = At(index);
+      if (event.IsCreation() ? event.type != kCreation || event.results.Size() != 1
+                             : !event.IsReplacement() || event.sources.IsEmpty() ||
+                                   event.type != ReplacementType(event.type, event.sources, event.results))
+        return false;
+      for (const Fate* fate : SourceFates(index))
+        if (fate->isReplacedAgain || (fate->lastReplaced != kNever && fate->lastMade != kNever)) return false;
+      for (const Fate* fate : ResultFates(index))
+        if (fate->firstMade != fate->lastMade || fate->lastReplaced != kNever) return false;
+    }
+    return true;
   }
 
   Events Run() {
     const int count = _Items.Size();
-    for (int index = 0; index < count; ++index) NoteFates(index);
     Table<Ancestry> ancestries(_Memory);
     ancestries.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) ancestries.push_back(TraceBack(index));
@@ -315,7 +336,10 @@ class Compaction {
     const Written event = At(iIndex);
     if (event.type == kCopy) return;
     for (Fate* fate : SourceFates(iIndex)) {
-      if (event.IsReplacement()) fate->lastReplaced = iIndex;
+      if (event.IsReplacement()) {
+        fate->isReplacedAgain = fate->isReplacedAgain || fate->lastReplaced != kNever;
+        fate->lastReplaced = iIndex;
+      }
       fate->isDeleted = fate->isDeleted || event.type == kDeletion;
     }
     for (Fate* fate : ResultFates(iIndex)) {
@@ -463,7 +487,13 @@ void ZIMQRXJournalList::Tass() {
   // could, at the places where the events before it were written.
   std::array<std::byte, kStackRoom> room;
   std::pmr::monotonic_buffer_resource memory(room.data(), room.size());
-  const Events compacted = Compaction(items, RoomFor(items), &memory).Run();
+  Compaction compaction(items, RoomFor(items), &memory);
+  // Most journals of a run are written compact: their items stay, as a second call leaves them.
+  const bool isFlat = std::ranges::equal(_Entries, items, [](const auto& iEntry, const ZIMQRXJournalItem* iItem) {
+    return iEntry.get() == static_cast<const ZIMQRXJournalEntry*>(iItem);
+  });
+  if (isFlat && compaction.LeavesItemsAsTheyAre()) return DropIndexes();
+  const Events compacted = compaction.Run();
 
   DropIndexes();
   DetachNested();

@@ -346,6 +346,13 @@ TEST_F(Journal, CompactionLeadsFromFirstObjectsToLast) {
       {"a+b b!", ""},
       {"+a a! b! +b c=d", "c=d"},
       {"a>ab b>c", "a>a a>c a>a"},
+      {"a+c b>d e!", "a+c b>d e!"},
+      {"a>b a+c d&e", "a>b a+c d>e"},
+      {"a>bc", "a/bc"},
+      {"a>b a>c", "a/bc"},
+      {"a+bc", "a+b a+c"},
+      {"a+c b+c", "ab+c"},
+      {"a>b c=d", "a>b c=d"},
   };
   for (const auto& [before, after] : cases) {
     const auto journal = Make(before);
