@@ -139,6 +139,8 @@ struct Fate {
   int lastEnded = kNever;
   bool hasHeir = false;
   bool isDeletedOutright = false;
+  /// Whether an event has absorbed it as standing for itself, with no ancestry kept for it.
+  bool standsForItself = false;
 
   /// Callers hide a temporary object by reporting it both created from nothing and deleted, in either order.
   bool IsHidden() const { return isDeleted && isMadeFromNothing; }
@@ -364,8 +366,14 @@ class Compaction {
       if (ioFate.ancestry != kNever) ioAncestry.Absorb(_Ancestries[static_cast<std::size_t>(ioFate.ancestry)]);
       return;
     }
-    // An object that nothing has made yet stands for itself, and goes on doing so if something makes it later.
-    if (ioFate.ancestry == kNever) ioFate.ancestry = Keep(Ancestry{{true, {iSource}, {}}, {}});
+    // An object that nothing has made yet stands for itself, and goes on doing so if something makes it later; its
+    // ancestry is kept only then.
+    if (ioFate.ancestry == kNever) {
+      ioFate.standsForItself = true;
+      ioAncestry.replaced.exist = true;
+      ioAncestry.replaced.objects.Append(iSource);
+      return;
+    }
     ioAncestry.Absorb(_Ancestries[static_cast<std::size_t>(ioFate.ancestry)]);
   }
 
@@ -388,12 +396,15 @@ class Compaction {
       if (event.info && part->exist) part->info = event.info;
 
     bool hasSurvivor = false;
-    for (Fate* resultFate : ResultFates(iIndex)) {
-      Fate& fate = *resultFate;
+    const std::span<Fate* const> resultFates = ResultFates(iIndex);
+    for (std::size_t place = 0; place < resultFates.size(); ++place) {
+      Fate& fate = *resultFates[place];
       if (!fate.IsDead()) {
         hasSurvivor = true;
         continue;
       }
+      if (fate.ancestry == kNever && fate.standsForItself)
+        fate.ancestry = Keep(Ancestry{{true, {event.results[static_cast<int>(place) + 1]}, {}}, {}});
       if (fate.ancestry == kNever) {
         fate.ancestry = Keep(ancestry);
         continue;

@@ -353,6 +353,7 @@ TEST_F(Journal, CompactionLeadsFromFirstObjectsToLast) {
       {"a+bc", "a+b a+c"},
       {"a+c b+c", "ab+c"},
       {"a>b c=d", "a>b c=d"},
+      {"a+c b>a a>d", "a+c ba>d"},
   };
   for (const auto& [before, after] : cases) {
     const auto journal = Make(before);
