@@ -868,20 +868,44 @@ void EvalGlobalConvexityOnFace(const ZIMSoftwareConfiguration*, const ZIMEdge* i
 
 // Between two edges
 
-short ZIMVertex::EvalSharpness(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2, double* oAngle, short* oOrientation,
-                               double iTolerance) const {
-  const std::optional<Branch> first = FindBranch(this, iEdge1, kSideEnd), second = FindBranch(this, iEdge2, kSideStart);
-  if (!first || !second) return kUnknownSharpness;
-  double angle = (-first->direction).GetAngleTo(second->direction);
-  bool runsOn = (first->side == kSideEnd) != (second->side == kSideEnd);
+namespace {
+
+std::optional<ZIMTurnsFromEdge::Leaving> FindLeaving(const ZIMVertex* iVertex, const ZIMEdge* iEdge,
+                                                     short iPreferredSide) {
+  const std::optional<Branch> branch = FindBranch(iVertex, iEdge, iPreferredSide);
+  if (!branch) return std::nullopt;
+  return ZIMTurnsFromEdge::Leaving{branch->side, branch->direction};
+}
+
+/// The turn from the first edge into the second, as ZIMVertex::EvalSharpness tells it.
+short EvalTurn(const std::optional<ZIMTurnsFromEdge::Leaving>& iFirst,
+               const std::optional<ZIMTurnsFromEdge::Leaving>& iSecond, double* oAngle, short* oOrientation,
+               double iTolerance) {
+  if (!iFirst || !iSecond) return kUnknownSharpness;
+  double angle = (-iFirst->direction).GetAngleTo(iSecond->direction);
+  bool runsOn = (iFirst->side == kSideEnd) != (iSecond->side == kSideEnd);
   // An edge that passes through the vertex is followed the way that turns less.
-  if ((first->side == kSideUnknown || second->side == kSideUnknown) && angle > ZIMPIBY2) {
+  if ((iFirst->side == kSideUnknown || iSecond->side == kSideUnknown) && angle > ZIMPIBY2) {
     angle = ZIMPI - angle;
     runsOn = !runsOn;
   }
   if (oAngle) *oAngle = angle;
   if (oOrientation) *oOrientation = runsOn ? 1 : -1;
   return angle <= iTolerance ? kSmooth : kSharp;
+}
+
+}  // namespace
+
+short ZIMVertex::EvalSharpness(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2, double* oAngle, short* oOrientation,
+                               double iTolerance) const {
+  const std::optional<ZIMTurnsFromEdge::Leaving> first = FindLeaving(this, iEdge1, kSideEnd);
+  const std::optional<ZIMTurnsFromEdge::Leaving> second = FindLeaving(this, iEdge2, kSideStart);
+  return EvalTurn(first, second, oAngle, oOrientation, iTolerance);
+}
+
+short ZIMTurnsFromEdge::EvalSharpness(const ZIMEdge* iOther, double* oAngle, short* oOrientation, double iTolerance) {
+  if (!_Leaving) _Leaving = FindLeaving(_Vertex, _Edge, kSideEnd);
+  return EvalTurn(*_Leaving, FindLeaving(_Vertex, iOther, kSideStart), oAngle, oOrientation, iTolerance);
 }
 
 short ComputeVertexConvexityInFace(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex,

@@ -3,6 +3,9 @@
 // How faces meet along an edge, and edges at a corner. See also `ZIMEdge::EvalSharpness`, `ZIMEdge::GetSharpness` and
 // `ZIMVertex::EvalSharpness`.
 
+#include <optional>
+
+#include "math/ZIMMathVector.h"
 #include "math/constants.h"
 #include "topology/ZIMTopSharpness.h"
 #include "topology/topology_types.h"
@@ -41,3 +44,27 @@ short ComputeVertexConvexityInFace(const ZIMSoftwareConfiguration* iConfig, cons
 /// The same for the face's own two edges there.
 short ComputeVertexConvexityInFaceHigh(const ZIMSoftwareConfiguration* iConfig, const ZIMBody* iBody,
                                        const ZIMVertex* iVertex, const ZIMFace* iFace);
+
+/// The turns at a vertex out of one of its edges into others, each as `ZIMVertex::EvalSharpness` of the two gives it,
+/// to the bit: the way that the first edge leaves the vertex is found at the first ask, once for all the others. The
+/// vertex, the edges and their geometry must stay as they are while it is asked.
+class ZIMTurnsFromEdge {
+ public:
+  ZIMTurnsFromEdge(const ZIMVertex* iVertex, const ZIMEdge* iEdge) : _Vertex(iVertex), _Edge(iEdge) {}
+
+  /// `ZIMVertex::EvalSharpness(iEdge, iOther, oAngle, oOrientation, iTolerance)` of the vertex and the edge given.
+  short EvalSharpness(const ZIMEdge* iOther, double* oAngle = nullptr, short* oOrientation = nullptr,
+                      double iTolerance = ZIMHalfDegree);
+
+  /// How an edge leaves a vertex: the vertex's side on it, and the direction in which it leaves.
+  struct Leaving {
+    short side;
+    ZIMMathVector direction;
+  };
+
+ private:
+  const ZIMVertex* _Vertex;
+  const ZIMEdge* _Edge;
+  /// Unset until asked; then null where the edge has no tangent there.
+  std::optional<std::optional<Leaving>> _Leaving;
+};

@@ -19,6 +19,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/adjacency.h"
 #include "topology/bad_topology.h"
+#include "topology/sharpness.h"
 #include "topology/topology_clock.h"
 
 std::unique_ptr<ZIMTopPropagationEdge> ZIMCreatePropagationEdge(ZIMGeoFactory* iFactory, const ZIMTopData& iData) {
@@ -276,10 +277,12 @@ std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::WorkOutContinu
   ZIMListPtrZIMEdge edges;
   GetBorderEdgesOnVertex(vertex, _Settings.body, edges);
 
+  // The link's edge leaves the vertex the same way for every edge it is turned into.
+  ZIMTurnsFromEdge turns(vertex, iLink.edge);
   std::optional<Link> continuation;
   for (ZIMEdge* edge : edges) {
     if (edge == iLink.edge || _Settings.keepEdges.Contains(edge)) continue;
-    if (vertex->EvalSharpness(iLink.edge, edge) != kSmooth) continue;
+    if (turns.EvalSharpness(edge) != kSmooth) continue;
     const std::optional<Link> link = MakeLinkFrom(vertex, edge, iEnd);
     if (!link) continue;
     const ZIMTopSharpness sharpness = edge->GetSharpness(link->sideOne, link->sideTwo, _Settings.shell);
