@@ -648,10 +648,16 @@ struct Branch {
   ZIMMathVector direction;
 };
 
-std::optional<Branch> FindBranch(const ZIMVertex* iVertex, const ZIMEdge* iEdge, short iPreferredSide) {
+/// The preferred side is taken where the vertex bounds both of the edge's ends, which the flag tells.
+std::optional<Branch> FindBranch(const ZIMVertex* iVertex, const ZIMEdge* iEdge, short iPreferredSide,
+                                 bool* oIsSideChosen = nullptr) {
+  if (oIsSideChosen) *oIsSideChosen = false;
   if (!iVertex || !iEdge) return std::nullopt;
   short side = kSideUnknown;
-  if (iVertex->IsOnBoundaryOf(iEdge, &side) && side == kSideUnknown) side = iPreferredSide;
+  if (iVertex->IsOnBoundaryOf(iEdge, &side) && side == kSideUnknown) {
+    side = iPreferredSide;
+    if (oIsSideChosen) *oIsSideChosen = true;
+  }
   const std::optional<ZIMCrvParam> param = iEdge->GetParamOfPoint(iVertex->GetPointOnEdge(iEdge, side));
   ZIMMathVector tangent;
   if (!param || !iEdge->EvalTangent(*param, tangent)) return std::nullopt;
@@ -870,16 +876,16 @@ void EvalGlobalConvexityOnFace(const ZIMSoftwareConfiguration*, const ZIMEdge* i
 
 namespace {
 
-std::optional<ZIMTurnsFromEdge::Leaving> FindLeaving(const ZIMVertex* iVertex, const ZIMEdge* iEdge,
-                                                     short iPreferredSide) {
-  const std::optional<Branch> branch = FindBranch(iVertex, iEdge, iPreferredSide);
+std::optional<ZIMVertexTurns::Leaving> FindLeaving(const ZIMVertex* iVertex, const ZIMEdge* iEdge, short iPreferredSide,
+                                                   bool* oIsSideChosen = nullptr) {
+  const std::optional<Branch> branch = FindBranch(iVertex, iEdge, iPreferredSide, oIsSideChosen);
   if (!branch) return std::nullopt;
-  return ZIMTurnsFromEdge::Leaving{branch->side, branch->direction};
+  return ZIMVertexTurns::Leaving{branch->side, branch->direction};
 }
 
 /// The turn from the first edge into the second, as ZIMVertex::EvalSharpness tells it.
-short EvalTurn(const std::optional<ZIMTurnsFromEdge::Leaving>& iFirst,
-               const std::optional<ZIMTurnsFromEdge::Leaving>& iSecond, double* oAngle, short* oOrientation,
+short EvalTurn(const std::optional<ZIMVertexTurns::Leaving>& iFirst,
+               const std::optional<ZIMVertexTurns::Leaving>& iSecond, double* oAngle, short* oOrientation,
                double iTolerance) {
   if (!iFirst || !iSecond) return kUnknownSharpness;
   double angle = (-iFirst->direction).GetAngleTo(iSecond->direction);
@@ -898,14 +904,27 @@ short EvalTurn(const std::optional<ZIMTurnsFromEdge::Leaving>& iFirst,
 
 short ZIMVertex::EvalSharpness(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2, double* oAngle, short* oOrientation,
                                double iTolerance) const {
-  const std::optional<ZIMTurnsFromEdge::Leaving> first = FindLeaving(this, iEdge1, kSideEnd);
-  const std::optional<ZIMTurnsFromEdge::Leaving> second = FindLeaving(this, iEdge2, kSideStart);
+  const std::optional<ZIMVertexTurns::Leaving> first = FindLeaving(this, iEdge1, kSideEnd);
+  const std::optional<ZIMVertexTurns::Leaving> second = FindLeaving(this, iEdge2, kSideStart);
   return EvalTurn(first, second, oAngle, oOrientation, iTolerance);
 }
 
-short ZIMTurnsFromEdge::EvalSharpness(const ZIMEdge* iOther, double* oAngle, short* oOrientation, double iTolerance) {
-  if (!_Leaving) _Leaving = FindLeaving(_Vertex, _Edge, kSideEnd);
-  return EvalTurn(*_Leaving, FindLeaving(_Vertex, iOther, kSideStart), oAngle, oOrientation, iTolerance);
+short ZIMVertexTurns::EvalSharpness(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2, double* oAngle, short* oOrientation,
+                                    double iTolerance) {
+  // The second may be found into the room of the list, which moves the first: it is copied out before.
+  const std::optional<Leaving> first = GetLeaving(iEdge1, kSideEnd);
+  return EvalTurn(first, GetLeaving(iEdge2, kSideStart), oAngle, oOrientation, iTolerance);
+}
+
+const std::optional<ZIMVertexTurns::Leaving>& ZIMVertexTurns::GetLeaving(const ZIMEdge* iEdge, short iPreferredSide) {
+  const auto found = std::ranges::find_if(_Found, [&](const Found& iFound) {
+    return iFound.edge == iEdge && (!iFound.isSideChosen || iFound.preferredSide == iPreferredSide);
+  });
+  if (found != _Found.end()) return found->leaving;
+  bool isSideChosen = false;
+  std::optional<Leaving> leaving = FindLeaving(_Vertex, iEdge, iPreferredSide, &isSideChosen);
+  _Found.push_back({iEdge, iPreferredSide, isSideChosen, leaving});
+  return _Found.back().leaving;
 }
 
 short ComputeVertexConvexityInFace(const ZIMSoftwareConfiguration* iConfig, const ZIMVertex* iVertex,

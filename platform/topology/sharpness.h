@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "base/ZIMInlineVector.h"
 #include "math/ZIMMathVector.h"
 #include "math/constants.h"
 #include "topology/ZIMTopSharpness.h"
@@ -45,16 +46,17 @@ short ComputeVertexConvexityInFace(const ZIMSoftwareConfiguration* iConfig, cons
 short ComputeVertexConvexityInFaceHigh(const ZIMSoftwareConfiguration* iConfig, const ZIMBody* iBody,
                                        const ZIMVertex* iVertex, const ZIMFace* iFace);
 
-/// The turns at a vertex out of one of its edges into others, each as `ZIMVertex::EvalSharpness` of the two gives it,
-/// to the bit: the way that the first edge leaves the vertex is found at the first ask, once for all the others. The
-/// vertex, the edges and their geometry must stay as they are while it is asked.
-class ZIMTurnsFromEdge {
+/// The turns at a vertex between its edges, each as `ZIMVertex::EvalSharpness` of the two gives it, to the bit: the way
+/// that an edge leaves the vertex is found at its first ask and kept for every turn into or out of it after. The
+/// vertex, its edges and their geometry must stay as they are while it is asked.
+class ZIMVertexTurns {
  public:
-  ZIMTurnsFromEdge(const ZIMVertex* iVertex, const ZIMEdge* iEdge) : _Vertex(iVertex), _Edge(iEdge) {}
+  explicit ZIMVertexTurns(const ZIMVertex* iVertex) : _Vertex(iVertex) {}
 
-  /// `ZIMVertex::EvalSharpness(iEdge, iOther, oAngle, oOrientation, iTolerance)` of the vertex and the edge given.
-  short EvalSharpness(const ZIMEdge* iOther, double* oAngle = nullptr, short* oOrientation = nullptr,
-                      double iTolerance = ZIMHalfDegree);
+  const ZIMVertex* GetVertex() const { return _Vertex; }
+  /// `ZIMVertex::EvalSharpness(iEdge1, iEdge2, oAngle, oOrientation, iTolerance)` of the vertex.
+  short EvalSharpness(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2, double* oAngle = nullptr,
+                      short* oOrientation = nullptr, double iTolerance = ZIMHalfDegree);
 
   /// How an edge leaves a vertex: the vertex's side on it, and the direction in which it leaves.
   struct Leaving {
@@ -63,8 +65,17 @@ class ZIMTurnsFromEdge {
   };
 
  private:
+  /// The way found for an edge, asked with a side to take where the vertex bounds both of the edge's ends.
+  struct Found {
+    const ZIMEdge* edge;
+    short preferredSide;
+    /// Whether the side was the one preferred; else any preference finds the same way.
+    bool isSideChosen;
+    /// Null where the edge has no tangent there.
+    std::optional<Leaving> leaving;
+  };
+  const std::optional<Leaving>& GetLeaving(const ZIMEdge* iEdge, short iPreferredSide);
+
   const ZIMVertex* _Vertex;
-  const ZIMEdge* _Edge;
-  /// Unset until asked; then null where the edge has no tangent there.
-  std::optional<std::optional<Leaving>> _Leaving;
+  ZIMInlineVector<Found, 4> _Found;
 };

@@ -91,9 +91,21 @@ struct ZIMTopPropagationEdge::KeptChains : ZIMFactoryState {
   void OnCollect(const ZIMGeoFactory&) override { kept.clear(); }
 };
 
+/// The edges at a vertex in a body, and the turns between them.
+struct ZIMTopPropagationEdge::Star {
+  Star(const ZIMVertex* iVertex, const ZIMBody* iBody) : body(iBody), turns(iVertex) {
+    GetBorderEdgesOnVertex(iVertex, iBody, edges);
+  }
+
+  const ZIMBody* body;
+  ZIMListPtrZIMEdge edges;
+  ZIMVertexTurns turns;
+};
+
 /// The continuations found under the live scopes, at one moment: those of an earlier moment are let go.
 struct ZIMTopPropagationEdge::KeptContinuations : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 256;
+  static constexpr std::size_t kStarsAtFirst = 16;
 
   /// The state of the topology, of the domains, of the geometry and of the stored kinds of sharpness: a continuation
   /// reads the faces of edges in the shell, and the edges at a vertex in the body, which a skin's shell or a body may
@@ -130,17 +142,33 @@ struct ZIMTopPropagationEdge::KeptContinuations : ZIMFactoryState {
   int scopes = 0;
   Moment moment;
   std::vector<Answer> answers;
+  /// The stars of the vertices that the answers were worked out at, which the chains running the other way round a
+  /// loop meet again.
+  std::vector<Star> stars;
 
-  /// The answers that hold now: none when anything has changed since they were found.
+  /// The answers that hold now: none when anything has changed since they were found, and no star either.
   std::vector<Answer>& AnswersNow(const ZIMEdge* iEdge) {
     const Moment now = Moment::Now(iEdge);
-    if (now != moment || answers.size() >= kCapacity) {
-      answers.clear();
+    if (now != moment || answers.size() >= kCapacity || stars.size() >= kCapacity) {
+      Clear();
       moment = now;
     }
     return answers;
   }
-  void OnCollect(const ZIMGeoFactory&) override { answers.clear(); }
+  /// That of the vertex in the body, as found since the answers were last let go.
+  Star& StarAt(const ZIMVertex* iVertex, const ZIMBody* iBody) {
+    const auto found = std::ranges::find_if(
+        stars, [&](const Star& iStar) { return iStar.turns.GetVertex() == iVertex && iStar.body == iBody; });
+    if (found != stars.end()) return *found;
+    // The vertices round a loop or two, at once: the room is kept across the scopes.
+    if (stars.capacity() == 0) stars.reserve(kStarsAtFirst);
+    return stars.emplace_back(iVertex, iBody);
+  }
+  void Clear() {
+    answers.clear();
+    stars.clear();
+  }
+  void OnCollect(const ZIMGeoFactory&) override { Clear(); }
 };
 
 ZIMChainMemoScope::ZIMChainMemoScope(ZIMGeoFactory* iFactory) : _Factory(iFactory) {
@@ -150,7 +178,7 @@ ZIMChainMemoScope::ZIMChainMemoScope(ZIMGeoFactory* iFactory) : _Factory(iFactor
 ZIMChainMemoScope::~ZIMChainMemoScope() {
   if (!_Factory) return;
   ZIMTopPropagationEdge::KeptContinuations& kept = _Factory->GetState<ZIMTopPropagationEdge::KeptContinuations>();
-  if (--kept.scopes == 0) kept.answers.clear();
+  if (--kept.scopes == 0) kept.Clear();
 }
 
 bool ZIMTopPropagationEdge::Settings::operator==(const Settings& iOther) const {
@@ -274,15 +302,13 @@ std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::FindContinuati
 std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::WorkOutContinuation(const Link& iLink,
                                                                                       short iEnd) const {
   const ZIMVertex* vertex = iLink.GetVertexAt(iEnd);
-  ZIMListPtrZIMEdge edges;
-  GetBorderEdgesOnVertex(vertex, _Settings.body, edges);
-
-  // The link's edge leaves the vertex the same way for every edge it is turned into.
-  ZIMTurnsFromEdge turns(vertex, iLink.edge);
+  // Each edge leaves the vertex the same way for every turn into or out of it, here and under the answers kept.
+  std::optional<Star> own;
+  Star& star = _Continuations ? _Continuations->StarAt(vertex, _Settings.body) : own.emplace(vertex, _Settings.body);
   std::optional<Link> continuation;
-  for (ZIMEdge* edge : edges) {
+  for (ZIMEdge* edge : star.edges) {
     if (edge == iLink.edge || _Settings.keepEdges.Contains(edge)) continue;
-    if (turns.EvalSharpness(edge) != kSmooth) continue;
+    if (star.turns.EvalSharpness(iLink.edge, edge) != kSmooth) continue;
     const std::optional<Link> link = MakeLinkFrom(vertex, edge, iEnd);
     if (!link) continue;
     const ZIMTopSharpness sharpness = edge->GetSharpness(link->sideOne, link->sideTwo, _Settings.shell);

@@ -111,6 +111,7 @@ class ZIMTopPropagationEdge : public ZIMTopOperator {
   void Propagate(short iEnd);
 
   struct KeptChains;
+  struct Star;
   struct KeptContinuations;
   friend class ZIMChainMemoScope;
 
@@ -127,8 +128,10 @@ class ZIMTopPropagationEdge : public ZIMTopOperator {
 /// that leaves an edge at a vertex where an earlier one left it, in the same body and shell, with the same keep edges
 /// and the same convexity, takes the continuation found there, as long as neither the topology (the topology clock),
 /// nor the geometry (the factory's in-place edits), nor a kind of sharpness stored on an edge has changed since. The
-/// chains from the seeds round one loop pass the same edge ends. A body's domains move no clock: whoever opens a scope
-/// adds and removes none while it lives. Scopes nest; the continuations are let go when the outermost one ends.
+/// chains from the seeds round one loop pass the same edge ends. Under the same conditions they share the edges at a
+/// vertex in a body and the ways those leave it, which a chain running the other way round the loop meets again. A
+/// body's domains move no clock: whoever opens a scope adds and removes none while it lives. Scopes nest; the
+/// continuations are let go when the outermost one ends.
 class ZIMChainMemoScope {
  public:
   explicit ZIMChainMemoScope(ZIMGeoFactory* iFactory);

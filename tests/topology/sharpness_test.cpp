@@ -336,16 +336,18 @@ TEST_F(Sharpness, CornersAreConvexReflexOrFlatInEitherOrder) {
       EXPECT_EQ(vertex->EvalSharpness(edges[1], edges[2], &turn, &orientation), row.convexity ? kSharp : kSmooth);
       EXPECT_NEAR(turn, row.turn, 1e-7);
       EXPECT_EQ(orientation, edges[1]->GetSideOnFace(cap) * edges[2]->GetSideOnFace(cap));
-      // The turns out of one edge, its way found once, are the vertex's own, to the bit.
-      ZIMTurnsFromEdge turns(vertex, edges[1]);
-      for (const ZIMEdge* other :
-           {static_cast<const ZIMEdge*>(edges[2]), upright, static_cast<const ZIMEdge*>(edges[1])}) {
-        double once = -1, each = -2;
-        short onceOrientation = 0, eachOrientation = 0;
-        EXPECT_EQ(turns.EvalSharpness(other, &once, &onceOrientation),
-                  vertex->EvalSharpness(edges[1], other, &each, &eachOrientation));
-        EXPECT_EQ(once, each);
-        EXPECT_EQ(onceOrientation, eachOrientation);
+      // The turns between edges whose ways are found once are the vertex's own, to the bit, either way round.
+      ZIMVertexTurns turns(vertex);
+      for (const ZIMEdge* from : {static_cast<const ZIMEdge*>(edges[1]), upright}) {
+        for (const ZIMEdge* into :
+             {static_cast<const ZIMEdge*>(edges[2]), upright, static_cast<const ZIMEdge*>(edges[1])}) {
+          double kept = -1, each = -2;
+          short keptOrientation = 0, eachOrientation = 0;
+          EXPECT_EQ(turns.EvalSharpness(from, into, &kept, &keptOrientation),
+                    vertex->EvalSharpness(from, into, &each, &eachOrientation));
+          EXPECT_EQ(kept, each);
+          EXPECT_EQ(keptOrientation, eachOrientation);
+        }
       }
       EXPECT_EQ(TopologicalBasic::CheckTangencyContinuity(nullptr, cap, upright, hook, vertex), kSharp);
       EXPECT_EQ(TopologicalBasic::CheckTangencyContinuity(nullptr, cap, edges[1], hook, vertex), kSmooth);
