@@ -5,16 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "base/ZIMError.h"
+#include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPlane.h"
 #include "geoops/connect/ZIMConnectInput.h"
 #include "geoops/connect/ZIMCrossSection.h"
 #include "geoops/connect/ZIMRollingBallSystem.h"
+#include "math/ZIMMathAxis.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -57,4 +62,27 @@ TEST(RollingBallSection, AConicHeadsForTheCornerOfTheTangentsAndNeedsOne) {
       EXPECT_NEAR(parallel.GetSection(between, still).apex.w, 0, kTolerance);
     }
   }
+}
+
+// The point where a section touches an input, asked alone, is the section's own to the last bit; a conic that has no
+// corner to head for is refused alike.
+TEST(RollingBallSection, AContactPointAloneIsTheSectionsOwn) {
+  ZIMGeoFactory factory;
+  ZIMSurface* floor = factory.CreatePlane(ZIMMathPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  ZIMSurface* ceiling = factory.CreatePlane(ZIMMathPlane({0, 0, 10}, {1, 0, 0}, {0, 1, 0}));
+  ZIMSurface* column = factory.CreateCylinder(ZIMMathAxis({3, 1, 0}, {1, 0, 0}, {0, 1, 0}), 2.5, -10, 10, 0, ZIM2PI);
+  const ZIMMarchVector unknowns{1.3, -0.7, 2.1, 0.6, 0.2, 0.4, 3.3}, rates{0.3, 0.1, -0.2, 0.5, 0, 0, 0.1};
+  for (const std::optional<double> fraction : {std::optional<double>(), std::optional(0.3)}) {
+    const ZIMRollingBallSystem ball({ZIMConnectInput(floor, 1, 0), ZIMConnectInput(column, -1, 2)}, kRadius, fraction);
+    const ZIMCrossSection section = ball.GetSection(unknowns, rates);
+    for (int track = 0; track < 2; ++track) {
+      const ZIMMathPoint alone = ball.GetContactPoint(unknowns, rates, track);
+      for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(alone[axis]),
+                  std::bit_cast<std::uint64_t>(section.contacts[track].point[axis]))
+            << fraction.value_or(0) << ' ' << track << ' ' << axis;
+    }
+  }
+  const ZIMRollingBallSystem parallel({ZIMConnectInput(floor, 1, 0), ZIMConnectInput(ceiling, -1, 2)}, kRadius, 0.3);
+  EXPECT_THROW(parallel.GetContactPoint({0, 0, 0, 0, 0, 0, 5}, {}, 0), ZIMGeometricObjectsInternalError);
 }

@@ -179,8 +179,8 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
     _Longitudes.reserve(_Params.size());
     for (double along : _Params) {
       const auto known = std::ranges::find(iKnown, along, &KnownSection::first);
-      const ZIMMathPoint point = known != iKnown.end() ? known->second->contacts[_Leader].point
-                                                       : _Path.GetSection(along).contacts[_Leader].point;
+      const ZIMMathPoint point =
+          known != iKnown.end() ? known->second->contacts[_Leader].point : _Path.GetContactPoint(along, _Leader);
       const ZIMMathVector leader = _Axes.ToLocal(point - _Axes.GetOrigin());
       const double angle = std::atan2(leader[1], leader[0]);
       _Longitudes.push_back(_Longitudes.empty() ? angle : TurnNear(angle, _Longitudes.back()));

@@ -51,6 +51,13 @@ ZIMConnectInput::Local ZIMConnectInput::Eval(const ZIMSurParam& iParam) const {
   return {local.point, local.first, {}};
 }
 
+ZIMMathPoint ZIMConnectInput::EvalPoint(const ZIMSurParam& iParam) const {
+  // A surface gives its point alone by the operations of its evaluation; a curve is evaluated as Eval does.
+  if (_Surface) return _Surface->EvalPoint(iParam);
+  if (_Point) return _Point->GetMathPoint();
+  return _Curve->EvalAt(iParam[0], 1).point;
+}
+
 ZIMSurParam ZIMConnectInput::Approach(const ZIMMathPoint& iPoint, const ZIMSurParam& iStart,
                                       const ZIMSurLimits& iLimits) const {
   ZIMSurParam param = iStart;

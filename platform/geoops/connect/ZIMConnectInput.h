@@ -55,6 +55,8 @@ class ZIMConnectInput {
   }
 
   Local Eval(const ZIMSurParam& iParam) const;
+  /// The point of Eval, to the last bit.
+  ZIMMathPoint EvalPoint(const ZIMSurParam& iParam) const;
   /// A few steps from iStart towards the foot of a point, within iLimits: good enough for a guess.
   ZIMSurParam Approach(const ZIMMathPoint& iPoint, const ZIMSurParam& iStart, const ZIMSurLimits& iLimits) const;
 

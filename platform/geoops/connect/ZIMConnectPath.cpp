@@ -31,6 +31,14 @@ ZIMCrossSection ZIMConnectPath::GetSection(double iParam) const {
   return _System->GetSection(node.point, node.rate);
 }
 
+ZIMMathPoint ZIMConnectPath::GetContactPoint(double iParam, int iTrack) const {
+  // A parameter that the memo holds gets its whole section, which the memo keeps for the later questions.
+  if (_Memo.memo && std::ranges::find(_Memo.memo->_Params, iParam) != _Memo.memo->_Params.end())
+    return GetSection(iParam).contacts[iTrack].point;
+  const ZIMConnectNode node = Eval(iParam);
+  return _System->GetContactPoint(node.point, node.rate, iTrack);
+}
+
 ZIMConnectPath::SectionMemo::SectionMemo(const ZIMConnectPath& iPath, const std::array<double, kSize>& iParams)
     : _Path(iPath), _IsOpen(!iPath._Memo.memo), _Params(iParams) {
   if (_IsOpen) _Path._Memo.memo = this;

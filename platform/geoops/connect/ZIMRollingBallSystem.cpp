@@ -90,6 +90,13 @@ ZIMCrossSection ZIMRollingBallSystem::GetSection(const ZIMMarchVector& iUnknowns
   return GetBallSection(iUnknowns, iRates, _Radius, 0, _ConicParameter);
 }
 
+ZIMMathPoint ZIMRollingBallSystem::GetContactPoint(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates,
+                                                   int iTrack) const {
+  if (_ConicParameter) return ZIMSectionSystem::GetContactPoint(iUnknowns, iRates, iTrack);
+  const ZIMConnectInput& input = GetInputs()[iTrack];
+  return input.EvalPoint(input.GetParam(iUnknowns));
+}
+
 ZIMMathPoint ZIMRollingBallSystem::GetOffsetPoint(const ZIMConnectInput& iInput, const ZIMSurParam& iParam) const {
   const ZIMMathPoint point = iInput.GetSurface()->EvalPoint(iParam);
   const std::optional<ZIMMathDirection> normal = iInput.GetSurface()->EvalNormal(iParam);

@@ -109,6 +109,11 @@ class ZIMSectionSystem : public ZIMMarchSystem {
 
   /// The section at a solution, moving as the unknowns do.
   virtual ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const = 0;
+  /// The point of that section on input iTrack (0 or 1), to the last bit.
+  virtual ZIMMathPoint GetContactPoint(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates,
+                                       int iTrack) const {
+    return GetSection(iUnknowns, iRates).contacts[iTrack].point;
+  }
   /// The unknowns that go best with a connect point, which may be approximate.
   virtual ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const = 0;
   /// Fills the unknowns that the law adds after the centre, from the connect point and the centre, which may be
