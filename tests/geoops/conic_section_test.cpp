@@ -64,25 +64,27 @@ TEST(RollingBallSection, AConicHeadsForTheCornerOfTheTangentsAndNeedsOne) {
   }
 }
 
-// The point where a section touches an input, asked alone, is the section's own to the last bit; a conic that has no
-// corner to head for is refused alike.
-TEST(RollingBallSection, AContactPointAloneIsTheSectionsOwn) {
+// Where a section touches its inputs and its centre, asked alone, are the section's own to the last bit; a conic that
+// has no corner to head for is refused alike.
+TEST(RollingBallSection, ItsPlacesAloneAreTheSectionsOwn) {
   ZIMGeoFactory factory;
   ZIMSurface* floor = factory.CreatePlane(ZIMMathPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
   ZIMSurface* ceiling = factory.CreatePlane(ZIMMathPlane({0, 0, 10}, {1, 0, 0}, {0, 1, 0}));
   ZIMSurface* column = factory.CreateCylinder(ZIMMathAxis({3, 1, 0}, {1, 0, 0}, {0, 1, 0}), 2.5, -10, 10, 0, ZIM2PI);
   const ZIMMarchVector unknowns{1.3, -0.7, 2.1, 0.6, 0.2, 0.4, 3.3}, rates{0.3, 0.1, -0.2, 0.5, 0, 0, 0.1};
+  const auto expectSame = [](const ZIMMathPoint& iAlone, const ZIMMathPoint& iOfSection, const char* iWhat) {
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(iAlone[axis]), std::bit_cast<std::uint64_t>(iOfSection[axis]))
+          << iWhat << ' ' << axis;
+  };
   for (const std::optional<double> fraction : {std::optional<double>(), std::optional(0.3)}) {
     const ZIMRollingBallSystem ball({ZIMConnectInput(floor, 1, 0), ZIMConnectInput(column, -1, 2)}, kRadius, fraction);
     const ZIMCrossSection section = ball.GetSection(unknowns, rates);
-    for (int track = 0; track < 2; ++track) {
-      const ZIMMathPoint alone = ball.GetContactPoint(unknowns, rates, track);
-      for (int axis = 0; axis < 3; ++axis)
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(alone[axis]),
-                  std::bit_cast<std::uint64_t>(section.contacts[track].point[axis]))
-            << fraction.value_or(0) << ' ' << track << ' ' << axis;
-    }
+    const ZIMSectionPlaces places = ball.GetPlaces(unknowns, rates);
+    expectSame(places.contacts[0], section.contacts[0].point, "floor");
+    expectSame(places.contacts[1], section.contacts[1].point, "column");
+    expectSame(places.center, section.center.point, "centre");
   }
   const ZIMRollingBallSystem parallel({ZIMConnectInput(floor, 1, 0), ZIMConnectInput(ceiling, -1, 2)}, kRadius, 0.3);
-  EXPECT_THROW(parallel.GetContactPoint({0, 0, 0, 0, 0, 0, 5}, {}, 0), ZIMGeometricObjectsInternalError);
+  EXPECT_THROW(parallel.GetPlaces({0, 0, 0, 0, 0, 0, 5}, {}), ZIMGeometricObjectsInternalError);
 }

@@ -180,7 +180,7 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
     for (double along : _Params) {
       const auto known = std::ranges::find(iKnown, along, &KnownSection::first);
       const ZIMMathPoint point =
-          known != iKnown.end() ? known->second->contacts[_Leader].point : _Path.GetContactPoint(along, _Leader);
+          known != iKnown.end() ? known->second->contacts[_Leader].point : _Path.GetPlaces(along).contacts[_Leader];
       const ZIMMathVector leader = _Axes.ToLocal(point - _Axes.GetOrigin());
       const double angle = std::atan2(leader[1], leader[0]);
       _Longitudes.push_back(_Longitudes.empty() ? angle : TurnNear(angle, _Longitudes.back()));

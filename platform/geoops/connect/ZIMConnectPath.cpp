@@ -31,12 +31,14 @@ ZIMCrossSection ZIMConnectPath::GetSection(double iParam) const {
   return _System->GetSection(node.point, node.rate);
 }
 
-ZIMMathPoint ZIMConnectPath::GetContactPoint(double iParam, int iTrack) const {
+ZIMSectionPlaces ZIMConnectPath::GetPlaces(double iParam) const {
   // A parameter that the memo holds gets its whole section, which the memo keeps for the later questions.
-  if (_Memo.memo && std::ranges::find(_Memo.memo->_Params, iParam) != _Memo.memo->_Params.end())
-    return GetSection(iParam).contacts[iTrack].point;
+  if (_Memo.memo && std::ranges::find(_Memo.memo->_Params, iParam) != _Memo.memo->_Params.end()) {
+    const ZIMCrossSection section = GetSection(iParam);
+    return {{section.contacts[0].point, section.contacts[1].point}, section.center.point};
+  }
   const ZIMConnectNode node = Eval(iParam);
-  return _System->GetContactPoint(node.point, node.rate, iTrack);
+  return _System->GetPlaces(node.point, node.rate);
 }
 
 ZIMConnectPath::SectionMemo::SectionMemo(const ZIMConnectPath& iPath, const std::array<double, kSize>& iParams)

@@ -54,9 +54,9 @@ class ZIMConnectPath {
   /// Also somewhat beyond the range.
   virtual ZIMConnectNode Eval(double iParam) const = 0;
   ZIMCrossSection GetSection(double iParam) const;
-  /// The point where the section at iParam touches input iTrack (0 or 1): that of GetSection, to the last bit, without
-  /// the rest of the section where the law can give it alone.
-  ZIMMathPoint GetContactPoint(double iParam, int iTrack) const;
+  /// Where the section at iParam touches its inputs, and its centre: those of GetSection, to the last bit, without the
+  /// rest of the section where the law can give them alone.
+  ZIMSectionPlaces GetPlaces(double iParam) const;
 
   /// While one lives, the path works out its section at each of a few given parameters once, and gives it again
   /// whenever that parameter is asked. The one who opens it makes sure that neither the path nor its inputs change

@@ -163,11 +163,11 @@ bool ZIMConnectPiece::IsClosed() const {
   }
 
   const ZIMShapeMoment moment = first ? ZIMShapeEdits::Now(first) : ZIMShapeMoment{};
-  const ZIMCrossSection start = _Stretch.path->GetSection(_Stretch.range.low);
-  const ZIMCrossSection end = _Stretch.path->GetSection(_Stretch.range.high);
-  const bool isClosed = std::max({start.contacts[0].point.DistanceTo(end.contacts[0].point),
-                                  start.contacts[1].point.DistanceTo(end.contacts[1].point),
-                                  start.center.point.DistanceTo(end.center.point)}) < kConnectResolution;
+  const ZIMSectionPlaces start = _Stretch.path->GetPlaces(_Stretch.range.low);
+  const ZIMSectionPlaces end = _Stretch.path->GetPlaces(_Stretch.range.high);
+  const bool isClosed =
+      std::max({start.contacts[0].DistanceTo(end.contacts[0]), start.contacts[1].DistanceTo(end.contacts[1]),
+                start.center.DistanceTo(end.center)}) < kConnectResolution;
   if (first) {
     _IsClosed = isClosed;
     _ClosedTime = moment.time;

@@ -14,6 +14,12 @@ struct ZIMMovingPoint {
   ZIMMathVector rate;
 };
 
+/// Where a section of a connect touches its two inputs, and its centre.
+struct ZIMSectionPlaces {
+  std::array<ZIMMathPoint, 2> contacts;
+  ZIMMathPoint center;
+};
+
 /// One section of a connect, in motion: a rational quadratic from one contact to the other, and the ball under it.
 struct ZIMCrossSection {
   std::array<ZIMMovingPoint, 2> contacts;

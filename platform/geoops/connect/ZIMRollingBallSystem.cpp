@@ -90,11 +90,10 @@ ZIMCrossSection ZIMRollingBallSystem::GetSection(const ZIMMarchVector& iUnknowns
   return GetBallSection(iUnknowns, iRates, _Radius, 0, _ConicParameter);
 }
 
-ZIMMathPoint ZIMRollingBallSystem::GetContactPoint(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates,
-                                                   int iTrack) const {
-  if (_ConicParameter) return ZIMSectionSystem::GetContactPoint(iUnknowns, iRates, iTrack);
-  const ZIMConnectInput& input = GetInputs()[iTrack];
-  return input.EvalPoint(input.GetParam(iUnknowns));
+ZIMSectionPlaces ZIMRollingBallSystem::GetPlaces(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const {
+  if (_ConicParameter) return ZIMSectionSystem::GetPlaces(iUnknowns, iRates);
+  const auto contactOn = [&](const ZIMConnectInput& iInput) { return iInput.EvalPoint(iInput.GetParam(iUnknowns)); };
+  return {{contactOn(GetInputs()[0]), contactOn(GetInputs()[1])}, GetCenter(iUnknowns)};
 }
 
 ZIMMathPoint ZIMRollingBallSystem::GetOffsetPoint(const ZIMConnectInput& iInput, const ZIMSurParam& iParam) const {

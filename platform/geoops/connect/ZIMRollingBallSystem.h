@@ -25,10 +25,9 @@ class ZIMRollingBallSystem final : public ZIMSectionSystem {
   bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
 
   ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const override;
-  /// The input's own point, without the arc; with a conic parameter the whole section, which may throw as GetSection
-  /// does.
-  ZIMMathPoint GetContactPoint(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates,
-                               int iTrack) const override;
+  /// The inputs' own points and the centre, without the arc; with a conic parameter from the whole section, which may
+  /// throw as GetSection does.
+  ZIMSectionPlaces GetPlaces(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const override;
   ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const override;
   std::vector<ZIMMathPoint> GuessCenters(int iInput, const ZIMSurParam& iParam) const override;
   std::optional<ZIMProfileSections> SolveProfiles(const ZIMInputProfile& iFirst,

@@ -109,10 +109,10 @@ class ZIMSectionSystem : public ZIMMarchSystem {
 
   /// The section at a solution, moving as the unknowns do.
   virtual ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const = 0;
-  /// The point of that section on input iTrack (0 or 1), to the last bit.
-  virtual ZIMMathPoint GetContactPoint(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates,
-                                       int iTrack) const {
-    return GetSection(iUnknowns, iRates).contacts[iTrack].point;
+  /// The points of that section on the inputs and its centre, to the last bit.
+  virtual ZIMSectionPlaces GetPlaces(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const {
+    const ZIMCrossSection section = GetSection(iUnknowns, iRates);
+    return {{section.contacts[0].point, section.contacts[1].point}, section.center.point};
   }
   /// The unknowns that go best with a connect point, which may be approximate.
   virtual ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const = 0;
