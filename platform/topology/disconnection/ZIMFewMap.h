@@ -8,8 +8,8 @@
 #include "base/ZIMPositionIndex.h"
 
 /// A map that keeps its pairs in one vector, in the order of insertion, and looks for a key in place while the pairs
-/// are few and through an index of their places beyond: for the few cells that one disconnection, or the report of one
-/// sewing, names. A value stays where it is until the next insertion.
+/// are few and through an index of their places beyond: for the few cells that one disconnection or one sewing names. A
+/// value stays where it is until the next insertion.
 template <class K, class V, class Hash = std::hash<K>>
 class ZIMFewMap {
  public:

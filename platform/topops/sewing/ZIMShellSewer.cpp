@@ -543,7 +543,7 @@ class Sewing {
   mutable std::vector<ZIMShellUse> _Uses;
   EdgeSenses _Borders;  // Of the skin with what has grown onto it, as it will be in the result.
   std::unordered_set<const ZIMEdge*> _InnerEdges;
-  EdgeSenses _Cuts;
+  ZIMFewMap<ZIMEdge*, short> _Cuts;  // Few, as a rule.
   std::unordered_map<const ZIMFace*, const ZIMSewingComplement*> _ComplementOf;
   Faces _Grown;
   Faces _Kept;
