@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <source_location>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "base/ZIMError.h"
 #include "base/ZIMInlineVector.h"
@@ -130,7 +129,7 @@ class Sewing {
         const ZIMCellUse& use = loop->GetUse(position);
         auto* edge = static_cast<ZIMEdge*>(use.cell);
         if (_Borders.Remove(edge)) {
-          _InnerEdges.insert(edge);
+          _InnerEdges.Insert(edge);
         } else {
           _Borders.Insert(edge, static_cast<short>(use.orientation * iSide));
         }
@@ -142,7 +141,7 @@ class Sewing {
 
   void FindBorders() {
     _Borders.RemoveAll();
-    _InnerEdges.clear();
+    _InnerEdges = {};
     for (ZIMFace* face : _Skin->GetFaces()) {
       if (!_CutOff.Contains(face)) ToggleBorders(face, GetSideInResult(face));
     }
@@ -241,7 +240,7 @@ class Sewing {
   }
 
   bool IsTrimmingCut(ZIMEdge* iEdge) const {
-    return _Cuts.Contains(iEdge) && !_Borders.Contains(iEdge) && !_InnerEdges.contains(iEdge);
+    return _Cuts.Contains(iEdge) && !_Borders.Contains(iEdge) && !_InnerEdges.Contains(iEdge);
   }
 
   void Classify() {
@@ -542,7 +541,7 @@ class Sewing {
   /// The uses of an edge, read into one list for every edge.
   mutable std::vector<ZIMShellUse> _Uses;
   EdgeSenses _Borders;  // Of the skin with what has grown onto it, as it will be in the result.
-  std::unordered_set<const ZIMEdge*> _InnerEdges;
+  ZIMOrderedSet<const ZIMEdge*> _InnerEdges;
   ZIMFewMap<ZIMEdge*, short> _Cuts;  // Few, as a rule.
   std::unordered_map<const ZIMFace*, const ZIMSewingComplement*> _ComplementOf;
   Faces _Grown;
