@@ -76,8 +76,11 @@ class Sewing {
     const bool reportsFaces = iOperator.GetJournalFor(kFaceDimension) != nullptr;
     const bool reportsEdges = iOperator.GetJournalFor(kEdgeDimension) != nullptr;
     if (!reportsFaces && !reportsEdges) return;
-    const Faces faces = reportsFaces ? GetFacesToReport() : Faces();
-    const ZIMOrderedSet<ZIMEdge*> edges = reportsEdges ? GetEdgesToReport() : ZIMOrderedSet<ZIMEdge*>();
+    Faces faces;
+    ZIMOrderedSet<ZIMEdge*> edges;
+    FindReplacedCells(reportsFaces ? &faces : nullptr, reportsEdges ? &edges : nullptr);
+    if (reportsFaces) AddFacesToReport(faces);
+    if (reportsEdges) AddEdgesToReport(edges);
     FindLastsToReport(faces, edges);
     if (reportsFaces) ReportFaces(iOperator, faces);
     if (reportsEdges) ReportEdges(iOperator, edges);
@@ -418,16 +421,18 @@ class Sewing {
 
   // Reporting
 
-  /// The cells of that class that existed before and that were replaced.
-  template <class T>
-  ZIMOrderedSet<T*> GetReplacedCells() const {
-    ZIMOrderedSet<T*> replaced;
+  /// Adds the faces and the edges that existed before and that were replaced, each to its set when it is given, in the
+  /// order the steps name them: one visit of the steps serves both.
+  void FindReplacedCells(Faces* ioFaces, ZIMOrderedSet<ZIMEdge*>* ioEdges) const {
     _Steps.ForEachItem([&](const ZIMQRXJournalItem* iItem) {
       for (ZIMGeometry* source : iItem->GetFirstObjs()) {
-        if (T* cell = ZIMCast<T>(source); cell && IsOld(cell)) replaced.Insert(cell);
+        if (ZIMFace* face = ioFaces ? ZIMCast<ZIMFace>(source) : nullptr) {
+          if (IsOld(face)) ioFaces->Insert(face);
+        } else if (ZIMEdge* edge = ioEdges ? ZIMCast<ZIMEdge>(source) : nullptr; edge && IsOld(edge)) {
+          ioEdges->Insert(edge);
+        }
       }
     });
-    return replaced;
   }
 
   bool IsInResult(const ZIMCell* iCell) const {
@@ -477,15 +482,14 @@ class Sewing {
     iOperator.ReportImages(iCell, iImages);
   }
 
-  Faces GetFacesToReport() const {
-    Faces faces = GetReplacedCells<ZIMFace>();
+  /// Besides the faces replaced.
+  void AddFacesToReport(Faces& ioFaces) const {
     for (const Faces* group : {&_Covered, &_Dropped, &_CutOff}) {
       for (ZIMFace* face : *group) {
-        if (IsOld(face)) faces.Insert(face);
+        if (IsOld(face)) ioFaces.Insert(face);
       }
     }
-    for (const ZIMSewingComplement& complement : _Input.complements) faces.Remove(complement.face);
-    return faces;
+    for (const ZIMSewingComplement& complement : _Input.complements) ioFaces.Remove(complement.face);
   }
 
   void ReportFaces(const ZIMTopologicalOperator& iOperator, const Faces& iFaces) const {
@@ -517,12 +521,11 @@ class Sewing {
     }
   }
 
-  ZIMOrderedSet<ZIMEdge*> GetEdgesToReport() const {
-    ZIMOrderedSet<ZIMEdge*> edges = GetReplacedCells<ZIMEdge>();
+  /// Besides the edges replaced.
+  void AddEdgesToReport(ZIMOrderedSet<ZIMEdge*>& ioEdges) const {
     for (ZIMEdge* edge : _CoveredEdges) {
-      if (IsOld(edge)) edges.Insert(edge);
+      if (IsOld(edge)) ioEdges.Insert(edge);
     }
-    return edges;
   }
 
   void ReportEdges(const ZIMTopologicalOperator& iOperator, const ZIMOrderedSet<ZIMEdge*>& iEdges) const {
