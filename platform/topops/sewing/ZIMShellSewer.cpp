@@ -131,10 +131,10 @@ class Sewing {
       for (int position = 1; position <= loop->GetNbCells(); ++position) {
         const ZIMCellUse& use = loop->GetUse(position);
         auto* edge = static_cast<ZIMEdge*>(use.cell);
-        if (_Borders.Remove(edge)) {
+        // An edge met for the first time is a border, which one search finds new.
+        if (!_Borders.Insert(edge, static_cast<short>(use.orientation * iSide))) {
+          _Borders.Remove(edge);
           _InnerEdges.Insert(edge);
-        } else {
-          _Borders.Insert(edge, static_cast<short>(use.orientation * iSide));
         }
       }
     }
