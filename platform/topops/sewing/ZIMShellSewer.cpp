@@ -173,6 +173,10 @@ class Sewing {
     };
     if (std::ranges::none_of(_Borders, liesOnShell)) ThrowNotClosing();
     std::vector<ZIMCell*> wanted;
+    std::size_t nbWanted = static_cast<std::size_t>(_Borders.Size()) + _Input.cuts.size();
+    for (const ZIMSewingComplement& complement : _Input.complements)
+      nbWanted += static_cast<std::size_t>(complement.tracks.Size());
+    wanted.reserve(nbWanted);
     for (const auto& [edge, sense] : _Borders) wanted.push_back(edge);
     for (const ZIMSewingCut& cut : _Input.cuts) wanted.push_back(cut.edge);
     for (const ZIMSewingComplement& complement : _Input.complements)
