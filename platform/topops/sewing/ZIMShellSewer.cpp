@@ -110,7 +110,8 @@ class Sewing {
   /// In one list that serves every edge in turn: what was read of the edge before is gone.
   const std::vector<ZIMShellUse>& GetOriginalUses(const ZIMEdge* iEdge) const {
     GetUsesInShell(iEdge, _Shell, _Uses);
-    std::erase_if(_Uses, [&](const ZIMShellUse& use) { return GetComplementOf(use.face) != nullptr; });
+    if (!_ComplementOf.empty())
+      std::erase_if(_Uses, [&](const ZIMShellUse& use) { return GetComplementOf(use.face) != nullptr; });
     return _Uses;
   }
 
@@ -233,6 +234,8 @@ class Sewing {
   }
 
   void GrowSkin() {
+    // Only the pieces of complements grow.
+    if (_ComplementOf.empty()) return;
     // Taken in the order found; those found while growing go at the end.
     std::vector<ZIMEdge*> pending;
     pending.reserve(static_cast<std::size_t>(_Borders.Size()));
