@@ -17,6 +17,7 @@
 #include "topology/ZIMSmartBodyDuplicator.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/measures.h"
+#include "topology/shell_uses.h"
 #include "topops/body_builders.h"
 #include "topops/sewing/skin_crossings.h"
 
@@ -61,6 +62,14 @@ TEST_P(SkinCrossingsTest, ThePartsEndingInMidAirAreCutOff) {
     EXPECT_GT(skinShell->GetFaces().Size(), nbFaces);
     const ZIMListPtrZIMFace cutOff = FindSkinPartsCutOffAtCrossings(skinShell, shell);
     EXPECT_EQ(cutOff.Size(), row.nbCutOffFaces);
+    // Some of the edges that the cut skin's faces share are where it crosses the shell.
+    int nbCrossings = 0;
+    std::vector<ZIMShellUse> uses;
+    for (const ZIMEdge* edge : skinShell->GetEdges()) {
+      GetUsesInShell(edge, skinShell, uses);
+      if (uses.size() >= 2 && IsCrossing(edge, shell)) ++nbCrossings;
+    }
+    EXPECT_GT(nbCrossings, 0);
     double area = 0;
     for (const ZIMFace* face : cutOff) area += ComputeArea(face);
     EXPECT_NEAR(area, row.cutOffArea, kNear);

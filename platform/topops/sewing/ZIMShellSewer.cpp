@@ -164,6 +164,8 @@ class Sewing {
   /// Where the skin goes on through the shell, what lies beyond cannot be sewn into a closed result.
   void CutOffAtCrossings() {
     if (!_WasClosed || _Input.allowsFreeBorders) return;
+    // The skin's inner edges are known from its borders: without a crossing among them, no part is cut off.
+    if (std::ranges::none_of(_InnerEdges, [&](const ZIMEdge* iEdge) { return IsCrossing(iEdge, _Shell); })) return;
     _CutOff.InsertAll(FindSkinPartsCutOffAtCrossings(_Skin, _Shell));
     if (!_CutOff.IsEmpty()) FindBorders();
   }

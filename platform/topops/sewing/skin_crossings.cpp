@@ -100,3 +100,5 @@ ZIMListPtrZIMFace FindSkinPartsCutOffAtCrossings(const ZIMShell* iSkin, const ZI
   }
   return cutOff;
 }
+
+bool IsCrossing(const ZIMEdge* iInnerEdge, const ZIMShell* iShell) { return IsRecordedOn(iInnerEdge, iShell); }

@@ -12,3 +12,7 @@
 /// Returns those parts' faces; none when the skin crosses nothing, when no part reaches such a border, or when every
 /// part does (then nothing tells the sides apart). Changes nothing.
 ZIMListPtrZIMFace FindSkinPartsCutOffAtCrossings(const ZIMShell* iSkin, const ZIMShell* iShell);
+
+/// Whether an edge that two faces of the skin share (or one face twice) is a crossing of the shell. A skin none of
+/// whose inner edges is a crossing has no part cut off.
+bool IsCrossing(const ZIMEdge* iInnerEdge, const ZIMShell* iShell);
