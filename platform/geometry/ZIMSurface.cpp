@@ -102,14 +102,19 @@ void ZIMSurface::SetURange(double iLow, double iHigh) {
 
 bool ZIMSurface::Extend(const ZIMSurLimits& iLimits) {
   if (iLimits.IsEmpty()) return false;
-  const bool grows = !GetMaxLimits().IsContaining(iLimits, kShapeRounding);
+  const ZIMSurLimits maxBefore = GetMaxLimits();
+  const bool grows = !maxBefore.IsContaining(iLimits, kShapeRounding);
   if (grows) GrowMaxLimits(iLimits);
   const ZIMSurLimits reach = GetMaxLimits();
   const ZIMSurLimits before = _Limits;
   _Limits.AddInside(reach.Clamp(iLimits.GetLow()));
   _Limits.AddInside(reach.Clamp(iLimits.GetHigh()));
-  // Growing keeps every point within the old maximal limits; wider current limits are a relinking all the same.
-  if (grows || _Limits != before) ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+  // Growing keeps every point within the old maximal limits; wider current limits are a relinking all the same. A
+  // surface whose limits stay as they were, as a closed turn does when asked past it, has changed in nothing, unless it
+  // is one that may gain spans.
+  constexpr ZIMKindSet kSpanned = ZIMKindBit(kNurbsSurfaceType) | ZIMKindBit(kTabulatedCylinderType);
+  if ((grows && IsOfAnyKind(kSpanned)) || reach != maxBefore || _Limits != before)
+    ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   return reach.IsContaining(iLimits, kShapeRounding);
 }
 
