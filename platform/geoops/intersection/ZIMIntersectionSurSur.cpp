@@ -24,7 +24,7 @@ void ZIMIntersectionSurSur::SetLimits(int iRank, const ZIMSurLimits& iLimits) {
   _Request->boxes[iRank - 1] = iLimits;
 }
 
-void ZIMIntersectionSurSur::SetStartingPoints(const ZIMSetOfSurParams& iOn1, const ZIMSetOfSurParams& iOn2,
+void ZIMIntersectionSurSur::SetStartingPoints(std::span<const ZIMSurParam> iOn1, std::span<const ZIMSurParam> iOn2,
                                               const std::vector<ZIMIntersectionSign>& iSigns, bool iBothWays) {
   if (iOn1.size() != iOn2.size())
     throw ZIMGeometricObjectsInternalError("A starting point needs a parameter on each surface");

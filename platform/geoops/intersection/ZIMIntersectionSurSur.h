@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "geometry/ZIMSurLimits.h"
@@ -42,8 +44,13 @@ class ZIMIntersectionSurSur {
   ///
   /// With iBothWays the signs are ignored: each curve through the points comes once, trimmed to the outermost ones if
   /// it holds several. Raises when the sets differ in size.
-  void SetStartingPoints(const ZIMSetOfSurParams& iOn1, const ZIMSetOfSurParams& iOn2,
+  void SetStartingPoints(std::span<const ZIMSurParam> iOn1, std::span<const ZIMSurParam> iOn2,
                          const std::vector<ZIMIntersectionSign>& iSigns, bool iBothWays);
+  /// The same, for places written out.
+  void SetStartingPoints(std::initializer_list<ZIMSurParam> iOn1, std::initializer_list<ZIMSurParam> iOn2,
+                         const std::vector<ZIMIntersectionSign>& iSigns, bool iBothWays) {
+    SetStartingPoints(std::span(iOn1.begin(), iOn1.size()), std::span(iOn2.begin(), iOn2.size()), iSigns, iBothWays);
+  }
   /// Asks that curves run up to the box of that surface, which they always do.
   void ReachBoundaryOf(const ZIMSurface* iSurface);
   /// When there are starting points, no curve is sought but from them. Otherwise the whole domain is searched when

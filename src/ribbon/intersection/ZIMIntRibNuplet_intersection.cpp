@@ -2,9 +2,11 @@
 // each curve that runs as the contacts ask becomes a section.
 
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -291,9 +293,13 @@ bool HasStartDirections(ZIMTopRibTool& iTool) {
 
 /// The contacts, from the start to the last exit, that end on the vertex of an earlier one and so give no point of
 /// their own. The ends are read from the tool unless a reading of them is kept.
-std::vector<bool> FindDuplicateContacts(ZIMTopRibTool& iTool, ZIMTopRibNuplet& iSection, int iDirection, int iNbExits,
-                                        const std::vector<ZIMVertex*>* iKeptEnds) {
-  std::vector<bool> isDuplicate(static_cast<std::size_t>(iNbExits + 1), false);
+/// A flag for each contact, of which a section has mostly a few.
+using ContactFlags = ZIMInlineVector<bool, 8>;
+
+ContactFlags FindDuplicateContacts(ZIMTopRibTool& iTool, ZIMTopRibNuplet& iSection, int iDirection, int iNbExits,
+                                   const std::vector<ZIMVertex*>* iKeptEnds) {
+  ContactFlags isDuplicate;
+  isDuplicate.resize(static_cast<std::size_t>(iNbExits + 1), false);
   ZIMListPtrZIMVertex vertices;
   for (int contact = kInitContact; contact <= iNbExits; ++contact) {
     ZIMVertex* vertex = nullptr;
@@ -322,8 +328,9 @@ std::optional<std::pair<ZIMSurParam, ZIMSurParam>> ContactPoints(ZIMTopRibTool& 
 /// Where the intersection of two support surfaces starts: the points of the start contact and of the exits on both
 /// surfaces, each with its expected signature.
 struct StartingPoints {
-  ZIMSetOfSurParams onSurface1;
-  ZIMSetOfSurParams onSurface2;
+  /// Mostly a few.
+  ZIMInlineVector<ZIMSurParam, 8> onSurface1;
+  ZIMInlineVector<ZIMSurParam, 8> onSurface2;
   bool hasStart = false;
   std::vector<int> exits;
   std::vector<ZIMIntersectionSign> signs;
@@ -339,8 +346,8 @@ struct StartingPoints {
 /// Gathers the points of the contacts that are good topologically and valid (the start also mathematically), each box
 /// widened to hold its points.
 void GatherStartingPoints(ZIMIntRibNuplet& iSection, ZIMTopRibTool& iTool, int iDirection, int iOrientation1,
-                          int iOrientation2, const std::vector<bool>& iIsDuplicate,
-                          std::array<ZIMSurLimits, 2>& ioBoxes, StartingPoints& ioPoints) {
+                          int iOrientation2, std::span<const bool> iIsDuplicate, std::array<ZIMSurLimits, 2>& ioBoxes,
+                          StartingPoints& ioPoints) {
   const int nbExits = static_cast<int>(iIsDuplicate.size()) - 1;
   for (int contact = kInitContact; contact <= nbExits; ++contact) {
     const auto points = ContactPoints(iTool, contact);
@@ -674,7 +681,7 @@ bool ZIMIntRibNuplet::SetInitDataOnIntersection(ZIMIntersectionSurSur& ioInterse
 
   // The start data may have read the contacts' ends just before, with nothing changed since.
   const std::optional<ContactEnds> kept = TakeContactEnds(iDirection, static_cast<std::size_t>(nbExits + 1));
-  const std::vector<bool> isDuplicate =
+  const ContactFlags isDuplicate =
       FindDuplicateContacts(*tool, *this, iDirection, nbExits, kept ? &kept->ends : nullptr);
 
   ZIM_RETURN_IF_NULL(iSurface1 && iSurface2, false);
