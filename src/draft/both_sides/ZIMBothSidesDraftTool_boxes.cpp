@@ -2,8 +2,8 @@
 // section.
 
 #include <optional>
-#include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/faults.h"
 #include "draft/both_sides/ZIMBothSidesDraftTool.h"
 #include "frame/ZIMTopRibObject.h"
@@ -17,7 +17,7 @@
 bool ZIMBothSidesDraftTool::CheckBoxesInterfere(ZIMSoftwareConfiguration* /*iConfig*/, int iNbSupports,
                                                 ZIMTopRibSupport** iSupports, double iGap) {
   try {
-    std::vector<const ZIMFace*> faces;
+    ZIMInlineVector<const ZIMFace*, kMaxNbSupports> faces;
     ZIMGeoFactory* factory = nullptr;
     for (int index = 0; index < iNbSupports; ++index) {
       ZIMTopRibSupport* support = iSupports[index];
@@ -32,7 +32,8 @@ bool ZIMBothSidesDraftTool::CheckBoxesInterfere(ZIMSoftwareConfiguration* /*iCon
     if (!factory) return true;
     const double tolerance = factory->GetResolution() + iGap;
     // Faces that share an edge have boxes that meet; only the other pairs need the boxes, each asked once.
-    std::vector<std::optional<ZIMMathBox>> boxes(faces.size());
+    ZIMInlineVector<std::optional<ZIMMathBox>, kMaxNbSupports> boxes;
+    boxes.resize(faces.size());
     const auto boxOf = [&](std::size_t index) -> const ZIMMathBox& {
       if (!boxes[index]) boxes[index] = faces[index]->GetBoundingBox();
       return *boxes[index];
