@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMParamMap.h"
 
@@ -195,7 +196,8 @@ class ZIMEdgeCurveIterator {
   const ZIMEdgeCurve* _Curve;
   bool _LeafScan;
   bool _Repetitions;
-  std::vector<Entry> _Entries;
+  /// The usual few components lie inside the walk.
+  ZIMInlineVector<Entry, 4> _Entries;
   std::size_t _Position = 0;
 };
 
