@@ -296,17 +296,17 @@ bool ZIMBlendMacroTool::ShouldExtandGeoLimits(ZIMFace* iFace, int iSupport) {
     const ZIMListPtrZIMEdge* listed = chain ? chain->GetMacroEdge(false) : nullptr;
     const ZIMListPtrZIMEdge noEdges;
     const ZIMListPtrZIMEdge& chainEdges = listed ? *listed : noEdges;
-    ZIMListPtrZIMVertex chainVertices;
-    for (ZIMEdge* edge : chainEdges)
-      for (const int end : {kSideStart, kSideEnd})
-        if (ZIMVertex* vertex = edge->GetVertex(end)) chainVertices.AppendIfAbsent(vertex);
+    const auto isChainVertex = [&](const ZIMVertex* iVertex) {
+      return iVertex && std::ranges::any_of(chainEdges, [&](const ZIMEdge* iChainEdge) {
+               return iChainEdge->GetVertex(kSideStart) == iVertex || iChainEdge->GetVertex(kSideEnd) == iVertex;
+             });
+    };
     const bool farEdgesSkipped =
         !HasLevel(ZIMQRXVersionLevel_Fillet_AlwaysExtrapol20Percent_TWO, config, kLabel) && !chainEdges.IsEmpty();
 
     shouldExtend = AnyEdgeOf(iFace, [&](const ZIMEdge* iEdge) {
       if (chainEdges.Contains(iEdge)) return false;
-      if (farEdgesSkipped && !chainVertices.Contains(iEdge->GetVertex(kSideStart)) &&
-          !chainVertices.Contains(iEdge->GetVertex(kSideEnd)))
+      if (farEdgesSkipped && !isChainVertex(iEdge->GetVertex(kSideStart)) && !isChainVertex(iEdge->GetVertex(kSideEnd)))
         return false;
       ZIMFace* faces[2] = {nullptr, nullptr};
       ZIMTopTools::GetBnddFacesOnShell(iEdge, shell, body, faces, 2);
