@@ -42,9 +42,13 @@ bool IsGeoTrackDegenerate(const ZIMTopRibNuplet& iSection, int iSupport) {
 std::optional<ZIMCrvParam> FindVertexOnTrack(const ZIMVertex* iVertex, const ZIMEdgeCurve* iCurve) {
   const ZIMMacroPoint* macroPoint = iVertex ? iVertex->GetMacroPoint() : nullptr;
   if (!macroPoint) return std::nullopt;
-  const std::vector<ZIMPointOnEdgeCurve*> points = macroPoint->GetPointsOnCurve(iCurve);
-  if (points.size() != 1 || points.front()->GetEdgeCurve() != iCurve) return std::nullopt;
-  return points.front()->GetParam();
+  // The points are visited in place; only a single one answers.
+  const ZIMPointOnEdgeCurve* first = nullptr;
+  const int count = macroPoint->VisitPointsOnCurve(iCurve, [&](ZIMPointOnEdgeCurve* iPoint) {
+    if (!first) first = iPoint;
+  });
+  if (count != 1 || first->GetEdgeCurve() != iCurve) return std::nullopt;
+  return first->GetParam();
 }
 
 /// A given end vertex that lies farther than the resolution from the end of the track's curve would be left off its
