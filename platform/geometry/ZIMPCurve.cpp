@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "geometry/ZIMDerivedSurface.h"
@@ -178,41 +177,25 @@ ZIMCrvEvalLocal ZIMPCurve::Compose(const ZIMSurEvalLocal& iSurface, const ZIMPCr
   return ComposeFrom(iSurface, iCurve, iOrder);
 }
 
-namespace {
-
-/// The box of a stretch of the p-curve where it is read from the points of the stretch's ends, which iEnds gives, or
-/// from its (u, v) box, which iUVBox gives; each is asked only when the box is read from it. Nothing for a p-curve
-/// whose box is made of pieces.
-template <class Ends, class UVBox>
-std::optional<ZIMMathBox> ReadBoxFromEnds(const ZIMPCurve& iCurve, const Ends& iEnds, const UVBox& iUVBox) {
-  if (iCurve.GetMathLine()) {
-    const auto [low, high] = iEnds();
-    ZIMMathBox box;
-    box.AddInside(low);
-    box.AddInside(high);
-    return box;
-  }
+ZIMPCurve::BoxSource ZIMPCurve::GetBoxSource() const {
+  if (GetMathLine()) return BoxSource::kEnds;
   // A surface of revolution gives the tight box of a parallel or a meridian whole.
-  const auto* line = ZIMCast<ZIMPLine>(&iCurve);
-  const ZIMSurface* surface = iCurve.GetSurface();
-  if (line && line->IsIsoParametric() && ZIMRevolvedSurface::From(surface)) return surface->GetBox(iUVBox());
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<ZIMMathBox> ZIMPCurve::GetBoxFromEnds(const ZIMMathPoint& iLow, const ZIMMathPoint& iHigh,
-                                                    const ZIMSurLimits& iUVBox) const {
-  return ReadBoxFromEnds(
-      *this, [&] { return std::pair(iLow, iHigh); }, [&] { return iUVBox; });
+  const auto* line = ZIMCast<ZIMPLine>(this);
+  if (line && line->IsIsoParametric() && ZIMRevolvedSurface::From(_Surface)) return BoxSource::kUVBox;
+  return BoxSource::kPieces;
 }
 
 ZIMMathBox ZIMPCurve::GetBox(const ZIMCrvLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
-  const std::optional<ZIMMathBox> box = ReadBoxFromEnds(
-      *this, [&] { return std::pair(EvalPoint(iLimits.GetLow()), EvalPoint(iLimits.GetHigh())); },
-      [&] { return GetUVBox(iLimits); });
-  if (box) return *box;
+  switch (GetBoxSource()) {
+    case BoxSource::kEnds: return GetBoxOfEnds(EvalPoint(iLimits.GetLow()), EvalPoint(iLimits.GetHigh()));
+    case BoxSource::kUVBox: return _Surface->GetBox(GetUVBox(iLimits));
+    case BoxSource::kPieces: break;
+  }
+  return GetBoxOfPieces(iLimits);
+}
+
+ZIMMathBox ZIMPCurve::GetBoxOfPieces(const ZIMCrvLimits& iLimits) const {
   return GetPiecesBox(*this, iLimits, [&] {
     ZIMMathBox pieces;
     for (int piece = 0; piece < kBoxPieces; ++piece) {

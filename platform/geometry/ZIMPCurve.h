@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "geometry/ZIMCurve.h"
@@ -45,12 +44,20 @@ class ZIMPCurve : public ZIMCurve {
 
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
-  /// What GetBox here gives of a stretch that is not empty, where it is read from the points at the low and the high
-  /// value of the stretch's limits and from its GetUVBox alone, as their evaluations give them: for a straight p-curve,
-  /// and a parallel or a meridian of a surface of revolution. Nothing for another p-curve, nor for a kind whose own
-  /// GetBox works it out otherwise, which is not asked.
-  std::optional<ZIMMathBox> GetBoxFromEnds(const ZIMMathPoint& iLow, const ZIMMathPoint& iHigh,
-                                           const ZIMSurLimits& iUVBox) const;
+  /// What GetBox here reads the box of a stretch from: the points at the low and the high value of its limits, for a
+  /// straight p-curve, as GetBoxOfEnds gives it; the stretch's GetUVBox, for a parallel or a meridian of a surface of
+  /// revolution, whose box over it the surface gives; else the surface's boxes of its pieces. For a caller that works
+  /// out the points or the (u, v) box anyway, of a kind that does not override GetBox.
+  enum class BoxSource { kEnds, kUVBox, kPieces };
+  BoxSource GetBoxSource() const;
+  static ZIMMathBox GetBoxOfEnds(const ZIMMathPoint& iLow, const ZIMMathPoint& iHigh) {
+    ZIMMathBox box;
+    box.AddInside(iLow);
+    box.AddInside(iHigh);
+    return box;
+  }
+  /// The same for BoxSource::kPieces, of a stretch that is not empty.
+  ZIMMathBox GetBoxOfPieces(const ZIMCrvLimits& iLimits) const;
   std::vector<double> GetBreaks(const ZIMCrvLimits& iLimits) const override;
   void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
 

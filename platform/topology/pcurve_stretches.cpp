@@ -54,14 +54,23 @@ struct RememberedStretches : ZIMFactoryState {
 
 ZIMPCurveStretch MakeStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
-  ZIMPCurveStretch stretch{{}, iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low), iPCurve->EvalPoint(high)};
+  if (!iPCurve->IsATypeOf(kPLineType) || iLimits.IsEmpty())
+    return {iPCurve->GetBox(iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low), iPCurve->EvalPoint(high)};
   // A p-line's box is read from the points of its ends or from its (u, v) box, where it is straight or an iso-line of a
-  // surface of revolution: those just worked out give it.
-  const std::optional<ZIMMathBox> box = iPCurve->IsATypeOf(kPLineType) && !iLimits.IsEmpty()
-                                            ? iPCurve->GetBoxFromEnds(stretch.low, stretch.high, stretch.uvBox)
-                                            : std::nullopt;
-  stretch.box = box ? *box : iPCurve->GetBox(iLimits);
-  return stretch;
+  // surface of revolution: those worked out for the stretch give it, in the order in which the box would ask them.
+  switch (iPCurve->GetBoxSource()) {
+    case ZIMPCurve::BoxSource::kEnds: {
+      const ZIMMathPoint start = iPCurve->EvalPoint(low), end = iPCurve->EvalPoint(high);
+      return {ZIMPCurve::GetBoxOfEnds(start, end), iPCurve->GetUVBox(iLimits), start, end};
+    }
+    case ZIMPCurve::BoxSource::kUVBox: {
+      const ZIMSurLimits uvBox = iPCurve->GetUVBox(iLimits);
+      return {iPCurve->GetSurface()->GetBox(uvBox), uvBox, iPCurve->EvalPoint(low), iPCurve->EvalPoint(high)};
+    }
+    case ZIMPCurve::BoxSource::kPieces: break;
+  }
+  return {iPCurve->GetBoxOfPieces(iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low),
+          iPCurve->EvalPoint(high)};
 }
 
 /// What is kept of that stretch; null for a stretch of a modifiable p-curve beyond its maximal limits, which growing it

@@ -485,10 +485,8 @@ TEST_F(Shapes, IsoLinesOfSurfacesOfRevolutionHaveTightBoxes) {
     const ZIMMathBox box = line->GetBox(limits);
     EXPECT_TRUE(box.IsContaining(sampled.GetLow(), 1e-9) && box.IsContaining(sampled.GetHigh(), 1e-9));
     EXPECT_TRUE(sampled.IsContaining(box.GetLow(), 1e-3) && sampled.IsContaining(box.GetHigh(), 1e-3));
-    // A face border reads the same box from the stretch's (u, v) box that it has worked out.
-    EXPECT_EQ(line->GetBoxFromEnds(line->EvalPoint(limits.GetLow()), line->EvalPoint(limits.GetHigh()),
-                                   line->GetUVBox(limits)),
-              box);
+    // A face border takes the box from the stretch's (u, v) box that it works out anyway.
+    EXPECT_EQ(line->GetBoxSource(), ZIMPCurve::BoxSource::kUVBox);
   }
 }
 
