@@ -117,7 +117,10 @@ void ZIMGeometry::LoseUse(ZIMRemoveMode iUserMode) {
 
 void ZIMGeometry::Freeze() {
   if (std::exchange(_IsFrozen, true)) return;
-  VisitUsed([](ZIMGeometry* iUsed) { iUsed->Freeze(); });
+  // Most of what a result reaches was frozen before, with all that it reaches.
+  VisitUsed([](ZIMGeometry* iUsed) {
+    if (!iUsed->_IsFrozen) iUsed->Freeze();
+  });
   OnFrozen();
 }
 
