@@ -266,6 +266,12 @@ class RememberedWalk final : public ZIMQRXJournalIndex::Memo {
 class LastsByPass {
  public:
   LastsByPass(std::span<ZIMGeometry* const> iObjects, Request iRequest) : _Request(iRequest) {
+    // Each object asked starts a walk of its own: room for them all is made at once.
+    if (iObjects.size() > kFew) {
+      _Named.reserve(iObjects.size());
+      _Stops.reserve(iObjects.size());
+      _NamedIndex.Prepare(iObjects.size());
+    }
     for (std::size_t walk = 0; walk < iObjects.size(); ++walk)
       if (iObjects[walk]) Reach(walk, iObjects[walk]);
   }
