@@ -225,9 +225,7 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
 }
 
 bool ZIMQRXJournalList::CanHandOverWhole(const ZIMQRXJournalList& iTarget) const {
-  if (!_Index || !iTarget._Entries.empty() || !iTarget._Nestings.empty()) return false;
-  // A target that its next question would answer by one pass, with no index, keeps doing so.
-  if (!iTarget._Index && !iTarget._IsAsked) return false;
+  if (!iTarget._Entries.empty() || !iTarget._Nestings.empty() || (iTarget._Index && !_Index)) return false;
   return std::ranges::all_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
     const ZIMQRXJournalItem& item = static_cast<const ZIMQRXJournalItem&>(*iEntry);
     return item.IsActive() && IsWritten(item.GetType(), item.GetFirstObjs(), item.GetLastObjs());
@@ -238,7 +236,7 @@ void ZIMQRXJournalList::HandOverWhole(ZIMQRXJournalList& ioTarget) {
   // Each item keeps its place, so that the index, which names items by place, holds for the target as it is.
   ioTarget._Entries = std::exchange(_Entries, {});
   for (const auto& entry : ioTarget._Entries) static_cast<ZIMQRXJournalItem&>(*entry)._Owner = &ioTarget;
-  ioTarget._Index = std::move(_Index);
+  if (_Index && (ioTarget._Index || ioTarget._IsAsked)) ioTarget._Index = std::move(_Index);
   ZIMQRXJournalIndex::CountChange();
   DropIndexes();
 }

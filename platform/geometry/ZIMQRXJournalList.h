@@ -127,10 +127,11 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// Report, of lists that hold no null and nothing twice, as an item's own: they are taken as they are.
   void ReportClean(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
                    const ZIMListPtrZIMGeometry& iResults, Info iInfo);
-  /// Whether HandOver may give the target this journal's entries and index as they stand: the target is empty, nested
-  /// in no other and would ask an index at its next question, and none of the entries would be left out.
+  /// Whether HandOver may give the target this journal's entries as they stand: the target is empty and nested in no
+  /// other, it has no index unless this journal has one, and none of the entries would be left out.
   bool CanHandOverWhole(const ZIMQRXJournalList& iTarget) const;
-  /// HandOver when CanHandOverWhole: the target's own index, of nothing, goes.
+  /// HandOver when CanHandOverWhole. The index goes along to a target that would ask one at its next question, in place
+  /// of the target's own, of nothing; a target that would answer it by one pass, with no index, keeps doing so.
   void HandOverWhole(ZIMQRXJournalList& ioTarget);
   /// A new item at the end, naming nothing yet.
   ZIMQRXJournalItem& AppendItem(ZIMQRXJournal::Type iType, Info iInfo);

@@ -476,9 +476,10 @@ TEST_F(Journal, AMergeHandsAFlatJournalOverAndCopiesANestedOne) {
   EXPECT_EQ(Lasts(*outer, 'd'), "e");
 }
 
-// An empty official journal that was asked before takes an indexed private journal's items where they stand, with its
-// index: it answers as if they had been written in it, and hears of what is written or edited in it afterwards.
-TEST_F(Journal, AnEmptyAskedJournalTakesAnIndexedOneWhole) {
+// An empty official journal takes a private journal's items where they stand, with the private index if it was asked
+// before: it answers as if they had been written in it, by a pass or from an index, and hears of what is written or
+// edited in it afterwards.
+TEST_F(Journal, AnEmptyJournalTakesAnotherWhole) {
   const auto second = [](ZIMQRXJournalList& ioJournal) { return ioJournal.GetItems()[2]; };
   const struct {
     const char* name;
@@ -497,18 +498,32 @@ TEST_F(Journal, AnEmptyAskedJournalTakesAnIndexedOneWhole) {
        'a', "b"},
   };
   for (const auto& [name, edit, text, asked, lasts] : rows) {
-    const auto official = Make("");
-    EXPECT_EQ(Lasts(*official, 'a'), "a") << name;
-    const auto flat = Make("a>b b/cd");
-    // Asked twice, so that the second question builds its index.
-    EXPECT_EQ(Lasts(*flat, 'a'), "cd") << name;
-    EXPECT_EQ(Lasts(*flat, 'b'), "cd") << name;
-    UpdateOfficialJournalWithPrivate(official.get(), flat.get(), false);
-    EXPECT_EQ(Text(*flat), "") << name;
-    EXPECT_EQ(Lasts(*flat, 'a'), "a") << name;
-    edit(*official);
-    EXPECT_EQ(Text(*official), text) << name;
-    EXPECT_EQ(Lasts(*official, asked), lasts) << name;
+    // The official journal is never asked, asked once, or asked twice, so that the second question builds an index of
+    // nothing.
+    for (const int nbOfficialQuestions : {0, 1, 2}) {
+      for (const bool isPrivateIndexed : {true, false}) {
+        SCOPED_TRACE(std::string(name) + ", official asked " + std::to_string(nbOfficialQuestions) + " times" +
+                     (isPrivateIndexed ? ", from an indexed journal" : ", from a journal with no index"));
+        const auto official = Make("");
+        for (const char question : std::string("ab").substr(0, nbOfficialQuestions))
+          EXPECT_EQ(Lasts(*official, question), std::string(1, question));
+        const auto flat = Make("a>b b/cd");
+        // Asked twice, so that the second question builds its index.
+        if (isPrivateIndexed) {
+          EXPECT_EQ(Lasts(*flat, 'a'), "cd");
+          EXPECT_EQ(Lasts(*flat, 'b'), "cd");
+        }
+        UpdateOfficialJournalWithPrivate(official.get(), flat.get(), false);
+        EXPECT_EQ(Text(*flat), "");
+        EXPECT_EQ(Lasts(*flat, 'a'), "a");
+        edit(*official);
+        EXPECT_EQ(Text(*official), text);
+        EXPECT_EQ(Lasts(*official, asked), lasts);
+        // Asked again past an item about other objects, from an index where the first question may have made none.
+        Write(*official, "x>y");
+        EXPECT_EQ(Lasts(*official, asked), lasts);
+      }
+    }
   }
 }
 
