@@ -76,6 +76,14 @@ std::size_t RoomFor(const ZIMListPtrZIMQRXJournalItem& iItems) {
   return room;
 }
 
+/// The slots of an open-addressed table of objects: at most half of them are taken.
+std::size_t SlotsFor(std::size_t iRoom) { return std::bit_ceil(2 * iRoom + 2); }
+/// The high bits of the address are mixed into the low ones.
+std::size_t Spread(const ZIMGeometry* iObject) {
+  const std::size_t address = std::hash<const ZIMGeometry*>{}(iObject);
+  return (address * 0x9E3779B97F4A7C15ull) >> 20 ^ address;
+}
+
 /// What a pass keeps about each object that the items name. The objects lie in the slots of an open-addressed table
 /// beside the places of their values, so that a look-up compares objects without reading the values; the values are
 /// made at once, for as many objects as there is room for, and stay where they are.
@@ -101,13 +109,6 @@ class ObjectTable {
     std::size_t value = 0;
   };
 
-  /// At most half the slots are taken.
-  static std::size_t SlotsFor(std::size_t iRoom) { return std::bit_ceil(2 * iRoom + 2); }
-  /// The high bits of the address are mixed into the low ones.
-  static std::size_t Spread(const ZIMGeometry* iObject) {
-    const std::size_t address = std::hash<const ZIMGeometry*>{}(iObject);
-    return (address * 0x9E3779B97F4A7C15ull) >> 20 ^ address;
-  }
   Value& Enter(Slot& ioSlot, const ZIMGeometry* iObject) {
     ZIM_ASSERT(_NbEntered < _Values.size());
     ioSlot = {iObject, _NbEntered++};
@@ -128,7 +129,6 @@ struct Places {
 /// What becomes of an object in the journal being compacted.
 struct Fate {
   int firstMade = kNever, lastMade = kNever, lastReplaced = kNever;
-  bool isReplacedAgain = false;
   bool isDeleted = false;
   bool isMadeFromNothing = false;
 
@@ -274,30 +274,11 @@ class Compaction {
         _Output(static_cast<std::size_t>(iItems.Size()), _Objects, iMemory) {
     _Ancestries.reserve(static_cast<std::size_t>(iItems.Size()));
     LookUpFates(iRoom);
-    for (int index = 0; index < iItems.Size(); ++index) NoteFates(index);
-  }
-
-  /// Whether Run would give the items back as they are: each is a creation of one object or a replacement of the type
-  /// that the pass gives it, no object is made by two items or replaced by two, and none that an item replaces is made
-  /// by any. Then no event joins another and none is traced back over an intermediate.
-  bool LeavesItemsAsTheyAre() const {
-    const int count = _Items.Size();
-    for (int index = 0; index < count; ++index) {
-      const Written event = At(index);
-      if (event.IsCreation() ? event.type != kCreation || event.results.Size() != 1
-                             : !event.IsReplacement() || event.sources.IsEmpty() ||
-                                   event.type != ReplacementType(event.type, event.sources, event.results))
-        return false;
-      for (const Fate* fate : SourceFates(index))
-        if (fate->isReplacedAgain || (fate->lastReplaced != kNever && fate->lastMade != kNever)) return false;
-      for (const Fate* fate : ResultFates(index))
-        if (fate->firstMade != fate->lastMade || fate->lastReplaced != kNever) return false;
-    }
-    return true;
   }
 
   Events Run() {
     const int count = _Items.Size();
+    for (int index = 0; index < count; ++index) NoteFates(index);
     Table<Ancestry> ancestries(_Memory);
     ancestries.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) ancestries.push_back(TraceBack(index));
@@ -338,10 +319,7 @@ class Compaction {
     const Written event = At(iIndex);
     if (event.type == kCopy) return;
     for (Fate* fate : SourceFates(iIndex)) {
-      if (event.IsReplacement()) {
-        fate->isReplacedAgain = fate->isReplacedAgain || fate->lastReplaced != kNever;
-        fate->lastReplaced = iIndex;
-      }
+      if (event.IsReplacement()) fate->lastReplaced = iIndex;
       fate->isDeleted = fate->isDeleted || event.type == kDeletion;
     }
     for (Fate* fate : ResultFates(iIndex)) {
@@ -490,6 +468,35 @@ class Compaction {
   Output _Output;
 };
 
+/// Whether a compaction would give the items back as they stand: each is a creation of one object or a replacement of
+/// the type that the pass gives it, no object is made by two items or replaced by two, and none that an item replaces
+/// is made by any. Then no event joins another and none is traced back over an intermediate. The first item that tells
+/// otherwise ends the look.
+bool IsCompact(const ZIMListPtrZIMQRXJournalItem& iItems, std::size_t iRoom, Memory iMemory) {
+  // Each object that an item makes or replaces, once it is met, in an open-addressed table of them alone.
+  Table<const ZIMGeometry*> met(SlotsFor(iRoom), nullptr, iMemory);
+  const std::size_t mask = met.size() - 1;
+  const auto isMetAgain = [&](const ZIMGeometry* iObject) {
+    for (std::size_t place = Spread(iObject) & mask;; place = (place + 1) & mask) {
+      if (met[place] == iObject) return true;
+      if (!met[place]) {
+        met[place] = iObject;
+        return false;
+      }
+    }
+  };
+  for (const ZIMQRXJournalItem* item : iItems) {
+    const Written event(*item);
+    if (event.IsCreation() ? event.type != kCreation || event.results.Size() != 1
+                           : !event.IsReplacement() || event.sources.IsEmpty() ||
+                                 event.type != ReplacementType(event.type, event.sources, event.results))
+      return false;
+    if (event.IsReplacement() && std::ranges::any_of(event.sources, isMetAgain)) return false;
+    if (std::ranges::any_of(event.results, isMetAgain)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ZIMQRXJournalList::Tass() {
@@ -498,13 +505,13 @@ void ZIMQRXJournalList::Tass() {
   // could, at the places where the events before it were written.
   std::array<std::byte, kStackRoom> room;
   std::pmr::monotonic_buffer_resource memory(room.data(), room.size());
-  Compaction compaction(items, RoomFor(items), &memory);
+  const std::size_t nbNamed = RoomFor(items);
   // Most journals of a run are written compact: their items stay, as a second call leaves them.
   const bool isFlat = std::ranges::equal(_Entries, items, [](const auto& iEntry, const ZIMQRXJournalItem* iItem) {
     return iEntry.get() == static_cast<const ZIMQRXJournalEntry*>(iItem);
   });
-  if (isFlat && compaction.LeavesItemsAsTheyAre()) return DropIndexes();
-  const Events compacted = compaction.Run();
+  if (isFlat && IsCompact(items, nbNamed, &memory)) return DropIndexes();
+  const Events compacted = Compaction(items, nbNamed, &memory).Run();
 
   DropIndexes();
   DetachNested();
