@@ -633,13 +633,13 @@ class TrackClassifier {
   /// iHeldAtEnds tells the ends of the track whose stations hold a contact.
   Stations IntersectBorder(const std::array<bool, 2>& iHeldAtEnds) {
     Stations meetings;
-    const ZIMMathBox& trackBox = _Placed.box;
+    const ZIMMathBox& trackBox = _Placed.GetBox();
     const std::optional<Conic> conic =
         _Span.low < _Span.high && !IsStraightOnPlane(_Track) ? GetConic(_Track) : std::nullopt;
     const TangencyAtEnd tangencies(_Track, _Limits, trackBox, iHeldAtEnds, _Points, conic);
     const CrossingAtCorner corners(_Track, _Limits, trackBox, iHeldAtEnds, _Points, conic);
     const StraightCrossing crossings(_Track, _Limits, trackBox, _Points);
-    for (const Arc* arc : _Placed.arcsNear) {
+    for (const Arc* arc : _Placed.GetArcsNear()) {
       if (arc->isDegenerate) continue;
       // The arc's box holds all that is within its tolerance of it. A contact at an end of the track may be plain.
       std::optional<ZIMCurveContact> atEnd = tangencies.Find(*arc);
@@ -783,7 +783,7 @@ class TrackClassifier {
   bool IsCrossedOnce(const Station& iStation) const {
     if (!iStation.isCrossing || !iStation.contact || iStation.contact->end != 0) return false;
     const ZIMEdge* edge = iStation.contact->arc->edge;
-    return std::ranges::count(_Placed.arcsNear, edge, &Arc::edge) == 1;
+    return std::ranges::count(_Placed.GetArcsNear(), edge, &Arc::edge) == 1;
   }
 
   /// A station between two stretches outside, or along one edge, separates nothing and is dropped. Beyond a lone
@@ -923,6 +923,8 @@ class KeptPlacings : public ZIMFactoryState {
     entry.key = iKey;
     entry.placing = iPlacing;
     entry.corners = iCorners;
+    entry.edgesNear.clear();
+    for (const Arc* arc : iTrack.GetArcsNear()) entry.edgesNear.push_back(arc->edge);
   }
 
   void OnCollect(const ZIMGeoFactory&) override {
@@ -945,6 +947,8 @@ class KeptPlacings : public ZIMFactoryState {
     Key key{};
     Placing placing;
     ReadCorners corners;
+    /// The edges of the arcs near the track: those of a track of the same key, whose box is the same.
+    ZIMInlineVector<const ZIMEdge*, 4> edgesNear;
   };
 
   /// The border keeps no places of vertices, which move in place without its edges changing, but a placing reads those
@@ -957,7 +961,7 @@ class KeptPlacings : public ZIMFactoryState {
     if (!ZIMShapeEdits::IsAnyChangedSince(iTrack.pcurve, moment)) return true;
     const auto areLinksUnchanged = [&](bool iWithVertices) {
       return std::ranges::all_of(
-          iTrack.arcsNear, [&](const Arc* iArc) { return iArc->edge->AreLinksUnchangedSince(moment, iWithVertices); });
+          iEntry.edgesNear, [&](const ZIMEdge* iEdge) { return iEdge->AreLinksUnchangedSince(moment, iWithVertices); });
     };
     // Vertices that keep their points and curves keep their places.
     if (areLinksUnchanged(true)) return true;
@@ -1156,13 +1160,21 @@ std::optional<ZIMTrackOnFace> ZIMTrackOnFace::Of(const ZIMEdge* iEdge, const ZIM
   track.pcurve = iEdge ? iEdge->GetPCurve(iFace, kSideUnknown, &track.orientation, &track.low, &track.high) : nullptr;
   if (!track.pcurve) return std::nullopt;
   track.border = ZIMFaceBorder::Of(iFace);
-  track.box = track.pcurve->GetBox(ZIMCrvLimits(track.low, track.high));
-  track.arcsNear = track.border->GetArcsNear(track.box);
   return track;
 }
 
+const ZIMMathBox& ZIMTrackOnFace::GetBox() const {
+  if (!_Box) _Box = pcurve->GetBox(ZIMCrvLimits(low, high));
+  return *_Box;
+}
+
+const ZIMFaceBorder::ArcsNear& ZIMTrackOnFace::GetArcsNear() const {
+  if (!_ArcsNear) _ArcsNear = border->GetArcsNear(GetBox());
+  return *_ArcsNear;
+}
+
 bool ZIMTrackOnFace::IsInside() const {
-  return arcsNear.empty() && border->Encloses(pcurve->EvalSurParam(ZIMCrvParam(0.5, low, high)));
+  return GetArcsNear().empty() && border->Encloses(pcurve->EvalSurParam(ZIMCrvParam(0.5, low, high)));
 }
 
 std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<short>* oSides,
