@@ -97,14 +97,19 @@ struct ItemAllocator {
   }
 };
 
-bool HasObject(const ZIMListPtrZIMGeometry& iObjects) {
+/// Whether the lists of an item, of a compaction or of a copy hold nulls: those hold none, and name an object unless
+/// they are empty.
+enum class Nulls { kNone, kMaybe };
+
+bool HasObject(const ZIMListPtrZIMGeometry& iObjects, Nulls iNulls) {
+  if (iNulls == Nulls::kNone) return !iObjects.IsEmpty();
   return std::ranges::any_of(iObjects, [](const ZIMGeometry* object) { return object != nullptr; });
 }
 
 /// A deletion or a creation of nothing is no item.
-bool IsWritten(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
-               const ZIMListPtrZIMGeometry& iResults) {
-  return HasObject(iResults) || (!ZIMQRXJournal::IsCreation(iType) && HasObject(iSources));
+bool IsWritten(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults,
+               Nulls iNulls = Nulls::kNone) {
+  return HasObject(iResults, iNulls) || (!ZIMQRXJournal::IsCreation(iType) && HasObject(iSources, iNulls));
 }
 
 /// The room that a journal takes with its first item: most take a few dozen, and growing by doubling from one would
@@ -150,7 +155,7 @@ ZIMQRXJournalList::~ZIMQRXJournalList() { DetachNested(); }
 
 void ZIMQRXJournalList::Report(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
                                const ZIMListPtrZIMGeometry& iResults, Info iInfo) {
-  if (IsWritten(iType, iSources, iResults)) AppendItem(iType, iInfo).SetObjects(iSources, iResults);
+  if (IsWritten(iType, iSources, iResults, Nulls::kMaybe)) AppendItem(iType, iInfo).SetObjects(iSources, iResults);
 }
 
 void ZIMQRXJournalList::ReportClean(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
