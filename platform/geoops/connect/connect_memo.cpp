@@ -1,6 +1,7 @@
 #include "geoops/connect/connect_memo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "geometry/ZIMGeoFactory.h"
@@ -10,10 +11,13 @@ namespace {
 
 /// Enough for the sections of one packet of ribbons.
 constexpr std::size_t kMaxKept = 256;
+/// Of those, how many the next packets and fillets may find again, on frozen geometry alone; past them all go.
+constexpr std::size_t kMaxKeptBeyond = 32;
 
 class ConnectMemo : public ZIMFactoryState {
  public:
   struct Entry {
+    std::uint64_t hash;
     ZIMConnectMemoKey key;
     ZIMKeptConnect found;
   };
@@ -21,12 +25,29 @@ class ConnectMemo : public ZIMFactoryState {
   int depth = 0;
   std::vector<Entry> entries;
 
-  /// Collecting may free what the kept paths read; nothing is kept outside a scope anyway.
+  /// Collecting may free what the kept paths read.
   void OnCollect(const ZIMGeoFactory&) override { entries.clear(); }
 };
 
+/// Of the objects, which tell apart the connects of different supports by one comparison.
+std::uint64_t HashOf(const ZIMConnectMemoKey& iKey) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = iKey.objects.size();
+  for (const ZIMGeometry* object : iKey.objects) hash = (hash ^ reinterpret_cast<std::uintptr_t>(object)) * kMultiplier;
+  return hash;
+}
+
+/// A connect on frozen surfaces and curves, which no edit of a fillet changes but the relinking of a frozen place, is
+/// found again by a fillet made again on the same body, as a drag of the radius makes it.
+bool IsOnFrozenAlone(const ZIMConnectMemoKey& iKey) {
+  return std::ranges::none_of(iKey.objects,
+                              [](const ZIMGeometry* iObject) { return iObject && iObject->IsModifiable(); });
+}
+
 bool IsUnchangedSince(const ZIMConnectMemoKey& iKey, const ZIMShapeMoment& iMoment) {
-  if (iKey.objects.empty() || ZIMShapeEdits::IsReshapedSince(iKey.objects.front(), iMoment)) return false;
+  if (iKey.objects.empty() || ZIMShapeEdits::IsReshapedSince(iKey.objects.front(), iMoment) ||
+      ZIMShapeEdits::IsFrozenPlaceRelinkedSince(iKey.objects.front(), iMoment))
+    return false;
   return std::ranges::none_of(
       iKey.objects, [&](const ZIMGeometry* iObject) { return ZIMShapeEdits::IsRelinkedSince(iObject, iMoment); });
 }
@@ -40,7 +61,10 @@ ZIMConnectMemoScope::ZIMConnectMemoScope(ZIMGeoFactory* iFactory) : _Factory(iFa
 ZIMConnectMemoScope::~ZIMConnectMemoScope() {
   if (!_Factory) return;
   ConnectMemo& memo = _Factory->GetState<ConnectMemo>();
-  if (--memo.depth == 0) std::vector<ConnectMemo::Entry>().swap(memo.entries);
+  if (--memo.depth > 0) return;
+  // In place, so that the entries kept from before move no more than the new ones do.
+  std::erase_if(memo.entries, [](const ConnectMemo::Entry& iEntry) { return !IsOnFrozenAlone(iEntry.key); });
+  if (memo.entries.size() > kMaxKeptBeyond) std::vector<ConnectMemo::Entry>().swap(memo.entries);
 }
 
 bool IsConnectMemoOn(ZIMGeoFactory* iFactory) { return iFactory && iFactory->GetState<ConnectMemo>().depth > 0; }
@@ -49,8 +73,9 @@ const ZIMKeptConnect* FindKeptConnect(ZIMGeoFactory* iFactory, const ZIMConnectM
   if (!iFactory) return nullptr;
   ConnectMemo& memo = iFactory->GetState<ConnectMemo>();
   if (memo.depth == 0) return nullptr;
+  const std::uint64_t hash = HashOf(iKey);
   for (const ConnectMemo::Entry& entry : memo.entries) {
-    if (entry.key.values == iKey.values && entry.key.objects == iKey.objects &&
+    if (entry.hash == hash && entry.key.objects == iKey.objects && entry.key.values == iKey.values &&
         IsUnchangedSince(iKey, entry.key.moment))
       return &entry.found;
   }
@@ -61,5 +86,6 @@ void KeepConnect(ZIMGeoFactory* iFactory, ZIMConnectMemoKey iKey, ZIMKeptConnect
   if (!iFactory || iKey.objects.empty()) return;
   ConnectMemo& memo = iFactory->GetState<ConnectMemo>();
   if (memo.depth == 0 || memo.entries.size() >= kMaxKept) return;
-  memo.entries.push_back({std::move(iKey), std::move(iFound)});
+  const std::uint64_t hash = HashOf(iKey);
+  memo.entries.push_back({hash, std::move(iKey), std::move(iFound)});
 }
