@@ -12,8 +12,8 @@ class ZIMGeometry;
 
 /// While one lives, a connect of the factory that is run again on the same inputs, with the same limits and seeds, on
 /// geometry that has not changed since, takes the chains of closed forms that the first run found. Scopes nest; when
-/// the outermost one ends, the chains are let go but for the latest few on frozen geometry alone, which a later scope
-/// finds again until the factory collects.
+/// the outermost one ends, the chains are let go but for those on frozen geometry alone, which a later scope finds
+/// again until the factory collects; past a few dozen, those go too.
 class ZIMConnectMemoScope {
  public:
   explicit ZIMConnectMemoScope(ZIMGeoFactory* iFactory);
