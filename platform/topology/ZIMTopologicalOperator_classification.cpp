@@ -678,10 +678,13 @@ class TrackClassifier {
     const double tolerance = std::max(iFirst.contact ? iFirst.contact->arc->tolerance : 0,
                                       iSecond.contact ? iSecond.contact->arc->tolerance : 0);
     const ZIMCrvParam middle(0.5, iFirst.param, iSecond.param);
-    const ZIMMathPoint point = _Points.At(middle.GetValue());
-    const double length =
-        point.DistanceTo(_Points.At(iFirst.param.GetValue())) + point.DistanceTo(_Points.At(iSecond.param.GetValue()));
-    if (length <= tolerance) return true;
+    const ZIMMathPoint first = _Points.At(iFirst.param.GetValue());
+    const ZIMMathPoint second = _Points.At(iSecond.param.GetValue());
+    // The way through the middle is no shorter than the chord, which rounding cannot make it by that share.
+    if (!(first.DistanceTo(second) > (1 + kChordRounding) * tolerance)) {
+      const ZIMMathPoint point = _Points.At(middle.GetValue());
+      if (point.DistanceTo(first) + point.DistanceTo(second) <= tolerance) return true;
+    }
     if (!iFirst.contact || !iSecond.contact || FindOverlap(middle)) return false;
     const std::optional<Contact> contact = FindContact(middle);
     if (!contact) return false;
@@ -812,6 +815,8 @@ class TrackClassifier {
 
   /// The middle of a stretch is asked for once when two stations may be one, and again when the stretch is classed.
   static constexpr std::size_t kKeptContacts = 4;
+  /// Far more than the rounding of three distances, far less than what tells two stations apart.
+  static constexpr double kChordRounding = 1e-9;
 
   const ZIMFaceBorder& _Border;
   const ZIMPCurve* _Track;
