@@ -29,7 +29,15 @@ void Attempt(const Step& iStep) noexcept {
 
 }  // namespace
 
-ZIMTopRibNuplet::ZIMTopRibNuplet(int iNbSupports) : _Slots(iNbSupports) {}
+ZIMTopRibNuplet::ZIMTopRibNuplet(int iNbSupports) {
+  const auto count = static_cast<std::size_t>(iNbSupports);
+  if (count <= _UsualSlots.size()) {
+    _Slots = std::span(_UsualSlots.data(), count);
+    return;
+  }
+  _MoreSlots = std::make_unique<Slot[]>(count);
+  _Slots = std::span(_MoreSlots.get(), count);
+}
 
 ZIMTopRibNuplet::~ZIMTopRibNuplet() {
   Attempt([this] { DeleteExtrapolationRibbons(); });

@@ -729,7 +729,10 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   void DisplayAsExtra();
 
-  std::vector<Slot> _Slots;
+  /// The slots of the usual two supports lie inside the section; those of more are made apart.
+  std::array<Slot, 2> _UsualSlots;
+  std::unique_ptr<Slot[]> _MoreSlots;
+  std::span<Slot> _Slots;
   ZIMTopRibTool* _Tool = nullptr;
   /// Its place among the macro tool's sections.
   int _LinkIndex = 0;
