@@ -1,7 +1,6 @@
 // The relimitation sections that a blend section lays along the border between a blend face and a support.
 
-#include <vector>
-
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "fillet/blend/ZIMBlendGeoNuplet.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
@@ -24,6 +23,8 @@ struct Candidate {
   int orientation = 1;
   ZIMTopRibSupport* support = nullptr;
 };
+/// The section's own track, or the few edges of a filled zone.
+using Candidates = ZIMInlineVector<Candidate, 4>;
 
 constexpr int kRlmSupportType = 1;
 
@@ -41,7 +42,7 @@ struct RlmBorder {
 /// on the side out only from a later one), the fill's edges with their cells, faces, orientations and supports;
 /// oIsInZone tells the second. False, reported, when the fill's lists disagree.
 bool GatherCandidates(ZIMBlendNuplet& iSection, const RlmBorder& iBorder, ZIMTopRibUnTwist* iUnTwist, int iNupletIndex,
-                      int iOrientation, const ZIMSoftwareConfiguration* iConfig, std::vector<Candidate>& oCandidates,
+                      int iOrientation, const ZIMSoftwareConfiguration* iConfig, Candidates& oCandidates,
                       bool& oIsInZone) {
   int kind = 0;
   const int zone = iUnTwist ? iUnTwist->IsNupletInTwist(iNupletIndex, &kind) : 0;
@@ -160,7 +161,7 @@ bool ZIMBlendNuplet::CreateNupletOfRlm(int iSupport, int iSurface, short iConvex
   ZIMCell* track = GetTrack(iSupport);
   const RlmBorder border{iSupport, track, supportCell, GetFace(left, right, track), support, supportOrientation};
 
-  std::vector<Candidate> candidates;
+  Candidates candidates;
   bool isInZone = false;
   if (!GatherCandidates(*this, border, iUnTwist, iNupletIndex, iOrientation, config, candidates, isInZone))
     return false;
