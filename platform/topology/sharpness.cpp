@@ -888,10 +888,19 @@ short EvalTurn(const std::optional<ZIMVertexTurns::Leaving>& iFirst,
                const std::optional<ZIMVertexTurns::Leaving>& iSecond, double* oAngle, short* oOrientation,
                double iTolerance) {
   if (!iFirst || !iSecond) return kUnknownSharpness;
-  double angle = (-iFirst->direction).GetAngleTo(iSecond->direction);
+  const ZIMMathVector arriving = -iFirst->direction;
+  const bool isThrough = iFirst->side == kSideUnknown || iSecond->side == kSideUnknown;
+  // Asked for the kind alone, it is the verdict of IsParallel to the bit, which takes the lesser of the angle and its
+  // difference from pi, as a turn through the vertex does. Any other turn is smooth only below a quarter turn, where
+  // the angle is the lesser: one whose cosine is negative is sharp.
+  if (!oAngle && !oOrientation && iTolerance < ZIMPIBY2) {
+    if (!isThrough && Dot(arriving, iSecond->direction) < 0) return kSharp;
+    return arriving.IsParallel(iSecond->direction, iTolerance) ? kSmooth : kSharp;
+  }
+  double angle = arriving.GetAngleTo(iSecond->direction);
   bool runsOn = (iFirst->side == kSideEnd) != (iSecond->side == kSideEnd);
   // An edge that passes through the vertex is followed the way that turns less.
-  if ((iFirst->side == kSideUnknown || iSecond->side == kSideUnknown) && angle > ZIMPIBY2) {
+  if (isThrough && angle > ZIMPIBY2) {
     angle = ZIMPI - angle;
     runsOn = !runsOn;
   }

@@ -347,6 +347,8 @@ TEST_F(Sharpness, CornersAreConvexReflexOrFlatInEitherOrder) {
                     vertex->EvalSharpness(from, into, &each, &eachOrientation));
           EXPECT_EQ(kept, each);
           EXPECT_EQ(keptOrientation, eachOrientation);
+          // Asked for the kind alone, it is told without the angle.
+          EXPECT_EQ(turns.EvalSharpness(from, into), vertex->EvalSharpness(from, into, &each));
         }
       }
       EXPECT_EQ(TopologicalBasic::CheckTangencyContinuity(nullptr, cap, upright, hook, vertex), kSharp);
@@ -364,6 +366,13 @@ TEST_F(Sharpness, ACuspIsToldFromTheWayItsEdgesPart) {
                               sketch.AddArc(plane, {0, 0}, 10, 0, ZIMPIBY2, -1)}});
   for (const ZIMVertex* vertex : face->GetVertices()) {
     EXPECT_EQ(ComputeVertexConvexityInFaceHigh(nullptr, sketch.GetBody(), vertex, face), 1);
+    // A cusp turns through pi: sharp, whether the angle is asked or the kind alone.
+    ZIMListPtrZIMEdge edges;
+    ZIMTopTools::GetBnddEdgesOnFace(vertex, face, edges);
+    ASSERT_EQ(edges.Size(), 2);
+    double angle = 0;
+    EXPECT_EQ(ZIMVertexTurns(vertex).EvalSharpness(edges[1], edges[2]),
+              vertex->EvalSharpness(edges[1], edges[2], &angle));
   }
 }
 
