@@ -339,18 +339,17 @@ std::shared_ptr<const ZIMFaceBorder> OfModifiable(const ZIMFace* iFace, std::vec
 const ZIMFaceBorder* FindHeldBorder(const ZIMFace* iFace) {
   if (iFace->IsRemoved()) return nullptr;
   RememberedBorders& remembered = iFace->GetFactory()->GetState<RememberedBorders>();
-  if (!iFace->IsModifiable()) {
-    const auto found = remembered.borders.find(iFace->GetTag());
-    if (found != remembered.borders.end()) {
-      RememberedBorders::Frozen& kept = found->second;
-      if (kept.border && kept.stamp == iFace->GetShapeStamp() && IsFrozenSurfaceKept(*iFace->GetSurface(), kept.moment))
-        return kept.border.get();
-    }
+  if (iFace->IsModifiable()) {
+    std::vector<RememberedBorders::Kept>& kept = remembered.modifiable;
+    const auto found = std::ranges::find(kept, iFace->GetTag(), &RememberedBorders::Kept::tag);
+    return found != kept.end() && IsKept(iFace, found->key, *found->border) ? found->border.get() : nullptr;
   }
-  // That of a face frozen since it was kept, which `Of` takes over, holds as it did.
-  std::vector<RememberedBorders::Kept>& kept = remembered.modifiable;
-  const auto found = std::ranges::find(kept, iFace->GetTag(), &RememberedBorders::Kept::tag);
-  return found != kept.end() && IsKept(iFace, found->key, *found->border) ? found->border.get() : nullptr;
+  const auto found = remembered.borders.find(iFace->GetTag());
+  if (found == remembered.borders.end()) return nullptr;
+  RememberedBorders::Frozen& kept = found->second;
+  const bool holds =
+      kept.border && kept.stamp == iFace->GetShapeStamp() && IsFrozenSurfaceKept(*iFace->GetSurface(), kept.moment);
+  return holds ? kept.border.get() : nullptr;
 }
 
 /// The border kept for a face while it was modifiable, taken out of those kept, when it still holds: a face frozen

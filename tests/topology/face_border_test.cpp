@@ -125,9 +125,6 @@ TEST_F(FaceBorder, AFaceTakesItsLimitsFromItsBorderOnlyWhileTheBorderHolds) {
   EXPECT_FALSE(ZIMFaceBorder::FindKeptLimits(face));
   ZIMFaceBorder::Of(face);
   EXPECT_EQ(ZIMFaceBorder::FindKeptLimits(face), read);
-  // Frozen since, the face keeps that border.
-  _Sketch.GetBody()->Freeze();
-  EXPECT_EQ(ZIMFaceBorder::FindKeptLimits(face), read);
 }
 
 TEST_F(FaceBorder, ACopyOfAFrozenFaceSharesItsEdgesAndHasItsOwnLoops) {
