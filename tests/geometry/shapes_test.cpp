@@ -584,6 +584,13 @@ TEST_F(Shapes, ExtendingAFrozenSurfaceMovesNoPoint) {
     EXPECT_EQ(surface->GetLimits(), wanted);
     surface->Extend({-500, -500, 500, 500});
     EXPECT_TRUE(surface->GetMaxLimits().IsContaining(surface->GetLimits()));
+    // Asked again, one that grows no more, or cannot grow at all, stays as it was and tells of no change.
+    const ZIMShapeMoment reached = ZIMShapeEdits::Now(surface);
+    const ZIMSurLimits reach = surface->GetMaxLimits();
+    surface->Extend({-500, -500, 500, 500});
+    if (surface->GetMaxLimits() == reach) {
+      EXPECT_FALSE(ZIMShapeEdits::IsRelinkedSince(surface, reached));
+    }
     for (std::size_t i = 0; i < grid.size(); ++i) {
       ASSERT_LE(surface->EvalPoint(grid[i]).DistanceTo(before[i]), limits.IsContaining(grid[i]) ? 0 : 1e-10);
     }
