@@ -11,6 +11,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMQRXStream.h"
+#include "geometry/kept_spans.h"
 
 ZIM_STREAMABLE(ZIMSimCurve);
 ZIM_STREAMABLE(ZIMIntCurve);
@@ -212,6 +213,13 @@ std::vector<ZIMPCurve*> ZIMEdgeCurve::GetPCurves(const ZIMSurface* iSurface) con
   return found;
 }
 
+bool ZIMEdgeCurve::IsSpannedLeafRelinkedSince(std::uint64_t iTime) const {
+  return AnyLeaf(*this, [&](const ZIMCurve* iLeaf) {
+    const auto* pcurve = ZIMCast<ZIMPCurve>(iLeaf);
+    return pcurve && IsSpannedSurfaceRelinkedSince(*pcurve->GetSurface(), iTime);
+  });
+}
+
 bool ZIMEdgeCurve::IsValid() const {
   const auto isSound = [](const Member& iMember) {
     const ZIMEdgeCurve* nested = ZIMCast<ZIMEdgeCurve>(iMember.curve);
@@ -231,12 +239,12 @@ void ZIMEdgeCurve::VisitEssential(const ZIMGeometryVisitor& iVisit) const {
 }
 
 void ZIMEdgeCurve::OnRevived() {
-  _Gap.reset();  // It heard nothing from its components while it was removed.
+  _GapSpans = kUnmeasured;  // It heard nothing from its components while it was removed.
   for (const Member& member : _Members) member.curve->AddParent(this);
 }
 
 void ZIMEdgeCurve::OnRemoved() {
-  _Gap.reset();
+  _GapSpans = kUnmeasured;
   for (const Member& member : _Members) member.curve->RemoveParent(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "base/ZIMInlineVector.h"
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMParamMap.h"
+#include "geometry/shape_edits.h"
 
 class ZIMPCurve;
 class ZIMSurface;
@@ -87,6 +89,12 @@ class ZIMEdgeCurve : public ZIMCurve {
   double GetGap() const;
   /// The same over any limits, measured at each call.
   double GetGap(const ZIMCrvLimits& iLimits) const;
+  /// Whether the gap may have changed since that time (of `ZIMShapeEdits`) with no relinking of this curve: a surface
+  /// that a p-curve among its leaves is read on may gain spans in place where the p-curve runs past its end. What
+  /// keeps a result that read the gap asks this as well as whether the curve has been relinked.
+  bool IsGapMovedSince(std::uint64_t iTime) const {
+    return ZIMShapeEdits::GetSpansGained() != 0 && IsSpannedLeafRelinkedSince(iTime);
+  }
   /// Every map is monotone and the limits are not empty.
   bool IsValid() const;
 
@@ -148,9 +156,16 @@ class ZIMEdgeCurve : public ZIMCurve {
   void FollowLimits();
   void RematchParents();
   void ForgetGap();
+  /// Whether a surface that may gain spans, under a p-curve among the leaves, has been relinked since that time.
+  bool IsSpannedLeafRelinkedSince(std::uint64_t iTime) const;
 
   ZIMStoredVector<Member> _Members = ZIMStoredVector<Member>(GetStorageAllocator());
-  mutable std::optional<double> _Gap;
+  /// The gap over the current limits, when _GapSpans is not kUnmeasured.
+  mutable double _Gap = 0;
+  static constexpr std::uint64_t kUnmeasured = ~std::uint64_t{0};
+  /// The count of spans gained when the gap was measured (see `ZIMShapeEdits::GetSpansGained`), which it holds while
+  /// the count stays; kUnmeasured, which the count never reaches, when it is to be measured.
+  mutable std::uint64_t _GapSpans = kUnmeasured;
 };
 
 /// The edge curve of connect tracks, transversal edges and built bodies: as a rule over leaves.

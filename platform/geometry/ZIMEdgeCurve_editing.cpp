@@ -216,7 +216,7 @@ void ZIMEdgeCurve::Update() {
     const ZIMComponent component{member.curve, limits, member.map.GetOrientation()};
     member.map = MatchEndsToEnds(*Leader(), ZIMCrvLimits(member.low, member.high), component).map;
   }
-  _Gap.reset();
+  _GapSpans = kUnmeasured;
   ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kReshaped);
   NotifyParents(true);
 }
@@ -230,7 +230,7 @@ void ZIMEdgeCurve::OnComponentChanged(bool iMoved) {
 }
 
 void ZIMEdgeCurve::ForgetGap() {
-  _Gap.reset();
+  _GapSpans = kUnmeasured;
   ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
   NotifyParents(false);
 }

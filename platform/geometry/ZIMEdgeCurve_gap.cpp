@@ -329,6 +329,11 @@ double ZIMEdgeCurve::GetGap(const ZIMCrvLimits& iLimits) const {
 double ZIMEdgeCurve::GetGap() const {
   // A removed curve is not told when its components change.
   if (IsRemoved()) return GetGap(GetLimits());
-  if (!_Gap) _Gap = GetGap(GetLimits());
-  return *_Gap;
+  // Nor is any curve told when the surface of a p-curve among its leaves gains spans, which is rare.
+  const std::uint64_t spans = ZIMShapeEdits::GetSpansGained();
+  if (_GapSpans != spans) {
+    _Gap = GetGap(GetLimits());
+    _GapSpans = spans;
+  }
+  return _Gap;
 }

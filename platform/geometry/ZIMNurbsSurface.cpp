@@ -23,7 +23,7 @@ ZIMNurbsSurface::ZIMNurbsSurface(ZIMGeoFactory* iFactory, ZIMSplineSurface iSpli
 
 void ZIMNurbsSurface::Append(bool iAtHighEnd, const ZIMSplineSurfaceData& iSpans) {
   _Spline.Append(iAtHighEnd, iSpans);
-  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+  ZIMShapeEdits::NoteSpansGained(this);
   _Limits.AddInside(
       ZIMSurParam(iAtHighEnd ? GetKnotVectorU().GetHigh() : GetKnotVectorU().GetLow(), _Limits.GetLowV()));
 }

@@ -35,6 +35,11 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
   iObject->_LastShapeEdit = edit.time;
 }
 
+void ZIMShapeEdits::NoteSpansGained(const ZIMGeometry* iSurface) {
+  Note(iSurface, Kind::kRelinked);
+  _SpansGained.fetch_add(1, std::memory_order_relaxed);
+}
+
 ZIMShapeMoment ZIMShapeEdits::Now(const ZIMGeometry* iObject) {
   ZIMGeoFactory* factory = iObject->GetFactory();
   if (!factory) return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,12 @@ class ZIMShapeEdits : public ZIMFactoryState {
     ZIMGeoFactory* factory = iObject->GetFactory();
     return !factory || iMoment.time < factory->GetState<ZIMShapeEdits>()._LastFrozenPlaceRelinking;
   }
+  /// Tells that a spline surface has gained spans, which move its points past its former end: a relinking of it, which
+  /// the results read through a p-curve on it, such as the gap of an edge curve over the p-curve, do not hear of.
+  static void NoteSpansGained(const ZIMGeometry* iSurface);
+  /// How many times surfaces have gained spans, in all factories: while it stays, no surface has. It is asked of
+  /// results that are read very often, for which the factory's log is too far away.
+  static std::uint64_t GetSpansGained() { return _SpansGained.load(std::memory_order_relaxed); }
   /// Whether any object that existed at that moment has been changed since: when none has, no object need be asked.
   static bool IsAnyChangedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment);
   /// Once every object that a result read has been found unchanged since its moment, the result holds as if worked out
@@ -101,4 +108,6 @@ class ZIMShapeEdits : public ZIMFactoryState {
   Answer _LastAnswer;
   /// The time of the last collection: the lists hold nothing from before it.
   std::uint64_t _Collected = 0;
+
+  static inline std::atomic<std::uint64_t> _SpansGained{0};
 };

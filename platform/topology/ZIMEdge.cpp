@@ -105,6 +105,8 @@ bool ZIMEdge::AreLinksUnchangedSince(const ZIMShapeMoment& iMoment, bool iWithVe
     }
     return false;
   };
+  // The gap, which a box and a border read, widens with spans gained under any of the curve's p-curves.
+  if (ZIMShapeEdits::GetSpansGained() != 0 && _Curve && _Curve->IsGapMovedSince(iMoment.time)) return false;
   return !isRelinked() || !ZIMShapeEdits::IsAnyChangedSince(this, iMoment);
 }
 

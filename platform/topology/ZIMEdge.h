@@ -116,7 +116,8 @@ class ZIMEdge final : public ZIMCell {
   double GetTolerance() const;
   /// Neither its curve nor the points of its bounds, nor with iWithVertices the macro points of its vertices and their
   /// points and the surface of the p-curve that leads its curve (which may gain spans where the p-curve runs past its
-  /// end), as its box reads them, have been relinked since then (see `ZIMShapeEdits`).
+  /// end), as its box reads them, have been relinked since then (see `ZIMShapeEdits`), and its curve's gap has not
+  /// moved with spans gained under another p-curve.
   bool AreLinksUnchangedSince(const ZIMShapeMoment& iMoment, bool iWithVertices) const;
 
   // Sharpness. Each face is evaluated on its own p-curve, and may be one that the edge merely lies in.

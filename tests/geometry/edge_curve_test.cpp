@@ -12,6 +12,7 @@
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMNurbsCurve.h"
+#include "geometry/ZIMNurbsSurface.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
@@ -166,6 +167,28 @@ TEST_F(EdgeCurves, GapIsTrueAndFollowsEveryChange) {
 
   bump->Deform(bump->GetStartLimit(), {0, 0.5, 0}, bump->GetEndLimit());
   EXPECT_NEAR(outer->GetGap(), 0.5, 1e-8);
+}
+
+// A p-curve that runs past the end of its spline surface takes its points there from spans appended in place, which
+// tell none of the edge curves over it: the gap kept by every one of them, led by a curve in space, must follow.
+TEST_F(EdgeCurves, GapFollowsTheSpansAppendedUnderAPCurveThatDoesNotLead) {
+  for (const bool isFrozen : {false, true}) {
+    SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
+    const ZIMKnotVector linear(1, {0, 1}, {2, 2});
+    ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+    ZIMCurve* line = factory.CreateLine(ZIMMathPoint(0.5, 0.5, 0), ZIMMathPoint(1.5, 0.5, 0));
+    ZIMEdgeCurve* inner = factory.CreateSimCurve({line, factory.CreatePLine({0.5, 0.5}, {1.5, 0.5}, surface)});
+    ZIMEdgeCurve* outer = factory.CreateMergedCurve(inner);
+    if (isFrozen) outer->Freeze();
+    ASSERT_EQ(inner->GetGap(), 0);
+    ASSERT_EQ(outer->GetGap(), 0);
+
+    constexpr double kRise = 0.01;
+    surface->Append(true,
+                    {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, kRise}, {2, 1, kRise}}});
+    // The p-curve ends at u = 1.5, half way up the new span.
+    for (const ZIMEdgeCurve* curve : {inner, outer}) EXPECT_NEAR(curve->GetGap(), kRise / 2, 1e-12);
+  }
 }
 
 TEST_F(EdgeCurves, GivenLimitsGoEndsToEnds) {

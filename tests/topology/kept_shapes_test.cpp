@@ -512,6 +512,30 @@ TEST(KeptShapesOfSplines, AnEdgeAndAFaceOnASplineThatGainsSpansWorkOutTheirBoxes
   }
 }
 
+// The same holds when the p-curve on the spline does not lead the edge's curve: the box is the leading curve's widened
+// by the gap, which the spans appended under the other p-curve widen.
+TEST(KeptShapesOfSplines, AnEdgeWhoseOtherPCurveIsOnASplineThatGainsSpansWorksOutItsBoxAgain) {
+  for (const bool isFrozen : {false, true}) {
+    SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
+    ZIMGeoFactory factory;
+    BodySketch sketch(&factory);
+    const ZIMKnotVector linear(1, {0, 1}, {2, 2});
+    ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+    ZIMPCurve* pcurve = factory.CreatePLine({0.5, 0.5}, {1.5, 0.5}, surface, ZIMCrvLimits(0, 1));
+    ZIMEdge* edge = sketch.AddEdge({factory.CreateLine(ZIMMathPoint(0.5, 0.5, 0), ZIMMathPoint(1.5, 0.5, 0)), pcurve});
+    if (isFrozen) {
+      sketch.GetBody()->Freeze();
+      edge->Freeze();
+    }
+    const ZIMMathBox flat = edge->GetBoundingBox();
+
+    surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+    const ZIMMathPoint raised = pcurve->EvalPoint(pcurve->GetEndLimit());
+    ASSERT_FALSE(flat.IsContaining(raised, 1e-9));
+    EXPECT_TRUE(edge->GetBoundingBox().IsContaining(raised, 1e-9));
+  }
+}
+
 // A frozen component of an edge's curve may gain spans past the stretch in which it was matched: the curve then
 // measures its gap anew over the stretch that the component now reaches, under no new stamp, and the boxes of the edge
 // and of its frozen face must hold the edge's curve widened by that gap.
