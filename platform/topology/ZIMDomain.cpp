@@ -1,6 +1,7 @@
 #include "topology/ZIMDomain.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -48,11 +49,16 @@ ZIMList<T*> GetCellsOf(const ZIMDomain* iDomain, int iDimension) {
   return CellsAs<T>(cells);
 }
 
+/// Shared by all domains, so that no two have the same stamp.
+std::atomic<std::uint64_t> gDomainStamps{0};
+
 }  // namespace
+
+std::uint64_t ZIMDomain::NewStamp() { return gDomainStamps.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 // Every edit of every domain, and every new stamp of a cell in one, comes here.
 [[gnu::always_inline]] inline void ZIMDomain::Restamp() {
-  ++_ShapeStamp;
+  _ShapeStamp = NewStamp();
   // A skin's shell or a wire gives no cell a new stamp: what reads its cells from above hears of it by the domain
   // clock.
   if (_BoundedCells.empty()) [[unlikely]]

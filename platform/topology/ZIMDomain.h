@@ -105,7 +105,8 @@ class ZIMDomain : public ZIMTopology {
   /// The live cells that it bounds: the face of a loop, the volumes of a shell.
   const ZIMStoredVector<ZIMCell*>& GetBoundedCells() const { return _BoundedCells; }
 
-  /// Changes with every edit of its uses, and of the cells in it at any depth (see `ZIMCell::GetShapeStamp`).
+  /// Changes with every edit of its uses, and of the cells in it at any depth (see `ZIMCell::GetShapeStamp`). No two
+  /// domains share a stamp, so that one made where a freed one lay is not taken for it.
   std::uint64_t GetShapeStamp() const { return _ShapeStamp; }
   /// Gives it a new stamp, and so the cells that it bounds. Its note of edits, if it keeps one, takes it that anything
   /// may have changed.
@@ -118,7 +119,10 @@ class ZIMDomain : public ZIMTopology {
 
  protected:
   ZIMDomain(ZIMGeoFactory* iFactory, ZIMLocation iLocation, int iDimension)
-      : ZIMTopology(iFactory), _Location(iLocation), _Dimension(static_cast<std::uint8_t>(iDimension)) {}
+      : ZIMTopology(iFactory),
+        _Location(iLocation),
+        _Dimension(static_cast<std::uint8_t>(iDimension)),
+        _ShapeStamp(NewStamp()) {}
 
   /// Reverses the order and negates each orientation.
   void InvertUses();
@@ -168,12 +172,14 @@ class ZIMDomain : public ZIMTopology {
   /// A cell in it took a new stamp.
   void NoteCellChange(const ZIMCell* iCell);
   void NoteInEdits(const ZIMCell* iCell) const;
+  /// A stamp that no domain has had.
+  static std::uint64_t NewStamp();
 
   ZIMStoredVector<OwnedUse> _Uses = ZIMStoredVector<OwnedUse>(GetStorageAllocator());
   ZIMStoredVector<ZIMBody*> _Bodies = ZIMStoredVector<ZIMBody*>(GetStorageAllocator());
   ZIMStoredVector<ZIMCell*> _BoundedCells = ZIMStoredVector<ZIMCell*>(GetStorageAllocator());
   ZIMLocation _Location;
   std::uint8_t _Dimension;
-  std::uint64_t _ShapeStamp = 0;
+  std::uint64_t _ShapeStamp;
   mutable std::unique_ptr<EditNote> _EditNote;
 };

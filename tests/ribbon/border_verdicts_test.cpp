@@ -134,6 +134,48 @@ TEST_F(BorderVerdictsTest, AFreeBorderIsFoundAgainOnceTheSkinOrTheBodysDomainsCh
   }
 }
 
+// A skin that is freed may leave its place to a shell made after it, which may have had as many edits by then: a free
+// border found in the first is no answer about the second.
+TEST_F(BorderVerdictsTest, AFreeBorderOfAFreedSkinIsNotTakenForOneOfAShellMadeInItsPlace) {
+  ZIMEdge* edge = ZIMCast<ZIMEdge>(_Edges[1]);
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ASSERT_EQ(ZIMTopTools::GetBnddFacesOnShell(edge, nullptr, _Box, faces, 2), 2);
+  ZIMBody* body = _Factory.CreateBody();
+  ZIMFace* first = body->CopyFace(faces[0]);
+  ZIMFace* second = body->CopyFace(faces[1]);
+  // Another body holds the two faces, which outlive the skin.
+  ZIMBody* holder = _Factory.CreateBody();
+  ZIMShell* held = holder->CreateShell();
+  held->AddCell(first);
+  held->AddCell(second);
+  holder->AddDomain(held);
+  Verdicts::Question question = AtEdge(1);
+  question.test = Verdicts::Test::kFree;
+  question.body = body;
+  const auto isFree = [&] {
+    ZIMFace* found[2] = {nullptr, nullptr};
+    return Verdicts::Answer{ZIMTopTools::GetBnddFacesOnShell(edge, question.shell, body, found, 2) < 2};
+  };
+
+  // Two edits leave the first face alone in the skin; the shell made in its place takes both faces in two.
+  ZIMShell* skin = body->CreateShell();
+  skin->AddCell(second);
+  skin->ReplaceCell(second, first);
+  body->AddDomain(skin);
+  question.shell = skin;
+  ASSERT_TRUE(_Verdicts.Ask(question, edge, isFree).verdict);
+  body->RemoveDomain(skin);
+  _Factory.Remove(skin);
+  _Factory.Collect();
+  ZIMShell* next = body->CreateShell();
+  next->AddCell(first);
+  next->AddCell(second);
+  body->AddDomain(next);
+  ASSERT_EQ(next, skin);
+  ASSERT_FALSE(isFree().verdict);
+  EXPECT_FALSE(_Verdicts.Ask(question, edge, isFree).verdict);
+}
+
 TEST_F(BorderVerdictsTest, OnlyTheSameQuestionFindsAnAnswer) {
   ASSERT_TRUE(Ask(AtEdge(1), true).hasRun);
   Verdicts::Question free = AtEdge(1);
