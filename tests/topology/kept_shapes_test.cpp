@@ -449,16 +449,28 @@ INSTANTIATE_TEST_SUITE_P(Gains, KeptShapesOfFrozenVertices,
                                                     }}),
                          [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
 
+/// A sketch beside a flat spline surface over [0, 1] x [0, 1] in z = 0, to which a span over u in [1, 2] may be
+/// appended that rises to z = 1 at u = 2.
+struct FlatSpline {
+  void AppendRisingSpan() {
+    surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+  }
+
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  const ZIMKnotVector linear = ZIMKnotVector(1, {0, 1}, {2, 2});
+  ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+};
+
 // A face on a spline surface whose border runs past the surface's end, as a p-curve may: spans appended there raise its
 // points, and the boxes of the face and of its edges, and the face's border, kept from before, must follow them, also
 // when they are frozen.
 TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheSpansAppendedThere) {
   for (const bool isFrozen : {false, true}) {
     SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
-    ZIMGeoFactory factory;
-    BodySketch sketch{&factory};
-    const ZIMKnotVector linear(1, {0, 1}, {2, 2});
-    ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+    FlatSpline spline;
+    BodySketch& sketch = spline.sketch;
+    ZIMNurbsSurface* surface = spline.surface;
     ZIMFace* face =
         sketch.AddFace(surface, {sketch.AddPolygon(surface, {{0.2, 0.2}, {1.8, 0.2}, {1.8, 0.8}, {0.2, 0.8}})});
     if (isFrozen) sketch.GetBody()->Freeze();
@@ -467,7 +479,7 @@ TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheS
     const ZIMMathPoint raised(1.8, 0.5, 0.8);
     ASSERT_FALSE(face->GetBoundingBox().IsContaining(raised, 1e-6));
 
-    surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+    spline.AppendRisingSpan();
     ASSERT_LT(surface->EvalPoint(ZIMSurParam(1.8, 0.5)).DistanceTo(raised), 1e-9);
     // The edge at u = 1.8 passes through the raised place, the others end on it.
     for (const ZIMEdge* edge : face->GetEdges()) {
@@ -487,10 +499,10 @@ TEST(KeptShapesOfSpannedSurfaces, AFaceThatRunsPastTheEndOfItsSurfaceFollowsTheS
 TEST(KeptShapesOfSplines, AnEdgeAndAFaceOnASplineThatGainsSpansWorkOutTheirBoxesAgain) {
   for (const bool isFrozen : {false, true}) {
     SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
-    ZIMGeoFactory factory;
-    BodySketch sketch(&factory);
-    const ZIMKnotVector linear(1, {0, 1}, {2, 2});
-    ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+    FlatSpline spline;
+    ZIMGeoFactory& factory = spline.factory;
+    BodySketch& sketch = spline.sketch;
+    ZIMNurbsSurface* surface = spline.surface;
     ZIMEdge* edge = sketch.AddEdge({factory.CreatePLine({0.5, 0.5}, {1.5, 0.5}, surface)});
     // The face on the spline that runs past its end as far as the edge does.
     const ZIMFace* face =
@@ -503,7 +515,7 @@ TEST(KeptShapesOfSplines, AnEdgeAndAFaceOnASplineThatGainsSpansWorkOutTheirBoxes
     const ZIMMathBox flat = edge->GetBoundingBox();
     const ZIMMathBox flatFace = face->GetBoundingBox();
 
-    surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+    spline.AppendRisingSpan();
     const ZIMMathPoint raised = surface->EvalPoint({1.5, 0.5});
     ASSERT_FALSE(flat.IsContaining(raised, 1e-9));
     ASSERT_FALSE(flatFace.IsContaining(raised, 1e-9));
@@ -517,19 +529,15 @@ TEST(KeptShapesOfSplines, AnEdgeAndAFaceOnASplineThatGainsSpansWorkOutTheirBoxes
 TEST(KeptShapesOfSplines, AnEdgeWhoseOtherPCurveIsOnASplineThatGainsSpansWorksOutItsBoxAgain) {
   for (const bool isFrozen : {false, true}) {
     SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
-    ZIMGeoFactory factory;
-    BodySketch sketch(&factory);
-    const ZIMKnotVector linear(1, {0, 1}, {2, 2});
-    ZIMNurbsSurface* surface = factory.CreateNurbsSurface(linear, linear, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
-    ZIMPCurve* pcurve = factory.CreatePLine({0.5, 0.5}, {1.5, 0.5}, surface, ZIMCrvLimits(0, 1));
-    ZIMEdge* edge = sketch.AddEdge({factory.CreateLine(ZIMMathPoint(0.5, 0.5, 0), ZIMMathPoint(1.5, 0.5, 0)), pcurve});
-    if (isFrozen) {
-      sketch.GetBody()->Freeze();
-      edge->Freeze();
-    }
+    FlatSpline spline;
+    ZIMPCurve* pcurve = spline.factory.CreatePLine({0.5, 0.5}, {1.5, 0.5}, spline.surface, ZIMCrvLimits(0, 1));
+    ZIMCurve* line = spline.factory.CreateLine(ZIMMathPoint(0.5, 0.5, 0), ZIMMathPoint(1.5, 0.5, 0));
+    ZIMEdge* edge = spline.sketch.AddEdge({line, pcurve});
+    if (isFrozen) edge->Freeze();
+    ASSERT_EQ(spline.surface->IsModifiable(), !isFrozen);
     const ZIMMathBox flat = edge->GetBoundingBox();
 
-    surface->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), linear, {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}, {2, 1, 1}}});
+    spline.AppendRisingSpan();
     const ZIMMathPoint raised = pcurve->EvalPoint(pcurve->GetEndLimit());
     ASSERT_FALSE(flat.IsContaining(raised, 1e-9));
     EXPECT_TRUE(edge->GetBoundingBox().IsContaining(raised, 1e-9));
