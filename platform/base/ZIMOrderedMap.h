@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -73,6 +74,9 @@ class ZIMOrderedMap {
     Swap(iOther);
     return *this;
   }
+  ~ZIMOrderedMap() {
+    for (std::size_t chunk = 0; chunk < _NbChunks; ++chunk) delete[] _Chunks[chunk];
+  }
 
   /// Answers true when the key is new. A key already there keeps its value: assign through operator[] to replace it.
   bool Insert(const K& iKey, V iValue) {
@@ -118,8 +122,9 @@ class ZIMOrderedMap {
     ++_NbRemoved;
     return true;
   }
+  /// Keeps the room of the pairs and of the index, for a map that is filled again.
   void RemoveAll() {
-    for (std::unique_ptr<Slot[]>& chunk : _Chunks) chunk.reset();
+    for (std::size_t position = 0; position < _NbSlots; ++position) SlotAt(position).reset();
     _NbSlots = _NbRemoved = 0;
     _Index.Clear();
   }
@@ -138,8 +143,13 @@ class ZIMOrderedMap {
   static constexpr std::size_t kFirstChunk = 8;
   static constexpr std::size_t kNbChunks = 29;  // as many positions as the index can hold
 
+  /// Only the chunks made are read: those past them hold nothing.
   void Swap(ZIMOrderedMap& ioOther) noexcept {
-    _Chunks.swap(ioOther._Chunks);
+    const std::size_t common = std::min(_NbChunks, ioOther._NbChunks);
+    for (std::size_t chunk = 0; chunk < common; ++chunk) std::swap(_Chunks[chunk], ioOther._Chunks[chunk]);
+    for (std::size_t chunk = common; chunk < _NbChunks; ++chunk) ioOther._Chunks[chunk] = _Chunks[chunk];
+    for (std::size_t chunk = common; chunk < ioOther._NbChunks; ++chunk) _Chunks[chunk] = ioOther._Chunks[chunk];
+    std::swap(_NbChunks, ioOther._NbChunks);
     std::swap(_NbSlots, ioOther._NbSlots);
     std::swap(_NbRemoved, ioOther._NbRemoved);
     std::swap(_Index, ioOther._Index);
@@ -150,7 +160,11 @@ class ZIMOrderedMap {
     const std::size_t chunk = static_cast<std::size_t>(std::bit_width(iPosition / kFirstChunk + 1)) - 1;
     const std::size_t start = kFirstChunk * ((std::size_t{1} << chunk) - 1);
     ZIM_ASSERT(chunk < kNbChunks);
-    if (iMakeRoom && !_Chunks[chunk]) _Chunks[chunk] = std::make_unique<Slot[]>(kFirstChunk << chunk);
+    if (iMakeRoom && chunk == _NbChunks) {
+      // Positions are handed out in turn, so the chunk made is always the next one.
+      _Chunks[chunk] = new Slot[kFirstChunk << chunk]();
+      ++_NbChunks;
+    }
     return _Chunks[chunk][iPosition - start];
   }
   const Slot& SlotAt(std::size_t iPosition) const { return const_cast<ZIMOrderedMap&>(*this).SlotAt(iPosition); }
@@ -177,7 +191,10 @@ class ZIMOrderedMap {
   template <class, class>
   friend class ZIMSkippingIterator;
 
-  std::array<std::unique_ptr<Slot[]>, kNbChunks> _Chunks;
+  /// The first _NbChunks are made and owned; the others are left unset, so that an empty map costs nothing to make or
+  /// to destroy.
+  std::array<Slot*, kNbChunks> _Chunks;
+  std::size_t _NbChunks = 0;
   std::size_t _NbSlots = 0;  // positions handed out, the removed included
   std::size_t _NbRemoved = 0;
   ZIMPositionIndex _Index;

@@ -166,6 +166,28 @@ TEST(OrderedMap, ValuesStayPutThroughGrowthRemovalsAndMoves) {
   for (const auto& [key, place] : places) EXPECT_EQ(map.Find(key), place) << key;
 }
 
+TEST(OrderedMap, AClearedMapFillsAgainAndSwapsWithASmallerOne) {
+  ZIMOrderedMap<int, ZIMString> map;
+  for (int key = 0; key < 50; ++key) map.Insert(key, "old");
+  map.RemoveAll();
+  std::vector<std::pair<int, ZIMString>> expected;
+  for (int key = 100; key > 70; --key) {
+    map.Insert(key, "new");
+    expected.emplace_back(key, "new");
+  }
+  EXPECT_FALSE(map.Contains(3));
+  EXPECT_EQ(*map.Find(88), "new");
+
+  // The map assigned to holds one chunk, the one it takes three.
+  ZIMOrderedMap<int, ZIMString> small;
+  small.Insert(1, "one");
+  small = std::move(map);
+  EXPECT_EQ((std::vector<std::pair<int, ZIMString>>(small.begin(), small.end())), expected);
+  EXPECT_TRUE(map.IsEmpty());
+  map.Insert(2, "two");
+  EXPECT_EQ(*map.Find(2), "two");
+}
+
 TEST(PositionIndex, AMovedFromIndexIsEmptyAndTakesPositionsAgain) {
   const std::vector<int> items = {40, 7, 93, 12, 65, 28, 81, 3, 56, 19, 74, 31};
   const auto hashAt = [&](std::size_t iPosition) { return std::hash<int>{}(items[iPosition]); };
