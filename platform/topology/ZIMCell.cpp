@@ -57,23 +57,32 @@ bool CountsAsFreeUser(const ZIMCell* iUser) {
   return !edge || (edge->GetCurve() && !edge->IsRetired());
 }
 
-/// The side of the direct link; 0 when there is none.
-short GetDirectSide(const ZIMCell* iCell, const ZIMCell* iBounded) {
+/// Whether a cell that the given one bounds at that height above it passes the test, each reached by the live links of
+/// the cells between; a height of 1 asks its users.
+template <class Test>
+bool AnyUserAtHeight(const ZIMCell* iCell, int iHeight, const Test& iTest) {
+  if (iHeight == 1) return AnyUser(iCell, iTest);
+  return AnyUser(iCell, [&](const Entry& user) { return AnyUserAtHeight(user.cell, iHeight - 1, iTest); });
+}
+
+/// The side of the direct link; 0 when there is none. When any side will do, the first link found answers.
+short GetDirectSide(const ZIMCell* iCell, const ZIMCell* iBounded, bool iAnyWillDo) {
   short side = 0;
-  const auto meet = [&](short linkSide) { side = side == 0 ? linkSide : kSideUnknown; };
+  // Whether the search may stop.
+  const auto meet = [&](short linkSide) {
+    side = side == 0 ? linkSide : kSideUnknown;
+    return iAnyWillDo;
+  };
   if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(iBounded)) {
     for (const short end : {kSideStart, kSideEnd}) {
-      if (edge->GetVertex(end) == iCell) meet(end);
+      if (edge->GetVertex(end) == iCell && meet(end)) break;
     }
   } else if (iBounded->IsRemoved()) {
     for (const Entry& entry : iBounded->GetBoundary()) {
-      if (entry.cell == iCell) meet(entry.side);
+      if (entry.cell == iCell && meet(entry.side)) break;
     }
   } else {
-    AnyUser(iCell, [&](const Entry& user) {
-      if (user.cell == iBounded) meet(user.side);
-      return false;
-    });
+    AnyUser(iCell, [&](const Entry& user) { return user.cell == iBounded && meet(user.side); });
   }
   return side;
 }
@@ -202,11 +211,12 @@ bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
   if (boundedDimension <= dimension) return false;
   short side = kSideUnknown;
   if (boundedDimension == dimension + 1) {
-    side = GetDirectSide(this, iCell);
+    side = GetDirectSide(this, iCell, !oSide);
     if (side == 0) return false;
   } else if (iCell->IsRemoved()) {
     if (!SearchDownwards(iCell, this)) return false;
-  } else if (!AnyUser(this, [&](const Entry& user) { return user.cell->IsOnBoundaryOf(iCell); })) {
+  } else if (!AnyUserAtHeight(this, boundedDimension - dimension,
+                              [&](const Entry& user) { return user.cell == iCell; })) {
     return false;
   }
   if (oSide) *oSide = side;
@@ -268,7 +278,10 @@ bool ZIMCell::IsInDomain(const ZIMDomain* iDomain) const {
   if (domainDimension < dimension) return false;
   if (domainDimension == dimension) return iDomain->Owns(this);
   if (iDomain->IsRemoved()) return SearchDownwards(iDomain, this);
-  return AnyUser(this, [&](const Entry& user) { return user.cell->IsInDomain(iDomain); });
+  // The cells of the domain's dimension above it are asked whether the domain holds them.
+  return AnyUserAtHeight(this, domainDimension - dimension, [&](const Entry& user) {
+    return std::ranges::any_of(user.cell->GetUses(), [&](const ZIMCellUse* use) { return use->domain == iDomain; });
+  });
 }
 
 void VisitUsers(const ZIMCell* iCell, const ZIMBody* iBody, ZIMFunctionRef<void(const Entry&)> iVisit) {
