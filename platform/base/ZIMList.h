@@ -22,6 +22,9 @@ template <class T>
 class ZIMList {
   static constexpr bool kInline = std::is_scalar_v<T> && !std::is_same_v<T, bool>;
   static constexpr std::size_t kInlineBytes = 32;
+  /// A list of other items takes room for a few small ones at its first, so that it does not grow from one item.
+  /// (A function: the items may be incomplete where the list is declared.)
+  static constexpr std::size_t FirstRoom() { return std::clamp<std::size_t>(128 / sizeof(T), 1, 4); }
   using Items = std::conditional_t<kInline, ZIMInlineVector<T, std::max<std::size_t>(kInlineBytes / sizeof(T), 1)>,
                                    std::vector<T>>;
   static void AcceptItem(T);
@@ -76,11 +79,18 @@ class ZIMList {
 
   // Adding
 
-  void Append(T iItem) { _Items.push_back(std::move(iItem)); }
+  void Append(T iItem) {
+    if constexpr (!kInline) {
+      if (_Items.capacity() == 0) _Items.reserve(FirstRoom());
+    }
+    _Items.push_back(std::move(iItem));
+  }
 
   /// Appends any list whose items convert, this one included.
   template <class U = T, class = decltype(AcceptItem(std::declval<const U&>()))>
   void Append(const ZIMList<U>& iOther) {
+    if (_Items.capacity() == 0 && !iOther.IsEmpty())
+      _Items.reserve(std::max(static_cast<std::size_t>(iOther.Size()), FirstRoom()));
     for (int pos = 1, size = iOther.Size(); pos <= size; ++pos) _Items.push_back(iOther[pos]);
   }
 
