@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMPositionIndex.h"
 #include "base/faults.h"
 
@@ -209,6 +210,10 @@ class ZIMOrderedSet {
     T item;
     bool isRemoved;
   };
+  /// Pointers and numbers keep their first few entries inside the set, so that a short one costs no allocation.
+  static constexpr std::size_t kInlineEntries = 4;
+  using Entries =
+      std::conditional_t<std::is_trivially_copyable_v<T>, ZIMInlineVector<Entry, kInlineEntries>, std::vector<Entry>>;
 
  public:
   using value_type = T;
@@ -230,7 +235,7 @@ class ZIMOrderedSet {
   bool Insert(const T& iItem) {
     const std::size_t hash = Hash{}(iItem);
     if (Find(iItem, hash) != ZIMPositionIndex::kAbsent) return false;
-    if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);
+    if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);  // an inline room grows to kFirstRoom by itself
     _Entries.push_back({iItem, false});
     if (_Entries.size() == kFirstRoom + 1) {
       // From here on, a search goes through the index, which makes its room for those there at once.
@@ -284,6 +289,7 @@ class ZIMOrderedSet {
   /// A set holds a few items as a rule: room for them at the first spares its list the regrowths, and a search through
   /// a set that has never held more compares items, past it goes through an index of positions.
   static constexpr std::size_t kFirstRoom = 8;
+  static_assert(2 * kInlineEntries == kFirstRoom);
 
   auto HashAt() const {
     return [this](std::size_t iPosition) { return Hash{}(_Entries[iPosition].item); };
@@ -305,7 +311,7 @@ class ZIMOrderedSet {
   template <class, class>
   friend class ZIMSkippingIterator;
 
-  std::vector<Entry> _Entries;
+  Entries _Entries;
   std::size_t _NbRemoved = 0;
   ZIMPositionIndex _Index;
 };
