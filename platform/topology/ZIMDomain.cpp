@@ -138,7 +138,12 @@ ZIMMathBox ZIMDomain::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
 
 bool ZIMDomain::IsInBody(const ZIMBody* iBody) const {
   if (iBody ? std::ranges::find(_Bodies, iBody) != _Bodies.end() : !_Bodies.empty()) return true;
-  return std::ranges::any_of(_BoundedCells, [&](const ZIMCell* cell) { return cell->IsInBody(iBody); });
+  // What it bounds is faces and volumes, which are in a body by their own domains alone (`ZIMCell::IsInBody`): the walk
+  // goes on up through those domains with no call through the table of virtual functions.
+  return std::ranges::any_of(_BoundedCells, [&](const ZIMCell* cell) {
+    return std::ranges::any_of(cell->_Uses,
+                               [&](const ZIMCellUse* use) { return use->domain->ZIMDomain::IsInBody(iBody); });
+  });
 }
 
 // Its cells
