@@ -83,7 +83,12 @@ int ZIMGeoFactory::GetNbStoredObjects() const { return static_cast<int>(_Store->
 
 std::size_t ZIMGeoFactory::GetNbStoredBytes() const { return _Store->GetNbBytes(); }
 
-std::size_t ZIMGeoFactory::NewStateSlot() {
-  static std::atomic<std::size_t> nbSlots = 0;
-  return nbSlots++;
-}
+namespace {
+
+std::atomic<std::size_t> gNbStateSlots = 0;
+
+}  // namespace
+
+std::size_t ZIMGeoFactory::NewStateSlot() { return gNbStateSlots++; }
+
+std::size_t ZIMGeoFactory::CountStateSlots() { return gNbStateSlots.load(std::memory_order_relaxed); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <numbers>
@@ -254,10 +255,13 @@ class ZIMGeoFactory {
 
   void Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds);
   static std::size_t NewStateSlot();
-  /// The first request of a state, in a slot of its own.
+  /// The number of slots given out so far, to any kind of state.
+  static std::size_t CountStateSlots();
+  /// The first request of a state, in a slot of its own. The first growth makes room for every kind of state known
+  /// by then: a factory made after others asks for most of them, one after the other.
   template <class T>
   [[gnu::noinline]] T& MakeState(std::size_t iSlot) {
-    if (iSlot >= _States.size()) _States.resize(iSlot + 1);
+    if (iSlot >= _States.size()) _States.resize(std::max(iSlot + 1, CountStateSlots()));
     _States[iSlot] = std::make_unique<T>();
     return static_cast<T&>(*_States[iSlot]);
   }
