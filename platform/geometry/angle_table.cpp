@@ -6,6 +6,9 @@ namespace {
 
 /// A factory serves one thread at a time, and so does its table. It keeps numbers only, which no edit changes.
 struct SharedAngles : ZIMFactoryState {
+  /// Provided, so that the factory's value-initialisation fills the slots once, as the table sets them, and does not
+  /// clear the whole table to zero first.
+  SharedAngles() {}
   ZIMAngleTable table;
 };
 
