@@ -34,19 +34,26 @@ ZIMQRXJournalItem::ZIMQRXJournalItem(Key, ZIMQRXJournalList& iOwner, int iPositi
 
 ZIMQRXJournalItem::~ZIMQRXJournalItem() { ForEachNamed(_Sources, _Results, Unpin); }
 
+void ZIMQRXJournalItem::BeforeEdit() {
+  if (_Sharer) _Sharer->OwnItems();
+}
+
 void ZIMQRXJournalItem::ChangeType(ZIMQRXJournal::Type iType) {
   using enum ZIMQRXJournal::Type;
   ZIM_ASSERT(iType != kList && iType != kInputObject && iType != kInputBody);
+  BeforeEdit();
   ZIMQRXJournalIndex::Disturb(*_Owner);
   _Type = iType;
 }
 
 void ZIMQRXJournalItem::SetActiveMode(bool iActive) {
+  BeforeEdit();
   ZIMQRXJournalIndex::Disturb(*_Owner);
   _IsActive = iActive;
 }
 
 void ZIMQRXJournalItem::SetAssociatedInfo(std::optional<ZIMQRXJournalInfo> iInfo) {
+  BeforeEdit();
   _Info = iInfo;
   _Owner->Restamp();
 }
@@ -63,6 +70,7 @@ void ZIMQRXJournalItem::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
 }
 
 void ZIMQRXJournalItem::SetObjects(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults) {
+  BeforeEdit();
   if (_Sources.IsEmpty() && _Results.IsEmpty()) return SetObjectsOfNewItem(iSources, iResults, Lists::kMayRepeat);
   // Either list may be one of the item's own.
   ZIMListPtrZIMGeometry sources = iSources, results = iResults;

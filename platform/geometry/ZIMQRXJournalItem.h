@@ -100,11 +100,15 @@ class ZIMQRXJournalItem final : public ZIMQRXJournalEntry, private ZIMPinBase {
   void SetObjects(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults);
   /// Whether lists given may hold nulls or repeats; those of an item, or of a compaction, hold neither.
   enum class Lists { kMayRepeat, kClean };
+  /// Before an edit: a journal that shares the item takes a copy of its own first.
+  void BeforeEdit();
   /// The objects of an item that names none yet.
   void SetObjectsOfNewItem(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults, Lists iLists);
 
   /// The journal that holds it, and where; a merge may hand it over to another.
   ZIMQRXJournalList* _Owner;
+  /// A journal that holds the item too, as a copy not yet made (see ZIMQRXJournalList::Duplicate), or null.
+  ZIMQRXJournalList* _Sharer = nullptr;
   int _Position;
   ZIMQRXJournal::Type _Type;
   bool _IsActive = true;

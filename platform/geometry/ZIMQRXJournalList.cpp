@@ -149,7 +149,10 @@ std::uint64_t NewStamp() { return sLastStamp.fetch_add(1, std::memory_order_rela
 
 ZIMQRXJournalList::ZIMQRXJournalList(const ZIMSoftwareConfiguration* iConfig) : _Config(iConfig), _Stamp(NewStamp()) {}
 
-ZIMQRXJournalList::~ZIMQRXJournalList() { DetachNested(); }
+ZIMQRXJournalList::~ZIMQRXJournalList() {
+  StopSharing();
+  DetachNested();
+}
 
 // Writing
 
@@ -164,10 +167,14 @@ void ZIMQRXJournalList::ReportClean(ZIMQRXJournal::Type iType, const ZIMListPtrZ
     AppendItem(iType, iInfo).SetObjectsOfNewItem(iSources, iResults, ZIMQRXJournalItem::Lists::kClean);
 }
 
+std::shared_ptr<ZIMQRXJournalItem> ZIMQRXJournalList::MakeItem(ZIMQRXJournal::Type iType, Info iInfo, int iPosition) {
+  return std::allocate_shared<ZIMQRXJournalItem>(ItemAllocator<ZIMQRXJournalItem>(), ZIMQRXJournalItem::Key(), *this,
+                                                 iPosition, iType, iInfo);
+}
+
 ZIMQRXJournalItem& ZIMQRXJournalList::AppendItem(ZIMQRXJournal::Type iType, Info iInfo) {
   if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);
-  auto owned = std::allocate_shared<ZIMQRXJournalItem>(ItemAllocator<ZIMQRXJournalItem>(), ZIMQRXJournalItem::Key(),
-                                                       *this, static_cast<int>(_Entries.size()), iType, iInfo);
+  auto owned = MakeItem(iType, iInfo, static_cast<int>(_Entries.size()));
   ZIMQRXJournalItem& item = *owned;
   _Entries.push_back(std::move(owned));
   return item;
@@ -185,10 +192,52 @@ void ZIMQRXJournalList::ReportCopy(ZIMGeometry* iInput, ZIMGeometry* iResult) { 
 
 void ZIMQRXJournalList::Duplicate(ZIMQRXJournalList* ioTarget) const {
   if (!ioTarget) return;
-  const ZIMListPtrZIMQRXJournalItem items = GetItems();
+  if (CanShareWith(*ioTarget)) return ShareWith(*ioTarget);
+  const ZIMListPtrZIMQRXJournalItem items = ListItems();
   MakeRoom(ioTarget->_Entries, static_cast<std::size_t>(items.Size()));
   for (const ZIMQRXJournalItem* item : items)
     ioTarget->ReportClean(item->GetType(), item->GetFirstObjs(), item->GetLastObjs(), item->GetAssociatedInfo());
+}
+
+bool ZIMQRXJournalList::CanShareWith(const ZIMQRXJournalList& iTarget) const {
+  if (&iTarget == this || _Entries.empty() || !iTarget._Entries.empty() || !iTarget._Nestings.empty() || iTarget._Index)
+    return false;
+  return std::ranges::all_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
+    const ZIMQRXJournalItem* item = iEntry->CastToReportItem();
+    return item && !item->_Sharer && item->IsActive() &&
+           IsWritten(item->GetType(), item->GetFirstObjs(), item->GetLastObjs());
+  });
+}
+
+void ZIMQRXJournalList::ShareWith(ZIMQRXJournalList& ioTarget) const {
+  ioTarget._Entries = _Entries;
+  for (const auto& entry : _Entries) static_cast<ZIMQRXJournalItem&>(*entry)._Sharer = &ioTarget;
+  ioTarget._SharesItems = true;
+  // As for the items appended one by one: the target has no index to tell.
+  ZIMQRXJournalIndex::CountChange();
+}
+
+void ZIMQRXJournalList::OwnItems() const {
+  if (!_SharesItems) return;
+  _SharesItems = false;
+  // The index names the shared items.
+  _Index.reset();
+  // The journal holds the same items afterwards, as copies of its own.
+  auto& self = const_cast<ZIMQRXJournalList&>(*this);
+  for (std::size_t position = 0; position < _Entries.size(); ++position) {
+    ZIMQRXJournalItem* shared = _Entries[position]->CastToReportItem();
+    if (!shared || shared->_Sharer != this) continue;
+    shared->_Sharer = nullptr;
+    auto own = self.MakeItem(shared->GetType(), shared->GetAssociatedInfo(), static_cast<int>(position));
+    own->SetObjectsOfNewItem(shared->GetFirstObjs(), shared->GetLastObjs(), ZIMQRXJournalItem::Lists::kClean);
+    self._Entries[position] = std::move(own);
+  }
+}
+
+void ZIMQRXJournalList::StopSharing() {
+  if (!std::exchange(_SharesItems, false)) return;
+  for (const auto& entry : _Entries)
+    if (ZIMQRXJournalItem* item = entry->CastToReportItem(); item && item->_Sharer == this) item->_Sharer = nullptr;
 }
 
 std::shared_ptr<ZIMQRXJournalList> ZIMQRXJournalList::Duplicate() const {
@@ -198,6 +247,7 @@ std::shared_ptr<ZIMQRXJournalList> ZIMQRXJournalList::Duplicate() const {
 }
 
 void ZIMQRXJournalList::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
+  OwnItems();
   ZIMOrderedMap<ZIMQRXJournalItem*, ZIMListPtrZIMGeometry> toForget;
   for (ZIMGeometry* object : iObjects)
     for (const auto& mention : GetIndex().MentionsOf(object)) toForget[mention.item].Append(object);
@@ -206,6 +256,7 @@ void ZIMQRXJournalList::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
 
 void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
   if (!ioTarget || ioTarget == this) return;
+  OwnItems();
   const bool isFlat =
       _Nestings.empty() && std::ranges::none_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
         return iEntry->GetType() == kList;
@@ -256,6 +307,8 @@ void UpdateOfficialJournalWithPrivate(ZIMQRXJournalList* ioOfficial, ZIMQRXJourn
 
 void ZIMQRXJournalList::InsertJournal(std::shared_ptr<ZIMQRXJournalList> iJournal) {
   if (!iJournal || std::ranges::count(iJournal->_Nestings, this, &Nesting::parent) != 0) return;
+  // The journals that nest it hand its items out.
+  iJournal->OwnItems();
   ZIM_ASSERT(!IsWithin(*iJournal));
   const int position = static_cast<int>(_Entries.size());
   _Entries.push_back(iJournal);
@@ -306,6 +359,7 @@ int ZIMQRXJournalList::PositionOf(const ZIMQRXJournalEntry& iEntry) const {
 }
 
 ZIMQRXJournalEntry* ZIMQRXJournalList::Next(const ZIMQRXJournalEntry* iEntry) const {
+  OwnItems();
   for (std::size_t position = iEntry ? PositionOf(*iEntry) + 1 : 0; position < _Entries.size(); ++position) {
     const ZIMQRXJournalItem* item = _Entries[position]->CastToReportItem();
     if (!item || item->IsActive()) return _Entries[position].get();
@@ -314,21 +368,28 @@ ZIMQRXJournalEntry* ZIMQRXJournalList::Next(const ZIMQRXJournalEntry* iEntry) co
 }
 
 ZIMListPtrZIMQRXJournalItem ZIMQRXJournalList::GetItems() const {
+  OwnItems();
+  return ListItems();
+}
+
+ZIMListPtrZIMQRXJournalItem ZIMQRXJournalList::ListItems() const {
   ZIMListPtrZIMQRXJournalItem items;
   // Most entries are items of this journal.
   items.Reserve(static_cast<int>(_Entries.size()));
-  ForEachItem([&](ZIMQRXJournalItem* iItem) { items.Append(iItem); });
+  const auto append = [&](ZIMQRXJournalItem* iItem) { items.Append(iItem); };
+  VisitFrom(0, append);
   return items;
 }
 
 void ZIMQRXJournalList::Dump(ZIMQRXOutput& ioOut) const {
   if (!ioOut.IsActive()) return;
-  ForEachItem([&](const ZIMQRXJournalItem* item) {
+  const auto dump = [&](const ZIMQRXJournalItem* item) {
     ioOut << NameOf(item->GetType());
     DumpObjects(ioOut, item->GetFirstObjs());
     ioOut << " ->";
     DumpObjects(ioOut, item->GetLastObjs());
     if (const Info info = item->GetAssociatedInfo()) ioOut << " info " << info->GetNumber();
     ioOut << std::endl;
-  });
+  };
+  VisitFrom(0, dump);
 }

@@ -49,7 +49,9 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// Nests a journal at the end; it can still be read and written. Null, or one nested here already, does nothing.
   void InsertJournal(std::shared_ptr<ZIMQRXJournalList> iJournal);
 
-  /// Appends copies of all items to the target, flat. A null target takes nothing.
+  /// Appends copies of all items to the target, flat. A null target takes nothing. An empty target that nothing nests
+  /// and that has no index shares the items of a flat journal instead, until an item is edited or handed out by either
+  /// journal: each then answers as with copies of its own.
   void Duplicate(ZIMQRXJournalList* ioTarget) const;
   /// The same, but a flat journal that no other nests moves its items to the target instead, and is left empty.
   void HandOver(ZIMQRXJournalList* ioTarget);
@@ -74,7 +76,10 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// Calls the visit with each of those items, in the same order, without building their list. The visit must not
   /// write to the journal.
   template <class Visit>
-  void ForEachItem(Visit&& iVisit) const;
+  void ForEachItem(Visit&& iVisit) const {
+    OwnItems();
+    VisitFrom(0, iVisit);
+  }
   /// Where a visit of the items ended.
   struct VisitMark {
     const ZIMQRXJournalList* journal = nullptr;
@@ -130,6 +135,20 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// Whether HandOver may give the target this journal's entries as they stand: the target is empty and nested in no
   /// other, it has no index unless this journal has one, and none of the entries would be left out.
   bool CanHandOverWhole(const ZIMQRXJournalList& iTarget) const;
+  /// Whether Duplicate may share this journal's items with the target: the target is empty, nested in no other and has
+  /// no index, and each entry is an active, written item that no other journal shares.
+  bool CanShareWith(const ZIMQRXJournalList& iTarget) const;
+  /// Duplicate when CanShareWith: the target holds the same items, in the same places.
+  void ShareWith(ZIMQRXJournalList& ioTarget) const;
+  /// Replaces each item that this journal shares by a copy of its own, in its place, before the items are edited or
+  /// handed out: what the journal holds stays the same.
+  void OwnItems() const;
+  /// Before this journal lets go of its entries: the items that it shares are their owners' alone again.
+  void StopSharing();
+  /// The item that the journal gives that place, from 0, with no objects yet.
+  std::shared_ptr<ZIMQRXJournalItem> MakeItem(ZIMQRXJournal::Type iType, Info iInfo, int iPosition);
+  /// All items, at any depth, in order, as they stand, shared or not.
+  ZIMListPtrZIMQRXJournalItem ListItems() const;
   /// HandOver when CanHandOverWhole. The index goes along to a target that would ask one at its next question, in place
   /// of the target's own, of nothing; a target that would answer it by one pass, with no index, keeps doing so.
   void HandOverWhole(ZIMQRXJournalList& ioTarget);
@@ -165,6 +184,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// Whether FindLasts was asked before. The first question of a journal that has no index is answered by one pass over
   /// its items: many journals are asked once, and an index costs several passes.
   mutable bool _IsAsked = false;
+  /// Whether some of the items are shared with the journal that owns them.
+  mutable bool _SharesItems = false;
   /// Changes with any change but an entry appended at the end, and is never that of another journal.
   mutable std::uint64_t _Stamp;
 };
@@ -177,18 +198,14 @@ void ZIMQRXJournalList::VisitFrom(std::size_t iPosition, Visit& iVisit) const {
     if (ZIMQRXJournalItem* item = entry->CastToReportItem()) {
       if (item->IsActive()) iVisit(item);
     } else {
-      entry->CastToReportList()->ForEachItem(iVisit);
+      entry->CastToReportList()->VisitFrom(0, iVisit);
     }
   }
 }
 
 template <class Visit>
-void ZIMQRXJournalList::ForEachItem(Visit&& iVisit) const {
-  VisitFrom(0, iVisit);
-}
-
-template <class Visit>
 void ZIMQRXJournalList::ForEachItemSince(VisitMark& ioMark, Visit&& iVisit) const {
+  OwnItems();
   const bool onlyAppended = ioMark.journal == this && ioMark.stamp == _Stamp && ioMark.nbEntries <= _Entries.size();
   VisitFrom(onlyAppended ? ioMark.nbEntries : 0, iVisit);
   ioMark = {this, _Stamp, _Entries.size()};

@@ -500,7 +500,8 @@ bool IsCompact(const ZIMListPtrZIMQRXJournalItem& iItems, std::size_t iRoom, Mem
 }  // namespace
 
 void ZIMQRXJournalList::Tass() {
-  const ZIMListPtrZIMQRXJournalItem items = GetItems();
+  // A compaction reads the items and writes new ones: it may read shared ones.
+  const ZIMListPtrZIMQRXJournalItem items = ListItems();
   // One pass leaves nothing to shorten: no intermediate survives it, and each event has joined the earliest one that it
   // could, at the places where the events before it were written.
   std::array<std::byte, kStackRoom> room;
@@ -515,6 +516,7 @@ void ZIMQRXJournalList::Tass() {
 
   DropIndexes();
   DetachNested();
+  StopSharing();
   // The former items pin the objects until the new ones do.
   const auto formerEntries = std::exchange(_Entries, {});
   // The compaction's lists hold no null and nothing twice.

@@ -367,18 +367,10 @@ class LastsByPass {
   ZIMInlineVector<Stop, 16> _Stops;
 };
 
-/// For a journal that has no index.
-void ScanForLasts(const ZIMQRXJournalList& iJournal, ZIMGeometry* iObject, Request iRequest,
-                  ZIMListPtrZIMGeometry& oImages) {
-  ZIMGeometry* const objects[] = {iObject};
-  LastsByPass pass(objects, iRequest);
-  iJournal.ForEachItem([&](const ZIMQRXJournalItem* iItem) { pass.Pass(*iItem); });
-  pass.AppendImages({&oImages, 1});
-}
-
 }  // namespace
 
 void ZIMQRXJournalList::SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPtrZIMQRXJournalItem& oItems) const {
+  OwnItems();
   for (const Mention& mention : GetIndex().MentionsOf(iObject))
     if (mention.item->IsActive()) oItems.Append(mention.item);
 }
@@ -404,7 +396,11 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
   };
   if (!std::exchange(_IsAsked, true) && !_Index) {
     const int nbBefore = oImages.Size();
-    ScanForLasts(*this, iObject, iRequest, oImages);
+    ZIMGeometry* const objects[] = {iObject};
+    LastsByPass pass(objects, iRequest);
+    const auto visit = [&](const ZIMQRXJournalItem* iItem) { pass.Pass(*iItem); };
+    VisitFrom(0, visit);
+    pass.AppendImages({&oImages, 1});
     return remember(nbBefore);
   }
   const ZIMQRXJournalIndex& index = GetIndex();
@@ -430,7 +426,8 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
 void ZIMQRXJournalList::FindLastsOfEach(std::span<ZIMGeometry* const> iObjects,
                                         std::vector<ZIMListPtrZIMGeometry>& oImages, Request iRequest) const {
   LastsByPass pass(iObjects, iRequest);
-  ForEachItem([&](const ZIMQRXJournalItem* iItem) { pass.Pass(*iItem); });
+  const auto visit = [&](const ZIMQRXJournalItem* iItem) { pass.Pass(*iItem); };
+  VisitFrom(0, visit);
   const std::size_t first = oImages.size();
   oImages.resize(first + iObjects.size());
   pass.AppendImages(std::span(oImages).subspan(first));
@@ -465,14 +462,15 @@ bool ZIMQRXJournalList::IsLastImage(const ZIMGeometry* iObject) const {
   // As FindLasts, the first question of a journal that has no index is answered by one pass over its items.
   if (!std::exchange(_IsAsked, true) && !_Index) {
     bool isAlive = true;
-    ForEachItem([&](const ZIMQRXJournalItem* iItem) {
+    const auto visit = [&](const ZIMQRXJournalItem* iItem) {
       if (!IsSeen(*iItem)) return;
       if (iItem->GetLastObjs().Contains(iObject)) {
         isAlive = true;
       } else if (IsReplacement(*iItem) && iItem->GetFirstObjs().Contains(iObject)) {
         isAlive = false;
       }
-    });
+    };
+    VisitFrom(0, visit);
     return isAlive;
   }
   return IsAliveAtEnd(GetIndex(), iObject);

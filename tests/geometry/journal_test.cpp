@@ -527,6 +527,77 @@ TEST_F(Journal, AnEmptyJournalTakesAnotherWhole) {
   }
 }
 
+// A copy into an empty journal shares the items until either journal edits one or hands it out: each answers as a
+// journal written with its own text would, after an edit of either, a compaction, a hand-over or the other's end, and
+// an edit of the original afterwards is not seen in the copy.
+TEST_F(Journal, ACopyAnswersAsItsOwnItemsWouldWhateverEitherJournalDoes) {
+  using Held = std::shared_ptr<ZIMQRXJournalList>;
+  const auto second = [](ZIMQRXJournalList& ioJournal) { return ioJournal.GetItems()[2]; };
+  const auto handOverAndEdit = [&](Held& ioJournal) {
+    const auto taker = Make("");
+    UpdateOfficialJournalWithPrivate(taker.get(), ioJournal.get(), false);
+    second(*taker)->SetLastObjs(Objects("f"));
+  };
+  const char* const written = "a>b b/cd";
+  const struct {
+    const char* name;
+    std::function<void(Held&, Held&)> edit;
+    /// Null once the journal is gone.
+    const char* original;
+    const char* copy;
+  } rows[] = {
+      {"nothing", [](Held&, Held&) {}, written, written},
+      {"an item written in the original", [&](Held& ioOriginal, Held&) { Write(*ioOriginal, "c>e"); }, "a>b b/cd c>e",
+       written},
+      {"new results in the original", [&](Held& ioOriginal, Held&) { second(*ioOriginal)->SetLastObjs(Objects("f")); },
+       "a>b b/f", written},
+      {"a new type in the original", [&](Held& ioOriginal, Held&) { second(*ioOriginal)->ChangeType(kCopy); },
+       "a>b b=cd", written},
+      {"an item of the original set inactive",
+       [&](Held& ioOriginal, Held&) { second(*ioOriginal)->SetActiveMode(false); }, "a>b", written},
+      {"an info in the original",
+       [&](Held& ioOriginal, Held&) { second(*ioOriginal)->SetAssociatedInfo(ZIMQRXJournalInfo(7)); }, "a>b b/cd7",
+       written},
+      {"objects forgotten in the original", [&](Held& ioOriginal, Held&) { ioOriginal->ForgetObjects(Objects("d")); },
+       "a>b b/c", written},
+      {"the original compacted", [](Held& ioOriginal, Held&) { ioOriginal->Tass(); }, "a/cd", written},
+      {"the original handed over", [&](Held& ioOriginal, Held&) { handOverAndEdit(ioOriginal); }, "", written},
+      {"the original gone", [](Held& ioOriginal, Held&) { ioOriginal.reset(); }, nullptr, written},
+      {"an item written in the copy", [&](Held&, Held& ioCopy) { Write(*ioCopy, "c>e"); }, written, "a>b b/cd c>e"},
+      {"new results in the copy", [&](Held&, Held& ioCopy) { second(*ioCopy)->SetLastObjs(Objects("f")); }, written,
+       "a>b b/f"},
+      {"objects forgotten in the copy", [&](Held&, Held& ioCopy) { ioCopy->ForgetObjects(Objects("d")); }, written,
+       "a>b b/c"},
+      {"the copy compacted", [](Held&, Held& ioCopy) { ioCopy->Tass(); }, written, "a/cd"},
+      {"the copy handed over", [&](Held&, Held& ioCopy) { handOverAndEdit(ioCopy); }, written, ""},
+      {"the copy gone", [](Held&, Held& ioCopy) { ioCopy.reset(); }, written, nullptr},
+  };
+  const auto answersAsWritten = [&](const Held& iJournal, const char* iText) {
+    if (!iText) return;
+    EXPECT_EQ(Text(*iJournal), iText);
+    for (const char asked : std::string("abcd"))
+      EXPECT_EQ(Lasts(*iJournal, asked), Lasts(*Make(iText), asked)) << asked;
+  };
+  for (const auto& [name, edit, original, copy] : rows) {
+    for (const bool isCopyIndexed : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (isCopyIndexed ? ", the copy indexed" : ""));
+      Held originalJournal = Make(written), copyJournal = Make("");
+      originalJournal->Duplicate(copyJournal.get());
+      // Asked twice, so that the second question builds its index.
+      if (isCopyIndexed) {
+        EXPECT_EQ(Lasts(*copyJournal, 'a'), "cd");
+        EXPECT_EQ(Lasts(*copyJournal, 'b'), "cd");
+      }
+      edit(originalJournal, copyJournal);
+      answersAsWritten(originalJournal, original);
+      answersAsWritten(copyJournal, copy);
+      if (!originalJournal) continue;
+      originalJournal->ForgetObjects(Objects("abcdef"));
+      answersAsWritten(copyJournal, copy);
+    }
+  }
+}
+
 TEST_F(Journal, PinsWhatItNamesAndNothingElse) {
   auto journal = Make("a>b b>c");
   _Factory->Collect();
