@@ -254,9 +254,21 @@ void ZIMQRXJournalList::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
   for (const auto& [item, objects] : toForget) item->ForgetObjects(objects);
 }
 
+// Defined before the hand-overs, which pass on every item, so that they take it inline.
+inline void ZIMQRXJournalList::PassOn(ZIMQRXJournalItem& ioItem, ZIMQRXJournalList& ioTarget, int iPosition) {
+  if (ioItem._Owner == this) {
+    ioItem._Owner = &ioTarget;
+    ioItem._Position = iPosition;
+  }
+  // The place of a shared item is its owner's.
+  if (_SharesItems && ioItem._Sharer == this) {
+    ioItem._Sharer = &ioTarget;
+    ioTarget._SharesItems = true;
+  }
+}
+
 void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
   if (!ioTarget || ioTarget == this) return;
-  OwnItems();
   const bool isFlat =
       _Nestings.empty() && std::ranges::none_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
         return iEntry->GetType() == kList;
@@ -273,11 +285,11 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
     ZIMQRXJournalItem& item = static_cast<ZIMQRXJournalItem&>(*entry);
     if (!item.IsActive() || !IsWritten(item.GetType(), item.GetFirstObjs(), item.GetLastObjs())) continue;
     const int position = static_cast<int>(ioTarget->_Entries.size());
-    item._Owner = ioTarget;
-    item._Position = position;
+    PassOn(item, *ioTarget, position);
     ioTarget->_Entries.push_back(entry);
     ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *ioTarget, item, position);
   }
+  _SharesItems = false;
 }
 
 bool ZIMQRXJournalList::CanHandOverWhole(const ZIMQRXJournalList& iTarget) const {
@@ -291,7 +303,15 @@ bool ZIMQRXJournalList::CanHandOverWhole(const ZIMQRXJournalList& iTarget) const
 void ZIMQRXJournalList::HandOverWhole(ZIMQRXJournalList& ioTarget) {
   // Each item keeps its place, so that the index, which names items by place, holds for the target as it is.
   ioTarget._Entries = std::exchange(_Entries, {});
-  for (const auto& entry : ioTarget._Entries) static_cast<ZIMQRXJournalItem&>(*entry)._Owner = &ioTarget;
+  for (const auto& entry : ioTarget._Entries) {
+    auto& item = static_cast<ZIMQRXJournalItem&>(*entry);
+    // A journal that shares none owns all its items.
+    if (_SharesItems)
+      PassOn(item, ioTarget, item._Position);
+    else
+      item._Owner = &ioTarget;
+  }
+  _SharesItems = false;
   if (_Index && (ioTarget._Index || ioTarget._IsAsked)) ioTarget._Index = std::move(_Index);
   ZIMQRXJournalIndex::CountChange();
   DropIndexes();

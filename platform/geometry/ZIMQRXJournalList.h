@@ -53,7 +53,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// and that has no index shares the items of a flat journal instead, until an item is edited or handed out by either
   /// journal: each then answers as with copies of its own.
   void Duplicate(ZIMQRXJournalList* ioTarget) const;
-  /// The same, but a flat journal that no other nests moves its items to the target instead, and is left empty.
+  /// The same, but a flat journal that no other nests moves its items to the target instead, and is left empty; the
+  /// items that it shares the target then shares.
   void HandOver(ZIMQRXJournalList* ioTarget);
   /// An independent, flat copy.
   std::shared_ptr<ZIMQRXJournalList> Duplicate() const;
@@ -149,6 +150,9 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   std::shared_ptr<ZIMQRXJournalItem> MakeItem(ZIMQRXJournal::Type iType, Info iInfo, int iPosition);
   /// All items, at any depth, in order, as they stand, shared or not.
   ZIMListPtrZIMQRXJournalItem ListItems() const;
+  /// Gives the target, at that place, an item of this journal's entries: the target owns it if this journal did, and
+  /// shares it with its owner if this journal did.
+  void PassOn(ZIMQRXJournalItem& ioItem, ZIMQRXJournalList& ioTarget, int iPosition);
   /// HandOver when CanHandOverWhole. The index goes along to a target that would ask one at its next question, in place
   /// of the target's own, of nothing; a target that would answer it by one pass, with no index, keeps doing so.
   void HandOverWhole(ZIMQRXJournalList& ioTarget);

@@ -538,6 +538,12 @@ TEST_F(Journal, ACopyAnswersAsItsOwnItemsWouldWhateverEitherJournalDoes) {
     UpdateOfficialJournalWithPrivate(taker.get(), ioJournal.get(), false);
     second(*taker)->SetLastObjs(Objects("f"));
   };
+  const auto answersAsWritten = [&](const Held& iJournal, const char* iText) {
+    if (!iText) return;
+    EXPECT_EQ(Text(*iJournal), iText);
+    for (const char asked : std::string("abcd"))
+      EXPECT_EQ(Lasts(*iJournal, asked), Lasts(*Make(iText), asked)) << asked;
+  };
   const char* const written = "a>b b/cd";
   const struct {
     const char* name;
@@ -570,13 +576,15 @@ TEST_F(Journal, ACopyAnswersAsItsOwnItemsWouldWhateverEitherJournalDoes) {
        "a>b b/c"},
       {"the copy compacted", [](Held&, Held& ioCopy) { ioCopy->Tass(); }, written, "a/cd"},
       {"the copy handed over", [&](Held&, Held& ioCopy) { handOverAndEdit(ioCopy); }, written, ""},
+      {"the copy handed over to a journal with an item, then the original edited",
+       [&](Held& ioOriginal, Held& ioCopy) {
+         const auto taker = Make("x>y");
+         UpdateOfficialJournalWithPrivate(taker.get(), ioCopy.get(), false);
+         ioOriginal->ForgetObjects(Objects("abcd"));
+         answersAsWritten(taker, "x>y a>b b/cd");
+       },
+       "", ""},
       {"the copy gone", [](Held&, Held& ioCopy) { ioCopy.reset(); }, written, nullptr},
-  };
-  const auto answersAsWritten = [&](const Held& iJournal, const char* iText) {
-    if (!iText) return;
-    EXPECT_EQ(Text(*iJournal), iText);
-    for (const char asked : std::string("abcd"))
-      EXPECT_EQ(Lasts(*iJournal, asked), Lasts(*Make(iText), asked)) << asked;
   };
   for (const auto& [name, edit, original, copy] : rows) {
     for (const bool isCopyIndexed : {false, true}) {
