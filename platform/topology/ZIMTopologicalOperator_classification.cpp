@@ -461,19 +461,32 @@ class CrossingAtCorner {
   std::optional<Conic> _Conic;
 };
 
+/// What the closed forms of a straight track's meetings with the arcs of a border read of it: its span, its box, its
+/// points, and its line, which it has only when it is straight on a plane and not empty.
+class OnStraightTrack {
+ public:
+  OnStraightTrack(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
+                  const TrackPoints& iPoints)
+      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox), _Points(iPoints) {
+    if (_Track.low < _Track.high && IsStraightOnPlane(iTrack)) _Line = iTrack->GetMathLine();
+  }
+
+ protected:
+  ZIMCurveSpan _Track;
+  const ZIMMathBox& _TrackBox;
+  const TrackPoints& _Points;
+  std::optional<ZIMMathLine> _Line;
+};
+
 /// Where a straight track on a plane crosses a straight arc of the same plane, well inside both and at an angle, the
 /// ends of each being farther than the tolerance from the other's line: the one contact that the intersection of the
 /// two p-curves gives, from its seed in closed form, as it takes it. Nothing when that is not plain.
 ///
 /// The intersection puts a touch at each end of either curve within the tolerance of the other, and at the seed where
 /// the two lines meet; with the ends away, the seed's touch is the only one, and it is given as it is.
-class StraightCrossing {
+class StraightCrossing : OnStraightTrack {
  public:
-  StraightCrossing(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
-                   const TrackPoints& iPoints)
-      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox), _Points(iPoints) {
-    if (_Track.low < _Track.high && IsStraightOnPlane(iTrack)) _Line = iTrack->GetMathLine();
-  }
+  using OnStraightTrack::OnStraightTrack;
 
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
     if (!_Line) return std::nullopt;
@@ -512,11 +525,144 @@ class StraightCrossing {
   static constexpr double kLeastSine = 0.5;
   /// Values within this of a limit are taken at the limit, as the intersection takes them.
   static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
+};
 
-  ZIMCurveSpan _Track;
-  const ZIMMathBox& _TrackBox;
-  const TrackPoints& _Points;
-  std::optional<ZIMMathLine> _Line;
+/// Where a straight track on a plane passes through an end of a straight or circular arc of the same plane, the track's
+/// ends being farther than the tolerance from the arc's line or circle and the arc's other end farther than it from the
+/// track's line: the one contact that the intersection of the two p-curves gives there, from the same touches, without
+/// its search at the other ends. Nothing when that is not plain.
+///
+/// The intersection puts a touch at each end of either curve within the tolerance of the other, and at its seeds in
+/// closed form. With the other ends away, what it keeps is the touch of the arc's end with its foot on the track and
+/// the touches of the seeds. When these lie within the noise of each other on both curves, and within the product
+/// epsilon along the track, they are one stretch that is no overlap, and the touch given is the first along the track
+/// of the nearest, a touch at a limit counting as nearer by the noise.
+class PassageAtVertex : OnStraightTrack {
+ public:
+  using OnStraightTrack::OnStraightTrack;
+
+  std::optional<ZIMCurveContact> Find(const Arc& iArc) const { return _Line ? FindNear(iArc) : std::nullopt; }
+
+ private:
+  /// Out of line, as a placing reaches it for straight tracks on planes alone.
+  [[gnu::noinline]] std::optional<ZIMCurveContact> FindNear(const Arc& iArc) const {
+    // One end of the arc alone near the track's line: mostly neither is.
+    const double tolerance = iArc.tolerance;
+    const double away = (1 + kNearness) * tolerance;
+    const std::array<bool, 2> isAway{Distance(iArc.ends[0], *_Line) > away, Distance(iArc.ends[1], *_Line) > away};
+    if (isAway[0] == isAway[1]) return std::nullopt;
+    return FindAt(iArc, isAway[0] ? 1 : 0);
+  }
+
+  /// Looser than the intersection's own rounding, far tighter than the tolerance.
+  static constexpr double kNearness = 1e-3;
+  /// Values within this of a limit are taken at the limit, as the intersection takes them.
+  static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
+
+  /// The same, once the end iVertex (0 at the low limit, 1 at the high) of the arc alone is near the track's line.
+  std::optional<ZIMCurveContact> FindAt(const Arc& iArc, int iVertex) const {
+    const double tolerance = iArc.tolerance;
+    const double away = (1 + kNearness) * tolerance;
+    const bool isStraight = iArc.pcurve->IsATypeOf(kPLineType);
+    if (!isStraight && !iArc.pcurve->IsATypeOf(kPCircleType)) return std::nullopt;
+    const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
+    if (!(arc.low < arc.high) || !_TrackBox.IsIntersecting(iArc.box, tolerance)) return std::nullopt;
+    const auto* surface = static_cast<const ZIMPCurve*>(_Track.curve)->GetSurface();
+    if (!surface->HasSameGeometry(iArc.pcurve->GetSurface())) return std::nullopt;
+    const std::optional<ZIMMathLine> line = isStraight ? iArc.pcurve->GetMathLine() : std::nullopt;
+    const std::optional<ZIMMathCircle> circle = isStraight ? std::nullopt : iArc.pcurve->GetMathCircle();
+    if (!line && !circle) return std::nullopt;
+    // The track's ends away from the arc's line or circle.
+    const auto fromArc = [&](const ZIMMathPoint& iPoint) {
+      return line ? Distance(iPoint, *line) : DistanceToCircle(*circle, iPoint);
+    };
+    for (const ZIMMathPoint& end : _Points.GetEnds())
+      if (!(fromArc(end) > away)) return std::nullopt;
+
+    // The touches, in the order in which the intersection makes them.
+    Touches touches;
+    const ZIMMathPoint& atVertex = iArc.ends[static_cast<std::size_t>(iVertex)];
+    if (_TrackBox.IsContaining(atVertex, 2 * tolerance))
+      AddTouch(_Track.FindFoot(atVertex), iVertex == 0 ? arc.low : arc.high, iArc, arc, touches);
+    const std::optional<ZIMClosedFormMeeting> meeting = FindMeetingInClosedForm(_Track.curve, arc.curve, tolerance);
+    if (!meeting) return std::nullopt;
+    for (const ZIMMathPoint& point : *meeting) {
+      if (circle && IsAwayFromArc(point, iArc, arc, iVertex, away)) continue;
+      AddTouch(_Track.FindFoot(point), arc.FindFoot(point), iArc, arc, touches);
+    }
+    const std::optional<Touch> chosen = ChooseTouch(touches, tolerance);
+    if (!chosen) return std::nullopt;
+
+    const ZIMCrvEvalLocal first = _Track.curve->EvalAt(chosen->value1, 1);
+    return ZIMCurveContact{_Track.curve->CreateParam(chosen->value1), iArc.pcurve->CreateParam(chosen->value2),
+                           first.point, chosen->distance,
+                           first.first.IsParallel(iArc.pcurve->EvalAt(chosen->value2, 1).first, ZIMHalfDegree)};
+  }
+
+  /// A place where the two are within the tolerance, as the intersection keeps it.
+  struct Touch {
+    double value1;
+    double value2;
+    double distance;
+    bool isAtLimit;
+  };
+  /// The foot of the arc's end and two seeds at most.
+  using Touches = ZIMInlineVector<Touch, 3>;
+
+  static double DistanceToCircle(const ZIMMathCircle& iCircle, const ZIMMathPoint& iPoint) {
+    const ZIMMathVector offset = iPoint - iCircle.GetCenter();
+    const double height = Dot(offset, iCircle.GetPlane().GetNormal());
+    const double across = (offset - height * iCircle.GetPlane().GetNormal()).Norm();
+    return std::hypot(height, across - iCircle.GetRadius());
+  }
+
+  /// Whether the touch of a meeting with the arc's circle, on the track's line, is sure to be farther than the
+  /// tolerance: the meeting lies beyond the arc's ends as seen from its middle, whose chord to it is the longer, so
+  /// that its foot on the arc is an end, and it is away from both ends; its foot on the track is the meeting itself, or
+  /// an end of the track, which is away from the circle.
+  static bool IsAwayFromArc(const ZIMMathPoint& iPoint, const Arc& iArc, const ZIMCurveSpan& iSpan, int iVertex,
+                            double iAway) {
+    for (const ZIMMathPoint& end : iArc.ends)
+      if (!(iPoint.DistanceTo(end) > iAway)) return false;
+    const ZIMMathPoint middle = iSpan.At((iSpan.low + iSpan.high) / 2);
+    const double halfChord = middle.DistanceTo(iArc.ends[static_cast<std::size_t>(iVertex)]);
+    return middle.DistanceTo(iPoint) > halfChord + kNearness * iArc.tolerance;
+  }
+
+  /// Each value within kAtLimit of a limit of its curve goes there; the touch is kept within the tolerance.
+  void AddTouch(double iValue1, double iValue2, const Arc& iArc, const ZIMCurveSpan& iSpan, Touches& ioTouches) const {
+    bool isAtLimit = false;
+    for (auto [value, span] : {std::pair(&iValue1, &_Track), std::pair(&iValue2, &iSpan)}) {
+      for (double limit : {span->low, span->high}) {
+        if (std::abs(*value - limit) > kAtLimit) continue;
+        *value = limit;
+        isAtLimit = true;
+      }
+    }
+    const ZIMMathPoint onArc = iValue2 == iSpan.low    ? iArc.ends[0]
+                               : iValue2 == iSpan.high ? iArc.ends[1]
+                                                       : iSpan.At(iValue2);
+    const double distance = _Points.At(iValue1).DistanceTo(onArc);
+    if (distance <= iArc.tolerance) ioTouches.push_back({iValue1, iValue2, distance, isAtLimit});
+  }
+
+  /// The touch taken, when the touches stand together as one place; nothing otherwise.
+  static std::optional<Touch> ChooseTouch(Touches& ioTouches, double iTolerance) {
+    if (ioTouches.empty()) return std::nullopt;
+    const auto isBefore = [](const Touch& iTouch, const Touch& iOther) { return iTouch.value1 < iOther.value1; };
+    for (auto next = ioTouches.begin(); next != ioTouches.end(); ++next)
+      std::rotate(std::upper_bound(ioTouches.begin(), next, *next, isBefore), next, next + 1);
+    const double noise = iTolerance * kContactNoise;
+    for (std::size_t i = 1; i < ioTouches.size(); ++i) {
+      const double step1 = ioTouches[i].value1 - ioTouches[i - 1].value1;
+      const double step2 = ioTouches[i].value2 - ioTouches[i - 1].value2;
+      if (!(std::max(step1, std::abs(step2)) <= noise)) return std::nullopt;
+    }
+    const double spread = ioTouches[ioTouches.size() - 1].value1 - ioTouches[0].value1;
+    if (!(spread <= kAtLimit && spread <= noise)) return std::nullopt;
+    return *std::ranges::min_element(
+        ioTouches, {}, [&](const Touch& iTouch) { return iTouch.distance - (iTouch.isAtLimit ? noise : 0); });
+  }
 };
 
 /// A corner of the border whose place a placing read, or may have read: the vertex at that bound of the arc's edge, and
@@ -639,6 +785,7 @@ class TrackClassifier {
     const TangencyAtEnd tangencies(_Track, _Limits, trackBox, iHeldAtEnds, _Points, conic);
     const CrossingAtCorner corners(_Track, _Limits, trackBox, iHeldAtEnds, _Points, conic);
     const StraightCrossing crossings(_Track, _Limits, trackBox, _Points);
+    const PassageAtVertex passages(_Track, _Limits, trackBox, _Points);
     for (const Arc* arc : _Placed.GetArcsNear()) {
       if (arc->isDegenerate) continue;
       // The arc's box holds all that is within its tolerance of it. A contact at an end of the track may be plain.
@@ -647,6 +794,7 @@ class TrackClassifier {
       const bool areVerticesFar = atEnd && tangencies.AreArcEndsFar();
       if (!atEnd) atEnd = corners.Find(*arc);
       if (!atEnd) atEnd = crossings.Find(*arc);
+      if (!atEnd) atEnd = passages.Find(*arc);
       if (atEnd) {
         AddMeetings(*arc, {&*atEnd, 1}, {}, areVerticesFar, meetings);
       } else if (!conic || !IsClearOfPlane(*conic, *arc)) {

@@ -28,8 +28,7 @@
 namespace {
 
 constexpr ZIMTolerance kTolerance;
-/// Distances that differ by less than this part of the tolerance count as equal.
-constexpr double kNoise = 0.01;
+constexpr double kNoise = kContactNoise;
 constexpr double kTightening = kContactTightening;
 constexpr double kLeastOverlapShare = 0.75;
 constexpr int kNbBisections = 30;

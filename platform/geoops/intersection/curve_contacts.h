@@ -40,6 +40,9 @@ struct ZIMCurveContacts {
 /// within the tolerance no longer than this many tolerances, and not tangent at its middle, is given as one contact: a
 /// crossing, not an overlap.
 inline constexpr double kContactTightening = 16;
+/// Touches whose distances differ by less than this part of the tolerance are as close; two that lie as near each other
+/// on both curves are one place.
+inline constexpr double kContactNoise = 0.01;
 
 /// Two curves in space. A contact at the closing point of a closed curve is given once; an overlap is cut there.
 ZIMCurveContacts IntersectCurves(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,

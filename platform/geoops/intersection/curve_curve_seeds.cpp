@@ -46,8 +46,7 @@ bool IsInPlane(const ZIMMathLine& iLine, const ZIMMathPlane& iPlane) {
   return std::abs(Dot(iLine.GetDirection(), iPlane.GetNormal())) <= kTolerance.GetRelativeEpsilon();
 }
 
-/// Where two curves of closed form meet: two points at most.
-using Meeting = ZIMInlineVector<ZIMMathPoint, 2>;
+using Meeting = ZIMClosedFormMeeting;
 
 /// The ends of the chord that the line cuts; the foot of the centre when it passes outside.
 Meeting Meet(const ZIMMathLine& iLine, const ZIMMathCircle& iCircle) {
@@ -544,6 +543,11 @@ bool AreConcentricCircles(const ZIMCurve& iFirst, const ZIMCurve& iSecond) {
   const std::optional<ZIMMathCircle> first = iFirst.GetMathCircle();
   const std::optional<ZIMMathCircle> second = first ? iSecond.GetMathCircle() : std::nullopt;
   return second && AreInParallelPlanes(*first, *second) && IsConcentric(GetCenterOffset(*first, *second).Norm());
+}
+
+std::optional<ZIMClosedFormMeeting> FindMeetingInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* iSecond,
+                                                            double iTolerance) {
+  return MeetInClosedForm(iFirst, iSecond, iTolerance);
 }
 
 std::optional<ZIMClosedFormSeeds> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond,

@@ -60,6 +60,8 @@ struct ZIMCurveCurveSeed {
 
 /// Two curves of closed form meet in two places at most.
 using ZIMClosedFormSeeds = ZIMInlineVector<ZIMCurveCurveSeed, 2>;
+/// The points where two curves of closed form meet, or come closest: two at most.
+using ZIMClosedFormMeeting = ZIMInlineVector<ZIMMathPoint, 2>;
 
 /// In closed form, for two lines, for lines and circles in one plane, for a line that crosses the plane of a circle or
 /// of an ellipse steeply (an ellipse being a conic, or the exact image of one), and for circles in planes that cross
@@ -67,6 +69,11 @@ using ZIMClosedFormSeeds = ZIMInlineVector<ZIMCurveCurveSeed, 2>;
 /// curves.
 std::optional<ZIMClosedFormSeeds> FindSeedsInClosedForm(const ZIMCurveSpan& iFirst, const ZIMCurveSpan& iSecond,
                                                         double iTolerance);
+
+/// The points whose feet on the two curves FindSeedsInClosedForm gives as its seeds, in the same order; nothing where
+/// it gives nothing.
+std::optional<ZIMClosedFormMeeting> FindMeetingInClosedForm(const ZIMCurve* iFirst, const ZIMCurve* iSecond,
+                                                            double iTolerance);
 
 /// Whether the two curves are circles about one centre in parallel planes, for which FindSeedsInClosedForm finds no
 /// seed whatever the tolerance: where such curves touch, they touch at the ends of one of them or all along.
