@@ -10,12 +10,15 @@
 #include <malloc.h>
 #endif
 #include <numbers>
+#include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMSurface.h"
 #include "support/body_checks.h"
 #include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
+#include "topology/ZIMFace.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/measures.h"
 #include "topops/body_builders.h"
@@ -93,6 +96,23 @@ TEST(DynFilletMemory, AThousandFilletsRemovedAndCollectedLeaveTheFactoryAsItWas)
   }
   EXPECT_LE(HeapBytesInUse(), settledHeap + kHeapSlack);
   EXPECT_TRUE(snapshot.IsUnchanged());
+}
+
+TEST(DynFilletMemory, ABodyRemovedAfterItsFilletTakesItsSurfacesAlong) {
+  // What the factory keeps of the fillet's connects, on the body's frozen surfaces, holds no claim on them.
+  ZIMSoftwareConfiguration config;
+  ZIMGeoFactory factory;
+  ZIMBody* box = ZIMCreateBox(&factory, 100, 60, 40);
+  ASSERT_TRUE(box);
+  ZIMBody* result = FilletOneEdge(&factory, &config, box, EdgeAt(box, {50, 0, 40}), kRadius);
+  ASSERT_TRUE(result);
+  std::vector<const ZIMSurface*> surfaces;
+  for (const ZIMFace* face : box->GetFaces()) surfaces.push_back(face->GetSurface());
+  factory.Remove(result, ZIMRemoveMode::kWithDependencies);
+  factory.Remove(box, ZIMRemoveMode::kWithDependencies);
+  for (const ZIMSurface* surface : surfaces) EXPECT_TRUE(surface->IsRemoved());
+  factory.Collect();
+  EXPECT_EQ(factory.GetNbStoredObjects(), 0);
 }
 
 }  // namespace

@@ -14,8 +14,16 @@ ZIMSectionSystem::ZIMSectionSystem(std::vector<ZIMConnectInput> iInputs) : _Inpu
   }
 }
 
-ZIMSectionSystem::~ZIMSectionSystem() {
-  for (const ZIMConnectInput& input : _Inputs) input.Release();
+ZIMSectionSystem::~ZIMSectionSystem() { HoldInputs(false); }
+
+void ZIMSectionSystem::HoldInputs(bool iIsHolding) const {
+  if (std::exchange(_IsHoldingInputs, iIsHolding) == iIsHolding) return;
+  for (const ZIMConnectInput& input : _Inputs) {
+    if (iIsHolding)
+      input.AddRef();
+    else
+      input.Release();
+  }
 }
 
 const ZIMConnectInput& ZIMSectionSystem::GetInput(int iInput) const {

@@ -43,6 +43,9 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   ~ZIMSectionSystem() override;
 
   const std::vector<ZIMConnectInput>& GetInputs() const { return _Inputs; }
+  /// Lets go of the references on its inputs' geometry (false), or takes them again (true): a system kept past the work
+  /// that made it claims nothing of its inputs until it serves again. It ends by letting go of those it holds.
+  void HoldInputs(bool iIsHolding) const;
   int GetNbInputs() const { return static_cast<int>(_Inputs.size()); }
   /// Raises when there is none.
   const ZIMConnectInput& GetInput(int iInput) const;
@@ -132,4 +135,5 @@ class ZIMSectionSystem : public ZIMMarchSystem {
  private:
   std::vector<ZIMConnectInput> _Inputs;
   int _NbParams = 0;
+  mutable bool _IsHoldingInputs = true;
 };

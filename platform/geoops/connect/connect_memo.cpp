@@ -6,6 +6,7 @@
 
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/shape_edits.h"
+#include "geoops/connect/ZIMConnectPath.h"
 
 namespace {
 
@@ -44,6 +45,15 @@ bool IsOnFrozenAlone(const ZIMConnectMemoKey& iKey) {
                               [](const ZIMGeometry* iObject) { return iObject && iObject->IsModifiable(); });
 }
 
+/// The systems of its chains take the references on their inputs again, or let them go: those kept past a scope claim
+/// nothing of the geometry that they read, which a removal of it with its dependencies takes along, until they serve in
+/// a later scope.
+void HoldInputs(const ConnectMemo::Entry& iEntry, bool iIsHolding) {
+  for (const ZIMConnectChain& chain : iEntry.found.chains) {
+    for (const ZIMConnectStretch& stretch : chain.stretches) stretch.path->GetSystem().HoldInputs(iIsHolding);
+  }
+}
+
 bool IsUnchangedSince(const ZIMConnectMemoKey& iKey, const ZIMShapeMoment& iMoment) {
   if (iKey.objects.empty() || ZIMShapeEdits::IsReshapedSince(iKey.objects.front(), iMoment) ||
       ZIMShapeEdits::IsFrozenPlaceRelinkedSince(iKey.objects.front(), iMoment))
@@ -65,6 +75,7 @@ ZIMConnectMemoScope::~ZIMConnectMemoScope() {
   // In place, so that the entries kept from before move no more than the new ones do.
   std::erase_if(memo.entries, [](const ConnectMemo::Entry& iEntry) { return !IsOnFrozenAlone(iEntry.key); });
   if (memo.entries.size() > kMaxKeptBeyond) std::vector<ConnectMemo::Entry>().swap(memo.entries);
+  for (const ConnectMemo::Entry& entry : memo.entries) HoldInputs(entry, false);
 }
 
 bool IsConnectMemoOn(ZIMGeoFactory* iFactory) { return iFactory && iFactory->GetState<ConnectMemo>().depth > 0; }
@@ -76,8 +87,10 @@ const ZIMKeptConnect* FindKeptConnect(ZIMGeoFactory* iFactory, const ZIMConnectM
   const std::uint64_t hash = HashOf(iKey);
   for (const ConnectMemo::Entry& entry : memo.entries) {
     if (entry.hash == hash && entry.key.objects == iKey.objects && entry.key.values == iKey.values &&
-        IsUnchangedSince(iKey, entry.key.moment))
+        IsUnchangedSince(iKey, entry.key.moment)) {
+      HoldInputs(entry, true);
       return &entry.found;
+    }
   }
   return nullptr;
 }

@@ -13,7 +13,8 @@ class ZIMGeometry;
 /// While one lives, a connect of the factory that is run again on the same inputs, with the same limits and seeds, on
 /// geometry that has not changed since, takes the chains of closed forms that the first run found. Scopes nest; when
 /// the outermost one ends, the chains are let go but for those on frozen geometry alone, which a later scope finds
-/// again until the factory collects; past a few dozen, those go too.
+/// again until the factory collects; past a few dozen, those go too. Those kept past a scope hold no reference on the
+/// geometry that they read: a removal with dependencies takes it along as if they were gone.
 class ZIMConnectMemoScope {
  public:
   explicit ZIMConnectMemoScope(ZIMGeoFactory* iFactory);
