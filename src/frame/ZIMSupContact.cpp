@@ -108,12 +108,6 @@ bool ZIMSupContact::operator==(const ZIMSupContact& iOther) const {
          _BaseCell == iOther._BaseCell && _Type == iOther._Type;
 }
 
-void ZIMSupContact::SetLinkCell(ZIMCell* iCell) {
-  _LinkCell = iCell;
-  _UpperLinkCell = nullptr;
-  _IsLinkConfused = false;
-}
-
 void ZIMSupContact::SwapCell(ZIMCell* iOld, ZIMCell* iNew) {
   if (!iOld) return;
   if (_EndVertex == iOld) _EndVertex = ZIMCast<ZIMVertex>(iNew);

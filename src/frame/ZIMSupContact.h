@@ -46,7 +46,11 @@ class ZIMSupContact : public ZIMTopRibObject {
   /// The edge or vertex through which the track leaves the support; null when it ends inside.
   ZIMCell* GetLinkCell() const { return _LinkCell; }
   /// Also resets the confused mark and the upper link cell.
-  void SetLinkCell(ZIMCell* iCell);
+  void SetLinkCell(ZIMCell* iCell) {
+    _LinkCell = iCell;
+    _UpperLinkCell = nullptr;
+    _IsLinkConfused = false;
+  }
   ZIMCell* GetTrackCell() const { return _TrackCell; }
   void SetTrackCell(ZIMCell* iCell) { _TrackCell = iCell; }
   /// The support's cell.

@@ -229,7 +229,9 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   // ---- End vertices: the track's own, or ones recorded apart where the section ends before its track does
 
-  ZIMVertex* GetEndVertex(int iEnd, int iSupport, bool* oIsFromTrack = nullptr) const;
+  ZIMVertex* GetEndVertex(int iEnd, int iSupport, bool* oIsFromTrack = nullptr) const {
+    return EndVertexIn(SlotOf(iSupport), iEnd, oIsFromTrack);
+  }
   /// Records it apart, or with null goes back to the track's own, and forgets that contact.
   virtual void SwapEndVertex(ZIMVertex* iVertex, int iSupport, int iEnd);
   /// Replaces the vertex wherever it is an end vertex or a link cell.

@@ -184,10 +184,6 @@ void ZIMTopRibNuplet::ClearOutputs() {
 
 // End vertices
 
-ZIMVertex* ZIMTopRibNuplet::GetEndVertex(int iEnd, int iSupport, bool* oIsFromTrack) const {
-  return EndVertexIn(SlotOf(iSupport), iEnd, oIsFromTrack);
-}
-
 void ZIMTopRibNuplet::AddEndVertex(int iEnd, ZIMVertex* iVertex, int iSupport) {
   ZIMEdge*& holder = SlotOf(iSupport).endVertexEdge;
   const short bound = BoundAt(iEnd);
