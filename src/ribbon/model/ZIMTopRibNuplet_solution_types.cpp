@@ -16,14 +16,18 @@ bool IsBothInAndOut(int iSolType) { return (iSolType & kSolInOrOut) == kSolInOrO
 }  // namespace
 
 int ZIMTopRibNuplet::GetSolType(int iNbSupports, const int* iSupports) const {
-  const bool takesAll = iNbSupports == kAllSupports;
   int types = 0;
-  for (int rank = 0; rank < (takesAll ? GetDimension() : iNbSupports); ++rank)
-    types |= GetSolTypeOnSupport(iSupports && !takesAll ? iSupports[rank] : rank + 1);
+  if (iNbSupports == kAllSupports) {
+    for (const Slot& slot : _Slots) types |= Required(slot.support.get())->GetSolType();
+  } else {
+    for (int rank = 0; rank < iNbSupports; ++rank) types |= GetSolTypeOnSupport(iSupports ? iSupports[rank] : rank + 1);
+  }
 
+  // The weightiest of out, any and in stands for them all, beside the other kinds.
   const int others = types & ~(kSolInOrOut | kSolAny);
-  for (const int weightiest : {kSolOut, kSolAny, kSolIn})
-    if (types & weightiest) return others | weightiest;
+  if (types & kSolOut) return others | kSolOut;
+  if (types & kSolAny) return others | kSolAny;
+  if (types & kSolIn) return others | kSolIn;
   return others;
 }
 
