@@ -125,8 +125,7 @@ void ZIMEdge::GetVertices(ZIMVertex*& oStart, ZIMVertex*& oEnd) const {
   oEnd = GetEndVertex();
 }
 
-ZIMPointOnEdgeCurve* ZIMEdge::GetPoint(short iSide) const {
-  if (ZIMPointOnEdgeCurve* point = GetBound(iSide).point) return point;
+ZIMPointOnEdgeCurve* ZIMEdge::TakePointOfVertex(short iSide) const {
   ZIMPointOnEdgeCurve* point = FindPointOfVertex(iSide);
   if (point) {
     // The bound stood for this point all along, so taking it changes nothing that a caller can see.

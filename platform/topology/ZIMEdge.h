@@ -45,7 +45,12 @@ class ZIMEdge final : public ZIMCell {
   ZIMVertex* GetVertex(short iSide) const { return GetBound(iSide).vertex; }
   void GetVertices(ZIMVertex*& oStart, ZIMVertex*& oEnd) const;
   bool IsClosed() const { return GetStartVertex() && GetStartVertex() == GetEndVertex(); }
-  ZIMPointOnEdgeCurve* GetPoint(short iSide) const;
+  /// The point of that bound: when the bound has none yet, the vertex's point on the curve, which it takes. Inline, as
+  /// the bounds are read far more often than they are first taken.
+  ZIMPointOnEdgeCurve* GetPoint(short iSide) const {
+    ZIMPointOnEdgeCurve* point = GetBound(iSide).point;
+    return point ? point : TakePointOfVertex(iSide);
+  }
   void GetPoints(ZIMPointOnEdgeCurve*& oStart, ZIMPointOnEdgeCurve*& oEnd) const;
   /// The parameter of one bound on the present curve; nothing when it has no point there.
   std::optional<ZIMCrvParam> GetParam(short iSide) const;
@@ -182,6 +187,8 @@ class ZIMEdge final : public ZIMCell {
   Bound& GetBound(short iSide) { return _Bounds[iSide == kSideEnd ? 1 : 0]; }
   void SetBound(short iSide, ZIMVertex* iVertex, ZIMPointOnEdgeCurve* iPoint);
   ZIMPointOnEdgeCurve* FindPointOfVertex(short iSide) const;
+  /// GetPoint for a bound that has no point.
+  ZIMPointOnEdgeCurve* TakePointOfVertex(short iSide) const;
 
   bool CheckOwnData() const override;
   void OnRevived() override;
