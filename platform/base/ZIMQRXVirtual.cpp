@@ -44,6 +44,17 @@ struct BlockShelves {
 };
 
 thread_local BlockShelves tShelves{};
+/// The thread's shelves, reached by a plain load from the thread's own block rather than by a call to find the
+/// library's thread storage at every object made or freed. Only the pointer is in the thread's static storage, so that
+/// a program that loads the library late still finds room for it.
+[[gnu::tls_model("initial-exec")]] thread_local BlockShelves* tReachedShelves = nullptr;
+
+BlockShelves& ThreadShelves() {
+  BlockShelves* shelves = tReachedShelves;
+  if (!shelves) [[unlikely]]
+    shelves = tReachedShelves = &tShelves;
+  return *shelves;
+}
 
 std::size_t BlockBytes(std::size_t iSizeClass) { return kHeaderBytes + iSizeClass * kSizeStep; }
 
@@ -63,7 +74,7 @@ struct Reaper {
 
 /// A block of that size class, or null when none is kept.
 void* Take(std::size_t iSizeClass) {
-  BlockShelves& shelves = tShelves;
+  BlockShelves& shelves = ThreadShelves();
   BlockShelves::FreeBlock*& first = shelves.firsts[iSizeClass - 1];
   BlockShelves::FreeBlock* block = first;
   if (!block) return nullptr;
@@ -74,7 +85,7 @@ void* Take(std::size_t iSizeClass) {
 
 /// Keeps the block, unless the shelves already hold as much as they may or the thread is ending.
 bool Put(void* iBlock, std::size_t iSizeClass) {
-  BlockShelves& shelves = tShelves;
+  BlockShelves& shelves = ThreadShelves();
   const std::size_t bytes = BlockBytes(iSizeClass);
   if (shelves.isReaped || shelves.bytes + bytes > BlockShelves::kMostBytes) return false;
   if (!shelves.hasReaper) [[unlikely]] {
