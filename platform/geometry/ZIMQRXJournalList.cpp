@@ -65,7 +65,9 @@ class ItemShelf {
   template <std::size_t Bytes>
   static ItemShelf& Of() {
     static_assert(Bytes >= sizeof(FreeBlock));
-    thread_local ItemShelf shelf;
+    // Two words in the thread's static storage, reached by a plain load rather than by a call to find the library's
+    // thread storage at every item made or freed.
+    [[gnu::tls_model("initial-exec")]] thread_local ItemShelf shelf;
     return shelf;
   }
 
