@@ -28,11 +28,6 @@ const ZIMEdgeCurve& RequireCurve(const ZIMEdge& iEdge) {
 
 ZIMGeometry* ZIMEdge::GetGeometry(short* oOrientation) const { return GetCurve(oOrientation); }
 
-ZIMEdgeCurve* ZIMEdge::GetCurve(short* oOrientation) const {
-  if (_Curve && oOrientation) *oOrientation = _Orientation;
-  return _Curve;
-}
-
 void ZIMEdge::SetCurve(ZIMEdgeCurve* iCurve, short iOrientation) {
   const short orientation = iOrientation < 0 ? -1 : 1;
   if (iCurve == _Curve && orientation == _Orientation) return;

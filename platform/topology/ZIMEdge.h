@@ -32,7 +32,10 @@ class ZIMEdge final : public ZIMCell {
   // Curve
 
   /// The orientation is +1 when the parameter grows from the start to the end.
-  ZIMEdgeCurve* GetCurve(short* oOrientation = nullptr) const;
+  ZIMEdgeCurve* GetCurve(short* oOrientation = nullptr) const {
+    if (_Curve && oOrientation) *oOrientation = _Orientation;
+    return _Curve;
+  }
   short GetOrientation() const { return _Orientation; }
   /// Keeps the bounds and forgets a stored sharpness.
   void SetCurve(ZIMEdgeCurve* iCurve, short iOrientation);

@@ -181,11 +181,6 @@ bool MayKeepBox(const ZIMFace& iFace, const ZIMCellUse& iUse, const ZIMPCurve* i
 
 ZIMGeometry* ZIMFace::GetGeometry(short* oOrientation) const { return GetSurface(oOrientation); }
 
-ZIMSurface* ZIMFace::GetSurface(short* oOrientation) const {
-  if (_Surface && oOrientation) *oOrientation = _Orientation;
-  return _Surface;
-}
-
 void ZIMFace::SetSurface(ZIMSurface* iSurface, short iOrientation) {
   const short orientation = iOrientation < 0 ? -1 : 1;
   if (iSurface == _Surface && orientation == _Orientation) return;

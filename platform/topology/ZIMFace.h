@@ -25,7 +25,10 @@ class ZIMFace final : public ZIMCell {
   // Surface
 
   /// The face normal is the surface normal times the orientation.
-  ZIMSurface* GetSurface(short* oOrientation = nullptr) const;
+  ZIMSurface* GetSurface(short* oOrientation = nullptr) const {
+    if (_Surface && oOrientation) *oOrientation = _Orientation;
+    return _Surface;
+  }
   short GetOrientation() const { return _Orientation; }
   /// Leaves the loops alone.
   void SetSurface(ZIMSurface* iSurface, short iOrientation);
