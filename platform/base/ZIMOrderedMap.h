@@ -234,6 +234,12 @@ class ZIMOrderedSet {
   /// Answers true when the item is new.
   bool Insert(const T& iItem) {
     const std::size_t hash = Hash{}(iItem);
+    if (_Entries.size() > kFirstRoom) {
+      // One probe of the index looks for the item and enters it.
+      if (_Index.FindOrEnter(hash, _Entries.size(), IsAt(iItem), HashAt()) != ZIMPositionIndex::kAbsent) return false;
+      _Entries.push_back({iItem, false});
+      return true;
+    }
     if (Find(iItem, hash) != ZIMPositionIndex::kAbsent) return false;
     if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);  // an inline room grows to kFirstRoom by itself
     _Entries.push_back({iItem, false});
@@ -294,9 +300,11 @@ class ZIMOrderedSet {
   auto HashAt() const {
     return [this](std::size_t iPosition) { return Hash{}(_Entries[iPosition].item); };
   }
+  auto IsAt(const T& iItem) const {
+    return [this, &iItem](std::size_t iPosition) { return _Entries[iPosition].item == iItem; };
+  }
   std::size_t Find(const T& iItem, std::size_t iHash) const {
-    if (_Entries.size() > kFirstRoom)
-      return _Index.Find(iHash, [&](std::size_t iPosition) { return _Entries[iPosition].item == iItem; });
+    if (_Entries.size() > kFirstRoom) return _Index.Find(iHash, IsAt(iItem));
     for (std::size_t position = 0; position < _Entries.size(); ++position) {
       if (!_Entries[position].isRemoved && _Entries[position].item == iItem) return position;
     }

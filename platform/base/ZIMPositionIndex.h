@@ -70,6 +70,27 @@ class ZIMPositionIndex {
     Place(iHash, iPosition);
   }
 
+  /// The position whose item iIsAt(position) recognises; when there is none, enters iPosition, as Enter would, and
+  /// answers kAbsent. One probe serves the search and the entry.
+  template <class IsAt, class HashAt>
+  std::size_t FindOrEnter(std::size_t iHash, std::size_t iPosition, IsAt iIsAt, HashAt iHashAt) {
+    if (!_Slots.empty()) {
+      const std::size_t mask = _Slots.size() - 1;
+      for (std::size_t slot = Spread(iHash) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = _Slots[slot];
+        if (entry == kFree) {
+          if (2 * (_NbUsed + 1) > _Slots.size()) break;
+          PlaceAt(slot, iPosition);
+          return kAbsent;
+        }
+        if (entry != kGone && iIsAt(entry - kFirstPosition)) return entry - kFirstPosition;
+      }
+    }
+    Grow(_NbEntries + 1, iHashAt);
+    Place(iHash, iPosition);
+    return kAbsent;
+  }
+
   /// Room for that many more positions without growing; the positions entered stay. iHashAt as for Enter.
   template <class HashAt>
   void Expect(std::size_t iNbMore, HashAt iHashAt) {
@@ -104,7 +125,10 @@ class ZIMPositionIndex {
     const std::size_t mask = _Slots.size() - 1;
     std::size_t slot = Spread(iHash) & mask;
     while (_Slots[slot] != kFree) slot = (slot + 1) & mask;
-    _Slots[slot] = static_cast<std::uint32_t>(iPosition + kFirstPosition);
+    PlaceAt(slot, iPosition);
+  }
+  void PlaceAt(std::size_t iSlot, std::size_t iPosition) {
+    _Slots[iSlot] = static_cast<std::uint32_t>(iPosition + kFirstPosition);
     ++_NbEntries;
     ++_NbUsed;
   }
