@@ -105,6 +105,11 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// object, in order, empty for a null. For many questions about a short journal.
   void FindLastsOfEach(std::span<ZIMGeometry* const> iObjects, std::vector<ZIMListPtrZIMGeometry>& oImages,
                        ZIMQRXJournalRequest iRequest = ZIMQRXJournalRequest::kReplacements) const;
+  /// For a caller about to ask FindLasts, of replacements, about a few objects in turn: a journal that has no index
+  /// and was not asked before finds all their answers by one pass over its items, and remembers each as FindLasts does.
+  /// Nothing is done for a single object, whose first question is answered by a pass anyway, nor for more objects than
+  /// the journal remembers answers.
+  void FindLastsAhead(std::span<ZIMGeometry* const> iObjects) const;
   /// Whether the object is among its own last images (FindLasts, of replacements): no item replaces it after the last
   /// that makes it.
   bool IsLastImage(const ZIMGeometry* iObject) const;
@@ -183,6 +188,9 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   };
   /// The last answers, each in the place of the oldest: callers ask about a few objects in turn, each several times.
   static constexpr std::size_t kNbRemembered = 4;
+  /// Keeps the images from that position, from 1, on as the answer about the object at that count of changes.
+  void Remember(const ZIMGeometry* iObject, ZIMQRXJournalRequest iRequest, std::uint64_t iChangeCount,
+                const ZIMListPtrZIMGeometry& iImages, int iFirst = 1) const;
   mutable std::array<std::optional<RememberedImages>, kNbRemembered> _LastImages;
   mutable std::size_t _NextRemembered = 0;
   /// Whether FindLasts was asked before. The first question of a journal that has no index is answered by one pass over

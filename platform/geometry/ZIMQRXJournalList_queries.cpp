@@ -384,16 +384,7 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
   if (const auto kept = std::ranges::find_if(_LastImages, isAnswer); kept != _LastImages.end())
     return oImages.Append((*kept)->images);
   if (!iObject) return;
-  const auto remember = [&](int iNbBefore) {
-    std::optional<RememberedImages>& kept = _LastImages[_NextRemembered];
-    _NextRemembered = (_NextRemembered + 1) % kNbRemembered;
-    if (!kept) kept.emplace();
-    kept->object = iObject;
-    kept->request = iRequest;
-    kept->changeCount = changeCount;
-    kept->images.RemoveAll();
-    for (int pos = iNbBefore + 1; pos <= oImages.Size(); ++pos) kept->images.Append(oImages[pos]);
-  };
+  const auto remember = [&](int iNbBefore) { Remember(iObject, iRequest, changeCount, oImages, iNbBefore + 1); };
   if (!std::exchange(_IsAsked, true) && !_Index) {
     const int nbBefore = oImages.Size();
     ZIMGeometry* const objects[] = {iObject};
@@ -421,6 +412,29 @@ void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& o
   const int nbBefore = oImages.Size();
   fresh.AppendImages(oImages);
   remember(nbBefore);
+}
+
+void ZIMQRXJournalList::Remember(const ZIMGeometry* iObject, Request iRequest, std::uint64_t iChangeCount,
+                                 const ZIMListPtrZIMGeometry& iImages, int iFirst) const {
+  std::optional<RememberedImages>& kept = _LastImages[_NextRemembered];
+  _NextRemembered = (_NextRemembered + 1) % kNbRemembered;
+  if (!kept) kept.emplace();
+  kept->object = iObject;
+  kept->request = iRequest;
+  kept->changeCount = iChangeCount;
+  kept->images.RemoveAll();
+  for (int pos = iFirst; pos <= iImages.Size(); ++pos) kept->images.Append(iImages[pos]);
+}
+
+void ZIMQRXJournalList::FindLastsAhead(std::span<ZIMGeometry* const> iObjects) const {
+  // The first question about one object is answered by a pass anyway.
+  if (_Index || _IsAsked || iObjects.size() < 2 || iObjects.size() > kNbRemembered) return;
+  std::vector<ZIMListPtrZIMGeometry> images;
+  images.reserve(iObjects.size());
+  FindLastsOfEach(iObjects, images);
+  const std::uint64_t changeCount = ZIMQRXJournalIndex::GetChangeCount();
+  for (std::size_t place = 0; place < iObjects.size(); ++place)
+    if (iObjects[place]) Remember(iObjects[place], Request::kReplacements, changeCount, images[place]);
 }
 
 void ZIMQRXJournalList::FindLastsOfEach(std::span<ZIMGeometry* const> iObjects,

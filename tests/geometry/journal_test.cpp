@@ -457,6 +457,25 @@ TEST_F(Journal, LastsFoundBeforehandAreTheJournalsOwnUntilAJournalChanges) {
   EXPECT_FALSE(ZIMQRXJournalLasts(*journal).WantsObjects());
 }
 
+// Answers found ahead for a few objects are those that the questions in turn would find, until a journal changes.
+TEST_F(Journal, LastsFoundAheadAreThoseOfTheQuestionsInTurn) {
+  const char* const text = "a>b b/cd e>f g!";
+  const std::string asked = "aex";
+  std::vector<std::string> answers;
+  const auto written = Make(text);
+  for (const char name : asked) answers.push_back(Lasts(*written, name));
+  const auto journal = Make(text);
+  ZIMGeometry* const objects[] = {Object('a'), Object('e'), nullptr, Object('x')};
+  journal->FindLastsAhead(objects);
+  for (std::size_t place = 0; place < asked.size(); ++place)
+    EXPECT_EQ(Lasts(*journal, asked[place]), answers[place]) << asked[place];
+  // Answered from what was found ahead, the questions built no index.
+  EXPECT_TRUE(ZIMQRXJournalLasts(*journal).WantsObjects());
+  Write(*journal, "f>h");
+  EXPECT_EQ(Lasts(*journal, 'e'), "h");
+  EXPECT_EQ(Lasts(*journal, 'a'), "cd");
+}
+
 TEST_F(Journal, AMergeHandsAFlatJournalOverAndCopiesANestedOne) {
   const auto official = Make("a>b");
   // The official journal's index is built by this query, and must hear of the items that arrive.

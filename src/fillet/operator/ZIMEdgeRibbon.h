@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMList.h"
 #include "base/ZIMOrderedMap.h"
 #include "frame/ZIMBlendParams.h"
@@ -185,6 +186,8 @@ class ZIMEdgeRibbon : public ZIMTopRibObject {
   /// Whether nothing of the chain is left to fillet in the new body, after `Set` there (whose platform errors are
   /// dropped). True without initial edges.
   bool AllEdgesDone(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCellHashTable* iCells);
+  /// Appends the objects that AllEdgesDone asks the journal about first, in the order asked: the initial edges.
+  void AppendDoneQuestions(ZIMInlineVector<ZIMGeometry*, 4>& ioObjects) const;
 
   /// Whether the chain lies on a skin, an open shell. Throws kCodeBadTopology for an empty chain, a chain on several
   /// shells or a shell of unknown kind.

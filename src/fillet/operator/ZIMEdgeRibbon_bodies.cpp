@@ -202,6 +202,11 @@ bool ZIMEdgeRibbon::AllEdgesDone(ZIMBody* iBody, ZIMQRXJournalList* iJournal, co
   return true;
 }
 
+void ZIMEdgeRibbon::AppendDoneQuestions(ZIMInlineVector<ZIMGeometry*, 4>& ioObjects) const {
+  for (ZIMEdge* edge : _InitialEdges)
+    if (edge) ioObjects.push_back(edge);
+}
+
 bool ZIMEdgeRibbon::IsOnSkinSupport() {
   const ZIMListPtrZIMEdge* chain = GetMacroEdge(false);
   ZIM_RETURN_IF_NULL(chain, false);

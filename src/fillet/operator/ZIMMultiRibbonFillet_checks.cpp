@@ -192,6 +192,15 @@ bool ZIMMultiRibbonFillet::CheckIfAllEdgeFilletsDone(bool iWarnOnly) {
   if (!_PacketAlreadyRun) throw ZIMTopOpInError("TopOpInMultiRibbonInitialization_ERR_6101");
 
   const std::unique_ptr<ZIMCellHashTable> cells = _WorkingBody->GetCellHashTable(1);
+  if (_CurrentEdgeReport) {
+    // The ribbons ask the edge journal in turn about their initial edges.
+    ZIMInlineVector<ZIMGeometry*, 4> asked;
+    for (const auto& init : _Inits)
+      if (const ZIMEdgeRibbon* ribbon = init ? init->GetRibbon() : nullptr;
+          ribbon && ribbon->GetPropagationMode() != ZIMBody::ZIMPropagationTypePr3::kMinimal)
+        ribbon->AppendDoneQuestions(asked);
+    _CurrentEdgeReport->FindLastsAhead({asked.data(), asked.size()});
+  }
   bool allDone = true;
   ZIMListPtrZIMBody remaining;
   for (const auto& init : _Inits) {
