@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "geometry/ZIMGeoFactory.h"
@@ -43,6 +44,22 @@ TEST(AngleTable, AShapesMemoOfItsLastAnglesGivesTheFunctionsBitForBit) {
       const ZIMCosSin found = memo.Of(angle);
       ASSERT_EQ(Bits(found.cosine), Bits(std::cos(angle))) << angle;
       ASSERT_EQ(Bits(found.sine), Bits(std::sin(angle))) << angle;
+    }
+  }
+}
+
+// The angle of a direction is atan2's to the bit, on the axes, with either zero, and off them.
+TEST(AngleTable, TheAngleOfADirectionIsAtan2sBitForBit) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {0.0, -0.0, 1.0, -1.0, 1e-300, -3.5, 2e300, inf, -inf, nan};
+  for (const double y : values) {
+    for (const double x : values) {
+      const double angle = AngleOfDirection(y, x), expected = std::atan2(y, x);
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(angle)) << y << " " << x;
+      } else {
+        EXPECT_EQ(Bits(angle), Bits(expected)) << y << " " << x;
+      }
     }
   }
 }
