@@ -81,9 +81,7 @@ void ZIMGeometry::BecomeLive() {
   OnRevived();
 }
 
-void ZIMGeometry::AddUse() {
-  ++_Uses;
-  if (!_IsRemoved) return;
+void ZIMGeometry::ReviveForUse() {
   _WaitingRemoval = Request::kAlone;  // Its owner gave it up, so it lasts only as long as it is used.
   BecomeLive();
 }

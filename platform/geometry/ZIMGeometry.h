@@ -138,8 +138,12 @@ class ZIMGeometry {
   /// The links from live objects, plus the uses taken by AddUse.
   int GetUseCount() const { return _Uses; }
   bool IsUsed() const { return _Uses > 0; }
-  /// Takes a use, reviving the object if it was removed.
-  void AddUse();
+  /// Takes a use, reviving the object if it was removed. Inline: every link made counts one.
+  void AddUse() {
+    ++_Uses;
+    if (_IsRemoved) [[unlikely]]
+      ReviveForUse();
+  }
   /// Gives a use back. With the last one, a removal that was waiting is carried out.
   void ReleaseUse() { LoseUse(ZIMRemoveMode::kAlone); }
   void SetMode(ZIMObjectMode iMode) { _Mode = iMode; }
@@ -238,6 +242,8 @@ class ZIMGeometry {
   enum class Request : std::uint8_t { kNone, kAlone, kWithDependencies };
 
   void BecomeLive();
+  /// What AddUse does to a removed object.
+  void ReviveForUse();
   void RequestRemoval(ZIMRemoveMode iMode);
   void RemoveNow(ZIMRemoveMode iMode);
   void LoseUse(ZIMRemoveMode iUserMode);
