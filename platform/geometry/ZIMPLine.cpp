@@ -142,7 +142,12 @@ std::optional<ZIMMathCircle> ZIMPLine::GetMathCircle() const {
   // Nor is a meridian of a cylinder or a cone ever a circle.
   if (GetIsoDirection() == ZIMIsoDirection::kConstantU && _Surface->GetBasicSurface()->IsOfAnyKind(kRuledRevolvedKinds))
     return std::nullopt;
-  if (_KeptCircle && IsKeptSince(_KeptCircle->moment)) return _KeptCircle->form;
+  // The iso-circles of a surface of revolution, and of the surfaces derived from one, are read from its definition
+  // alone, which new limits leave as they are: only a reshaping moves the circle.
+  if (_KeptCircle && !ZIMShapeEdits::IsReshapedSince(this, _KeptCircle->moment)) {
+    ZIMShapeEdits::Renew(this, _KeptCircle->moment);
+    return _KeptCircle->form;
+  }
   KeptForm<ZIMMathCircle> kept{ZIMShapeEdits::Now(this), _Surface->GetIsoCircle(GetIsoDirection(), _Origin)};
   if (kept.form && !(_Velocity[0] + _Velocity[1] > 0)) {
     const ZIMMathPlane& plane = kept.form->GetPlane();

@@ -45,8 +45,8 @@ class ZIMPLine final : public ZIMPCurve {
     ZIMShapeMoment moment;
     std::optional<T> form;
   };
-  /// Whether a form worked out at that moment still holds: the surface has not been reshaped since, nor given new
-  /// limits, which an iso-circle of a fillet may read. The moment then moves to now.
+  /// Whether a line worked out at that moment still holds: the surface has not been reshaped since, nor given new
+  /// limits, which the lines of a tabulated cylinder may read past its former end. The moment then moves to now.
   bool IsKeptSince(ZIMShapeMoment& ioMoment) const;
 
   ZIMSurParam _Origin;

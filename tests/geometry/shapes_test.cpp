@@ -468,6 +468,35 @@ TEST_F(Shapes, IsoLinesOfSurfacesOfRevolutionAreLinesOrCircles) {
   }
 }
 
+// A section of a fillet keeps its circle while the fillet takes new limits, and follows its torus once that is read
+// anew in place.
+TEST_F(Shapes, AnIsoCircleFollowsItsReshapedSurface) {
+  ZIMTorus* basic = factory.CreateTorus(axes, 9, 3, 0, 2, 0, 1);
+  ZIMFilletSurface* rolled = factory.CreateFilletSurface(basic, {{plane, 1}, {cylinder, -1}}, 3);
+  const ZIMPLine* pline = factory.CreatePLine({1, 0.5}, {1, 2.5}, rolled);
+  ASSERT_TRUE(pline);
+  const auto holdsItsPoints = [&] {
+    const std::optional<ZIMMathCircle> circle = pline->GetMathCircle();
+    if (!circle) return false;
+    for (double ratio : kRatios) {
+      const ZIMMathPoint point = pline->EvalPoint(ValueAt(pline->GetLimits(), ratio));
+      if (std::abs(point.DistanceTo(circle->GetCenter()) - circle->GetRadius()) > 1e-9 ||
+          std::abs(Dot(point - circle->GetCenter(), circle->GetPlane().GetNormal())) > 1e-9)
+        return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(holdsItsPoints());
+  rolled->Extend({0, 0, 24, 4.5});
+  EXPECT_TRUE(holdsItsPoints());
+  ZIMQRXStream written;
+  factory.CreateTorus({{1, 0, 4}, {1, 2, 2}, {2, 1, -2}}, 11, 2, 0, 2, 0, 1.5)->Write(written);
+  ZIMQRXStream read(written.GetBytes());
+  basic->Read(read);
+  ASSERT_FALSE(read.HasFailed());
+  EXPECT_TRUE(holdsItsPoints());
+}
+
 TEST_F(Shapes, IsoLinesOfSurfacesOfRevolutionHaveTightBoxes) {
   ZIMFilletSurface* rolled =
       factory.CreateFilletSurface(factory.CreateTorus(axes, 9, 3, 0, 2, 0, 1), {{plane, 1}, {cylinder, -1}}, 3);
