@@ -247,7 +247,7 @@ std::optional<ZIMCrvParam> FindNearestInClosedForm(const ZIMCurve& iCurve, const
   }
   if (shape.kind == ClosedFormShape::Kind::kCircle) {
     const ZIMMathVector radial = iPoint - shape.center;
-    const double angle = std::atan2(Dot(radial, shape.along), Dot(radial, shape.outward));
+    const double angle = ZIMAngleOfDirection(Dot(radial, shape.along), Dot(radial, shape.outward));
     return iCurve.CreateParam(std::clamp(shape.middle + angle * shape.radius / shape.speed, low, high));
   }
   return std::nullopt;

@@ -251,7 +251,7 @@ bool AddTurnsAlong(const ConicStretch& iStretch, const ZIMMathVector& iDirection
   if (!(leastStep > kClearOfRounding * (std::abs(base) + amplitude))) return false;
   const double major = iStretch.major;
   const double from = iStretch.low / major - 2 * iStretch.widest, to = iStretch.high / major + 2 * iStretch.widest;
-  const double highest = std::atan2(sine, cosine);
+  const double highest = ZIMAngleOfDirection(sine, cosine);
   for (const double phase : {highest, highest + ZIMPI}) {
     for (double angle = phase + ZIM2PI * std::ceil((from - phase) / ZIM2PI); angle <= to; angle += ZIM2PI)
       ioTurns.push_back(angle * major);

@@ -198,13 +198,14 @@ std::optional<ZIMSurParam> ZIMRevolvedSurface::InvertNear(const ZIMMathPoint& iP
   const double y = _AxisSide * Dot(offset, _Frame.y);
   const double distance = std::sqrt(x * x + y * y);
   const double scale = GetAngleScale();
-  const double u = distance <= kShapeRounding ? iNear[0] : scale * AngleNear(std::atan2(y, x), iNear[0] / scale);
+  const double u =
+      distance <= kShapeRounding ? iNear[0] : scale * AngleNear(ZIMAngleOfDirection(y, x), iNear[0] / scale);
 
   const double outwards = _AxisSide * distance - _Meridian.radius;
   const double height = Dot(offset, _Frame.z);
   if (!HasCircularMeridian()) return ZIMSurParam(u, outwards * _SinHalfAngle + height * _CosHalfAngle);
   if (std::max(std::abs(outwards), std::abs(height)) <= kShapeRounding) return ZIMSurParam(u, iNear[1]);
-  const double angle = std::atan2(height, outwards);
+  const double angle = ZIMAngleOfDirection(height, outwards);
   const double radius = _Meridian.circleRadius;
   return ZIMSurParam(u, radius * (GetPeriodV() > 0 ? AngleNear(angle, iNear[1] / radius) : angle));
 }

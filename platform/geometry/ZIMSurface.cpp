@@ -80,7 +80,8 @@ ZIMMathInterval AnglesOnIsoCircle(const ZIMSurface& iSurface, const ZIMMathCircl
   const ZIMMathPlane& plane = iCircle.GetPlane();
   const ZIMMathVector toStart = iSurface.EvalPoint(iStart) - plane.GetOrigin();
   const ZIMMathVector toEnd = iSurface.EvalPoint(iEnd) - plane.GetOrigin();
-  const double start = std::atan2(Dot(toStart, plane.GetSecondDirection()), Dot(toStart, plane.GetFirstDirection()));
+  const double start =
+      ZIMAngleOfDirection(Dot(toStart, plane.GetSecondDirection()), Dot(toStart, plane.GetFirstDirection()));
   return {start, start + toStart.GetAngleTo(toEnd, plane.GetNormal())};
 }
 

@@ -117,14 +117,6 @@ struct ZIMAngleSpan {
   bool IsWholeTurn() const { return to - from >= ZIM2PI; }
 };
 
-/// std::atan2(iY, iX) to the bit; on the axes, where the sinusoids of shapes set square to their frames mostly lie,
-/// without the call.
-inline double AngleOfDirection(double iY, double iX) {
-  if (iY == 0 && (iX > 0 || iX < 0)) return iX > 0 ? iY : std::copysign(ZIMPI, iY);
-  if (iX == 0 && (iY > 0 || iY < 0)) return std::copysign(ZIMPIBY2, iY);
-  return std::atan2(iY, iX);
-}
-
 /// iCos cos a + iSin sin a, with its amplitude and the angle of its peak, for a sinusoid asked over many ranges.
 struct ZIMSinusoid {
   double cosine = 0, sine = 0;
@@ -133,7 +125,7 @@ struct ZIMSinusoid {
 
   static ZIMSinusoid Of(double iCos, double iSin) {
     const double amplitude = std::sqrt(iCos * iCos + iSin * iSin);
-    return {iCos, iSin, amplitude, amplitude == 0 ? 0 : AngleOfDirection(iSin, iCos)};
+    return {iCos, iSin, amplitude, amplitude == 0 ? 0 : ZIMAngleOfDirection(iSin, iCos)};
   }
 
   /// The least and greatest value for a over iSpan.
@@ -153,7 +145,7 @@ struct ZIMSinusoid {
 inline ZIMMathInterval SinusoidRange(double iCos, double iSin, const ZIMAngleSpan& iSpan) {
   const double amplitude = std::sqrt(iCos * iCos + iSin * iSin);
   if (amplitude == 0 || iSpan.IsWholeTurn()) return {-amplitude, amplitude};
-  return ZIMSinusoid{iCos, iSin, amplitude, AngleOfDirection(iSin, iCos)}.Over(iSpan);
+  return ZIMSinusoid{iCos, iSin, amplitude, ZIMAngleOfDirection(iSin, iCos)}.Over(iSpan);
 }
 
 /// SinusoidRange over a span of one angle that is neither the peak's nor the trough's, to the bit, without the peak's

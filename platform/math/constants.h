@@ -29,3 +29,11 @@ inline std::optional<double> ZIMSafeDivide(double iNumerator, double iDenominato
   const double quotient = iNumerator / iDenominator;
   return std::isfinite(quotient) ? std::optional(quotient) : std::nullopt;
 }
+
+/// std::atan2(iY, iX) to the bit; on the axes, where the directions of shapes set square to their frames mostly lie,
+/// without the call.
+inline double ZIMAngleOfDirection(double iY, double iX) {
+  if (iY == 0 && (iX > 0 || iX < 0)) return iX > 0 ? iY : std::copysign(ZIMPI, iY);
+  if (iX == 0 && (iY > 0 || iY < 0)) return std::copysign(ZIMPIBY2, iY);
+  return std::atan2(iY, iX);
+}

@@ -117,7 +117,7 @@ class FeetOnCircle {
 
   double FootNear(const ZIMMathPoint& iPoint, double iGuess) const {
     const ZIMMathVector radial = iPoint - _Center;
-    const double value = _From + std::atan2(Dot(radial, _Along), Dot(radial, _Outward)) * _PerAngle;
+    const double value = _From + ZIMAngleOfDirection(Dot(radial, _Along), Dot(radial, _Outward)) * _PerAngle;
     const double period = ZIM2PI * _PerAngle;
     return std::clamp(value + period * std::round((iGuess - value) / period), _Limits.GetLowValue(),
                       _Limits.GetHighValue());

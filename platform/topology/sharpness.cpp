@@ -284,7 +284,7 @@ class Dihedral {
                             ? Dot(into1, iNormal2) * _SideInShell2
                             : Dot(into2, iNormal1) * (_SideInShell1 == 0 ? 1 : _SideInShell1);
     Turn turn;
-    turn.angle = std::atan2(rise, -Dot(into1, into2));
+    turn.angle = ZIMAngleOfDirection(rise, -Dot(into1, into2));
     turn.orientation = side1 == side2 ? -1 : 1;
     turn.sharpness =
         std::abs(turn.angle) <= _Tolerance ? ZIMTopSharpness{kSmooth, 0} : ZIMTopSharpness{kSharp, SignOf(rise)};
@@ -853,7 +853,7 @@ bool EvalSharpnessAngle(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, c
   if (!normal1 || !normal2 || !iEdge->EvalTangent(middle, tangent)) return false;
   const ZIMMathVector matter1 = GetSideInShell(iShell1, iFace1) < 0 ? -*normal1 : *normal1;
   const ZIMMathVector matter2 = GetSideInShell(iShell2, iFace2) < 0 ? -*normal2 : *normal2;
-  oAngle = std::atan2(Dot(Cross(matter1, matter2), tangent), Dot(matter1, matter2));
+  oAngle = ZIMAngleOfDirection(Dot(Cross(matter1, matter2), tangent), Dot(matter1, matter2));
   return true;
 }
 

@@ -54,7 +54,7 @@ TEST(AngleTable, TheAngleOfADirectionIsAtan2sBitForBit) {
   const double values[] = {0.0, -0.0, 1.0, -1.0, 1e-300, -3.5, 2e300, inf, -inf, nan};
   for (const double y : values) {
     for (const double x : values) {
-      const double angle = AngleOfDirection(y, x), expected = std::atan2(y, x);
+      const double angle = ZIMAngleOfDirection(y, x), expected = std::atan2(y, x);
       if (std::isnan(expected)) {
         EXPECT_TRUE(std::isnan(angle)) << y << " " << x;
       } else {

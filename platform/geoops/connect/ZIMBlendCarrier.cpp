@@ -77,7 +77,7 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
     if (Dot(ahead, leader.rate) < 0) ahead = -ahead;
     _Axes = ZIMMathAxis(origin, -outward, -ahead);
     const ZIMMathVector bisector = -(middle.GetNormal(0) + middle.GetNormal(1));
-    _MiddleLatitude = std::atan2(Dot(bisector, _Axes.GetThirdDirection()), Dot(bisector, outward));
+    _MiddleLatitude = ZIMAngleOfDirection(Dot(bisector, _Axes.GetThirdDirection()), Dot(bisector, outward));
 
     // A section that crosses the axis, or lies opposite its centre, is twisted.
     const auto isOnThisSide = [&](const ZIMMathPoint& iPoint) {
@@ -151,7 +151,7 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
     const ZIMMathVector leader = _Axes.ToLocal(section.contacts[_Leader].point - _Axes.GetOrigin());
     const ZIMMathVector leaderRate = _Axes.ToLocal(section.contacts[_Leader].rate);
     const ZIMMathVector2D radial(leader[0], leader[1]);
-    const double longitude = TurnNear(std::atan2(radial[1], radial[0]), LookUp(_Params, _Longitudes, iAlong));
+    const double longitude = TurnNear(ZIMAngleOfDirection(radial[1], radial[0]), LookUp(_Params, _Longitudes, iAlong));
     const double turning = Cross(radial, {leaderRate[0], leaderRate[1]}) / radial.SquareNorm();
     const ZIMMathVector outward(radial.Normalized()[0], radial.Normalized()[1], 0);
     return {iAlong, section, longitude, turning, outward};
@@ -162,7 +162,7 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
     const ZIMMathVector rate = _Axes.ToLocal(iMeridian.section.contacts[iTrack].rate);
     const ZIMMathVector& outward = iMeridian.outward;
     const ZIMMathVector2D spoke(Dot(contact, outward) - _Major, contact[2]);
-    double latitude = TurnNear(std::atan2(spoke[1], spoke[0]), _MiddleLatitude);
+    double latitude = TurnNear(ZIMAngleOfDirection(spoke[1], spoke[0]), _MiddleLatitude);
     if (_Major == 0) latitude = std::clamp(latitude, -ZIMPIBY2, ZIMPIBY2);
     const double climbing = Cross(spoke.Normalized(), {Dot(rate, outward), rate[2]});
     return {iMeridian.along,
@@ -182,7 +182,7 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
       const ZIMMathPoint point =
           known != iKnown.end() ? known->second->contacts[_Leader].point : _Path.GetPlaces(along).contacts[_Leader];
       const ZIMMathVector leader = _Axes.ToLocal(point - _Axes.GetOrigin());
-      const double angle = std::atan2(leader[1], leader[0]);
+      const double angle = ZIMAngleOfDirection(leader[1], leader[0]);
       _Longitudes.push_back(_Longitudes.empty() ? angle : TurnNear(angle, _Longitudes.back()));
     }
     const double middle = LookUp(_Params, _Longitudes, iRange.GetMiddle());

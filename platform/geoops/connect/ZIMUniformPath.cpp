@@ -28,7 +28,7 @@ double GetRate(const ZIMMathVector& iVelocity, const ZIMMathVector& iAlong) {
   return std::abs(rate) > kLeastRate ? rate : 0;
 }
 
-double AngleOf(const ZIMMathVector2D& iVector) { return std::atan2(iVector[1], iVector[0]); }
+double AngleOf(const ZIMMathVector2D& iVector) { return ZIMAngleOfDirection(iVector[1], iVector[0]); }
 
 }  // namespace
 

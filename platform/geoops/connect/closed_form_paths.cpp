@@ -153,7 +153,7 @@ double LocateOnEdge(const ZIMConnectInput& iInput, const ZIMConnectMotion& iMoti
   if (!iMotion.isRotation) return iNear + Dot(iPoint - near.point, near.alongU) / near.alongU.SquareNorm();
   const ZIMMathPoint center = iMotion.axis.EvalPoint(Projection(near.point, iMotion.axis));
   const ZIMMathVector arm = near.point - center, target = iPoint - center;
-  const double angle = std::atan2(Dot(target, near.alongU.Normalized()), Dot(target, arm.Normalized()));
+  const double angle = ZIMAngleOfDirection(Dot(target, near.alongU.Normalized()), Dot(target, arm.Normalized()));
   return iNear + angle * arm.Norm() / near.alongU.Norm();
 }
 

@@ -8,6 +8,7 @@
 #include "geoops/connect/ZIMLeastSquares.h"
 #include "geoops/connect/march_vectors.h"
 #include "geoops/marching/ZIMCurveTracer.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ std::vector<ZIMMarchVector> FindSingularTangents(const ZIMMarchSystem& iSystem, 
   const double mixed = expansion.GetCurvature(lost, a, b);
   const double mean = (alongA + alongB) / 2, swing = std::hypot((alongA - alongB) / 2, mixed);
   if (!(swing > kLeastCurvature) || std::abs(mean) > swing + kLeastCurvature) return {};
-  const double phase = std::atan2(mixed, (alongA - alongB) / 2),
+  const double phase = ZIMAngleOfDirection(mixed, (alongA - alongB) / 2),
                opening = std::acos(std::clamp(-mean / swing, -1.0, 1.0));
 
   std::vector<ZIMMarchVector> tangents;

@@ -22,13 +22,13 @@ ZIMPCircle* ZIMPlanarCorner::GetCircle() const {
   const double turn = toFirst.GetSignedAngleTo(toSecond);
   if (std::abs(turn) * _Radius <= _Factory->GetResolution()) {
     // A null arc stands for the whole circle from its tangency point.
-    double start = std::atan2(toFirst.GetY(), toFirst.GetX());
+    double start = ZIMAngleOfDirection(toFirst.GetY(), toFirst.GetX());
     if (start < 0) start += ZIM2PI;
     return _Factory->CreatePCircle(_Radius, solution.centre, start, start + ZIM2PI, _Surface);
   }
   // Counter-clockwise from the tangency point where the shorter arc starts.
   const ZIMMathVector2D& from = turn >= 0 ? toFirst : toSecond;
-  double start = std::atan2(from.GetY(), from.GetX());
+  double start = ZIMAngleOfDirection(from.GetY(), from.GetX());
   if (start < 0) start += ZIM2PI;
   return _Factory->CreatePCircle(_Radius, solution.centre, start, start + std::abs(turn), _Surface);
 }

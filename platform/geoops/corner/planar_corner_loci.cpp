@@ -127,7 +127,7 @@ ZIMUVOffset::ZIMUVOffset(const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits, s
     if (radius > 0) {
       _Form = Form::kCircle;
       _Centre = circle->GetCenter();
-      _PhaseAtZero = std::atan2(radial.GetY(), radial.GetX());
+      _PhaseAtZero = ZIMAngleOfDirection(radial.GetY(), radial.GetX());
       _Rate = Cross(radial, local.first) / (radius * radius);
       // The left normal of a counter-clockwise circle points to its centre.
       _SignedLocusRadius = radius - Sign(_Rate) * _Side * _Radius;
@@ -182,7 +182,7 @@ std::optional<double> ZIMUVOffset::FindTangencyParam(const ZIMSurParam& iCentre,
     case Form::kCircle: {
       if (std::abs(_SignedLocusRadius) <= iTolerance) return std::nullopt;
       const ZIMMathVector2D toward = (iCentre - _Centre) * Sign(_SignedLocusRadius);
-      const double angle = std::atan2(toward.GetY(), toward.GetX());
+      const double angle = ZIMAngleOfDirection(toward.GetY(), toward.GetX());
       const double period = ZIM2PI / std::abs(_Rate);
       const double first = (angle - _PhaseAtZero) / _Rate;
       const double turns = std::floor((_Limits.GetLowValue() - first) / period);

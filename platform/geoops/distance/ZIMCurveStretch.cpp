@@ -140,7 +140,7 @@ double ZIMCurveStretch::Invert(const ZIMMathPoint& iPoint, double iNear) const {
   const double x = Dot(offset, _Radial), y = Dot(offset, _Forward);
   if (std::abs(x) + std::abs(y) <= kRounding) return iNear;
   const double period = GetPeriod();
-  const double value = _Low + std::atan2(y, x) / ZIM2PI * period;
+  const double value = _Low + ZIMAngleOfDirection(y, x) / ZIM2PI * period;
   return value + period * std::round((iNear - value) / period);
 }
 

@@ -152,7 +152,9 @@ double ZIMSurfaceRegion::InvertOnMeridian(const ZIMMathPoint& iPoint, double iU,
   const ZIMMathVector offset = iPoint - local.GetPoint();
   const double forwards = Dot(offset, local.GetDerivV());
   const double outwards = radius - radius * Dot(offset, local.GetDerivVV());
-  return std::abs(forwards) + std::abs(outwards) <= kRounding ? iNear : iNear + radius * std::atan2(forwards, outwards);
+  return std::abs(forwards) + std::abs(outwards) <= kRounding
+             ? iNear
+             : iNear + radius * ZIMAngleOfDirection(forwards, outwards);
 }
 
 ZIMSurfaceFoot ZIMSurfaceRegion::Descend(const ZIMMathPoint& iPoint, const ZIMSurParam& iStart) const {

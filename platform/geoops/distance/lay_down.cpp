@@ -149,7 +149,7 @@ ZIMPCurve* TryPCircle(const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits, ZIMSu
   const ZIMSurParam center = plane->Project(circle->GetCenter());
   const ZIMCrvEvalLocal start = iCurve->EvalAt(iLimits.GetLowValue(), 1);
   const ZIMMathVector2D radial = plane->Project(start.point) - center;
-  const double angle = std::atan2(sense * radial[1], radial[0]);
+  const double angle = ZIMAngleOfDirection(sense * radial[1], radial[0]);
   const double sweep = std::min(iLimits.GetLength() * start.first.Norm() / radius, ZIM2PI);
   return iSurface->GetFactory()->CreatePCircle(radius, center, angle, angle + sweep, iSurface, iLimits, sense);
 }

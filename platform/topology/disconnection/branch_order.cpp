@@ -67,7 +67,7 @@ Keys MeasureTurns(const Exits& iExits, short iOrientation) {
   const ZIMMathVector2D& first = iExits[0];
   Keys turns{0};
   for (std::size_t i = 1; i < iExits.size(); ++i) {
-    const double turn = std::atan2(iOrientation * Cross(first, iExits[i]), Dot(first, iExits[i]));
+    const double turn = ZIMAngleOfDirection(iOrientation * Cross(first, iExits[i]), Dot(first, iExits[i]));
     turns.push_back(turn < 0 ? turn + kFullTurn : turn);
   }
   return turns;

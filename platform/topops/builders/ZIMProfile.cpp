@@ -65,7 +65,7 @@ ZIMProfileSide ZIMProfileSide::Arc(const ZIMMathPoint2D& iStart, const ZIMMathPo
   const double sweep = 2 * (iThrough - iStart).GetSignedAngleTo(iEnd - iThrough);
   const ZIMMathPoint2D center = Middle(iStart, iEnd) + (iEnd - iStart).TurnedLeft() / (2 * std::tan(sweep / 2));
   const ZIMMathVector2D radial = iStart - center;
-  return {iStart, iEnd, center, radial.Norm(), std::atan2(radial.GetY(), radial.GetX()), sweep};
+  return {iStart, iEnd, center, radial.Norm(), ZIMAngleOfDirection(radial.GetY(), radial.GetX()), sweep};
 }
 
 double ZIMProfileSide::GetLength() const { return IsArc() ? radius * std::abs(sweep) : start.DistanceTo(end); }

@@ -46,7 +46,7 @@ ZIMMathVector ZIMExactCurve::EvalDeriv(double iParam) const {
 double ZIMExactCurve::GetParam(const ZIMMathPoint& iPoint) const {
   const ZIMMathVector offset = iPoint - origin;
   if (IsLine()) return Dot(offset, first);
-  return major * std::atan2(Dot(offset, second) / minor, Dot(offset, first) / major);
+  return major * ZIMAngleOfDirection(Dot(offset, second) / minor, Dot(offset, first) / major);
 }
 
 ZIMRoots ZIMExactCurve::CrossPlane(const ZIMMathPoint& iPoint, const ZIMMathVector& iNormal) const {
@@ -60,7 +60,7 @@ ZIMRoots ZIMExactCurve::CrossPlane(const ZIMMathPoint& iPoint, const ZIMMathVect
   const double onCosine = major * Dot(first, iNormal), onSine = minor * Dot(second, iNormal);
   const double amplitude = std::sqrt(onCosine * onCosine + onSine * onSine);
   if (amplitude - std::abs(height) <= kNegligibleLength) return roots;
-  const double top = std::atan2(onSine, onCosine), half = std::acos(height / amplitude);
+  const double top = ZIMAngleOfDirection(onSine, onCosine), half = std::acos(height / amplitude);
   roots.Add(major * (top - half));
   roots.Add(major * (top + half));
   return roots;

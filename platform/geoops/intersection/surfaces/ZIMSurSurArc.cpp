@@ -49,7 +49,7 @@ class ExactPCurveMaker {
   ZIMPCurve* MakeCircle(ZIMSurface* iSurface, const ZIMPlane& iPlane) const {
     const ZIMFrame& frame = iPlane.GetFrame();
     const short sense = Dot(_Curve.GetNormal(), Cross(frame.x, frame.y)) > 0 ? 1 : -1;
-    const double phase = std::atan2(sense * Dot(_Curve.first, frame.y), Dot(_Curve.first, frame.x));
+    const double phase = ZIMAngleOfDirection(sense * Dot(_Curve.first, frame.y), Dot(_Curve.first, frame.x));
     return _Factory->CreatePCircle(_Curve.major, iPlane.Project(_Curve.origin),
                                    phase + _Limits.GetLowValue() / _Curve.major,
                                    phase + _Limits.GetHighValue() / _Curve.major, iSurface, _Limits, sense);
