@@ -9,6 +9,7 @@
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMVertex.h"
 #include "topology/cell_users.h"
@@ -532,6 +533,9 @@ void ZIMCell::OnRevived() {
 
 void ZIMCell::OnRemoved() {
   for (ZIMDomain* domain : _Domains) std::erase(domain->_BoundedCells, this);
+  // Most cells are in no record by now: a retired edge let go of its own when it was retired.
+  const ZIMFace* face = ZIMCast<ZIMFace>(this);
+  if (_GuestCuttings.empty() && _HostedCuttings.empty() && (!face || face->GetContextCuttings().empty())) return;
   ZIMTopCutting::UnsetAll(this);
 }
 
