@@ -200,7 +200,11 @@ void ZIMEdge::SetBound(short iSide, ZIMVertex* iVertex, ZIMPointOnEdgeCurve* iPo
   const auto holds = [&](const ZIMVertex* vertex) { return GetStartVertex() == vertex || GetEndVertex() == vertex; };
   Use(iVertex);
   Use(iPoint);
-  if (iVertex && !IsRemoved() && !holds(iVertex)) iVertex->_Edges.push_back(this);
+  if (iVertex && !IsRemoved() && !holds(iVertex)) {
+    // A vertex of a solid holds three edges or four: room for them at once, rather than growing by doubling.
+    if (iVertex->_Edges.capacity() == 0) iVertex->_Edges.reserve(4);
+    iVertex->_Edges.push_back(this);
+  }
   const Bound old = std::exchange(GetBound(iSide), Bound{iVertex, iPoint});
   if (old.vertex && !holds(old.vertex)) std::erase(old.vertex->_Edges, this);
   Unuse(old.vertex);
