@@ -228,12 +228,16 @@ void ZIMQRXJournalList::OwnItems() const {
   auto& self = const_cast<ZIMQRXJournalList&>(*this);
   for (std::size_t position = 0; position < _Entries.size(); ++position) {
     ZIMQRXJournalItem* shared = _Entries[position]->CastToReportItem();
-    if (!shared || shared->_Sharer != this) continue;
-    shared->_Sharer = nullptr;
-    auto own = self.MakeItem(shared->GetType(), shared->GetAssociatedInfo(), static_cast<int>(position));
-    own->SetObjectsOfNewItem(shared->GetFirstObjs(), shared->GetLastObjs(), ZIMQRXJournalItem::Lists::kClean);
-    self._Entries[position] = std::move(own);
+    if (shared && shared->_Sharer == this)
+      self._Entries[position] = self.CopyShared(*shared, static_cast<int>(position));
   }
+}
+
+std::shared_ptr<ZIMQRXJournalItem> ZIMQRXJournalList::CopyShared(ZIMQRXJournalItem& ioShared, int iPosition) {
+  ioShared._Sharer = nullptr;
+  auto own = MakeItem(ioShared.GetType(), ioShared.GetAssociatedInfo(), iPosition);
+  own->SetObjectsOfNewItem(ioShared.GetFirstObjs(), ioShared.GetLastObjs(), ZIMQRXJournalItem::Lists::kClean);
+  return own;
 }
 
 void ZIMQRXJournalList::StopSharing() {
@@ -271,6 +275,8 @@ inline void ZIMQRXJournalList::PassOn(ZIMQRXJournalItem& ioItem, ZIMQRXJournalLi
 
 void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
   if (!ioTarget || ioTarget == this) return;
+  // The indexes of the journals that nest the target would name the shared items past their copy.
+  if (!ioTarget->_Nestings.empty()) OwnItems();
   const bool isFlat =
       _Nestings.empty() && std::ranges::none_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
         return iEntry->GetType() == kList;
@@ -287,6 +293,11 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
     ZIMQRXJournalItem& item = static_cast<ZIMQRXJournalItem&>(*entry);
     if (!item.IsActive() || !IsWritten(item.GetType(), item.GetFirstObjs(), item.GetLastObjs())) continue;
     const int position = static_cast<int>(ioTarget->_Entries.size());
+    if (item._Sharer == this && item._Owner == ioTarget) {
+      // The target holds the item already, as its owner: it takes a copy of its own here.
+      ioTarget->_Entries.push_back(ioTarget->CopyShared(item, position));
+      continue;
+    }
     PassOn(item, *ioTarget, position);
     ioTarget->_Entries.push_back(entry);
     ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *ioTarget, item, position);

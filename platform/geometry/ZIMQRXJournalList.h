@@ -151,6 +151,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   void OwnItems() const;
   /// Before this journal lets go of its entries: the items that it shares are their owners' alone again.
   void StopSharing();
+  /// A copy of a shared item, of its own, for that place, from 0; the item is its owner's alone again.
+  std::shared_ptr<ZIMQRXJournalItem> CopyShared(ZIMQRXJournalItem& ioShared, int iPosition);
   /// The item that the journal gives that place, from 0, with no objects yet.
   std::shared_ptr<ZIMQRXJournalItem> MakeItem(ZIMQRXJournal::Type iType, Info iInfo, int iPosition);
   /// All items, at any depth, in order, as they stand, shared or not.

@@ -603,6 +603,34 @@ TEST_F(Journal, ACopyAnswersAsItsOwnItemsWouldWhateverEitherJournalDoes) {
          answersAsWritten(taker, "x>y a>b b/cd");
        },
        "", ""},
+      {"the copy handed over to a nested journal, then the original edited",
+       [&](Held& ioOriginal, Held& ioCopy) {
+         const auto outer = Make(""), taker = Make("");
+         outer->InsertJournal(taker);
+         UpdateOfficialJournalWithPrivate(taker.get(), ioCopy.get(), false);
+         // Asked twice, so that the outer journal builds its index.
+         EXPECT_EQ(Lasts(*outer, 'a'), "cd");
+         EXPECT_EQ(Lasts(*outer, 'b'), "cd");
+         second(*ioOriginal)->SetLastObjs(Objects("f"));
+         answersAsWritten(outer, written);
+       },
+       "a>b b/f", ""},
+      {"the copy handed back to the original, then the original edited",
+       [&](Held& ioOriginal, Held& ioCopy) {
+         UpdateOfficialJournalWithPrivate(ioOriginal.get(), ioCopy.get(), false);
+         EXPECT_EQ(Lasts(*ioOriginal, 'a'), "cd");
+         EXPECT_EQ(Lasts(*ioOriginal, 'b'), "cd");
+         const ZIMListPtrZIMQRXJournalItem items = ioOriginal->GetItems();
+         ASSERT_EQ(items.Size(), 4);
+         items[4]->SetLastObjs(Objects("f"));
+         // A walk by entries meets each once.
+         int nbWalked = 0;
+         for (const ZIMQRXJournalEntry* entry = ioOriginal->Next(nullptr); entry && nbWalked < 5;
+              entry = ioOriginal->Next(entry))
+           ++nbWalked;
+         EXPECT_EQ(nbWalked, 4);
+       },
+       "a>b b/cd a>b b/f", ""},
       {"the copy gone", [](Held&, Held& ioCopy) { ioCopy.reset(); }, written, nullptr},
   };
   for (const auto& [name, edit, original, copy] : rows) {
