@@ -54,7 +54,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// journal: each then answers as with copies of its own.
   void Duplicate(ZIMQRXJournalList* ioTarget) const;
   /// The same, but a flat journal that no other nests moves its items to the target instead, and is left empty; the
-  /// items that it shares the target then shares.
+  /// items that it shares the target then shares, but for a target that another journal nests, which takes copies, and
+  /// an item that the target owns, of which it takes a copy.
   void HandOver(ZIMQRXJournalList* ioTarget);
   /// An independent, flat copy.
   std::shared_ptr<ZIMQRXJournalList> Duplicate() const;
