@@ -26,8 +26,7 @@ constexpr std::size_t kUnshelved = 0;
 /// make and drop their sections, supports, contacts and candidates by the hundred, and the global allocator would be
 /// asked for each. A block may go back to another thread than the one that gave it, since each block is one of the
 /// global allocator's. Under the address sanitizer every object is the global allocator's again, so that it sees each
-/// one. Plain data, so that the thread reaches it without a guard; the blocks go back to the global allocator when the
-/// thread ends, by a reaper made at the first block kept.
+/// one. The blocks go back to the global allocator when the thread ends, by a reaper made with the shelves.
 struct BlockShelves {
   struct FreeBlock {
     FreeBlock* next;
@@ -38,39 +37,50 @@ struct BlockShelves {
 
   std::array<FreeBlock*, kNbSizeClasses> firsts;
   std::size_t bytes;
-  bool hasReaper;
   /// Once the reaper has gone, as the thread ends, a freed block goes back at once.
   bool isReaped;
 };
 
-thread_local BlockShelves tShelves{};
-/// The thread's shelves, reached by a plain load from the thread's own block rather than by a call to find the
-/// library's thread storage at every object made or freed. Only the pointer is in the thread's static storage, so that
-/// a program that loads the library late still finds room for it.
-[[gnu::tls_model("initial-exec")]] thread_local BlockShelves* tReachedShelves = nullptr;
+/// The shelves of a thread that has ended, or of one whose own could not be made: every block goes back at once. Only
+/// read, by every such thread.
+BlockShelves gReapedShelves{{}, 0, true};
 
-BlockShelves& ThreadShelves() {
-  BlockShelves* shelves = tReachedShelves;
-  if (!shelves) [[unlikely]]
-    shelves = tReachedShelves = &tShelves;
-  return *shelves;
-}
+/// The thread's shelves, made at its first object and reached by a plain load from the thread's own block rather than
+/// by a call to find the library's thread storage at every object made or freed. A library loaded late must find room
+/// for all its thread storage in what the program keeps for such libraries, which is little: only the pointer lies
+/// there, and the shelves lie on the heap.
+[[gnu::tls_model("initial-exec")]] thread_local BlockShelves* tShelves = nullptr;
 
-std::size_t BlockBytes(std::size_t iSizeClass) { return kHeaderBytes + iSizeClass * kSizeStep; }
-
-/// Gives the kept blocks back to the global allocator as the thread ends.
+/// Gives the kept blocks and the shelves back to the global allocator as the thread ends; a block freed later goes
+/// back at once.
 struct Reaper {
   Reaper() = default;
   Reaper(const Reaper&) = delete;
   Reaper& operator=(const Reaper&) = delete;
   ~Reaper() {
-    BlockShelves& shelves = tShelves;
-    shelves.isReaped = true;
-    for (BlockShelves::FreeBlock*& first : shelves.firsts)
+    BlockShelves* shelves = std::exchange(tShelves, &gReapedShelves);
+    for (BlockShelves::FreeBlock*& first : shelves->firsts)
       while (first) ::operator delete(std::exchange(first, first->next));
-    shelves.bytes = 0;
+    delete shelves;
   }
 };
+
+std::size_t BlockBytes(std::size_t iSizeClass) { return kHeaderBytes + iSizeClass * kSizeStep; }
+
+[[gnu::noinline]] BlockShelves& MakeThreadShelves() {
+  auto* shelves = new (std::nothrow) BlockShelves{};
+  if (!shelves) return gReapedShelves;
+  tShelves = shelves;
+  thread_local Reaper reaper;
+  return *shelves;
+}
+
+BlockShelves& ThreadShelves() {
+  BlockShelves* shelves = tShelves;
+  if (!shelves) [[unlikely]]
+    return MakeThreadShelves();
+  return *shelves;
+}
 
 /// A block of that size class, or null when none is kept.
 void* Take(std::size_t iSizeClass) {
@@ -88,10 +98,6 @@ bool Put(void* iBlock, std::size_t iSizeClass) {
   BlockShelves& shelves = ThreadShelves();
   const std::size_t bytes = BlockBytes(iSizeClass);
   if (shelves.isReaped || shelves.bytes + bytes > BlockShelves::kMostBytes) return false;
-  if (!shelves.hasReaper) [[unlikely]] {
-    thread_local Reaper reaper;
-    shelves.hasReaper = true;
-  }
   BlockShelves::FreeBlock*& first = shelves.firsts[iSizeClass - 1];
   first = ::new (iBlock) BlockShelves::FreeBlock{first};
   shelves.bytes += bytes;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "base/ZIMQRXVirtual.h"
 #include "base/sanitizer.h"
@@ -17,6 +19,64 @@ TEST(PooledAllocation, SizeThatNoBlockHoldsIsRefused) {
     const std::size_t bytes = std::numeric_limits<std::size_t>::max() - lack;
     EXPECT_THROW(zimqrxdel(zimqrxnew(bytes)), std::bad_alloc) << lack;
   }
+}
+
+// Blocks go from one thread to another, and a thread that ends still frees blocks from its own thread storage after
+// its shelves have been given back: each block keeps what was written in it while it is held.
+TEST(PooledAllocation, BlocksOutliveTheThreadsThatShelvedThem) {
+  struct Held {
+    std::byte* block;
+    std::size_t bytes;
+  };
+  const auto make = [](std::vector<Held>& ioHeld, std::size_t iCount) {
+    for (std::size_t made = 0; made < iCount; ++made) {
+      const std::size_t bytes = 8 + 24 * (made % 90);
+      auto* block = static_cast<std::byte*>(zimqrxnew(bytes));
+      for (std::size_t at = 0; at < bytes; ++at) block[at] = std::byte(ioHeld.size() + at);
+      ioHeld.push_back({block, bytes});
+    }
+  };
+  const auto keepTheirBytes = [](const std::vector<Held>& iHeld) {
+    for (std::size_t place = 0; place < iHeld.size(); ++place)
+      for (std::size_t at = 0; at < iHeld[place].bytes; ++at)
+        if (iHeld[place].block[at] != std::byte(place + at)) return false;
+    return true;
+  };
+  const auto free = [](std::vector<Held>& ioHeld) {
+    for (const Held& held : ioHeld) zimqrxdel(held.block);
+    ioHeld.clear();
+  };
+  std::vector<Held> fromMain, fromThread;
+  make(fromMain, 300);
+  bool isLateFreeDone = false;
+  std::thread([&] {
+    // Made before the thread's first block, so ended after its shelves.
+    struct FreesLate {
+      bool* done;
+      std::vector<Held> held;
+      ~FreesLate() {
+        for (const Held& block : held) zimqrxdel(block.block);
+        *done = true;
+      }
+    };
+    thread_local FreesLate late{&isLateFreeDone, {}};
+    std::vector<Held> own;
+    make(own, 400);
+    free(own);
+    make(own, 400);
+    late.held = std::move(own);
+    free(fromMain);
+    make(fromThread, 300);
+  }).join();
+  EXPECT_TRUE(isLateFreeDone);
+  EXPECT_TRUE(keepTheirBytes(fromThread));
+  make(fromMain, 300);
+  free(fromThread);
+  std::vector<Held> again;
+  make(again, 300);
+  EXPECT_TRUE(keepTheirBytes(fromMain));
+  free(fromMain);
+  free(again);
 }
 
 }  // namespace
