@@ -25,9 +25,6 @@ class ItemShelf {
   ItemShelf() = default;
   ItemShelf(const ItemShelf&) = delete;
   ItemShelf& operator=(const ItemShelf&) = delete;
-  ~ItemShelf() {
-    while (_First) ::operator delete(std::exchange(_First, _First->next));
-  }
 
   template <std::size_t Bytes>
   static void* Take() {
@@ -46,6 +43,8 @@ class ItemShelf {
     if constexpr (!kIsAddressSanitized) {
       ItemShelf& shelf = Of<Bytes>();
       if (shelf._NbBlocks < kMostBlocks) {
+        if (!shelf._HasReaper) [[unlikely]]
+          MakeReaper<Bytes>();
         shelf._First = ::new (iBlock) FreeBlock{shelf._First};
         ++shelf._NbBlocks;
         return;
@@ -62,17 +61,38 @@ class ItemShelf {
     FreeBlock* next;
   };
 
+  /// Gives the blocks back to the global allocator as the thread ends; an item freed later, as the thread's other
+  /// storage ends, goes back at once.
+  template <std::size_t Bytes>
+  struct Reaper {
+    Reaper() = default;
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+    ~Reaper() {
+      ItemShelf& shelf = Of<Bytes>();
+      while (shelf._First) ::operator delete(std::exchange(shelf._First, shelf._First->next));
+      shelf._NbBlocks = kMostBlocks;
+    }
+  };
+  template <std::size_t Bytes>
+  [[gnu::noinline]] static void MakeReaper() {
+    thread_local Reaper<Bytes> reaper;
+    Of<Bytes>()._HasReaper = true;
+  }
+
   template <std::size_t Bytes>
   static ItemShelf& Of() {
     static_assert(Bytes >= sizeof(FreeBlock));
-    // Two words in the thread's static storage, reached by a plain load rather than by a call to find the library's
-    // thread storage at every item made or freed.
-    [[gnu::tls_model("initial-exec")]] thread_local ItemShelf shelf;
+    // Plain data in the thread's static storage, reached by a plain load, without a guard, rather than by a call to
+    // find the library's thread storage at every item made or freed.
+    [[gnu::tls_model("initial-exec")]] constinit thread_local ItemShelf shelf;
     return shelf;
   }
 
   FreeBlock* _First = nullptr;
   std::size_t _NbBlocks = 0;
+  /// Whether the thread has made the reaper of these blocks, at its first block kept.
+  bool _HasReaper = false;
 };
 
 /// Gives an item, with its count of owners, a block from the shelf.

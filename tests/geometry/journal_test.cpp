@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/ZIMCartesianPoint.h"
@@ -474,6 +475,24 @@ TEST_F(Journal, LastsFoundAheadAreThoseOfTheQuestionsInTurn) {
   Write(*journal, "f>h");
   EXPECT_EQ(Lasts(*journal, 'e'), "h");
   EXPECT_EQ(Lasts(*journal, 'a'), "cd");
+}
+
+// Items made on a thread that ends, some freed there after its shelf of items has gone, some handed over and freed
+// here: a journal written there answers as one written here.
+TEST_F(Journal, AJournalWrittenOnAThreadThatEndsAnswersAsOneWrittenHere) {
+  const char* const text = "a>b b/cd e>f g! c&eh";
+  const auto here = Make(text);
+  std::shared_ptr<ZIMQRXJournalList> there;
+  std::thread([&] {
+    // Made before the thread's first item, so released after its shelf.
+    thread_local std::shared_ptr<ZIMQRXJournalList> kept;
+    Make(text);
+    kept = Make(text);
+    there = Make(text);
+  }).join();
+  Write(*there, "i>j");
+  Write(*here, "i>j");
+  for (const char name : std::string("abcegij")) EXPECT_EQ(Lasts(*there, name), Lasts(*here, name)) << name;
 }
 
 TEST_F(Journal, AMergeHandsAFlatJournalOverAndCopiesANestedOne) {
