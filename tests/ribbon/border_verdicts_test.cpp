@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "base/sanitizer.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/shape_edits.h"
 #include "ribbon/propagation/border_verdicts.h"
@@ -171,7 +172,10 @@ TEST_F(BorderVerdictsTest, AFreeBorderOfAFreedSkinIsNotTakenForOneOfAShellMadeIn
   next->AddCell(first);
   next->AddCell(second);
   body->AddDomain(next);
-  ASSERT_EQ(next, skin);
+  // The store gives the freed place to the next shell, but for the sanitizers, which hold freed room back.
+  if constexpr (!kIsAddressSanitized) {
+    ASSERT_EQ(next, skin);
+  }
   ASSERT_FALSE(isFree().verdict);
   EXPECT_FALSE(_Verdicts.Ask(question, edge, isFree).verdict);
 }
