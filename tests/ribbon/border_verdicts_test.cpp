@@ -176,6 +176,7 @@ TEST_F(BorderVerdictsTest, AFreeBorderOfAFreedSkinIsNotTakenForOneOfAShellMadeIn
   if constexpr (!kIsAddressSanitized) {
     ASSERT_EQ(next, skin);
   }
+  question.shell = next;
   ASSERT_FALSE(isFree().verdict);
   EXPECT_FALSE(_Verdicts.Ask(question, edge, isFree).verdict);
 }
