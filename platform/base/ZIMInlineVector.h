@@ -90,6 +90,7 @@ class ZIMInlineVector {
     }
     data()[_Size++] = iItem;
   }
+  void pop_back() { --_Size; }
   /// Keeps the room.
   void clear() { _Size = 0; }
 

@@ -84,16 +84,25 @@ class ZIMOrderedMap {
     const std::size_t hash = Hash{}(iKey);
     if (Locate(iKey, hash) != ZIMPositionIndex::kAbsent) return false;
     const std::size_t position = _NbSlots;
-    SlotAt(position, true).emplace(iKey, std::move(iValue));
+    Slot& slot = SlotAt(position, true);
+    slot.emplace(iKey, std::move(iValue));
     ++_NbSlots;
-    if (_NbSlots == kFirstChunk + 1) {
-      // From here on, a search goes through the index, which makes its room for those there at once.
-      _Index.Prepare(Size());
-      for (std::size_t filled = 0; filled < _NbSlots; ++filled) {
-        if (const Slot& slot = SlotAt(filled)) _Index.Enter(Hash{}(slot->first), filled, HashAt());
+    try {
+      if (_NbSlots == kFirstChunk + 1) {
+        // From here on, a search goes through the index, which makes its room for those there at once.
+        _Index.Prepare(Size());
+        for (std::size_t filled = 0; filled < _NbSlots; ++filled) {
+          if (const Slot& held = SlotAt(filled)) _Index.Enter(Hash{}(held->first), filled, HashAt());
+        }
+      } else if (_NbSlots > kFirstChunk) {
+        _Index.Enter(hash, position, HashAt());
       }
-    } else if (_NbSlots > kFirstChunk) {
-      _Index.Enter(hash, position, HashAt());
+    } catch (...) {
+      // The index could not make its room: the key goes again, and below the index's threshold the slots are read
+      // without it.
+      slot.reset();
+      --_NbSlots;
+      throw;
     }
     return true;
   }
@@ -236,21 +245,34 @@ class ZIMOrderedSet {
     const std::size_t hash = Hash{}(iItem);
     if (_Entries.size() > kFirstRoom) {
       // One probe of the index looks for the item and enters it.
-      if (_Index.FindOrEnter(hash, _Entries.size(), IsAt(iItem), HashAt()) != ZIMPositionIndex::kAbsent) return false;
-      _Entries.push_back({iItem, false});
+      const std::size_t position = _Entries.size();
+      if (_Index.FindOrEnter(hash, position, IsAt(iItem), HashAt()) != ZIMPositionIndex::kAbsent) return false;
+      try {
+        _Entries.push_back({iItem, false});
+      } catch (...) {
+        _Index.Withdraw(hash, position);  // an item that could not be copied in is not named by the index either
+        throw;
+      }
       return true;
     }
     if (Find(iItem, hash) != ZIMPositionIndex::kAbsent) return false;
     if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);  // an inline room grows to kFirstRoom by itself
     _Entries.push_back({iItem, false});
-    if (_Entries.size() == kFirstRoom + 1) {
-      // From here on, a search goes through the index, which makes its room for those there at once.
-      _Index.Prepare(Size());
-      for (std::size_t filled = 0; filled < _Entries.size(); ++filled) {
-        if (!_Entries[filled].isRemoved) _Index.Enter(Hash{}(_Entries[filled].item), filled, HashAt());
+    try {
+      if (_Entries.size() == kFirstRoom + 1) {
+        // From here on, a search goes through the index, which makes its room for those there at once.
+        _Index.Prepare(Size());
+        for (std::size_t filled = 0; filled < _Entries.size(); ++filled) {
+          if (!_Entries[filled].isRemoved) _Index.Enter(Hash{}(_Entries[filled].item), filled, HashAt());
+        }
+      } else if (_Entries.size() > kFirstRoom) {
+        _Index.Enter(hash, _Entries.size() - 1, HashAt());
       }
-    } else if (_Entries.size() > kFirstRoom) {
-      _Index.Enter(hash, _Entries.size() - 1, HashAt());
+    } catch (...) {
+      // The index could not make its room: the item goes again, and below the index's threshold the entries are read
+      // without it.
+      _Entries.pop_back();
+      throw;
     }
     return true;
   }

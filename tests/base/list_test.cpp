@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -261,6 +262,43 @@ TEST(OrderedSet, AgreesWithAPlainListThroughGrowthRemovalsAndReinsertions) {
     if (value < 40) growing.Insert(value * 10);
   }
   EXPECT_EQ(met, (std::vector<int>{1, 3, 10, 30, 100, 300}));
+}
+
+TEST(OrderedSet, AnItemThatCannotBeCopiedInLeavesTheSetAsItWas) {
+  // An item whose copy fails, past the size at which the set indexes its items: the index must not name it after,
+  // even where the set's room still holds an equal item from before it was emptied.
+  struct Fragile {
+    int value;
+    bool* failCopies;
+    Fragile(int iValue, bool* iFailCopies) : value(iValue), failCopies(iFailCopies) {}
+    Fragile(const Fragile& iOther) : value(iOther.value), failCopies(iOther.failCopies) {
+      if (*failCopies) throw std::bad_alloc();
+    }
+    Fragile& operator=(const Fragile&) = default;
+    bool operator==(const Fragile& iOther) const { return value == iOther.value; }
+  };
+  struct ByValue {
+    std::size_t operator()(const Fragile& iItem) const { return std::hash<int>{}(iItem.value); }
+  };
+  bool failCopies = false;
+  ZIMOrderedSet<Fragile, ByValue> set;
+  for (int value = 0; value < 13; ++value) set.Insert(Fragile(value, &failCopies));
+  set.RemoveAll();
+  for (int value = 0; value < 12; ++value) set.Insert(Fragile(value, &failCopies));
+
+  failCopies = true;
+  EXPECT_THROW(set.Insert(Fragile(12, &failCopies)), std::bad_alloc);
+  failCopies = false;
+  EXPECT_EQ(set.Size(), 12);
+  EXPECT_FALSE(set.Contains(Fragile(12, &failCopies)));
+
+  EXPECT_TRUE(set.Insert(Fragile(12, &failCopies)));
+  for (int value = 100; value < 140; ++value) set.Insert(Fragile(value, &failCopies));
+  std::vector<int> values;
+  for (const Fragile& item : set) values.push_back(item.value);
+  EXPECT_EQ(values.size(), 53u);
+  EXPECT_EQ(std::count(values.begin(), values.end(), 12), 1);
+  for (const int value : values) EXPECT_TRUE(set.Contains(Fragile(value, &failCopies))) << value;
 }
 
 }  // namespace
