@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -115,6 +118,72 @@ struct Leaf {
   }
 };
 
+/// The travels of leaves that are all lines or all turns.
+using Travels = ZIMInlineVector<ZIMEvenTravel, kUsualLeaves>;
+
+/// Adds the curve's travel, when it has one of the same kind as those already there.
+bool AddEvenTravel(const ZIMCurve& iCurve, Travels& ioTravels) {
+  const std::optional<ZIMEvenTravel> travel = GetEvenTravel(iCurve);
+  if (!travel || (!ioTravels.empty() && travel->isTurning != ioTravels[0].isTurning)) return false;
+  ioTravels.push_back(*travel);
+  return true;
+}
+
+/// Whether two turns whose bound is iApart are one circle but for the rounding of their definitions, which is a few
+/// hundred units of the last place of their size.
+bool IsOneCircle(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iApart) {
+  constexpr double kRoundingShare = 1e-13;
+  const auto size = [](const ZIMEvenTravel& iTravel) {
+    return iTravel.centre.AsVector().Norm() + iTravel.first.Norm() + iTravel.second.Norm();
+  };
+  return iApart <= kRoundingShare * (1 + size(iA) + size(iB));
+}
+
+/// The largest of the closed bounds of the distances between the travels, two by two, between iLow and iHigh, when it
+/// is below what a peak must reach to be climbed; nothing when a pair has no bound, or two turns are not one circle.
+std::optional<double> BoundTravelsApart(const Travels& iTravels, double iLow, double iHigh) {
+  double bound = 0;
+  for (std::size_t i = 1; i < iTravels.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::optional<double> apart = BoundApart(iTravels[i], iTravels[j], iLow, iHigh);
+      if (!apart || (iTravels[i].isTurning && !IsOneCircle(iTravels[i], iTravels[j], *apart))) return std::nullopt;
+      bound = std::max(bound, *apart);
+    }
+  }
+  if (!(bound < kTolerance.GetProductEpsilon())) return std::nullopt;
+  return bound;
+}
+
+/// The gap as `GapMeter` measures it, without its leaves being gathered, where that is told at once: an edge curve of
+/// one leaf, or of leaves that are its own members, unmapped, each in use over the same stretch, and travelling evenly
+/// within their closed bound. The meter then measures the one stretch between the bounds, or the one place, in closed
+/// form; nothing for any other curve.
+std::optional<double> MeasureAtOnce(const ZIMEdgeCurve& iCurve, const ZIMCrvLimits& iLimits) {
+  const auto& members = iCurve.GetMembers();
+  if (members.size() == 1 && !ZIMCast<ZIMEdgeCurve>(members[0].curve)) return 0.0;
+  if (members.size() < 2) return std::nullopt;
+  Travels travels;
+  double low = 0, high = 0;
+  for (const ZIMEdgeCurve::Member& member : members) {
+    if (!member.map.IsIdentity() || ZIMCast<ZIMEdgeCurve>(member.curve)) return std::nullopt;
+    const ZIMCrvLimits limits = iCurve.GetLimitsOfMember(member, iLimits);
+    if (limits.IsEmpty()) return std::nullopt;
+    double from = limits.GetLowValue(), to = limits.GetHighValue();
+    if (from > to) std::swap(from, to);
+    if (travels.empty()) {
+      low = from;
+      high = to;
+    } else if (std::bit_cast<std::uint64_t>(from) != std::bit_cast<std::uint64_t>(low) ||
+               std::bit_cast<std::uint64_t>(to) != std::bit_cast<std::uint64_t>(high)) {
+      return std::nullopt;
+    }
+    if (!AddEvenTravel(*member.curve, travels)) return std::nullopt;
+  }
+  // A stretch no longer than the product epsilon is not measured.
+  if (low != high && !(high - low > kTolerance.GetProductEpsilon())) return 0.0;
+  return BoundTravelsApart(travels, low, high);
+}
+
 class GapMeter {
  public:
   GapMeter(const ZIMEdgeCurve& iCurve, const ZIMCrvLimits& iLimits) {
@@ -204,33 +273,14 @@ class GapMeter {
   /// turns is their distance only when they are one circle but for rounding: it adds the distance of their centres to
   /// the spread of their arms over every angle, so that off one centre, or over a part of a turn, it is larger.
   bool IsBoundInClosedForm(double iLow, double iHigh) {
-    ZIMInlineVector<ZIMEvenTravel, kUsualLeaves> travels;
+    Travels travels;
     for (const Leaf* leaf : _Active) {
-      std::optional<ZIMEvenTravel> travel = leaf->path.empty() ? GetEvenTravel(*leaf->curve) : std::nullopt;
-      if (!travel || travel->isTurning != (travels.empty() ? travel->isTurning : travels[0].isTurning)) return false;
-      travels.push_back(*travel);
+      if (!leaf->path.empty() || !AddEvenTravel(*leaf->curve, travels)) return false;
     }
-    double bound = 0;
-    for (std::size_t i = 1; i < travels.size(); ++i) {
-      for (std::size_t j = 0; j < i; ++j) {
-        const std::optional<double> apart = BoundApart(travels[i], travels[j], iLow, iHigh);
-        if (!apart || (travels[i].isTurning && !IsOneCircle(travels[i], travels[j], *apart))) return false;
-        bound = std::max(bound, *apart);
-      }
-    }
-    if (!(bound < kTolerance.GetProductEpsilon())) return false;
-    _Gap = std::max(_Gap, bound);
+    const std::optional<double> bound = BoundTravelsApart(travels, iLow, iHigh);
+    if (!bound) return false;
+    _Gap = std::max(_Gap, *bound);
     return true;
-  }
-
-  /// Whether two turns whose bound is iApart are one circle but for the rounding of their definitions, which is a few
-  /// hundred units of the last place of their size.
-  static bool IsOneCircle(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iApart) {
-    constexpr double kRoundingShare = 1e-13;
-    const auto size = [](const ZIMEvenTravel& iTravel) {
-      return iTravel.centre.AsVector().Norm() + iTravel.first.Norm() + iTravel.second.Norm();
-    };
-    return iApart <= kRoundingShare * (1 + size(iA) + size(iB));
   }
 
   /// Appends to ioCuts the values of the edge curve at which the leaf's samples lie between iLow and iHigh, and at
@@ -323,6 +373,7 @@ class GapMeter {
 double ZIMEdgeCurve::GetGap(const ZIMCrvLimits& iLimits) const {
   ZIMCrvLimits limits;
   limits.SetToIntersection(iLimits, ZIMCrvLimits(-kTolerance.GetModelSize(), kTolerance.GetModelSize()));
+  if (const std::optional<double> gap = MeasureAtOnce(*this, limits)) return *gap;
   return GapMeter(*this, limits).Measure();
 }
 
