@@ -1,6 +1,7 @@
 #include "geoops/connect/ZIMConnectDomain.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "geoops/connect/ZIMConnectInput.h"
 #include "geoops/connect/connect_tolerances.h"
@@ -31,6 +32,28 @@ double GetDepth(const ZIMSurParam& iParam, const ZIMSurLimits& iBox, const ZIMSu
     if (iBox.GetHigh()[k] < iReach.GetHigh()[k]) depth = std::min(depth, iBox.GetHigh()[k] - iParam[k]);
   }
   return depth;
+}
+
+/// The box of the points' parameters on an input, gathered from the first point on as `ZIMSurLimits::AddInside` would
+/// gather them one by one: each side is the first of the points that reaches it, and a parameter that is not a number
+/// is passed by, unless it comes first and leaves the box empty. None without points.
+std::optional<ZIMSurLimits> GatherParams(const ZIMConnectInput& iInput, const std::vector<ZIMMarchVector>& iPoints) {
+  if (iPoints.empty()) return std::nullopt;
+  // A point's parameters are always 0, and so is the v of an edge or a curve.
+  if (iInput.GetNbParams() == 0) return ZIMSurLimits(ZIMSurParam(0, 0));
+  const std::size_t first = static_cast<std::size_t>(iInput.GetFirstUnknown());
+  const std::size_t second = iInput.GetNbParams() == 2 ? first + 1 : first;
+  double lowU = iPoints.front()[first], highU = lowU;
+  double lowV = iPoints.front()[second], highV = lowV;
+  for (const ZIMMarchVector& point : iPoints) {
+    const double u = point[first], v = point[second];
+    lowU = std::min(lowU, u);
+    highU = std::max(highU, u);
+    lowV = std::min(lowV, v);
+    highV = std::max(highV, v);
+  }
+  if (second == first) lowV = highV = 0;
+  return ZIMSurLimits(lowU, lowV, highU, highV);
 }
 
 }  // namespace
@@ -145,9 +168,15 @@ void ZIMConnectDomain::Cover(const std::vector<ZIMMarchVector>& iPoints) const {
   for (std::size_t index = 0; index < _Boxes.size(); ++index) {
     if (!_Boxes[index].isExtendable) continue;
     const ZIMSurLimits current = _Inputs[index].GetLimits();
+    const ZIMSurLimits& reach = _Boxes[index].reach;
     ZIMSurLimits needed = current;
-    for (const ZIMMarchVector& point : iPoints) {
-      needed.AddInside(_Boxes[index].reach.Clamp(_Inputs[index].GetParam(point)));
+    // Within the reach each point is its own clamp, to the bit, and the box of the points adds to the limits what the
+    // points would one after the other.
+    if (const std::optional<ZIMSurLimits> gathered = GatherParams(_Inputs[index], iPoints);
+        gathered && reach.IsContaining(*gathered)) {
+      needed.AddInside(*gathered);
+    } else {
+      for (const ZIMMarchVector& point : iPoints) needed.AddInside(reach.Clamp(_Inputs[index].GetParam(point)));
     }
     if (needed != current) _Inputs[index].Extend(needed);
   }
