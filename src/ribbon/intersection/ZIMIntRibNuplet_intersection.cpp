@@ -567,8 +567,9 @@ void ZIMIntRibNuplet::ComputeIntRibGeoNupletSolutions(int iDirection, ZIMSurface
       continue;
     }
     const ZIMFace* face = FaceOf(supp);
-    ZIM_RETURN_IF_NULL(face && face->GetLimits());
-    box = *face->GetLimits();
+    const ZIMSurLimits* limits = face ? face->GetLimits() : nullptr;
+    ZIM_RETURN_IF_NULL(limits);
+    box = *limits;
   }
 
   std::unique_ptr<ZIMIntersectionSurSurWithInits> intersection;

@@ -134,9 +134,10 @@ void ZIMIntRibNuplet::GetRawLimits(ZIMListPtrZIMEdge& iEdges, ZIMIntRibGeoNuplet
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   for (std::size_t slot = 0; slot < 2; ++slot) {
     ZIMFace* face = ZIMCast<ZIMFace>(GetSupp(static_cast<int>(slot) + 1)->GetSuppCell());
-    ZIM_RETURN_IF_NULL(face && face->GetSurface() && face->GetLimits());
+    const ZIMSurLimits* limits = face && face->GetSurface() ? face->GetLimits() : nullptr;
+    ZIM_RETURN_IF_NULL(limits);
     surfaces[slot] = face->GetSurface();
-    _UVBoxes[slot] = *face->GetLimits();
+    _UVBoxes[slot] = *limits;
     pcurves[slot] = TopologicalBasic::GetGeometryOn(config, ends[slot].edge, face);
     sidePoints[slot] = TopologicalBasic::GetGeometryOn(ends[slot].vertex, ends[slot].edge);
   }
