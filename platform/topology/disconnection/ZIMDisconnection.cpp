@@ -239,7 +239,8 @@ ZIMDisconnection::ZIMDisconnection(const ZIMTopologicalOperator& iOperator, ZIMB
       _Body(ioBody),
       _Domain(ioDomain),
       _OnlyFace(iOnlyFace),
-      _IsWire(ioDomain->GetDimension() == kEdgeDimension) {
+      _IsWire(ioDomain->GetDimension() == kEdgeDimension),
+      _FirstNewTag(ioDomain->GetFactory()->GetLastTag() + 1) {
   if (!ioDomain->IsModifiable()) ThrowBadTopology();
   _Operator.SetBody(ioBody);
 }
@@ -579,7 +580,7 @@ void ZIMDisconnection::DivideFaces() {
     // A graph that cannot be traced fails here, after the edges have been settled.
     ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
     Readings loops = ReadLoopsPutOff(face, &memory);
-    ZIMFaceDivision division = DivideFace(face, GetGuestEdges(face, loops), loops, &memory);
+    ZIMFaceDivision division = DivideFace(face, GetGuestEdges(face, loops), loops, &memory, _FirstNewTag);
     if (!division.regions.empty()) {
       divisions.push_back({face, std::move(division), std::move(loops)});
     } else if (IsPutOff(face)) {

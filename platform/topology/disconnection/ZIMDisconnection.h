@@ -148,6 +148,9 @@ class ZIMDisconnection {
   ZIMDomain* _Domain;
   ZIMFace* _OnlyFace;
   bool _IsWire;
+  /// That of the first cell made since the disconnection began. It traces no face's border, so the uses of the edges
+  /// it makes have no kept traces.
+  int _FirstNewTag;
   bool _PutsOffCopies = false;
 
   FewSet<ZIMFace*> _CutFaces;

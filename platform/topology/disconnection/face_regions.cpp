@@ -166,11 +166,13 @@ HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide, const Z
 }
 
 /// The same for a use by a loop of the face, from what the face's borders keep of it when they do: iKept when it is
-/// given, as the face's kept border holds it. A use read from a loop's reading need not be in the loop yet.
-HalfEdge MakeHalfEdge(const ZIMFace* iFace, const ZIMCellUse& iUse,
-                      const std::optional<ZIMFaceBorder::UseTrace>& iKept = std::nullopt, bool iIsRead = false) {
+/// given, as the face's kept border holds it; else the kept trace of the use, which an edge made since the borders were
+/// traced (its tag iFirstUntracedTag or later) has not. A use read from a loop's reading need not be in the loop yet.
+HalfEdge MakeHalfEdge(const ZIMFace* iFace, const ZIMCellUse& iUse, const std::optional<ZIMFaceBorder::UseTrace>& iKept,
+                      bool iIsRead, int iFirstUntracedTag) {
   auto* edge = static_cast<ZIMEdge*>(iUse.cell);
-  const std::optional<ZIMFaceBorder::UseTrace> trace = iKept ? iKept : ZIMFaceBorder::FindKeptTrace(iFace, iUse);
+  std::optional<ZIMFaceBorder::UseTrace> trace = iKept;
+  if (!trace && edge->GetTag() < iFirstUntracedTag) trace = ZIMFaceBorder::FindKeptTrace(iFace, iUse);
   if (!trace) return MakeHalfEdge(iFace, edge, iUse.orientation, iIsRead ? &iUse : nullptr);
   if (!edge->GetStartVertex() || !edge->GetEndVertex()) ThrowBadTopology();
   auto* pcurve = const_cast<ZIMPCurve*>(trace->pcurve);
@@ -242,10 +244,11 @@ class FaceGraph {
 
   /// With readings, the face's loops are read through them.
   FaceGraph(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests, std::span<const ZIMLoopReading> iReadings,
-            std::pmr::memory_resource* iMemory)
+            int iFirstUntracedTag, std::pmr::memory_resource* iMemory)
       : _Face(iFace),
         _MaxGap(ZIMGetTolerance(iFace->GetFactory()).GetMaxGap()),
         _Readings(iReadings),
+        _FirstUntracedTag(iFirstUntracedTag),
         _Memory(iMemory),
         _NodePool(iMemory) {
     for (const ZIMEdge* guest : iGuests) {
@@ -320,7 +323,7 @@ class FaceGraph {
     return iReading ? iReading->uses[static_cast<std::size_t>(iPosition) - 1] : iLoop->GetUse(iPosition);
   }
   HalfEdge MakeHalf(const ZIMCellUse& iUse, const std::optional<ZIMFaceBorder::UseTrace>& iKept = std::nullopt) const {
-    return MakeHalfEdge(_Face, iUse, iKept, !_Readings.empty());
+    return MakeHalfEdge(_Face, iUse, iKept, !_Readings.empty(), _FirstUntracedTag);
   }
 
   /// An edge of no length cannot be shared out among the regions that meet at its pole: their loops jump there instead.
@@ -675,6 +678,7 @@ class FaceGraph {
   const ZIMFace* _Face;
   double _MaxGap;
   std::span<const ZIMLoopReading> _Readings;
+  int _FirstUntracedTag;
   std::pmr::memory_resource* _Memory;
   std::optional<ZIMFaceBorder::KeptLoops> _KeptLoops;  // Made for the first long loop.
   ZIMInlineVector<HalfEdge, 16> _Halves;               // A face has few uses and guests at a time.
@@ -794,10 +798,11 @@ std::size_t ZIMFaceDivision::FindRegion(const ZIMSurParam& iParam) const {
 }
 
 ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests,
-                           std::span<const ZIMLoopReading> iLoops, std::pmr::memory_resource* iMemory) {
+                           std::span<const ZIMLoopReading> iLoops, std::pmr::memory_resource* iMemory,
+                           int iFirstUntracedTag) {
   std::pmr::vector<ZIMEdge*> guests(iGuests.begin(), iGuests.end(), iMemory);
   while (!guests.empty()) {
-    const FaceGraph graph(iFace, guests, iLoops, iMemory);
+    const FaceGraph graph(iFace, guests, iLoops, iFirstUntracedTag, iMemory);
     const FaceGraph::Guests idle = graph.FindIdleGuests();
     if (idle.empty()) {
       ZIMFaceDivision division{graph.MakeRegions(), std::move(guests), graph.EditsLoops()};

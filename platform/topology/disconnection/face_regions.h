@@ -4,6 +4,7 @@
 // the guests meet each other and the border in common vertices only.
 
 #include <cstdint>
+#include <limits>
 #include <memory_resource>
 #include <span>
 #include <vector>
@@ -84,7 +85,9 @@ struct ZIMLoopReading {
 /// The regions into which the guest edges divide the face. Without readings the face's loops are read as they are;
 /// with them, through the readings, one for each of its loops in their order, each closed. Throws
 /// "TopOpIntBadTopology" when the edges do not make regions of the face. The division's lists take their room from
-/// iMemory.
+/// iMemory. The edges whose tags are iFirstUntracedTag or later were made after every border that the factory keeps
+/// traces of, so their uses are not looked for among those traces.
 ZIMFaceDivision DivideFace(const ZIMFace* iFace, std::span<ZIMEdge* const> iGuests,
                            std::span<const ZIMLoopReading> iLoops,
-                           std::pmr::memory_resource* iMemory = std::pmr::get_default_resource());
+                           std::pmr::memory_resource* iMemory = std::pmr::get_default_resource(),
+                           int iFirstUntracedTag = std::numeric_limits<int>::max());
