@@ -165,14 +165,21 @@ HalfEdge MakeHalfEdge(const ZIMFace* iFace, ZIMEdge* iEdge, short iSide, const Z
   return half;
 }
 
+/// What the face's borders keep of the use: nothing for the use of an edge made since they were traced, whose tag is
+/// iFirstUntracedTag or later.
+std::optional<ZIMFaceBorder::UseTrace> FindKeptTrace(const ZIMFace* iFace, const ZIMCellUse& iUse,
+                                                     int iFirstUntracedTag) {
+  if (iUse.cell->GetTag() >= iFirstUntracedTag) return std::nullopt;
+  return ZIMFaceBorder::FindKeptTrace(iFace, iUse);
+}
+
 /// The same for a use by a loop of the face, from what the face's borders keep of it when they do: iKept when it is
-/// given, as the face's kept border holds it; else the kept trace of the use, which an edge made since the borders were
-/// traced (its tag iFirstUntracedTag or later) has not. A use read from a loop's reading need not be in the loop yet.
+/// given, as the face's kept border holds it; else as FindKeptTrace finds it. A use read from a loop's reading need not
+/// be in the loop yet.
 HalfEdge MakeHalfEdge(const ZIMFace* iFace, const ZIMCellUse& iUse, const std::optional<ZIMFaceBorder::UseTrace>& iKept,
                       bool iIsRead, int iFirstUntracedTag) {
   auto* edge = static_cast<ZIMEdge*>(iUse.cell);
-  std::optional<ZIMFaceBorder::UseTrace> trace = iKept;
-  if (!trace && edge->GetTag() < iFirstUntracedTag) trace = ZIMFaceBorder::FindKeptTrace(iFace, iUse);
+  const std::optional<ZIMFaceBorder::UseTrace> trace = iKept ? iKept : FindKeptTrace(iFace, iUse, iFirstUntracedTag);
   if (!trace) return MakeHalfEdge(iFace, edge, iUse.orientation, iIsRead ? &iUse : nullptr);
   if (!edge->GetStartVertex() || !edge->GetEndVertex()) ThrowBadTopology();
   auto* pcurve = const_cast<ZIMPCurve*>(trace->pcurve);
