@@ -214,15 +214,15 @@ class TrackPoints {
 /// counts only as one well inside the arc.
 class TangencyAtEnd {
  public:
-  /// iHeldAtEnds tells the ends of the track whose stations hold a contact; iConic is the conic that the track is, as
-  /// GetConic reads it, when it is not straight on a plane.
-  TangencyAtEnd(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
-                const std::array<bool, 2>& iHeldAtEnds, const TrackPoints& iPoints, const std::optional<Conic>& iConic)
-      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()},
-        _TrackBox(iTrackBox),
-        _HeldAtEnds(iHeldAtEnds),
-        _Points(iPoints) {
-    if ((iHeldAtEnds[0] || iHeldAtEnds[1]) && _Track.low < _Track.high && IsConicOnPlane(iTrack)) _Conic = iConic;
+  /// iTrack is the track's stretch of its p-curve, which stays in place; iHeldAtEnds tells the ends of the track whose
+  /// stations hold a contact; iConic is the conic that the track is, as GetConic reads it, when it is not straight on a
+  /// plane.
+  TangencyAtEnd(const ZIMCurveSpan& iTrack, const ZIMMathBox& iTrackBox, const std::array<bool, 2>& iHeldAtEnds,
+                const TrackPoints& iPoints, const std::optional<Conic>& iConic)
+      : _Track(iTrack), _TrackBox(iTrackBox), _HeldAtEnds(iHeldAtEnds), _Points(iPoints) {
+    if ((iHeldAtEnds[0] || iHeldAtEnds[1]) && _Track.low < _Track.high &&
+        IsConicOnPlane(static_cast<const ZIMPCurve*>(_Track.curve)))
+      _Conic = iConic;
   }
 
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
@@ -322,7 +322,7 @@ class TangencyAtEnd {
     return iPoint.DistanceTo(_Track.At(foot)) > iTolerance ? Away::kByItsFoot : Away::kNot;
   }
 
-  ZIMCurveSpan _Track;
+  const ZIMCurveSpan& _Track;
   const ZIMMathBox& _TrackBox;
   std::array<bool, 2> _HeldAtEnds;
   const TrackPoints& _Points;
@@ -343,15 +343,12 @@ class TangencyAtEnd {
 /// parts them.
 class CrossingAtCorner {
  public:
-  /// iHeldAtEnds tells the ends of the track whose stations hold a contact; iConic is the conic that the track is, as
-  /// GetConic reads it, when it is not straight on a plane.
-  CrossingAtCorner(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
-                   const std::array<bool, 2>& iHeldAtEnds, const TrackPoints& iPoints,
-                   const std::optional<Conic>& iConic)
-      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()},
-        _TrackBox(iTrackBox),
-        _HeldAtEnds(iHeldAtEnds),
-        _Points(iPoints) {
+  /// iTrack is the track's stretch of its p-curve, which stays in place; iHeldAtEnds tells the ends of the track whose
+  /// stations hold a contact; iConic is the conic that the track is, as GetConic reads it, when it is not straight on a
+  /// plane.
+  CrossingAtCorner(const ZIMCurveSpan& iTrack, const ZIMMathBox& iTrackBox, const std::array<bool, 2>& iHeldAtEnds,
+                   const TrackPoints& iPoints, const std::optional<Conic>& iConic)
+      : _Track(iTrack), _TrackBox(iTrackBox), _HeldAtEnds(iHeldAtEnds), _Points(iPoints) {
     if (_Track.low < _Track.high) _Conic = iConic;
   }
 
@@ -454,7 +451,7 @@ class CrossingAtCorner {
                            crossing.DistanceTo(footPoint), false};
   }
 
-  ZIMCurveSpan _Track;
+  const ZIMCurveSpan& _Track;
   const ZIMMathBox& _TrackBox;
   std::array<bool, 2> _HeldAtEnds;
   const TrackPoints& _Points;
@@ -465,14 +462,15 @@ class CrossingAtCorner {
 /// points, and its line, which it has only when it is straight on a plane and not empty.
 class OnStraightTrack {
  public:
-  OnStraightTrack(const ZIMPCurve* iTrack, const ZIMCrvLimits& iLimits, const ZIMMathBox& iTrackBox,
-                  const TrackPoints& iPoints)
-      : _Track{iTrack, iLimits.GetLowValue(), iLimits.GetHighValue()}, _TrackBox(iTrackBox), _Points(iPoints) {
-    if (_Track.low < _Track.high && IsStraightOnPlane(iTrack)) _Line = iTrack->GetMathLine();
+  /// iTrack is the track's stretch of its p-curve, which stays in place.
+  OnStraightTrack(const ZIMCurveSpan& iTrack, const ZIMMathBox& iTrackBox, const TrackPoints& iPoints)
+      : _Track(iTrack), _TrackBox(iTrackBox), _Points(iPoints) {
+    const auto* pcurve = static_cast<const ZIMPCurve*>(_Track.curve);
+    if (_Track.low < _Track.high && IsStraightOnPlane(pcurve)) _Line = pcurve->GetMathLine();
   }
 
  protected:
-  ZIMCurveSpan _Track;
+  const ZIMCurveSpan& _Track;
   const ZIMMathBox& _TrackBox;
   const TrackPoints& _Points;
   std::optional<ZIMMathLine> _Line;
@@ -782,10 +780,10 @@ class TrackClassifier {
     const ZIMMathBox& trackBox = _Placed.GetBox();
     const std::optional<Conic> conic =
         _Span.low < _Span.high && !IsStraightOnPlane(_Track) ? GetConic(_Track) : std::nullopt;
-    const TangencyAtEnd tangencies(_Track, _Limits, trackBox, iHeldAtEnds, _Points, conic);
-    const CrossingAtCorner corners(_Track, _Limits, trackBox, iHeldAtEnds, _Points, conic);
-    const StraightCrossing crossings(_Track, _Limits, trackBox, _Points);
-    const PassageAtVertex passages(_Track, _Limits, trackBox, _Points);
+    const TangencyAtEnd tangencies(_Span, trackBox, iHeldAtEnds, _Points, conic);
+    const CrossingAtCorner corners(_Span, trackBox, iHeldAtEnds, _Points, conic);
+    const StraightCrossing crossings(_Span, trackBox, _Points);
+    const PassageAtVertex passages(_Span, trackBox, _Points);
     for (const Arc* arc : _Placed.GetArcsNear()) {
       if (arc->isDegenerate) continue;
       // The arc's box holds all that is within its tolerance of it. A contact at an end of the track may be plain.
@@ -970,6 +968,8 @@ class TrackClassifier {
   const ZIMPCurve* _Track;
   ZIMCrvLimits _Limits;
   const ZIMTrackOnFace& _Placed;
+  /// The track's stretch, which the closed forms of its meetings with the arcs share rather than each copy: the feet
+  /// that it keeps are those it found, which any of them would find again.
   ZIMCurveSpan _Span;
   TrackPoints _Points;
   /// The track's place there and the place on the border, or none, under the bits of the track's value there.
