@@ -663,6 +663,41 @@ class PassageAtVertex : OnStraightTrack {
   }
 };
 
+/// Whether a track on a plane that passes there through a corner of the border, away from its ends, goes from one
+/// side of the border to the other: it does when the two arcs that meet at the corner, among those near the track,
+/// leave it on the two sides of the track, and keeps its side when they leave on one. Nothing when that is not plain:
+/// other than two arcs meet there, one is short for the tolerance, or one leaves the corner at less than thirty degrees
+/// to the track. Where the track passes within the tolerance beside the corner, it crosses one of the two arcs there,
+/// or both or neither, as the arcs lie, and any other meeting with them would be a station of its own.
+std::optional<bool> IsCrossedAtCorner(const ZIMPCurve* iTrack, const Station& iStation,
+                                      const ZIMFaceBorder::ArcsNear& iArcsNear) {
+  constexpr double kLeastSine = 0.5;
+  if (iStation.isEnd || !iStation.contact || iStation.contact->end == 0) return std::nullopt;
+  const ZIMSurface* surface = iTrack->GetSurface();
+  const ZIMVertex* corner = iStation.contact->GetVertex();
+  if (!corner || !surface->IsATypeOf(kPlaneType)) return std::nullopt;
+  const ZIMMathVector2D along = iTrack->EvalUVAt(iStation.param.GetValue(), 1).first;
+  std::array<double, 2> sides{};
+  std::size_t nbSides = 0;
+  for (const Arc* arc : iArcsNear) {
+    for (const short bound : {kSideStart, kSideEnd}) {
+      if (arc->edge->GetVertex(bound) != corner) continue;
+      if (nbSides == 2 || arc->isDegenerate) return std::nullopt;
+      if (!surface->HasSameGeometry(arc->pcurve->GetSurface())) return std::nullopt;
+      if (!(arc->ends[0].DistanceTo(arc->ends[1]) > 2 * kCornerReach * arc->tolerance)) return std::nullopt;
+      // The arc leaves the corner forwards from its low limit, backwards from its high one.
+      const bool isAtLow = (bound == kSideStart) == (arc->orientation > 0);
+      const double value = isAtLow ? arc->limits.GetLowValue() : arc->limits.GetHighValue();
+      const ZIMMathVector2D first = arc->pcurve->EvalUVAt(value, 1).first;
+      const double side = isAtLow ? Cross(along, first) : -Cross(along, first);
+      if (!(std::abs(side) >= kLeastSine * along.Norm() * first.Norm())) return std::nullopt;
+      sides[nbSides++] = side;
+    }
+  }
+  if (nbSides != 2) return std::nullopt;
+  return (sides[0] > 0) != (sides[1] > 0);
+}
+
 /// A corner of the border whose place a placing read, or may have read: the vertex at that bound of the arc's edge, and
 /// its place then.
 struct ReadCorner {
@@ -935,15 +970,25 @@ class TrackClassifier {
     return std::ranges::count(_Placed.GetArcsNear(), edge, &Arc::edge) == 1;
   }
 
+  /// The side of the stretch beyond the station, when the side before it, known, tells it without the border asked.
+  std::optional<short> FindSideBeyond(const Station& iStation, std::optional<short> iBefore) const {
+    if (!iBefore) return std::nullopt;
+    const auto other = static_cast<short>(-*iBefore);
+    if (IsCrossedOnce(iStation)) return other;
+    const std::optional<bool> isCrossed = IsCrossedAtCorner(_Track, iStation, _Placed.GetArcsNear());
+    if (!isCrossed) return std::nullopt;
+    return *isCrossed ? other : *iBefore;
+  }
+
   /// A station between two stretches outside, or along one edge, separates nothing and is dropped. Beyond a lone
-  /// crossing the track is on the other side of the border than before it, which the border need not be asked.
+  /// crossing the track is on the other side of the border than before it, and beyond a corner that it passes through
+  /// on the side that the arcs there tell, which the border need not be asked.
   void ClassifyStretches() {
     Stations kept{stations[0]};
     std::optional<short> side;
     for (std::size_t i = 1; i < stations.size(); ++i) {
       const Station& from = stations[i - 1];
-      const std::optional<short> across =
-          side && IsCrossedOnce(from) ? std::optional<short>(static_cast<short>(-*side)) : std::nullopt;
+      const std::optional<short> across = FindSideBeyond(from, side);
       const Stretch stretch = Classify(from, stations[i], across);
       const bool isOff = stretch.position == kPositionInside || stretch.position == kPositionOutside;
       side = isOff ? std::optional<short>(stretch.position) : std::nullopt;

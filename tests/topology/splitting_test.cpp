@@ -344,6 +344,29 @@ TEST(SplitByFace, ATrackThatMeetsTheBorderOftenIsCutAtEachMeetingInTurn) {
   }
 }
 
+TEST(SplitByFace, ATrackThroughTheReflexCornerOfAnLStaysInsideOrLeavesAsTheArcsThereLie) {
+  // An L of (u, v), [0, 60] x [0, 30] with [0, 30] x [30, 60] on it, whose reflex corner is at (30, 30); each line
+  // passes through it at 45 degrees to both arcs there, from inside.
+  struct Row {
+    std::string name;
+    ZIMSurParam from, to;
+    std::vector<short> sides;
+  };
+  const std::vector<Row> rows{{"from arm to arm", {10, 50}, {50, 10}, {kIn, kIn}},
+                              {"out into the notch", {10, 10}, {50, 50}, {kIn, kOut}},
+                              {"in from the notch", {50, 50}, {10, 10}, {kOut, kIn}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Scene scene({{0, 0}, {60, 0}, {60, 30}, {30, 30}, {30, 60}, {0, 60}});
+    ZIMEdge* track = scene.Line(row.from, row.to);
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(track, scene.face, &sides);
+    ASSERT_EQ(sides, row.sides);
+    EXPECT_EQ(DescribeContact(scene, pieces[0]->GetEndVertex()), 'v');
+    for (std::size_t i = 0; i < pieces.size(); ++i) ExpectRecordOfSide(scene, pieces[i], sides[i]);
+  }
+}
+
 TEST(SplitByFace, AVertexThatHasLeftTheBorderEdgeItIsRecordedOnIsCutAgain) {
   // A track in the face from (offset, 10) to (50, 10), whose start is recorded on the left edge at (0, 10): within the
   // resolution of the edge it stays, farther off it is cut again.
