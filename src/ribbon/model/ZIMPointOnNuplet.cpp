@@ -113,16 +113,34 @@ ZIMTopRibSupport* ZIMPointOnNuplet::GetSupport(int iTrack) const {
   return _Table->At(_Row, iTrack - 1).support;
 }
 
-int ComparePointsOnNuplet(const ZIMPointOnNuplet* iFirst, const ZIMPointOnNuplet* iSecond) {
+int ZIMPointOnNupletOrder::operator()(const ZIMPointOnNuplet* iFirst, const ZIMPointOnNuplet* iSecond) {
   ZIM_RETURN_IF_NULL(iFirst && iSecond, 0);
   ZIMTopRibGeoNuplet* geometry = iFirst->GetGeoNuplet();
   if (!geometry || geometry != iSecond->GetGeoNuplet()) ThrowInternalError(kCodeMissingCell);
 
   const bool shareTrack = iFirst->GetTrackIndex() == iSecond->GetTrackIndex();
-  const int track = shareTrack ? iFirst->GetTrackIndex() - 1 : geometry->GetSuppReference();
-  const double step = ParamOnTrack(iFirst, track) - ParamOnTrack(iSecond, track);
+  if (!shareTrack && !_Reference) _Reference = geometry->GetSuppReference();
+  const int track = shareTrack ? iFirst->GetTrackIndex() - 1 : *_Reference;
+  const double step = shareTrack ? iFirst->GetParam() - iSecond->GetParam()
+                                 : GetParamOnReference(iFirst, track) - GetParamOnReference(iSecond, track);
   const int order = (step > 0) - (step < 0);
-  return geometry->GetTrackOrientation(track) == -1 ? -order : order;
+  return GetOrientation(*geometry, track) == -1 ? -order : order;
+}
+
+ZIMCrvParam ZIMPointOnNupletOrder::GetParamOnReference(const ZIMPointOnNuplet* iPoint, int iReference) {
+  for (const OnReference& kept : _OnReference)
+    if (kept.point == iPoint) return kept.param;
+  const ZIMCrvParam param = ParamOnTrack(iPoint, iReference);
+  _OnReference.push_back({iPoint, param});
+  return param;
+}
+
+short ZIMPointOnNupletOrder::GetOrientation(ZIMTopRibGeoNuplet& iGeometry, int iTrack) {
+  for (const TrackOrientation& kept : _Orientations)
+    if (kept.track == iTrack) return kept.orientation;
+  const short orientation = iGeometry.GetTrackOrientation(iTrack);
+  _Orientations.push_back({iTrack, orientation});
+  return orientation;
 }
 
 void ZIMListPtrZIMPointOnNuplet::MergePoints(int iPosition, int iCount) {

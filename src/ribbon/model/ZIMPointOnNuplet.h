@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXVirtual.h"
 #include "geometry/ZIMCrvParam.h"
 #include "ribbon/model/ribbon_types.h"
@@ -83,8 +85,32 @@ class ZIMPointOnNuplet {
   ZIMTopRibGeoNuplet* _GeoNuplet = nullptr;
 };
 
-/// The order of two points of one geometric section along its common direction: -1, 0 or 1.
-int ComparePointsOnNuplet(const ZIMPointOnNuplet* iFirst, const ZIMPointOnNuplet* iSecond);
+/// The order of the points of one geometric section along its common direction, for one sort of them: -1, 0 or 1 for
+/// two points. Two points on one track are ordered by their parameters there, others by their parameters on the
+/// section's reference track, which a point's own is taken to once, when the order first needs it; so the section's
+/// reference track and the orientation of each track are read once. What is read is kept for as long as the order
+/// lives, which must not outlive the sort: neither the points' parameters nor the section may change meanwhile.
+class ZIMPointOnNupletOrder {
+ public:
+  int operator()(const ZIMPointOnNuplet* iFirst, const ZIMPointOnNuplet* iSecond);
+
+ private:
+  ZIMCrvParam GetParamOnReference(const ZIMPointOnNuplet* iPoint, int iReference);
+  short GetOrientation(ZIMTopRibGeoNuplet& iGeometry, int iTrack);
+
+  struct OnReference {
+    const ZIMPointOnNuplet* point;
+    ZIMCrvParam param;
+  };
+  struct TrackOrientation {
+    int track;
+    short orientation;
+  };
+  /// A section mostly has a few cut points, and two or three tracks.
+  ZIMInlineVector<OnReference, 8> _OnReference;
+  ZIMInlineVector<TrackOrientation, 4> _Orientations;
+  std::optional<int> _Reference;
+};
 
 /// The cut points of one computation, which it owns.
 class ZIMListPtrZIMPointOnNuplet : public ZIMList<std::unique_ptr<ZIMPointOnNuplet>> {

@@ -153,7 +153,8 @@ void ZIMTopRibNuplet::MergeAllIdenticalPointsOnNuplet(ZIMListPtrZIMPointOnNuplet
 
 void ZIMTopRibNuplet::SynchronizeCutsOnAllTracks(ZIMCutTracks& ioTracks, ZIMListPtrZIMPointOnNuplet& ioPoints) {
   ZIMTopRibGeoNuplet* geometry = GetGeoNuplet();
-  ioPoints.QuickSort([](const auto& iA, const auto& iB) { return ComparePointsOnNuplet(iA.get(), iB.get()); });
+  ZIMPointOnNupletOrder order;
+  ioPoints.QuickSort([&order](const auto& iA, const auto& iB) { return order(iA.get(), iB.get()); });
   MergeAllIdenticalPointsOnNuplet(ioPoints);
 
   for (int position = kFirstCut; position < ioPoints.Size(); ++position) {
