@@ -130,12 +130,13 @@ bool ZIMBlendRib::TwistSplitting::SplitRun(int iFirst, int& oLast) {
   last = iFirst;
   ZIMTopRibGeoNuplet* geometry = rib.SameGeometry(first, last, kForward);
   ZIM_RETURN_IF_NULL(geometry, false);
-  ZIMCrvParam low;
-  ZIMCrvParam high;
-  rib.GetNuplet(first)->GetEndParam(kAtStart, low, &support);
-  rib.GetNuplet(last)->GetEndParam(kAtEnd, high, &support);
 
+  // A run whose sections are all sound is not searched, and needs no end parameters.
   if (!IsRunSound()) {
+    ZIMCrvParam low;
+    ZIMCrvParam high;
+    rib.GetNuplet(first)->GetEndParam(kAtStart, low, &support);
+    rib.GetNuplet(last)->GetEndParam(kAtEnd, high, &support);
     const std::vector<ZIMCrvLimits> known = parting ? StretchesKnownByParting() : std::vector<ZIMCrvLimits>{};
     std::vector<ZIMBlendGeoNuplet::TwistedZone> zones;
     if (static_cast<ZIMBlendGeoNuplet*>(geometry)->GetTwistedZones(
