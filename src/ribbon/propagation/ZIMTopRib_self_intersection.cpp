@@ -93,29 +93,54 @@ class InclusionWitness {
   InclusionWitness() = default;
   InclusionWitness(ZIMTopRibNuplet& iOuter, ZIMTopRibNuplet& iInner) {
     _Topology = ZIMTopologyClock();
-    const ZIMCell* cell = iOuter.GetSupp(1)->GetSuppCell();
-    _Shapes = cell ? ZIMShapeEdits::Now(cell).time : 0;
+    _Shapes = ShapesOf(iOuter);
     _Reads.reserve(NbWitnessReads(iOuter.GetDimension()));
     _Confusions.reserve(static_cast<std::size_t>(iOuter.GetDimension()));
-    _Reads.push_back(iOuter.GetGeoNuplet());
     _Orientation = iOuter.ComputeConventionalOrientation();
-    for (int support = 1; support <= iOuter.GetDimension(); ++support) {
-      Read({iOuter.GetSupp(support)->GetSuppCell(), iOuter.GetTrack(support),
-            iOuter.GetGeoNuplet()->GetTrack(support - 1)});
-      for (const int end : {kAtStart, kAtEnd}) {
-        const ZIMSupContact contact = iInner.GetSupContact(end, support);
-        Read({contact.GetBaseCell(), contact.GetEndVertex(), contact.GetTrackCell(), contact.GetLinkCell()});
-      }
-      ZIMCell* along = nullptr;
-      _Confusions.push_back(iInner.IsConfused(support, &along));
-      _Reads.push_back(along);
-    }
+    Visit(
+        iOuter, iInner, [&](const void* iObject) { _Reads.push_back(iObject); },
+        [&](bool iIsConfused) { _Confusions.push_back(iIsConfused); });
   }
-  bool operator==(const InclusionWitness&) const = default;
+  /// Whether a witness made now would equal this one. It reads what a new one would, in the same order, so that the
+  /// contacts worked out on the way are the same, but keeps none of it.
+  bool Holds(ZIMTopRibNuplet& iOuter, ZIMTopRibNuplet& iInner) const {
+    const std::size_t nbSupports = static_cast<std::size_t>(iOuter.GetDimension());
+    bool holds = _Topology == ZIMTopologyClock() && _Shapes == ShapesOf(iOuter) &&
+                 _Orientation == iOuter.ComputeConventionalOrientation() &&
+                 _Reads.size() == NbWitnessReads(iOuter.GetDimension()) && _Confusions.size() == nbSupports;
+    std::size_t read = 0, confusion = 0;
+    Visit(
+        iOuter, iInner, [&](const void* iObject) { holds = holds && _Reads[read++] == iObject; },
+        [&](bool iIsConfused) { holds = holds && _Confusions[confusion++] == iIsConfused; });
+    return holds;
+  }
 
  private:
-  void Read(std::initializer_list<const void*> iObjects) {
-    _Reads.insert(_Reads.end(), iObjects.begin(), iObjects.end());
+  static std::uint64_t ShapesOf(ZIMTopRibNuplet& iOuter) {
+    const ZIMCell* cell = iOuter.GetSupp(1)->GetSuppCell();
+    return cell ? ZIMShapeEdits::Now(cell).time : 0;
+  }
+  /// Hands over, in one order, every object read and every confusion.
+  template <class OnRead, class OnConfusion>
+  static void Visit(ZIMTopRibNuplet& iOuter, ZIMTopRibNuplet& iInner, const OnRead& iOnRead,
+                    const OnConfusion& iOnConfusion) {
+    iOnRead(iOuter.GetGeoNuplet());
+    for (int support = 1; support <= iOuter.GetDimension(); ++support) {
+      for (const void* object : {static_cast<const void*>(iOuter.GetSupp(support)->GetSuppCell()),
+                                 static_cast<const void*>(iOuter.GetTrack(support)),
+                                 static_cast<const void*>(iOuter.GetGeoNuplet()->GetTrack(support - 1))})
+        iOnRead(object);
+      for (const int end : {kAtStart, kAtEnd}) {
+        const ZIMSupContact contact = iInner.GetSupContact(end, support);
+        for (const void* object :
+             {static_cast<const void*>(contact.GetBaseCell()), static_cast<const void*>(contact.GetEndVertex()),
+              static_cast<const void*>(contact.GetTrackCell()), static_cast<const void*>(contact.GetLinkCell())})
+          iOnRead(object);
+      }
+      ZIMCell* along = nullptr;
+      iOnConfusion(iInner.IsConfused(support, &along));
+      iOnRead(along);
+    }
   }
 
   std::uint64_t _Topology = 0;
@@ -137,7 +162,7 @@ class EndInclusions {
     const Key startKey{iOuter, iInner, kAtStart, iTrack}, endKey{iOuter, iInner, kAtEnd, iTrack};
     const Answer* start = Find(startKey);
     const Answer* end = start ? Find(endKey) : nullptr;
-    if (start && end && start->witness && *start->witness != InclusionWitness(*iOuter, *iInner)) {
+    if (start && end && start->witness && !start->witness->Holds(*iOuter, *iInner)) {
       // What the closing test moved may have changed any answer.
       Forget();
       start = end = nullptr;
