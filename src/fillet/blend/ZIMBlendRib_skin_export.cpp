@@ -366,7 +366,8 @@ bool ZIMBlendRib::SkinExport::ReadStretch(Stretch& ioStretch) {
   }
   if (ioStretch.last > last) ioStretch.last = last;
   rib.CutIfClosed(ioStretch.first, ioStretch.last, false);
-  if (ioStretch.geometry->IsClosed()) rib._ToBeSimplified = true;
+  // A ribbon already to be simplified needs no closure test of its geometry for that.
+  if (!rib._ToBeSimplified && ioStretch.geometry->IsClosed()) rib._ToBeSimplified = true;
 
   // Below the level of local inner twists, a stretch ends before its first inner twist, or is that section alone.
   if (!innerTwistLevel) {
