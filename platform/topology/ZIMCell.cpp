@@ -359,6 +359,10 @@ std::uint64_t ZIMTopologyClock() {
 
 void ZIMNoteRecordChange() { gRecordChanges.fetch_add(1, std::memory_order_relaxed); }
 
+void ZIMCell::NoteGuestRecordChange() {
+  _GuestRecordStamp = gRecordChanges.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 std::uint64_t ZIMDomainClock() { return gDomainChanges.load(std::memory_order_relaxed); }
 
 void ZIMNoteDomainChange() { gDomainChanges.fetch_add(1, std::memory_order_relaxed); }

@@ -111,6 +111,11 @@ class ZIMCell : public ZIMTopology {
   /// out from a modifiable cell may be kept under it; the geometry changed in place under it is told apart by
   /// `ZIMShapeEdits`.
   std::uint64_t GetShapeStamp() const { return _ShapeStamp; }
+  /// Changes with every change of a record of which the cell is the guest: made, changed, woken, put to sleep or
+  /// dropped; 0 for a cell that has never been a guest. The values come from the count that the topology clock adds
+  /// up (`topology_clock.h`), so no two changes anywhere give the same one. What is read from the cell's own records
+  /// alone may be kept under it.
+  std::uint64_t GetGuestRecordStamp() const { return _GuestRecordStamp; }
   /// Gives it a new stamp, and so every cell that it bounds, at any height. Each edit of the topology calls it.
   void NoteShapeChange();
   /// What a result worked out from the cell is kept under: its stamp and the moment of the geometry. The result also
@@ -165,6 +170,9 @@ class ZIMCell : public ZIMTopology {
   /// another face, or with a p-curve of its own that fits, reads no such record, so the face that holds it, and what
   /// lies above, keep their stamps.
   void NoteRecordsOfGuestEdge(const ZIMFace* iContext);
+  /// For any change of a record of which the cell is the guest: a new guest record stamp, which also moves the
+  /// topology clock.
+  void NoteGuestRecordChange();
 
   /// Appends, with repeats, the cells of that dimension that it is or that bound it.
   void GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const;
@@ -180,6 +188,7 @@ class ZIMCell : public ZIMTopology {
   mutable bool _IsBorderCounted = false;
   std::uint8_t _Dimension;
   std::uint64_t _ShapeStamp = 0;
+  std::uint64_t _GuestRecordStamp = 0;
 };
 
 /// Appends to oCells, once each and in their order, the cells that iGather appends, repeats and all, to the list that

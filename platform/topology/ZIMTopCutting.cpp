@@ -136,7 +136,7 @@ ZIMCutting* ZIMTopCutting::Move(ZIMCutting* iRecord, const ZIMCuttingData& iData
 
 ZIMCutting* ZIMTopCutting::Record(ZIMCuttingData iData, const ZIMCutting* iSource) {
   if (!CanBeRecorded(iData)) return nullptr;
-  ZIMNoteRecordChange();
+  iData.guest->NoteGuestRecordChange();
   iData.context = ResolveContext(iData.host, iData.context);
   iData.side = ResolveSide(iData.host, iData.context, iData.side);
   ActiveCuttings& active = GetActive(iData.guest);
@@ -183,7 +183,7 @@ void ZIMTopCutting::Unset(ZIMCutting* iRecord) { Drop(iRecord, nullptr); }
 
 void ZIMTopCutting::Drop(ZIMCutting* iRecord, const ZIMCell* iLettingGo) {
   if (!iRecord) return;
-  ZIMNoteRecordChange();
+  iRecord->GetGuest()->NoteGuestRecordChange();
   SetActive(iRecord, false);
   EraseRecord(iRecord->GetGuest()->_GuestCuttings, iRecord);
   if (iRecord->GetHost() != iLettingGo) EraseRecord(iRecord->GetHost()->_HostedCuttings, iRecord);
@@ -195,7 +195,7 @@ void ZIMTopCutting::Drop(ZIMCutting* iRecord, const ZIMCell* iLettingGo) {
 
 void ZIMTopCutting::SetActive(ZIMCutting* ioRecord, bool iIsActive) {
   if (!ioRecord || ioRecord->IsActive() == iIsActive) return;
-  ZIMNoteRecordChange();
+  ioRecord->GetGuest()->NoteGuestRecordChange();
   ioRecord->_Data.isActive = iIsActive;
   if (!ioRecord->GetGuest()->GetFactory()) return;  // The factory is being destroyed, and its list with it.
   ActiveCuttings& active = GetActive(ioRecord->GetGuest());
@@ -293,7 +293,7 @@ void ZIMTopCutting::ForgetCollectedPositions(const ZIMCell* iGuest) {
   for (ZIMCutting* record : iGuest->GetGuestCuttings()) {
     if (!record->GetPosition() || !record->GetPosition()->IsBeingCollected()) continue;
     record->_Data.position = nullptr;
-    ZIMNoteRecordChange();
+    record->GetGuest()->NoteGuestRecordChange();
     if (ZIMCast<ZIMEdge>(record->GetGuest())) record->GetGuest()->NoteRecordsOfGuestEdge(record->GetContext());
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 #include "topology/cell_builders.h"
@@ -394,6 +396,52 @@ TEST(SectionCuttingOnOneSurface, MovesTheSupportOfEachSectionOntoTheFaceOfItsPie
       EXPECT_EQ(support->GetOrientation() * face->GetOrientation(), ownSide);
       EXPECT_EQ(alongX[rank]->GetSupp(2)->GetSuppCell(), front);
     }
+  }
+}
+
+/// A contact on a link that is still being built is read from the end vertex's records, and is kept while they stay
+/// as they are: an edit elsewhere leaves it, a change of those records gives the one that they now give.
+TEST_F(SectionCuttingSingleTest, AContactOnAModifiableLinkFollowsTheRecordsOfItsEndVertex) {
+  struct Reading {
+    ZIMCutting* record;
+    ZIMFace* elsewhere;
+  };
+  struct Edit {
+    std::string name;
+    std::function<void(const Reading&)> apply;
+    bool isOnLink;
+  };
+  const std::vector<Edit> edits = {
+      {"an edit of another face", [](const Reading& iRead) { iRead.elsewhere->NoteShapeChange(); }, true},
+      {"the record put to sleep", [](const Reading& iRead) { ZIMTopCutting::SetActive(iRead.record, false); }, false},
+      {"the record dropped", [](const Reading& iRead) { ZIMTopCutting::Unset(iRead.record); }, false},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    _Scene = std::make_unique<OffsetScene>(_Box, OffsetLaw{10, 20});
+    ZIMFace* top = _Scene->FindFace({50, 30, 40});
+    ZIMTopRibNuplet* section = _Scene->MakeSection(top, _Scene->FindFace({50, 0, 20}));
+    ZIMArrayOfNupletsLists lists;
+    section->ComputeNuplets(kForward, lists);
+    ASSERT_EQ(lists.GetNbLists(), 1);
+    ASSERT_EQ(lists.GetList(1).Size(), 3);
+    // The middle piece leaves the top face through a side edge of the box. Its end vertex is recorded instead on the
+    // track that the piece has on the front, a modifiable edge, within the top face: the link that the records give.
+    ZIMTopRibNuplet* middle = lists.GetList(1)[2];
+    ZIMVertex* vertex = middle->GetEndVertex(kAtStart, 1);
+    const ZIMCell* side = middle->GetSupContact(kAtStart, 1).GetLinkCell();
+    ASSERT_TRUE(side && !side->IsModifiable());
+    ZIMTopCutting::Unset(ZIMTopCutting::Find(vertex, side, top));
+    ZIMEdge* link = middle->GetTrackEdge(2);
+    ZIMCutting* record = ZIMTopCutting::Set({vertex, link, top});
+    middle->ClearContact(kAtStart, 1);
+    ASSERT_EQ(middle->GetSupContact(kAtStart, 1).GetLinkCell(), link);
+
+    edit.apply({record, _Scene->FindFace({50, 30, 0})});
+    const ZIMSupContact after = middle->GetSupContact(kAtStart, 1);
+    EXPECT_EQ(after.GetEndVertex(), vertex);
+    EXPECT_EQ(after.GetLinkCell(), edit.isOnLink ? link : nullptr);
+    EXPECT_EQ(after.GetContactType(), edit.isOnLink ? kContactOnBorder : kContactNoLink);
   }
 }
 

@@ -631,11 +631,16 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
     bool isConfused = false;
   };
 
-  /// A contact on a modifiable link that the border rule read from the cutting records and the topology alone. It
-  /// holds while the topology clock stands where it stood and the section's end vertex, track and support cell are
-  /// those it was read with; a new reading then gives the same contact.
+  /// A contact on a modifiable link that the border rule read from the cutting records and the topology alone: the
+  /// end vertex's own records, the boundary of the support cell and, where the vertex's records lead to no host of
+  /// it, the records of their hosts. It holds while the section's end vertex, track and support cell are those it was
+  /// read with, the vertex's records are unchanged (its guest record stamp), so is the boundary of the support cell
+  /// (its shape stamp), and the link is still modifiable; a link reached through the hosts' records (an upper link
+  /// cell) holds only while the topology clock stands where it stood too. A new reading then gives the same contact.
   struct KeptContact {
     std::uint64_t clock = 0;
+    std::uint64_t vertexRecords = 0;
+    std::uint64_t supportShape = 0;
     bool isSet = false;
     ZIMVertex* vertex = nullptr;
     ZIMCell* track = nullptr;

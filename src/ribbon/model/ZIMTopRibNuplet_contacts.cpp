@@ -85,11 +85,15 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
   // A cell that is still being built may yet be split or merged away: its contact holds only while nothing changes.
   if (link && link->IsModifiable()) {
     if (_IsContactFromRecords && clock == ZIMTopologyClock()) {
+      ZIMVertex* vertex = oContact->GetEndVertex();
+      ZIMCell* supportCell = oContact->GetBaseCell();
       SlotOf(iSupport).keptContacts[iEnd] = {clock,
+                                             vertex->GetGuestRecordStamp(),
+                                             supportCell->GetShapeStamp(),
                                              true,
-                                             oContact->GetEndVertex(),
+                                             vertex,
                                              oContact->GetTrackCell(),
-                                             oContact->GetBaseCell(),
+                                             supportCell,
                                              link,
                                              oContact->GetUpperLinkCell()};
     }
@@ -134,11 +138,16 @@ ZIMSupContact ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport) {
 
 bool ZIMTopRibNuplet::ReadKeptContact(int iEnd, int iSupport, ZIMSupContact* oContact) {
   const KeptContact& kept = SlotOf(iSupport).keptContacts[iEnd];
-  if (!kept.isSet || kept.clock != ZIMTopologyClock()) return false;
+  if (!kept.isSet) return false;
   ZIMCell* track = nullptr;
   ZIMVertex* vertex = GetSupportContact(iEnd, iSupport, track);
   ZIMCell* supportCell = GetSupp(iSupport)->GetSuppCell();
   if (vertex != kept.vertex || track != kept.track || supportCell != kept.supportCell) return false;
+  if (vertex->GetGuestRecordStamp() != kept.vertexRecords || supportCell->GetShapeStamp() != kept.supportShape)
+    return false;
+  if (kept.upperLinkCell && kept.clock != ZIMTopologyClock()) return false;
+  // The records hold the link, so it lives; it may have been frozen since, and is then cached as any frozen link.
+  if (!kept.linkCell->IsModifiable()) return false;
   // As the border rule would give it again.
   ZIMSupContact contact(vertex, kept.linkCell, track, supportCell, kContactOnBorder);
   contact.SetUpperLinkCell(kept.upperLinkCell);
