@@ -137,21 +137,29 @@ ZIMSupContact ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport) {
 }
 
 bool ZIMTopRibNuplet::ReadKeptContact(int iEnd, int iSupport, ZIMSupContact* oContact) {
-  const KeptContact& kept = SlotOf(iSupport).keptContacts[iEnd];
+  const Slot& slot = SlotOf(iSupport);
+  const KeptContact& kept = slot.keptContacts[iEnd];
   if (!kept.isSet) return false;
-  ZIMCell* track = nullptr;
-  ZIMVertex* vertex = GetSupportContact(iEnd, iSupport, track);
-  ZIMCell* supportCell = GetSupp(iSupport)->GetSuppCell();
+  // The end vertex and track as GetSupportContact gives them; a missing vertex is not the kept one, and the border
+  // rule then reports it.
+  RequireDirection(iEnd);
+  ZIMCell* track = TrackIn(slot);
+  ZIMVertex* vertex = slot.isVertexTrack || !slot.track ? ZIMCast<ZIMVertex>(track) : EndVertexIn(slot, iEnd, nullptr);
+  ZIMCell* supportCell = Required(slot.support.get())->GetSuppCell();
   if (vertex != kept.vertex || track != kept.track || supportCell != kept.supportCell) return false;
   if (vertex->GetGuestRecordStamp() != kept.vertexRecords || supportCell->GetShapeStamp() != kept.supportShape)
     return false;
   if (kept.upperLinkCell && kept.clock != ZIMTopologyClock()) return false;
   // The records hold the link, so it lives; it may have been frozen since, and is then cached as any frozen link.
   if (!kept.linkCell->IsModifiable()) return false;
-  // As the border rule would give it again.
-  ZIMSupContact contact(vertex, kept.linkCell, track, supportCell, kContactOnBorder);
-  contact.SetUpperLinkCell(kept.upperLinkCell);
-  *oContact = contact;
+  // As the border rule would give it again, written in place as an assignment from its new contact would leave it.
+  oContact->SetMasterOperator(nullptr);
+  oContact->SetEndVertex(vertex);
+  oContact->SetLinkCell(kept.linkCell);
+  oContact->SetTrackCell(track);
+  oContact->SetBaseCell(supportCell);
+  oContact->SetContactType(kContactOnBorder);
+  oContact->SetUpperLinkCell(kept.upperLinkCell);
   return true;
 }
 
