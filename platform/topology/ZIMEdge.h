@@ -81,6 +81,9 @@ class ZIMEdge final : public ZIMCell {
   bool GetSideOnFace(const ZIMFace* iFace, short* oSide) const;
   /// Its place in a loop of the face, or null.
   const ZIMCellUse* GetUseOnFace(const ZIMFace* iFace, short iSide = kSideUnknown) const;
+  /// The same, with the side that GetSideOnFace gives from the same walk of the uses: 0 when the edge does not bound
+  /// the face.
+  const ZIMCellUse* GetUseOnFace(const ZIMFace* iFace, short iSide, short& oSideOnFace) const;
   /// In loop order, whatever the edge's own direction.
   ZIMEdge* GetNextEdge(const ZIMFace* iFace, short iSide = kSideUnknown) const;
   ZIMEdge* GetPreviousEdge(const ZIMFace* iFace, short iSide = kSideUnknown) const;

@@ -236,28 +236,45 @@ std::optional<std::pair<ZIMCrvParam, ZIMCrvParam>> FollowToEnds(const ZIMEdgeCur
   return std::pair(*low, *high);
 }
 
+/// Hands on each use of the edge in a loop of the face, in the order of the edge's uses; a removed face, which the
+/// edge's uses no longer reach, is searched from its loops.
+template <class Visit>
+[[gnu::always_inline]] inline void VisitUsesOnFace(const ZIMEdge* iEdge, const ZIMFace* iFace, const Visit& iVisit) {
+  if (!iFace) return;
+  if (iFace->IsRemoved()) {
+    for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
+      for (int position = 1; position <= loop->GetNbCells(); ++position) {
+        if (loop->GetCell(position) == iEdge) iVisit(&loop->GetUse(position));
+      }
+    }
+    return;
+  }
+  for (const ZIMCellUse* use : iEdge->GetUses()) {
+    const auto& faces = use->domain->GetBoundedCells();
+    if (std::ranges::find(faces, iFace) != faces.end()) iVisit(use);
+  }
+}
+
 }  // namespace
 
 // Uses
 
 const ZIMCellUse* ZIMEdge::GetUseOnFace(const ZIMFace* iFace, short iSide) const {
-  if (!iFace) return nullptr;
   const ZIMCellUse* found = nullptr;
-  const auto consider = [&](const ZIMCellUse* use) {
+  VisitUsesOnFace(this, iFace, [&](const ZIMCellUse* use) {
     if (!found || (found->orientation != iSide && use->orientation == iSide)) found = use;
-  };
-  if (iFace->IsRemoved()) {
-    for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
-      for (int position = 1; position <= loop->GetNbCells(); ++position) {
-        if (loop->GetCell(position) == this) consider(&loop->GetUse(position));
-      }
-    }
-    return found;
-  }
-  for (const ZIMCellUse* use : GetUses()) {
-    const auto& faces = use->domain->GetBoundedCells();
-    if (std::ranges::find(faces, iFace) != faces.end()) consider(use);
-  }
+  });
+  return found;
+}
+
+const ZIMCellUse* ZIMEdge::GetUseOnFace(const ZIMFace* iFace, short iSide, short& oSideOnFace) const {
+  const ZIMCellUse* found = nullptr;
+  // A face that holds the edge once lies on the side of that use; one that holds it twice, on both.
+  oSideOnFace = 0;
+  VisitUsesOnFace(this, iFace, [&](const ZIMCellUse* use) {
+    oSideOnFace = oSideOnFace == 0 ? use->orientation : kSideUnknown;
+    if (!found || (found->orientation != iSide && use->orientation == iSide)) found = use;
+  });
   return found;
 }
 

@@ -147,14 +147,12 @@ bool HasFixedNormal(const ZIMSurface* iSurface, const ZIMPCurve* iPCurve) {
 /// A face as seen from an edge that bounds it or lies in it.
 class Wing {
  public:
-  // The use is found once, for the p-curve and for whether the face holds it.
-  Wing(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSeamSide)
-      : _Curve(iEdge->GetCurve()),
-        _Face(iFace),
-        _Use(iEdge->GetUseOnFace(iFace, iSeamSide)),
-        _PCurve(_Use ? iEdge->GetPCurveOfUse(iFace, *_Use) : iEdge->GetPCurve(iFace, iSeamSide)) {
+  // The use is found once, for the p-curve and for the side on which the face holds it.
+  Wing(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSeamSide) : _Curve(iEdge->GetCurve()), _Face(iFace) {
     short side = 0;
-    if (iEdge->IsOnBoundaryOf(iFace, &side)) _Side = side == kSideUnknown ? iSeamSide : side;
+    _Use = iEdge->GetUseOnFace(iFace, iSeamSide, side);
+    _PCurve = _Use ? iEdge->GetPCurveOfUse(iFace, *_Use) : iEdge->GetPCurve(iFace, iSeamSide);
+    if (side != 0) _Side = side == kSideUnknown ? iSeamSide : side;
   }
 
   /// 2 when the face lies on both sides of the edge.
@@ -182,8 +180,8 @@ class Wing {
   const ZIMEdgeCurve* _Curve;
   const ZIMFace* _Face;
   /// The edge's use on the face, on that side of a seam; null when it does not bound the face.
-  const ZIMCellUse* _Use;
-  const ZIMPCurve* _PCurve;
+  const ZIMCellUse* _Use = nullptr;
+  const ZIMPCurve* _PCurve = nullptr;
   short _Side = kSideUnknown;
 };
 

@@ -80,6 +80,9 @@ TEST_F(Adjacency, EveryWayOfWalkingALoopAgrees) {
                   GetSideFaceVsShell(shell, face) * GetSideFaceVsShell(shell, across));
         EXPECT_EQ(TopologicalBasic::GetDomainOfBorderCell(edge, face), face->GetLoop(loopNumbers[index]));
         EXPECT_EQ(edge->GetSideOnFace(face), across == face ? kSideUnknown : side);
+        short sideOnFace = 0;
+        EXPECT_EQ(edge->GetUseOnFace(face, side, sideOnFace), edge->GetUseOnFace(face, side));
+        EXPECT_EQ(sideOnFace, edge->GetSideOnFace(face));
         if (across == face || edge->IsClosed()) continue;
 
         ZIMEdge* next = edge->GetNextEdge(face);
@@ -94,6 +97,13 @@ TEST_F(Adjacency, EveryWayOfWalkingALoopAgrees) {
       }
     }
   }
+}
+
+TEST_F(Adjacency, AFaceThatAnEdgeDoesNotBoundHoldsNoUseOfItOnEitherSide) {
+  short sideOnFace = kSideUnknown;
+  EXPECT_EQ(topFront->GetUseOnFace(bottom, kSideUnknown, sideOnFace), nullptr);
+  EXPECT_EQ(sideOnFace, 0);
+  EXPECT_FALSE(topFront->IsOnBoundaryOf(bottom));
 }
 
 TEST_F(Adjacency, TheTurnRoundAnyVertexOfASolidIsOneClosedFan) {
