@@ -22,6 +22,21 @@ const ZIMEdgeCurve& RequireCurve(const ZIMEdge& iEdge) {
   return *iEdge.GetCurve();
 }
 
+/// The parameter on iOn of a point that lies on another edge curve than iOn, through the edge's curve iCurve.
+[[gnu::noinline]] std::optional<ZIMCrvParam> GetParamThroughCurves(const ZIMEdgeCurve* iCurve,
+                                                                   const ZIMPointOnEdgeCurve& iPoint,
+                                                                   const ZIMCurve* iOn) {
+  const ZIMEdgeCurve* carrier = iPoint.GetEdgeCurve();
+  // Mostly the curve is a direct component of the edge curve that holds the point, and the transfer is its map alone.
+  if (const ZIMEdgeCurve::Member* member = carrier == iCurve ? iCurve->FindMember(iOn) : nullptr) {
+    if (const std::optional<ZIMCrvParam> param = iPoint.GetParamOnMember(*member)) return param;
+  }
+  if (carrier->IsRelatedTo(iOn)) return iPoint.GetParam(iOn);
+  // The point and the curve may belong to two different members of a merged curve.
+  if (!iCurve || !iCurve->IsRelatedTo(carrier) || !iCurve->IsRelatedTo(iOn)) return std::nullopt;
+  return iCurve->GetEquivalentParam(iPoint.GetParam(iCurve), iCurve, iOn);
+}
+
 }  // namespace
 
 // Curve
@@ -148,21 +163,18 @@ void ZIMEdge::GetPoints(ZIMPointOnEdgeCurve*& oStart, ZIMPointOnEdgeCurve*& oEnd
   oEnd = GetPoint(kSideEnd);
 }
 
-std::optional<ZIMCrvParam> ZIMEdge::GetParam(short iSide) const { return GetParamOfPoint(GetPoint(iSide)); }
+std::optional<ZIMCrvParam> ZIMEdge::GetParam(short iSide) const {
+  const ZIMPointOnEdgeCurve* point = GetPoint(iSide);
+  // Mostly the point lies on the edge's own curve and holds its parameter there, as GetParamOfPoint reads it first.
+  if (point && _Curve && point->GetEdgeCurve() == _Curve) return point->GetParam(_Curve);
+  return GetParamOfPoint(point);
+}
 
 std::optional<ZIMCrvParam> ZIMEdge::GetParamOfPoint(const ZIMPointOnEdgeCurve* iPoint, const ZIMCurve* iOn) const {
   if (!iOn) iOn = _Curve;
   if (!iPoint || !iOn) return std::nullopt;
-  const ZIMEdgeCurve* carrier = iPoint->GetEdgeCurve();
-  if (carrier == iOn) return iPoint->GetParam(iOn);
-  // Mostly the curve is a direct component of the edge curve that holds the point, and the transfer is its map alone.
-  if (const ZIMEdgeCurve::Member* member = carrier == _Curve ? _Curve->FindMember(iOn) : nullptr) {
-    if (const std::optional<ZIMCrvParam> param = iPoint->GetParamOnMember(*member)) return param;
-  }
-  if (carrier->IsRelatedTo(iOn)) return iPoint->GetParam(iOn);
-  // The point and the curve may belong to two different members of a merged curve.
-  if (!_Curve || !_Curve->IsRelatedTo(carrier) || !_Curve->IsRelatedTo(iOn)) return std::nullopt;
-  return _Curve->GetEquivalentParam(iPoint->GetParam(_Curve), _Curve, iOn);
+  if (iPoint->GetEdgeCurve() == iOn) return iPoint->GetParam(iOn);
+  return GetParamThroughCurves(_Curve, *iPoint, iOn);
 }
 
 bool ZIMEdge::GetParams(ZIMCrvParam& oStart, ZIMCrvParam& oEnd) const {
