@@ -121,14 +121,17 @@ void ZIMBlendNuplet::GetTransEdge(int iSide, int iSupport1, int iSupport2, ZIMEd
       if (GetTrack(support) == iEdge) return true;
     return false;
   };
-  for (const ZIMCellIterator::Entry& entry : face->GetBoundary()) {
-    ZIMEdge* edge = ZIMCast<ZIMEdge>(entry.cell);
-    if (!edge || isOwnTrack(edge)) continue;
-    const ZIMVertex* start = edge->GetStartVertex();
-    const ZIMVertex* end = edge->GetEndVertex();
-    if ((start == oVertex1 && end == oVertex2) || (start == oVertex2 && end == oVertex1)) {
-      oEdge = edge;
-      return;
+  // The loops are walked in place, in the order of the face's boundary, with no list made of it.
+  for (const ZIMDomain* loop : face->GetBoundingDomains()) {
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      ZIMEdge* edge = ZIMCast<ZIMEdge>(loop->GetCell(position));
+      if (!edge || isOwnTrack(edge)) continue;
+      const ZIMVertex* start = edge->GetStartVertex();
+      const ZIMVertex* end = edge->GetEndVertex();
+      if ((start == oVertex1 && end == oVertex2) || (start == oVertex2 && end == oVertex1)) {
+        oEdge = edge;
+        return;
+      }
     }
   }
 }
