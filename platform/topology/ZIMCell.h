@@ -113,8 +113,8 @@ class ZIMCell : public ZIMTopology {
   std::uint64_t GetShapeStamp() const { return _ShapeStamp; }
   /// Changes with every change of a record of which the cell is the guest: made, changed, woken, put to sleep or
   /// dropped; 0 for a cell that has never been a guest. The values come from the count that the topology clock adds
-  /// up (`topology_clock.h`), so no two changes anywhere give the same one. What is read from the cell's own records
-  /// alone may be kept under it.
+  /// up (`topology_clock.h`), so no two changes anywhere give the same one, and a later change a greater one. What is
+  /// read from the cell's own records alone may be kept under it.
   std::uint64_t GetGuestRecordStamp() const { return _GuestRecordStamp; }
   /// Gives it a new stamp, and so every cell that it bounds, at any height. Each edit of the topology calls it.
   void NoteShapeChange();

@@ -399,45 +399,59 @@ TEST(SectionCuttingOnOneSurface, MovesTheSupportOfEachSectionOntoTheFaceOfItsPie
   }
 }
 
-/// A contact on a link that is still being built is read from the end vertex's records, and is kept while they stay
-/// as they are: an edit elsewhere leaves it, a change of those records gives the one that they now give.
-TEST_F(SectionCuttingSingleTest, AContactOnAModifiableLinkFollowsTheRecordsOfItsEndVertex) {
-  struct Reading {
-    ZIMCutting* record;
-    ZIMFace* elsewhere;
-  };
+/// A contact on a link that is still being built is read from the end vertex's records, or from those of their hosts,
+/// and is kept while they stay as they are: an edit elsewhere leaves it, a change of those records gives the contact
+/// that they now give.
+TEST_F(SectionCuttingSingleTest, AContactOnAModifiableLinkFollowsTheRecordsItIsReadFrom) {
   struct Edit {
     std::string name;
-    std::function<void(const Reading&)> apply;
+    /// The end vertex lies on a vertex of the other track, which lies on the link, rather than on the link itself.
+    bool isThroughHost;
+    std::function<void(ZIMCutting* ioOnLink, ZIMFace* ioElsewhere)> apply;
     bool isOnLink;
   };
+  const auto elsewhere = [](ZIMCutting*, ZIMFace* ioFace) { ioFace->NoteShapeChange(); };
+  const auto asleep = [](ZIMCutting* ioRecord, ZIMFace*) { ZIMTopCutting::SetActive(ioRecord, false); };
+  const auto dropped = [](ZIMCutting* ioRecord, ZIMFace*) { ZIMTopCutting::Unset(ioRecord); };
   const std::vector<Edit> edits = {
-      {"an edit of another face", [](const Reading& iRead) { iRead.elsewhere->NoteShapeChange(); }, true},
-      {"the record put to sleep", [](const Reading& iRead) { ZIMTopCutting::SetActive(iRead.record, false); }, false},
-      {"the record dropped", [](const Reading& iRead) { ZIMTopCutting::Unset(iRead.record); }, false},
+      {"an edit of another face", false, elsewhere, true},
+      {"the record put to sleep", false, asleep, false},
+      {"the record dropped", false, dropped, false},
+      {"an edit of another face, through a host", true, elsewhere, true},
+      {"the host's record dropped", true, dropped, false},
   };
   for (const Edit& edit : edits) {
     SCOPED_TRACE(edit.name);
     _Scene = std::make_unique<OffsetScene>(_Box, OffsetLaw{10, 20});
     ZIMFace* top = _Scene->FindFace({50, 30, 40});
-    ZIMTopRibNuplet* section = _Scene->MakeSection(top, _Scene->FindFace({50, 0, 20}));
+    ZIMFace* front = _Scene->FindFace({50, 0, 20});
+    ZIMTopRibNuplet* section = _Scene->MakeSection(top, front);
     ZIMArrayOfNupletsLists lists;
     section->ComputeNuplets(kForward, lists);
     ASSERT_EQ(lists.GetNbLists(), 1);
     ASSERT_EQ(lists.GetList(1).Size(), 3);
-    // The middle piece leaves the top face through a side edge of the box. Its end vertex is recorded instead on the
-    // track that the piece has on the front, a modifiable edge, within the top face: the link that the records give.
+    // The middle piece leaves the top face through a side edge of the box. Its end vertex is recorded instead, within
+    // the top face, on a modifiable edge: the track that the piece has on the front, or, through that track's end
+    // vertex on which it is recorded within the front, the piece's own track on the top.
     ZIMTopRibNuplet* middle = lists.GetList(1)[2];
     ZIMVertex* vertex = middle->GetEndVertex(kAtStart, 1);
     const ZIMCell* side = middle->GetSupContact(kAtStart, 1).GetLinkCell();
     ASSERT_TRUE(side && !side->IsModifiable());
     ZIMTopCutting::Unset(ZIMTopCutting::Find(vertex, side, top));
-    ZIMEdge* link = middle->GetTrackEdge(2);
-    ZIMCutting* record = ZIMTopCutting::Set({vertex, link, top});
+    ZIMEdge* link = middle->GetTrackEdge(edit.isThroughHost ? 1 : 2);
+    ZIMCutting* onLink = nullptr;
+    if (edit.isThroughHost) {
+      ZIMVertex* host = middle->GetEndVertex(kAtStart, 2);
+      ASSERT_TRUE(ZIMTopCutting::Set({vertex, host, front}));
+      onLink = ZIMTopCutting::Set({host, link, top});
+    } else {
+      onLink = ZIMTopCutting::Set({vertex, link, top});
+    }
+    ASSERT_TRUE(onLink);
     middle->ClearContact(kAtStart, 1);
     ASSERT_EQ(middle->GetSupContact(kAtStart, 1).GetLinkCell(), link);
 
-    edit.apply({record, _Scene->FindFace({50, 30, 0})});
+    edit.apply(onLink, _Scene->FindFace({50, 30, 0}));
     const ZIMSupContact after = middle->GetSupContact(kAtStart, 1);
     EXPECT_EQ(after.GetEndVertex(), vertex);
     EXPECT_EQ(after.GetLinkCell(), edit.isOnLink ? link : nullptr);

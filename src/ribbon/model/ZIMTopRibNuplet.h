@@ -635,13 +635,15 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// end vertex's own records, the boundary of the support cell and, where the vertex's records lead to no host of
   /// it, the records of their hosts. It holds while the section's end vertex, track and support cell are those it was
   /// read with, the vertex's records are unchanged (its guest record stamp), so is the boundary of the support cell
-  /// (its shape stamp), and the link is still modifiable; a link reached through the hosts' records (an upper link
-  /// cell) holds only while the topology clock stands where it stood too. A new reading then gives the same contact.
+  /// (its shape stamp), and the link is still modifiable; a contact for which the hosts' records were read holds only
+  /// while theirs are unchanged too (the latest of their guest record stamps). A new reading then gives the same
+  /// contact.
   struct KeptContact {
-    std::uint64_t clock = 0;
     std::uint64_t vertexRecords = 0;
     std::uint64_t supportShape = 0;
+    std::uint64_t hostRecords = 0;
     bool isSet = false;
+    bool isThroughHosts = false;
     ZIMVertex* vertex = nullptr;
     ZIMCell* track = nullptr;
     ZIMCell* supportCell = nullptr;
@@ -762,6 +764,9 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   bool _IsIsolated = false;
   /// Set by the border rule when its answer came from the records and the topology alone, with nothing changed.
   bool _IsContactFromRecords = false;
+  /// Set with it unless the end vertex's own records gave the host: those of their hosts were read then, whether the
+  /// caller asked for the upper link cell or not.
+  bool _IsContactThroughHosts = false;
 };
 
 /// A section of the family, or null for null or a section of another family.

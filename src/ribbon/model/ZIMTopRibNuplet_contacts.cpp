@@ -1,5 +1,8 @@
 // How each track leaves its support at the two ends of the section.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -12,6 +15,7 @@
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMTopCutting.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 #include "topology/topology_clock.h"
@@ -40,6 +44,15 @@ ZIMCell* ChooseLinkCell(const ZIMTopRibNuplet& iSection, ZIMVertex* iVertex, ZIM
     return hosts[host];
   }
   return CommonCorner(hosts, iSupportCell);
+}
+
+/// The latest change of the records of the hosts of the vertex's records, dormant or not. A change of any of them takes
+/// a stamp greater than every earlier one, so this moves with it while the vertex's own records stay as they are.
+std::uint64_t LatestRecordChangeOfHosts(const ZIMVertex* iVertex) {
+  std::uint64_t latest = 0;
+  for (const ZIMCutting* record : iVertex->GetGuestCuttings())
+    latest = std::max(latest, record->GetHost()->GetGuestRecordStamp());
+  return latest;
 }
 
 }  // namespace
@@ -87,10 +100,11 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
     if (_IsContactFromRecords && clock == ZIMTopologyClock()) {
       ZIMVertex* vertex = oContact->GetEndVertex();
       ZIMCell* supportCell = oContact->GetBaseCell();
-      SlotOf(iSupport).keptContacts[iEnd] = {clock,
-                                             vertex->GetGuestRecordStamp(),
+      SlotOf(iSupport).keptContacts[iEnd] = {vertex->GetGuestRecordStamp(),
                                              supportCell->GetShapeStamp(),
+                                             _IsContactThroughHosts ? LatestRecordChangeOfHosts(vertex) : 0,
                                              true,
+                                             _IsContactThroughHosts,
                                              vertex,
                                              oContact->GetTrackCell(),
                                              supportCell,
@@ -149,7 +163,7 @@ bool ZIMTopRibNuplet::ReadKeptContact(int iEnd, int iSupport, ZIMSupContact* oCo
   if (vertex != kept.vertex || track != kept.track || supportCell != kept.supportCell) return false;
   if (vertex->GetGuestRecordStamp() != kept.vertexRecords || supportCell->GetShapeStamp() != kept.supportShape)
     return false;
-  if (kept.upperLinkCell && kept.clock != ZIMTopologyClock()) return false;
+  if (kept.isThroughHosts && LatestRecordChangeOfHosts(vertex) != kept.hostRecords) return false;
   // The records hold the link, so it lives; it may have been frozen since, and is then cached as any frozen link.
   if (!kept.linkCell->IsModifiable()) return false;
   // As the border rule would give it again, written in place as an assignment from its new contact would leave it.
@@ -182,7 +196,11 @@ ZIMCell* ZIMTopRibNuplet::SupportBrdrContact(int /*iEnd*/, ZIMTopRibSupport* iSu
   if (isTraced) Trace("ZIMTopRibNuplet::SupportBrdrContact - ContactVertex = ", iVertex->GetTag());
 
   int nbHosts = 0;
-  ZIMCell* link = AdvGetCellSupport(GetTopologicalOperator(), iVertex, supportCell, &nbHosts, oUpperCell);
+  ZIMCell* upper = nullptr;
+  ZIMCell* link = AdvGetCellSupport(GetTopologicalOperator(), iVertex, supportCell, &nbHosts, &upper);
+  if (oUpperCell) *oUpperCell = upper;
+  // Unless the vertex's own records gave the host, those of their hosts were read too.
+  _IsContactThroughHosts = !link || upper;
   // To lie on an edge support is not to leave it.
   if (ZIMCast<ZIMEdge>(supportCell) && ZIMCast<ZIMEdge>(link)) link = nullptr;
   // Of several hosts, the choice asks the tool, and may withdraw a record.
