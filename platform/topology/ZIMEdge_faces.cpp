@@ -80,9 +80,9 @@ ZIMPCurve* ChoosePCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide)
   return chosen;
 }
 
-/// The p-curve of the edge on the face, for that use of it there or for none.
-ZIMPCurve* FindPCurveOfUse(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCellUse* iUse, short iSide) {
-  if (iUse && Fits(iUse->pcurve, iEdge, iFace)) return iUse->pcurve;
+/// The p-curve of the edge on the face for a use that has none of its own that fits, or for none.
+[[gnu::noinline]] ZIMPCurve* FindPCurveElsewhere(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCellUse* iUse,
+                                                 short iSide) {
   if (ZIMPCurve* recorded = FindRecordedPCurve(iEdge, iFace)) return recorded;
 
   const ZIMEdgeCurve* curve = iEdge->GetCurve();
@@ -91,6 +91,12 @@ ZIMPCurve* FindPCurveOfUse(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIM
   if (!first || !curve->GetPCurve(surface, first)) return first;
   if (iUse) return ChoosePCurve(iEdge, iFace, iUse->orientation);
   return ChoosePCurve(iEdge, iFace, iSide == kSideUnknown ? GetSideOfHost(iEdge, iFace) : iSide);
+}
+
+/// The p-curve of the edge on the face, for that use of it there or for none: mostly the use's own.
+ZIMPCurve* FindPCurveOfUse(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCellUse* iUse, short iSide) {
+  if (iUse && Fits(iUse->pcurve, iEdge, iFace)) return iUse->pcurve;
+  return FindPCurveElsewhere(iEdge, iFace, iUse, iSide);
 }
 
 ZIMPCurve* FindPCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide) {
