@@ -206,20 +206,43 @@ void ZIMCell::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
   AppendGatheredCells(oCells, [&](ZIMListPtrZIMCell& ioCells) { GatherCells(iDimension, ioCells); });
 }
 
-bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
-  if (!iCell) return false;
-  const int dimension = GetDimension(), boundedDimension = iCell->GetDimension();
+namespace {
+
+/// What ZIMCell::IsOnBoundaryOf answers of any cells but an edge or a face and a live cell directly above it.
+[[gnu::noinline]] bool IsOnBoundaryOtherwise(const ZIMCell* iCell, const ZIMCell* iBounded, short* oSide) {
+  const int dimension = iCell->GetDimension(), boundedDimension = iBounded->GetDimension();
   if (boundedDimension <= dimension) return false;
   short side = kSideUnknown;
   if (boundedDimension == dimension + 1) {
-    side = GetDirectSide(this, iCell, !oSide);
+    side = GetDirectSide(iCell, iBounded, !oSide);
     if (side == 0) return false;
-  } else if (iCell->IsRemoved()) {
-    if (!SearchDownwards(iCell, this)) return false;
-  } else if (!AnyUserAtHeight(this, boundedDimension - dimension,
-                              [&](const Entry& user) { return user.cell == iCell; })) {
+  } else if (iBounded->IsRemoved()) {
+    if (!SearchDownwards(iBounded, iCell)) return false;
+  } else if (!AnyUserAtHeight(iCell, boundedDimension - dimension,
+                              [&](const Entry& user) { return user.cell == iBounded; })) {
     return false;
   }
+  if (oSide) *oSide = side;
+  return true;
+}
+
+}  // namespace
+
+bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
+  if (!iCell) return false;
+  // Mostly an edge is asked about a live face, or a face about a live volume: the cell's uses tell it directly, the
+  // side as GetDirectSide meets it.
+  if (iCell->GetDimension() != GetDimension() + 1 || GetDimension() == kVertexDimension || iCell->IsRemoved())
+    return IsOnBoundaryOtherwise(this, iCell, oSide);
+  short side = 0;
+  for (const ZIMCellUse* use : _Uses) {
+    for (const ZIMCell* bounded : use->domain->GetBoundedCells()) {
+      if (bounded != iCell) continue;
+      side = side == 0 ? use->orientation : kSideUnknown;
+      if (!oSide) return side != 0;
+    }
+  }
+  if (side == 0) return false;
   if (oSide) *oSide = side;
   return true;
 }
