@@ -208,7 +208,8 @@ void ZIMCell::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
 
 namespace {
 
-/// What ZIMCell::IsOnBoundaryOf answers of any cells but an edge or a face and a live cell directly above it.
+/// What ZIMCell::IsOnBoundaryOf answers of any cells but an edge or a face and a live cell directly above it, and a
+/// vertex and a live face.
 [[gnu::noinline]] bool IsOnBoundaryOtherwise(const ZIMCell* iCell, const ZIMCell* iBounded, short* oSide) {
   const int dimension = iCell->GetDimension(), boundedDimension = iBounded->GetDimension();
   if (boundedDimension <= dimension) return false;
@@ -226,14 +227,33 @@ namespace {
   return true;
 }
 
+/// Whether the vertex bounds the live face, through the uses of its edges, as AnyUserAtHeight walks them.
+bool IsVertexOnFace(const ZIMVertex* iVertex, const ZIMCell* iFace) {
+  for (const ZIMEdge* edge : iVertex->GetAllEdges()) {
+    if (edge->GetVertex(kSideStart) != iVertex && edge->GetVertex(kSideEnd) != iVertex) continue;
+    for (const ZIMCellUse* use : edge->GetUses()) {
+      if (std::ranges::find(use->domain->GetBoundedCells(), iFace) != use->domain->GetBoundedCells().end()) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
   if (!iCell) return false;
+  const int dimension = GetDimension(), boundedDimension = iCell->GetDimension();
   // Mostly an edge is asked about a live face, or a face about a live volume: the cell's uses tell it directly, the
-  // side as GetDirectSide meets it.
-  if (iCell->GetDimension() != GetDimension() + 1 || GetDimension() == kVertexDimension || iCell->IsRemoved())
-    return IsOnBoundaryOtherwise(this, iCell, oSide);
+  // side as GetDirectSide meets it. Next most often a vertex is asked about a live face, through its edges.
+  const bool isDirect = boundedDimension == dimension + 1 && dimension != kVertexDimension;
+  const ZIMVertex* vertex =
+      dimension == kVertexDimension && boundedDimension == kFaceDimension ? ZIMCast<ZIMVertex>(this) : nullptr;
+  if ((!isDirect && !vertex) || iCell->IsRemoved()) return IsOnBoundaryOtherwise(this, iCell, oSide);
+  if (vertex) {
+    if (!IsVertexOnFace(vertex, iCell)) return false;
+    if (oSide) *oSide = kSideUnknown;
+    return true;
+  }
   short side = 0;
   for (const ZIMCellUse* use : _Uses) {
     for (const ZIMCell* bounded : use->domain->GetBoundedCells()) {

@@ -106,6 +106,32 @@ TEST_F(Adjacency, AFaceThatAnEdgeDoesNotBoundHoldsNoUseOfItOnEitherSide) {
   EXPECT_FALSE(topFront->IsOnBoundaryOf(bottom));
 }
 
+TEST_F(Adjacency, AVertexBoundsExactlyTheFacesWhoseLoopsReachIt) {
+  for (const SampleSolid& sample : GetSampleSolids()) {
+    SCOPED_TRACE(sample.name);
+    const ZIMBody* body = sample.build(&factory);
+    for (const ZIMFace* face : body->GetFaces()) {
+      std::vector<const ZIMVertex*> reached;
+      for (int index = 1; index <= face->GetNbLoops(); ++index) {
+        const ZIMLoop* loop = face->GetLoop(index);
+        for (int position = 1; position <= loop->GetNbCells(); ++position) {
+          const auto* edge = static_cast<const ZIMEdge*>(loop->GetUse(position).cell);
+          for (const short side : {kSideStart, kSideEnd}) {
+            if (edge->GetVertex(side)) reached.push_back(edge->GetVertex(side));
+          }
+        }
+      }
+      for (const ZIMVertex* vertex : body->GetVertices()) {
+        short side = 0;
+        const bool isReached = std::ranges::find(reached, vertex) != reached.end();
+        EXPECT_EQ(vertex->IsOnBoundaryOf(face), isReached);
+        EXPECT_EQ(vertex->IsOnBoundaryOf(face, &side), isReached);
+        EXPECT_EQ(side, isReached ? kSideUnknown : 0);
+      }
+    }
+  }
+}
+
 TEST_F(Adjacency, TheTurnRoundAnyVertexOfASolidIsOneClosedFan) {
   for (const SampleSolid& sample : GetSampleSolids()) {
     if (HasEdgesOfOneUse(sample)) continue;
