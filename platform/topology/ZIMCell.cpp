@@ -66,24 +66,32 @@ bool AnyUserAtHeight(const ZIMCell* iCell, int iHeight, const Test& iTest) {
   return AnyUser(iCell, [&](const Entry& user) { return AnyUserAtHeight(user.cell, iHeight - 1, iTest); });
 }
 
+/// Folds the side of one more link into ioSide: 0 before the first, kSideUnknown after a second. Whether the search
+/// may stop.
+bool Meet(short iLinkSide, bool iAnyWillDo, short& ioSide) {
+  ioSide = ioSide == 0 ? iLinkSide : kSideUnknown;
+  return iAnyWillDo;
+}
+
+/// The side of the vertex on the edge: a bound, or both.
+short GetSideOnEdge(const ZIMCell* iVertex, const ZIMEdge* iEdge, bool iAnyWillDo) {
+  short side = 0;
+  for (const short end : {kSideStart, kSideEnd}) {
+    if (iEdge->GetVertex(end) == iVertex && Meet(end, iAnyWillDo, side)) break;
+  }
+  return side;
+}
+
 /// The side of the direct link; 0 when there is none. When any side will do, the first link found answers.
 short GetDirectSide(const ZIMCell* iCell, const ZIMCell* iBounded, bool iAnyWillDo) {
+  if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(iBounded)) return GetSideOnEdge(iCell, edge, iAnyWillDo);
   short side = 0;
-  // Whether the search may stop.
-  const auto meet = [&](short linkSide) {
-    side = side == 0 ? linkSide : kSideUnknown;
-    return iAnyWillDo;
-  };
-  if (const ZIMEdge* edge = ZIMCast<ZIMEdge>(iBounded)) {
-    for (const short end : {kSideStart, kSideEnd}) {
-      if (edge->GetVertex(end) == iCell && meet(end)) break;
-    }
-  } else if (iBounded->IsRemoved()) {
+  if (iBounded->IsRemoved()) {
     for (const Entry& entry : iBounded->GetBoundary()) {
-      if (entry.cell == iCell && meet(entry.side)) break;
+      if (entry.cell == iCell && Meet(entry.side, iAnyWillDo, side)) break;
     }
   } else {
-    AnyUser(iCell, [&](const Entry& user) { return user.cell == iBounded && meet(user.side); });
+    AnyUser(iCell, [&](const Entry& user) { return user.cell == iBounded && Meet(user.side, iAnyWillDo, side); });
   }
   return side;
 }
@@ -208,8 +216,8 @@ void ZIMCell::GetAllCells(int iDimension, ZIMListPtrZIMCell& oCells) const {
 
 namespace {
 
-/// What ZIMCell::IsOnBoundaryOf answers of any cells but an edge or a face and a live cell directly above it, and a
-/// vertex and a live face.
+/// What ZIMCell::IsOnBoundaryOf answers of any cells but an edge or a face and a live cell directly above it, a vertex
+/// and an edge, and a vertex and a live face.
 [[gnu::noinline]] bool IsOnBoundaryOtherwise(const ZIMCell* iCell, const ZIMCell* iBounded, short* oSide) {
   const int dimension = iCell->GetDimension(), boundedDimension = iBounded->GetDimension();
   if (boundedDimension <= dimension) return false;
@@ -238,29 +246,36 @@ bool IsVertexOnFace(const ZIMVertex* iVertex, const ZIMCell* iFace) {
   return false;
 }
 
+/// The side of the cell's direct link to the live cell above it, from the uses of the cell, as GetDirectSide finds it.
+short GetSideAmongUses(const ZIMCell* iCell, const ZIMCell* iBounded, bool iAnyWillDo) {
+  short side = 0;
+  for (const ZIMCellUse* use : iCell->GetUses()) {
+    for (const ZIMCell* bounded : use->domain->GetBoundedCells()) {
+      if (bounded == iBounded && Meet(use->orientation, iAnyWillDo, side)) return side;
+    }
+  }
+  return side;
+}
+
 }  // namespace
 
 bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
   if (!iCell) return false;
   const int dimension = GetDimension(), boundedDimension = iCell->GetDimension();
-  // Mostly an edge is asked about a live face, or a face about a live volume: the cell's uses tell it directly, the
-  // side as GetDirectSide meets it. Next most often a vertex is asked about a live face, through its edges.
-  const bool isDirect = boundedDimension == dimension + 1 && dimension != kVertexDimension;
+  // Mostly an edge is asked about a live face, or a face about a live volume, which its uses tell; next most often a
+  // vertex about an edge, whose bounds tell it, or about a live face, through its edges.
+  const ZIMEdge* edge = dimension == kVertexDimension ? ZIMCast<ZIMEdge>(iCell) : nullptr;
   const ZIMVertex* vertex =
       dimension == kVertexDimension && boundedDimension == kFaceDimension ? ZIMCast<ZIMVertex>(this) : nullptr;
-  if ((!isDirect && !vertex) || iCell->IsRemoved()) return IsOnBoundaryOtherwise(this, iCell, oSide);
-  if (vertex) {
-    if (!IsVertexOnFace(vertex, iCell)) return false;
-    if (oSide) *oSide = kSideUnknown;
-    return true;
-  }
   short side = 0;
-  for (const ZIMCellUse* use : _Uses) {
-    for (const ZIMCell* bounded : use->domain->GetBoundedCells()) {
-      if (bounded != iCell) continue;
-      side = side == 0 ? use->orientation : kSideUnknown;
-      if (!oSide) return side != 0;
-    }
+  if (edge) {
+    side = GetSideOnEdge(this, edge, !oSide);
+  } else if (iCell->IsRemoved() || (!vertex && (boundedDimension != dimension + 1 || dimension == kVertexDimension))) {
+    return IsOnBoundaryOtherwise(this, iCell, oSide);
+  } else if (vertex) {
+    side = IsVertexOnFace(vertex, iCell) ? kSideUnknown : 0;
+  } else {
+    side = GetSideAmongUses(this, iCell, !oSide);
   }
   if (side == 0) return false;
   if (oSide) *oSide = side;

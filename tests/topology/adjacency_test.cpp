@@ -106,10 +106,20 @@ TEST_F(Adjacency, AFaceThatAnEdgeDoesNotBoundHoldsNoUseOfItOnEitherSide) {
   EXPECT_FALSE(topFront->IsOnBoundaryOf(bottom));
 }
 
-TEST_F(Adjacency, AVertexBoundsExactlyTheFacesWhoseLoopsReachIt) {
+TEST_F(Adjacency, AVertexBoundsExactlyTheEdgesThatEndAtItAndTheFacesWhoseLoopsReachIt) {
   for (const SampleSolid& sample : GetSampleSolids()) {
     SCOPED_TRACE(sample.name);
     const ZIMBody* body = sample.build(&factory);
+    // A closed edge starts and ends at its vertex, which lies on both of its sides.
+    for (const ZIMEdge* edge : body->GetEdges()) {
+      for (const ZIMVertex* vertex : body->GetVertices()) {
+        const bool isStart = edge->GetStartVertex() == vertex, isEnd = edge->GetEndVertex() == vertex;
+        short side = 0;
+        EXPECT_EQ(vertex->IsOnBoundaryOf(edge), isStart || isEnd);
+        EXPECT_EQ(vertex->IsOnBoundaryOf(edge, &side), isStart || isEnd);
+        EXPECT_EQ(side, isStart && isEnd ? kSideUnknown : isStart ? kSideStart : isEnd ? kSideEnd : 0);
+      }
+    }
     for (const ZIMFace* face : body->GetFaces()) {
       std::vector<const ZIMVertex*> reached;
       for (int index = 1; index <= face->GetNbLoops(); ++index) {
