@@ -214,7 +214,7 @@ void ZIMConnect::Run() {
     if (!solver.HasChains() && _Common.curve) SeedFromCommonCurve(solver);
     if (!solver.HasChains()) solver.AddAll();
     for (const ZIMConnectChain* chain : solver.GetChains()) chains.push_back(*chain);
-    if (const auto* tracks = dynamic_cast<const ZIMTrackSystem*>(_System.get())) KeepTrackChains(*tracks, chains);
+    if (const auto* tracks = _System->GetAsTrackSystem()) KeepTrackChains(*tracks, chains);
     std::vector<ZIMMarchVector> covered = CreatePieces(chains, domain, nullptr);
     // A march may have pushed the domain, which the chains alone would not tell again.
     if (key && solver.IsClosedForm()) KeepConnect(_Factory, std::move(*key), {std::move(chains), std::move(covered)});
@@ -225,7 +225,7 @@ void ZIMConnect::Run() {
 std::optional<ZIMConnectMemoKey> ZIMConnect::MakeMemoKey() const {
   // Under fault injection a point that failed the first run must not fail the next ones.
   if (ZIMFaultInjection::IsOn() || !IsConnectMemoOn(_Factory)) return std::nullopt;
-  const auto* ball = dynamic_cast<const ZIMRollingBallSystem*>(_System.get());
+  const auto* ball = _System->GetAsRollingBallSystem();
   const std::vector<ZIMConnectInput>& inputs = _System->GetInputs();
   if (!ball || inputs.size() != 2 || !inputs[0].GetSurface() || !inputs[1].GetSurface()) return std::nullopt;
 

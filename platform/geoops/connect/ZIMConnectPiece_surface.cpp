@@ -119,7 +119,7 @@ ZIMConnectSurface ZIMConnectPiece::ComputeSurface(const ZIMCrvParam& iStart, con
                                                   int iRealBorders, int iInput1, int iInput2) {
   CheckTrackPair(iInput1, iInput2);
   // A parallel or a corner is made of tracks, with nothing between them.
-  if (dynamic_cast<const ZIMTrackSystem*>(&_Stretch.path->GetSystem()))
+  if (_Stretch.path->GetSystem().GetAsTrackSystem())
     throw ZIMGeometricObjectsInternalError("The connect gives tracks only, and no surface.");
   if (ZIM_FAULT_ANSWER()) return {};
   const double start = ToPath(iReference, iStart), end = ToPath(iReference, iEnd);

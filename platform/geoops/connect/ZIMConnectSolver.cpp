@@ -26,7 +26,7 @@ constexpr std::size_t kMaxPaths = 1000;
 ZIMConnectSolver::ZIMConnectSolver(std::shared_ptr<const ZIMSectionSystem> iSystem, ZIMConnectDomain& ioDomain,
                                    const std::vector<ZIMMarchVector>& iSingulars)
     : _System(std::move(iSystem)), _Domain(ioDomain) {
-  if (const auto* tracks = dynamic_cast<const ZIMTrackSystem*>(_System.get())) {
+  if (const auto* tracks = _System->GetAsTrackSystem()) {
     if (const std::optional<ZIMTrackSystem::ClosedForm> form = tracks->FindClosedForm(_Domain)) {
       std::vector<std::shared_ptr<const ZIMConnectPath>> parts;
       for (const ZIMMarchVector& solution : form->solutions)

@@ -114,7 +114,7 @@ bool ZIMConnect::Reconverge(ZIMPCurve* iBorder, int iInput, ZIMConnectPoint& ioP
   if (border) start[onBorder] = ioParam.GetValue();
   const HeldSection held{*_System, input, border, ioParam.GetValue()};
   std::optional<ZIMMarchVector> solution = held.Solve(start);
-  if (solution && border && _Direction != 0 && dynamic_cast<const ZIMParallelSystem*>(_System.get())) {
+  if (solution && border && _Direction != 0 && _System->GetAsParallelSystem()) {
     solution = PreferAhead(held, given, start, *solution, _Direction);
   }
   if (!solution) return false;

@@ -56,7 +56,7 @@ void ZIMConnect::KeepTrackChains(const ZIMTrackSystem& iSystem, std::vector<ZIMC
 }
 
 void ZIMConnect::CheckTwists() const {
-  const auto* parallel = dynamic_cast<const ZIMParallelSystem*>(_System.get());
+  const auto* parallel = _System->GetAsParallelSystem();
   if (!parallel || !parallel->ThrowsOnTwist()) return;
   if (std::ranges::any_of(_Pieces, [](const auto& iPiece) { return iPiece->IsTwisted(); }))
     throw ZIMGeometricObjectsInternalError("The parallel runs against its guide.");

@@ -22,6 +22,7 @@ class ZIMRollingBallSystem final : public ZIMSectionSystem {
   const std::optional<double>& GetConicParameter() const { return _ConicParameter; }
 
   int GetNbUnknowns() const override { return GetNbParams() + 3; }
+  const ZIMRollingBallSystem* GetAsRollingBallSystem() const override { return this; }
   bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
 
   ZIMCrossSection GetSection(const ZIMMarchVector& iUnknowns, const ZIMMarchVector& iRates) const override;

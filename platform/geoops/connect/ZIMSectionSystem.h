@@ -11,6 +11,9 @@
 #include "math/ZIMMathVector2D.h"
 
 class ZIMConnectDomain;
+class ZIMParallelSystem;
+class ZIMRollingBallSystem;
+class ZIMTrackSystem;
 
 /// The cut of an input by a plane across the motion that leaves it unchanged: a line, a circle, or for an edge a point.
 struct ZIMInputProfile {
@@ -131,6 +134,13 @@ class ZIMSectionSystem : public ZIMMarchSystem {
                                                           const ZIMInputProfile& /*iSecond*/) const {
     return std::nullopt;
   }
+
+  // The law's family
+
+  /// The system as one of that family, or null: what a dynamic_cast answers, read without searching the classes.
+  virtual const ZIMTrackSystem* GetAsTrackSystem() const { return nullptr; }
+  virtual const ZIMParallelSystem* GetAsParallelSystem() const { return nullptr; }
+  virtual const ZIMRollingBallSystem* GetAsRollingBallSystem() const { return nullptr; }
 
  private:
   std::vector<ZIMConnectInput> _Inputs;

@@ -19,6 +19,7 @@ class ZIMTrackSystem : public ZIMSectionSystem {
   explicit ZIMTrackSystem(std::vector<ZIMConnectInput> iInputs) : ZIMSectionSystem(std::move(iInputs)) {}
 
   int GetNbUnknowns() const override { return GetNbParams() + 3; }
+  const ZIMTrackSystem* GetAsTrackSystem() const override { return this; }
 
   const ZIMConnectInput& GetGuide() const { return GetInput(0); }
   const ZIMConnectInput& GetSupport() const { return GetInput(1); }
@@ -54,6 +55,8 @@ class ZIMParallelSystem final : public ZIMTrackSystem {
   /// The law is copied, and refers to what it referred to; the system holds a reference on the laws.
   ZIMParallelSystem(std::vector<ZIMConnectInput> iInputs, const ZIMParallelConnectTool& iLaw);
   ~ZIMParallelSystem() override;
+
+  const ZIMParallelSystem* GetAsParallelSystem() const override { return this; }
 
   bool Evaluate(const ZIMMarchVector& iPoint, ZIMMarchVector& oValues, ZIMMarchMatrix& oJacobian) const override;
   ZIMMarchVector Complete(const ZIMConnectPoint& iPoint) const override;

@@ -127,7 +127,7 @@ void ZIMUniformPath::Clip(const ZIMConnectDomain& iDomain,
     return;
   }
   const std::optional<ZIMMathInterval> first = GetTurn(0, iDomain), second = GetTurn(1, iDomain);
-  if (!first && !second && dynamic_cast<const ZIMTrackSystem*>(_System.get())) {
+  if (!first && !second && _System->GetAsTrackSystem()) {
     AppendWholeTurn(iDomain, ioParts);
   } else if (first && second) {
     AppendCommonTurns(iDomain, *first, *second, ioParts);
