@@ -56,9 +56,9 @@ TEST(ConnectDomain, CoverGrowsAnExtendableInputToItsPointsWithinTheReach) {
     const ZIMConnectDomain domain(inputs, limits);
 
     // The wall's unknowns lie far outside its limits, which it may not leave.
-    std::vector<ZIMMarchVector> points;
-    for (const ZIMSurParam& onFloor : row.points) points.push_back({onFloor[0], onFloor[1], 50, -50});
-    domain.Cover(points);
+    ZIMConnectCoverage coverage;
+    for (const ZIMSurParam& onFloor : row.points) domain.AddCovered({onFloor[0], onFloor[1], 50, -50}, coverage);
+    domain.Cover(coverage);
     EXPECT_EQ(floor->GetLimits(), row.after);
     EXPECT_EQ(wall->GetLimits(), ZIMSurLimits(-10, -10, 10, 10));
   }

@@ -215,7 +215,7 @@ void ZIMConnect::Run() {
     if (!solver.HasChains()) solver.AddAll();
     for (const ZIMConnectChain* chain : solver.GetChains()) chains.push_back(*chain);
     if (const auto* tracks = _System->GetAsTrackSystem()) KeepTrackChains(*tracks, chains);
-    std::vector<ZIMMarchVector> covered = CreatePieces(chains, domain, nullptr);
+    ZIMConnectCoverage covered = CreatePieces(chains, domain, nullptr);
     // A march may have pushed the domain, which the chains alone would not tell again.
     if (key && solver.IsClosedForm()) KeepConnect(_Factory, std::move(*key), {std::move(chains), std::move(covered)});
   }
@@ -286,12 +286,11 @@ void ZIMConnect::SeedFromCommonCurve(ZIMConnectSolver& ioSolver) const {
   }
 }
 
-std::vector<ZIMMarchVector> ZIMConnect::CreatePieces(const std::vector<ZIMConnectChain>& iChains,
-                                                     const ZIMConnectDomain& iDomain,
-                                                     const std::vector<ZIMMarchVector>* iCovered) {
+ZIMConnectCoverage ZIMConnect::CreatePieces(const std::vector<ZIMConnectChain>& iChains,
+                                            const ZIMConnectDomain& iDomain, const ZIMConnectCoverage* iCovered) {
   const bool isAnyCut = std::ranges::any_of(iChains, [](const auto& iChain) { return iChain.stretches.size() > 1; });
   int identifier = 0;
-  std::vector<ZIMMarchVector> covered;
+  ZIMConnectCoverage covered;
   for (const ZIMConnectChain& chain : iChains) {
     const int first = ++identifier;
     for (const ZIMConnectStretch& stretch : chain.stretches) {
@@ -301,11 +300,8 @@ std::vector<ZIMMarchVector> ZIMConnect::CreatePieces(const std::vector<ZIMConnec
       _Pieces.push_back(std::make_shared<ZIMConnectPiece>(_Factory, stretch, _SupportOrder,
                                                           isAnyCut ? identifiers : std::array{-1, -1}));
       if (iCovered) continue;
-      const std::vector<double> samples = stretch.path->GetSamples(stretch.range, kCoverSpans);
-      // The samples of a stretch take their room at once, which grows at least twofold as pushing them would.
-      if (const std::size_t needed = covered.size() + samples.size(); needed > covered.capacity())
-        covered.reserve(std::max(needed, 2 * covered.capacity()));
-      for (double param : samples) covered.push_back(stretch.path->Eval(param).point);
+      for (double param : stretch.path->GetSamples(stretch.range, kCoverSpans))
+        iDomain.AddCovered(stretch.path->Eval(param).point, covered);
     }
   }
   iDomain.Cover(iCovered ? *iCovered : covered);

@@ -116,9 +116,9 @@ class ZIMConnect {
   /// What the chains of a rolling ball between two surfaces are found from, while the factory keeps them.
   std::optional<ZIMConnectMemoKey> MakeMemoKey() const;
   void SeedFromCommonCurve(ZIMConnectSolver& ioSolver) const;
-  /// Answers the points of the pieces that the domain covers; those of chains found before come as iCovered.
-  std::vector<ZIMMarchVector> CreatePieces(const std::vector<ZIMConnectChain>& iChains, const ZIMConnectDomain& iDomain,
-                                           const std::vector<ZIMMarchVector>* iCovered);
+  /// Answers what the domain covers of the pieces; that of chains found before comes as iCovered.
+  ZIMConnectCoverage CreatePieces(const std::vector<ZIMConnectChain>& iChains, const ZIMConnectDomain& iDomain,
+                                  const ZIMConnectCoverage* iCovered);
   /// For a law that gives tracks only: drops the stretches on the wrong side, and ends the corner at its ending point.
   void KeepTrackChains(const ZIMTrackSystem& iSystem, std::vector<ZIMConnectChain>& ioChains) const;
   /// Throws if a parallel that may not be twisted is.

@@ -34,28 +34,6 @@ double GetDepth(const ZIMSurParam& iParam, const ZIMSurLimits& iBox, const ZIMSu
   return depth;
 }
 
-/// The box of the points' parameters on an input, gathered from the first point on as `ZIMSurLimits::AddInside` would
-/// gather them one by one: each side is the first of the points that reaches it, and a parameter that is not a number
-/// is passed by, unless it comes first and leaves the box empty. None without points.
-std::optional<ZIMSurLimits> GatherParams(const ZIMConnectInput& iInput, const std::vector<ZIMMarchVector>& iPoints) {
-  if (iPoints.empty()) return std::nullopt;
-  // A point's parameters are always 0, and so is the v of an edge or a curve.
-  if (iInput.GetNbParams() == 0) return ZIMSurLimits(ZIMSurParam(0, 0));
-  const std::size_t first = static_cast<std::size_t>(iInput.GetFirstUnknown());
-  const std::size_t second = iInput.GetNbParams() == 2 ? first + 1 : first;
-  double lowU = iPoints.front()[first], highU = lowU;
-  double lowV = iPoints.front()[second], highV = lowV;
-  for (const ZIMMarchVector& point : iPoints) {
-    const double u = point[first], v = point[second];
-    lowU = std::min(lowU, u);
-    highU = std::max(highU, u);
-    lowV = std::min(lowV, v);
-    highV = std::max(highV, v);
-  }
-  if (second == first) lowV = highV = 0;
-  return ZIMSurLimits(lowU, lowV, highU, highV);
-}
-
 }  // namespace
 
 ZIMConnectDomain::ZIMConnectDomain(const std::vector<ZIMConnectInput>& iInputs,
@@ -164,20 +142,20 @@ bool ZIMConnectDomain::PushReach(const ZIMMarchVector& iPoint, int iUnknown, boo
   return false;
 }
 
-void ZIMConnectDomain::Cover(const std::vector<ZIMMarchVector>& iPoints) const {
+void ZIMConnectDomain::AddCovered(const ZIMMarchVector& iPoint, ZIMConnectCoverage& ioCoverage) const {
+  if (ioCoverage.empty()) ioCoverage.resize(_Boxes.size());
   for (std::size_t index = 0; index < _Boxes.size(); ++index) {
+    if (_Boxes[index].isExtendable)
+      ioCoverage[index].AddInside(_Boxes[index].reach.Clamp(_Inputs[index].GetParam(iPoint)));
+  }
+}
+
+void ZIMConnectDomain::Cover(const ZIMConnectCoverage& iCoverage) const {
+  for (std::size_t index = 0; index < std::min(_Boxes.size(), iCoverage.size()); ++index) {
     if (!_Boxes[index].isExtendable) continue;
     const ZIMSurLimits current = _Inputs[index].GetLimits();
-    const ZIMSurLimits& reach = _Boxes[index].reach;
     ZIMSurLimits needed = current;
-    // Within the reach each point is its own clamp, to the bit, and the box of the points adds to the limits what the
-    // points would one after the other.
-    if (const std::optional<ZIMSurLimits> gathered = GatherParams(_Inputs[index], iPoints);
-        gathered && reach.IsContaining(*gathered)) {
-      needed.AddInside(*gathered);
-    } else {
-      for (const ZIMMarchVector& point : iPoints) needed.AddInside(reach.Clamp(_Inputs[index].GetParam(point)));
-    }
+    needed.AddInside(iCoverage[index]);
     if (needed != current) _Inputs[index].Extend(needed);
   }
 }

@@ -17,6 +17,10 @@ struct ZIMConnectLimits {
   bool isExtendable = false;
 };
 
+/// Of each input that a connect may extend, the box of the parameters that its current limits must hold, each taken
+/// within the input's reach; empty for another input, and no box before the first point.
+using ZIMConnectCoverage = ZIMInlineVector<ZIMSurLimits, 2>;
+
 /// The region of the unknowns in which a connect follows its branches: within the reach of every input, and either
 /// within the limits wanted on all of them or near the cell of one.
 class ZIMConnectDomain {
@@ -45,8 +49,12 @@ class ZIMConnectDomain {
   /// Extends a spline input at the bound of an unknown where a branch stopped, if that is allowed and the branch is
   /// still in the cell of another input. False when the reach did not grow.
   bool PushReach(const ZIMMarchVector& iPoint, int iUnknown, bool iHigh);
-  /// Makes the current limits of the extendable inputs hold the points.
-  void Cover(const std::vector<ZIMMarchVector>& iPoints) const;
+  /// Makes the coverage hold the point too.
+  void AddCovered(const ZIMMarchVector& iPoint, ZIMConnectCoverage& ioCoverage) const;
+  /// Makes the current limits of the extendable inputs hold their boxes of the coverage: the same limits as adding the
+  /// points one by one would make, since the least and the greatest of each parameter (the first of equal ones) do not
+  /// depend on how the points are grouped.
+  void Cover(const ZIMConnectCoverage& iCoverage) const;
 
  private:
   struct Boxes {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/shape_edits.h"
+#include "geoops/connect/ZIMConnectDomain.h"
 #include "geoops/connect/ZIMConnectStretch.h"
 #include "geoops/marching/ZIMMarchSystem.h"
 
@@ -35,10 +36,10 @@ struct ZIMConnectMemoKey {
   ZIMShapeMoment moment;
 };
 
-/// What a connect found: its chains, and the points of their pieces that the domain must cover.
+/// What a connect found: its chains, and what the domain must cover of their pieces.
 struct ZIMKeptConnect {
   std::vector<ZIMConnectChain> chains;
-  std::vector<ZIMMarchVector> covered;
+  ZIMConnectCoverage covered;
 };
 
 /// Whether a scope lives for the factory.
