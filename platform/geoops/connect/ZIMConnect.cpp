@@ -236,16 +236,16 @@ std::optional<ZIMConnectMemoKey> ZIMConnect::MakeMemoKey() const {
   writer.Add(ball->GetRadius());
   writer.AddCount(ball->GetConicParameter().has_value());
   writer.Add(ball->GetConicParameter().value_or(0));
+  std::array<const ZIMPCurve*, 2> pcurves{};
+  if (_Common.curve) {
+    for (int index : {0, 1}) pcurves[index] = _Common.curve->GetPCurve(inputs[index].GetSurface());
+  }
   // Without a p-curve of the common curve on a surface, its seeds are placed from the surface's present limits.
-  const bool isCommonOnSurfaces = !_Common.curve || std::ranges::all_of(inputs, [&](const ZIMConnectInput& iInput) {
-    return _Common.curve->GetPCurve(iInput.GetSurface()) != nullptr;
-  });
+  const bool isCommonOnSurfaces = !_Common.curve || (pcurves[0] && pcurves[1]);
   for (std::size_t index = 0; index < inputs.size(); ++index)
     writer.AddSurfaceInput(inputs[index], _Limits[index], isCommonOnSurfaces);
   key.objects.push_back(_Common.curve);
-  if (_Common.curve) {
-    for (const ZIMConnectInput& input : inputs) key.objects.push_back(_Common.curve->GetPCurve(input.GetSurface()));
-  }
+  if (_Common.curve) key.objects.insert(key.objects.end(), pcurves.begin(), pcurves.end());
   writer.AddCount(_Common.middle.has_value());
   if (_Common.middle) {
     writer.Add(_Common.middle->GetValue());
