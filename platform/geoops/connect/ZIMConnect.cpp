@@ -275,9 +275,9 @@ void ZIMConnect::SeedFromCommonCurve(ZIMConnectSolver& ioSolver) const {
     }
     const ZIMMathPoint onEdge = curve.EvalPoint(iParam);
     return ioSolver.AddThrough(_System->Complete(_System->ToConnectPoint(guess)), [&](const ZIMMarchVector& iSolution) {
-      const ZIMCrossSection section = _System->GetSection(iSolution, {});
-      return Dot(section.contacts[0].point - onEdge, rims[0].inward) >= 0 &&
-             Dot(section.contacts[1].point - onEdge, rims[1].inward) >= 0;
+      const ZIMSectionPlaces places = _System->GetPlaces(iSolution, {});
+      return Dot(places.contacts[0] - onEdge, rims[0].inward) >= 0 &&
+             Dot(places.contacts[1] - onEdge, rims[1].inward) >= 0;
     });
   };
   if (_Common.middle && seedAt(*_Common.middle)) return;
