@@ -301,7 +301,7 @@ ZIMConnectCoverage ZIMConnect::CreatePieces(const std::vector<ZIMConnectChain>& 
                                                           isAnyCut ? identifiers : std::array{-1, -1}));
       if (iCovered) continue;
       for (double param : stretch.path->GetSamples(stretch.range, kCoverSpans))
-        iDomain.AddCovered(stretch.path->Eval(param).point, covered);
+        iDomain.AddCovered(stretch.path->EvalPoint(param), covered);
     }
   }
   iDomain.Cover(iCovered ? *iCovered : covered);

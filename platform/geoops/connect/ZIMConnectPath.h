@@ -53,6 +53,8 @@ class ZIMConnectPath {
 
   /// Also somewhat beyond the range.
   virtual ZIMConnectNode Eval(double iParam) const = 0;
+  /// The point of Eval, to the last bit, for a caller that needs no rate.
+  virtual ZIMMarchVector EvalPoint(double iParam) const { return Eval(iParam).point; }
   ZIMCrossSection GetSection(double iParam) const;
   /// Where the section at iParam touches its inputs, and its centre: those of GetSection, to the last bit, without the
   /// rest of the section where the law can give them alone.

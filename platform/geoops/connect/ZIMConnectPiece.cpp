@@ -79,7 +79,7 @@ ZIMGeometry* ZIMConnectPiece::CreateTrack(int iInput) const {
   ZIMEdgeCurve* edge = input.GetEdge().curve;
   ZIMCurve* curve = input.GetCurve();
   if (!_Stretch.trackMoves[iInput]) {
-    const ZIMSurParam place = input.GetParam(_Stretch.path->Eval(_Stretch.range.GetMiddle()).point);
+    const ZIMSurParam place = input.GetParam(_Stretch.path->EvalPoint(_Stretch.range.GetMiddle()));
     if (edge) return _Factory->CreatePointOnEdgeCurve(edge, edge->CreateParam(place[0]));
     if (curve) return _Factory->CreatePointOnCurve(curve, curve->CreateParam(place[0]));
     return _Factory->CreatePointOnSurface(input.GetSurface(), place);
@@ -94,7 +94,7 @@ ZIMGeometry* ZIMConnectPiece::CreateTrack(int iInput) const {
 
 ZIMCrvParam ZIMConnectPiece::FromPath(int iInput, double iAlong) const {
   const ZIMConnectInput& input = GetInput(iInput);
-  if (RunsOnCurve(iInput)) return input.GetCurve()->CreateParam(input.GetParam(_Stretch.path->Eval(iAlong).point)[0]);
+  if (RunsOnCurve(iInput)) return input.GetCurve()->CreateParam(input.GetParam(_Stretch.path->EvalPoint(iAlong))[0]);
   // A contact that stays put on its curve (a ball blocked at its guide's end) meets it at the place of its track
   // point all along the piece.
   if (input.GetCurve()) {
@@ -109,7 +109,7 @@ double ZIMConnectPiece::ToPath(int iInput, const ZIMCrvParam& iParam) const {
   if (!RunsOnCurve(iInput)) return iParam.GetValue();
   const auto [low, high] = _Stretch.range;
   const int unknown = GetInput(iInput).GetFirstUnknown();
-  const auto miss = [&](double iAlong) { return _Stretch.path->Eval(iAlong).point[unknown] - iParam.GetValue(); };
+  const auto miss = [&](double iAlong) { return _Stretch.path->EvalPoint(iAlong)[unknown] - iParam.GetValue(); };
   const double atLow = miss(low), atHigh = miss(high);
   if (atLow == 0 || atHigh == 0) return atLow == 0 ? low : high;
   if (_Stretch.path->IsUniform()) return std::lerp(low, high, atLow / (atLow - atHigh));
@@ -137,7 +137,7 @@ short ZIMConnectPiece::GetTrackOrientation(int iInput) const {
 }
 
 ZIMConnectPoint ZIMConnectPiece::GetPoint(double iAlong) const {
-  return _Stretch.path->GetSystem().ToConnectPoint(_Stretch.path->Eval(iAlong).point);
+  return _Stretch.path->GetSystem().ToConnectPoint(_Stretch.path->EvalPoint(iAlong));
 }
 
 ZIMConnectPoint ZIMConnectPiece::GetStartPoint() const { return GetPoint(_Stretch.range.low); }

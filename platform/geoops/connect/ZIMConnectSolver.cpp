@@ -69,7 +69,7 @@ void ZIMConnectSolver::AddAll() {
   if (_Marcher) TraceAll();
   const auto entersWanted = [this](const ZIMConnectStretch& iStretch) {
     return std::ranges::any_of(iStretch.path->GetSamples(iStretch.range, kWantedSpans),
-                               [&](double iParam) { return _Domain.IsWanted(iStretch.path->Eval(iParam).point); });
+                               [&](double iParam) { return _Domain.IsWanted(iStretch.path->EvalPoint(iParam)); });
   };
   for (int chain = 0; chain < static_cast<int>(_Chains.size()); ++chain) {
     if (std::ranges::any_of(_Chains[chain].stretches, entersWanted)) Choose(chain);
@@ -87,7 +87,7 @@ void ZIMConnectSolver::TraceAll() {
   for (std::size_t index = 0; index < std::min(_Paths.size(), kMaxPaths); ++index) {
     const ZIMConnectPath& path = *_Paths[index];
     for (double end : {path.GetRange().low, path.GetRange().high}) {
-      if (const std::optional<ZIMMarchVector> beyond = _Domain.CrossSeams(path.Eval(end).point)) trace(*beyond);
+      if (const std::optional<ZIMMarchVector> beyond = _Domain.CrossSeams(path.EvalPoint(end))) trace(*beyond);
     }
   }
 }
@@ -122,7 +122,7 @@ bool ZIMConnectSolver::ChooseNearest(const ZIMMarchVector& iPoint, double iReach
   for (int chain = 0; chain < static_cast<int>(_Chains.size()); ++chain) {
     for (const ZIMConnectStretch& stretch : _Chains[chain].stretches) {
       const ZIMConnectPath::Foot foot = stretch.path->FindNearest(iPoint, stretch.range);
-      if (foot.distance >= least || !iAccepts(stretch.path->Eval(foot.param).point)) continue;
+      if (foot.distance >= least || !iAccepts(stretch.path->EvalPoint(foot.param))) continue;
       least = foot.distance;
       nearest = chain;
     }

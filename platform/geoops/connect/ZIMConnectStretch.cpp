@@ -162,7 +162,7 @@ double Measure(ZIMConnectStretch& ioStretch) {
   ioStretch.trackMoves = {lengths[0] >= kConnectResolution, lengths[1] >= kConnectResolution};
   for (int index = 2; index < path.GetSystem().GetNbInputs(); ++index) {
     const ZIMConnectInput& guide = path.GetSystem().GetInput(index);
-    const auto at = [&](double iAlong) { return guide.Eval(guide.GetParam(path.Eval(iAlong).point)).point; };
+    const auto at = [&](double iAlong) { return guide.Eval(guide.GetParam(path.EvalPoint(iAlong))).point; };
     ioStretch.trackMoves[index] = at(ioStretch.range.low).DistanceTo(at(ioStretch.range.high)) >= kConnectResolution;
   }
   ioStretch.centerMoves = centerLength >= kConnectResolution;

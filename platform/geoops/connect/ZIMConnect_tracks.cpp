@@ -12,7 +12,7 @@
 namespace {
 
 bool IsStretchOnSide(const ZIMTrackSystem& iSystem, const ZIMConnectStretch& iStretch) {
-  return iSystem.IsOnSide(iStretch.path->Eval(iStretch.range.GetMiddle()).point);
+  return iSystem.IsOnSide(iStretch.path->EvalPoint(iStretch.range.GetMiddle()));
 }
 
 }  // namespace

@@ -72,26 +72,38 @@ void ZIMUniformPath::SetSpeed(double iSpeed) {
 
 ZIMConnectNode ZIMUniformPath::Eval(double iParam) const {
   ZIMConnectNode node{iParam, _Origin, _Rates};
-  for (int k = 0; k < _System->GetNbParams(); ++k) node.point[k] += iParam * _Rates[k];
+  Place<true>(iParam, node.point, node.rate);
+  return node;
+}
+
+ZIMMarchVector ZIMUniformPath::EvalPoint(double iParam) const {
+  ZIMMarchVector point = _Origin, unused;
+  Place<false>(iParam, point, unused);
+  return point;
+}
+
+template <bool kWithRate>
+void ZIMUniformPath::Place(double iParam, ZIMMarchVector& ioPoint, ZIMMarchVector& ioRate) const {
+  for (int k = 0; k < _System->GetNbParams(); ++k) ioPoint[k] += iParam * _Rates[k];
   const double travel = _Speed * iParam;
   if (!_Motion->isRotation) {
     const ZIMMathVector& direction = _Motion->axis.GetDirection();
-    _System->SetCenter(_Center.AsVector() + travel * direction, node.point);
-    _System->SetCenter(_Speed * direction, node.rate);
-    return node;
+    _System->SetCenter(_Center.AsVector() + travel * direction, ioPoint);
+    if constexpr (kWithRate) _System->SetCenter(_Speed * direction, ioRate);
+    return;
   }
 
   const auto [cosine, sine] = _Turns ? _Turns->Of(travel) : ZIMCosSinOf(travel);
-  _System->SetCenter(_Center.AsVector() + (cosine - 1) * _Outward + sine * _Ahead, node.point);
-  _System->SetCenter(_Speed * (cosine * _Ahead - sine * _Outward), node.rate);
+  _System->SetCenter(_Center.AsVector() + (cosine - 1) * _Outward + sine * _Ahead, ioPoint);
+  if constexpr (kWithRate) _System->SetCenter(_Speed * (cosine * _Ahead - sine * _Outward), ioRate);
   for (int index = 0; index < 2; ++index) {
     if (!_Pivots[index]) continue;
     const auto& [pivot, start, sense] = *_Pivots[index];
     const ZIMMathVector2D arm = cosine * start + sense * sine * start.TurnedLeft();
-    _System->GetInputs()[index].SetParam(pivot + arm, node.point);
-    _System->GetInputs()[index].SetParam(ZIMSurParam() + sense * _Speed * arm.TurnedLeft(), node.rate);
+    _System->GetInputs()[index].SetParam(pivot + arm, ioPoint);
+    if constexpr (kWithRate)
+      _System->GetInputs()[index].SetParam(ZIMSurParam() + sense * _Speed * arm.TurnedLeft(), ioRate);
   }
-  return node;
 }
 
 ZIMPCurve* ZIMUniformPath::CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnectInput& iInput,
@@ -101,7 +113,7 @@ ZIMPCurve* ZIMUniformPath::CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnect
   const bool isSecond = &iInput == &_System->GetInput(1) || iInput.GetFirstUnknown() != 0;
   const std::optional<Pivot>& pivot = _Pivots[isSecond ? 1 : 0];
   if (!pivot) {
-    return iFactory->CreatePLine(iInput.GetParam(Eval(iRange.low).point), iInput.GetParam(Eval(iRange.high).point),
+    return iFactory->CreatePLine(iInput.GetParam(EvalPoint(iRange.low)), iInput.GetParam(EvalPoint(iRange.high)),
                                  iInput.GetSurface(), limits);
   }
   const short sense = pivot->sense * _Speed > 0 ? 1 : -1;
@@ -214,7 +226,7 @@ void ZIMUniformPath::AppendInsideParts(const ZIMConnectDomain& iDomain, const ZI
   for (std::size_t k = 1; k < crossings.size(); ++k) {
     const ZIMMathInterval span{crossings[k - 1], crossings[k]};
     if (span.GetLength() < kConnectSlack) continue;
-    if (!iDomain.IsContaining(Eval(span.GetMiddle()).point)) {
+    if (!iDomain.IsContaining(EvalPoint(span.GetMiddle()))) {
       open = nullptr;
     } else if (open) {
       open->_Range.high = span.high;

@@ -25,6 +25,7 @@ class ZIMUniformPath final : public ZIMConnectPath {
   bool IsUniform() const override { return true; }
   double GetMaxGap() const override { return 0; }
   ZIMConnectNode Eval(double iParam) const override;
+  ZIMMarchVector EvalPoint(double iParam) const override;
   Knots GetKnots(const ZIMMathInterval& iRange) const override { return {iRange.low, iRange.high}; }
   ZIMPCurve* CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnectInput& iInput,
                          const ZIMMathInterval& iRange) const override;
@@ -39,6 +40,10 @@ class ZIMUniformPath final : public ZIMConnectPath {
   };
 
   void SetSpeed(double iSpeed);
+  /// Moves the unknowns from the parameter 0, where ioPoint holds them, to iParam and, if kWithRate, writes there the
+  /// rates of the centre and of the contacts that turn about a pivot into ioRate, which holds the linear ones already.
+  template <bool kWithRate>
+  void Place(double iParam, ZIMMarchVector& ioPoint, ZIMMarchVector& ioRate) const;
   /// The parameters between which an input that turns about the axis is within its reach; nothing for another input.
   std::optional<ZIMMathInterval> GetTurn(int iInput, const ZIMConnectDomain& iDomain) const;
   /// The parts of a turn that nothing bounds, within the domain: one part over the whole turn is a loop.

@@ -1,0 +1,73 @@
+// A closed-form path carries one section along by a translation or a rotation; under a rotation the contact on a
+// plane turns about a pivot. The point of the path asked alone must be that of its whole evaluation, to the last bit,
+// since the connect covers, clips and seeds from the one and makes its pieces from the other.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geometry/ZIMCylinder.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPlane.h"
+#include "geoops/connect/ZIMConnectDomain.h"
+#include "geoops/connect/ZIMConnectInput.h"
+#include "geoops/connect/ZIMRollingBallSystem.h"
+#include "geoops/connect/closed_form_paths.h"
+#include "math/ZIMMathAxis.h"
+#include "math/constants.h"
+
+namespace {
+
+struct Pair {
+  const char* name;
+  ZIMSurface* first;
+  short firstSide;
+  ZIMSurface* second;
+  short secondSide;
+  bool isRotation;
+};
+
+ZIMSurface* MakePlane(ZIMGeoFactory& ioFactory, const ZIMMathVector& iU, const ZIMMathVector& iV,
+                      const ZIMSurLimits& iLimits) {
+  ZIMSurface* plane = ioFactory.CreatePlane(ZIMMathPlane({0, 0, 0}, iU, iV));
+  plane->SetLimits(iLimits);
+  return plane;
+}
+
+}  // namespace
+
+TEST(UniformPath, ItsPointAloneIsThatOfItsEvaluation) {
+  ZIMGeoFactory factory;
+  ZIMSurface* floor = MakePlane(factory, {1, 0, 0}, {0, 1, 0}, {-60, -60, 60, 60});
+  ZIMSurface* slope = MakePlane(factory, {1, 0, 0}, {0, 1, 1}, {-50, 0, 50, 40});
+  ZIMSurface* post = factory.CreateCylinder(ZIMMathAxis({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), 12, 0, 40, 0, ZIM2PI);
+  const std::array pairs{Pair{"wedge", floor, 1, slope, -1, false}, Pair{"post on the floor", floor, 1, post, 1, true}};
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    const auto ball = std::make_shared<ZIMRollingBallSystem>(
+        std::vector{ZIMConnectInput(pair.first, pair.firstSide, 0), ZIMConnectInput(pair.second, pair.secondSide, 2)},
+        8);
+    const std::optional<ZIMConnectMotion> motion = FindCommonMotion(ball->GetInputs());
+    ASSERT_TRUE(motion);
+    EXPECT_EQ(motion->isRotation, pair.isRotation);
+    const std::vector<ZIMConnectLimits> limits(2);
+    const ZIMConnectDomain domain(ball->GetInputs(), limits);
+    const auto paths = FindClosedFormPaths(ball, *motion, domain);
+    ASSERT_TRUE(paths && !paths->empty());
+    for (const auto& path : *paths) {
+      const ZIMMathInterval& range = path->GetRange();
+      for (double ratio : {0.0, 0.37, 1.0, 1.6}) {
+        const double param = std::lerp(range.low, range.high, ratio);
+        const ZIMMarchVector alone = path->EvalPoint(param), whole = path->Eval(param).point;
+        for (std::size_t k = 0; k < alone.size(); ++k)
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(alone[k]), std::bit_cast<std::uint64_t>(whole[k]))
+              << ratio << ' ' << k;
+      }
+    }
+  }
+}
