@@ -219,6 +219,7 @@ void ZIMConnect::Run() {
     // A march may have pushed the domain, which the chains alone would not tell again.
     if (key && solver.IsClosedForm()) KeepConnect(_Factory, std::move(*key), {std::move(chains), std::move(covered)});
   }
+  if (key) GiveBackConnectMemoKey(_Factory, std::move(*key));
   CheckTwists();
 }
 
@@ -229,7 +230,7 @@ std::optional<ZIMConnectMemoKey> ZIMConnect::MakeMemoKey() const {
   const std::vector<ZIMConnectInput>& inputs = _System->GetInputs();
   if (!ball || inputs.size() != 2 || !inputs[0].GetSurface() || !inputs[1].GetSurface()) return std::nullopt;
 
-  ZIMConnectMemoKey key;
+  ZIMConnectMemoKey key = TakeConnectMemoKey(_Factory);
   key.values.reserve(kMemoKeyRoom + 8 * (_Starts.size() + _Singulars.size()));
   key.objects.reserve(5);
   MemoKeyWriter writer(key);

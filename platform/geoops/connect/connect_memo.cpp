@@ -25,6 +25,8 @@ class ConnectMemo : public ZIMFactoryState {
 
   int depth = 0;
   std::vector<Entry> entries;
+  /// The room of the last key given back, which holds no value that anything reads.
+  ZIMConnectMemoKey spare;
 
   /// Collecting may free what the kept paths read.
   void OnCollect(const ZIMGeoFactory&) override { entries.clear(); }
@@ -79,6 +81,18 @@ ZIMConnectMemoScope::~ZIMConnectMemoScope() {
 }
 
 bool IsConnectMemoOn(ZIMGeoFactory* iFactory) { return iFactory && iFactory->GetState<ConnectMemo>().depth > 0; }
+
+ZIMConnectMemoKey TakeConnectMemoKey(ZIMGeoFactory* iFactory) {
+  if (!iFactory) return {};
+  ZIMConnectMemoKey key = std::move(iFactory->GetState<ConnectMemo>().spare);
+  key.values.clear();
+  key.objects.clear();
+  return key;
+}
+
+void GiveBackConnectMemoKey(ZIMGeoFactory* iFactory, ZIMConnectMemoKey&& ioKey) {
+  if (iFactory) iFactory->GetState<ConnectMemo>().spare = std::move(ioKey);
+}
 
 const ZIMKeptConnect* FindKeptConnect(ZIMGeoFactory* iFactory, const ZIMConnectMemoKey& iKey) {
   if (!iFactory) return nullptr;

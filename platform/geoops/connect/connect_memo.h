@@ -44,6 +44,11 @@ struct ZIMKeptConnect {
 
 /// Whether a scope lives for the factory.
 bool IsConnectMemoOn(ZIMGeoFactory* iFactory);
+/// An empty key to write, with the room of the last one given back, if any: the keys asked about, most of which find
+/// what is kept, then cost no allocation.
+ZIMConnectMemoKey TakeConnectMemoKey(ZIMGeoFactory* iFactory);
+/// Keeps the room of a key that is no longer needed for the next one taken.
+void GiveBackConnectMemoKey(ZIMGeoFactory* iFactory, ZIMConnectMemoKey&& ioKey);
 /// What is kept under that key in a live scope, or null.
 const ZIMKeptConnect* FindKeptConnect(ZIMGeoFactory* iFactory, const ZIMConnectMemoKey& iKey);
 /// Keeps it if a scope lives.
