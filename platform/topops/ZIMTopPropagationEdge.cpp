@@ -122,15 +122,16 @@ struct ZIMTopPropagationEdge::KeptContinuations : ZIMFactoryState {
       return {ZIMTopologyClock(), ZIMDomainClock(), ZIMShapeEdits::Now(iEdge).time, ZIMStoredKindClock()};
     }
   };
-  /// What a continuation reads besides the topology and the geometry.
+  /// What a continuation reads besides the topology and the geometry. The edge and the vertex, which tell most
+  /// answers apart, are compared first, the keep edges, which most answers share, last.
   struct Question {
-    const ZIMBody* body;
-    const ZIMShell* shell;
-    ZIMListPtrZIMEdge keepEdges;
-    short convexity;
     const ZIMEdge* edge;
     const ZIMVertex* vertex;
     short end;
+    short convexity;
+    const ZIMBody* body;
+    const ZIMShell* shell;
+    ZIMListPtrZIMEdge keepEdges;
 
     bool operator==(const Question&) const = default;
   };
@@ -285,13 +286,13 @@ std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::FindContinuati
   if (!_Continuations) return WorkOutContinuation(iLink, iEnd);
   // It reads the link's edge and the vertex at that end alone, beside the settings and the chain's convexity.
   std::vector<KeptContinuations::Answer>& answers = _Continuations->AnswersNow(iLink.edge);
-  KeptContinuations::Question question{_Settings.body,
-                                       _Settings.shell,
-                                       _Settings.keepEdges,
-                                       _Chain.sharpness.convexity,
-                                       iLink.edge,
-                                       iLink.GetVertexAt(iEnd),
-                                       iEnd};
+  KeptContinuations::Question question{.edge = iLink.edge,
+                                       .vertex = iLink.GetVertexAt(iEnd),
+                                       .end = iEnd,
+                                       .convexity = _Chain.sharpness.convexity,
+                                       .body = _Settings.body,
+                                       .shell = _Settings.shell,
+                                       .keepEdges = _Settings.keepEdges};
   const auto found = std::ranges::find(answers, question, &KeptContinuations::Answer::question);
   if (found != answers.end()) return found->continuation;
   std::optional<Link> continuation = WorkOutContinuation(iLink, iEnd);
