@@ -333,11 +333,17 @@ std::vector<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::FindPathTo(const
 }
 
 void ZIMTopPropagationEdge::Attach(const Link& iLink, short iEnd) {
-  const int position = iEnd == kAtEnd ? _Chain.edges.Size() + 1 : 1;
-  _Chain.edges.InsertAt(position, iLink.edge);
-  _Chain.orientations.InsertAt(position, iLink.orientation);
-  _Chain.sideOneFaces.InsertAt(position, iLink.sideOne);
-  _Chain.sideTwoFaces.InsertAt(position, iLink.sideTwo);
+  if (iEnd == kAtEnd) {
+    _Chain.edges.Append(iLink.edge);
+    _Chain.orientations.Append(iLink.orientation);
+    _Chain.sideOneFaces.Append(iLink.sideOne);
+    _Chain.sideTwoFaces.Append(iLink.sideTwo);
+    return;
+  }
+  _Chain.edges.InsertAt(1, iLink.edge);
+  _Chain.orientations.InsertAt(1, iLink.orientation);
+  _Chain.sideOneFaces.InsertAt(1, iLink.sideOne);
+  _Chain.sideTwoFaces.InsertAt(1, iLink.sideTwo);
 }
 
 void ZIMTopPropagationEdge::ReachSeed(ZIMEdge* iSeed) {
@@ -349,12 +355,14 @@ void ZIMTopPropagationEdge::ReachSeed(ZIMEdge* iSeed) {
 }
 
 void ZIMTopPropagationEdge::Propagate(short iEnd) {
-  // The edges met so far are the chain's own, which it searches in place.
-  while (!IsClosed()) {
-    const Link last = GetEndLink(iEnd);
+  // The chain grows at that end alone, whose link is the last one attached, and closes when it reaches the other end's
+  // vertex. The edges met so far are the chain's own, which it searches in place.
+  const ZIMVertex* other = GetVertexAt(-iEnd);
+  for (Link last = GetEndLink(iEnd); !other || last.GetVertexAt(iEnd) != other;) {
     const std::optional<Link> next = FindContinuation(last, iEnd);
     if (!next || _Chain.edges.Contains(next->edge)) return;
     if (_Settings.type == Type::kMinimal && !next->HasSurfacesOf(last)) return;
     Attach(*next, iEnd);
+    last = *next;
   }
 }
