@@ -203,7 +203,6 @@ void ZIMConnect::Run() {
   if (const ZIMKeptConnect* kept = key ? FindKeptConnect(_Factory, *key) : nullptr) {
     CreatePieces(kept->chains, domain, &kept->covered);
   } else {
-    std::vector<ZIMConnectChain> chains;
     std::vector<ZIMMarchVector> singulars;
     for (const ZIMConnectPoint& point : _Singulars) singulars.push_back(_System->Complete(point));
     ZIMConnectSolver solver(_System, domain, singulars);
@@ -213,7 +212,7 @@ void ZIMConnect::Run() {
     solver.AddAroundSingulars();
     if (!solver.HasChains() && _Common.curve) SeedFromCommonCurve(solver);
     if (!solver.HasChains()) solver.AddAll();
-    for (const ZIMConnectChain* chain : solver.GetChains()) chains.push_back(*chain);
+    std::vector<ZIMConnectChain> chains = solver.TakeChains();
     if (const auto* tracks = _System->GetAsTrackSystem()) KeepTrackChains(*tracks, chains);
     ZIMConnectCoverage covered = CreatePieces(chains, domain, nullptr);
     // A march may have pushed the domain, which the chains alone would not tell again.

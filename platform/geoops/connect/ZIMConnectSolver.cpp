@@ -92,9 +92,12 @@ void ZIMConnectSolver::TraceAll() {
   }
 }
 
-std::vector<const ZIMConnectChain*> ZIMConnectSolver::GetChains() const {
-  std::vector<const ZIMConnectChain*> chains;
-  for (int chain : _Chosen) chains.push_back(&_Chains[chain]);
+std::vector<ZIMConnectChain> ZIMConnectSolver::TakeChains() {
+  std::vector<ZIMConnectChain> chains;
+  chains.reserve(_Chosen.size());
+  for (int chain : _Chosen) chains.push_back(std::move(_Chains[chain]));
+  _Chains.clear();
+  _Chosen.clear();
   return chains;
 }
 

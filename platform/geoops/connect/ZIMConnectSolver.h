@@ -28,8 +28,8 @@ class ZIMConnectSolver {
   bool HasChains() const { return !_Chosen.empty(); }
   /// The closed forms gave every path; nothing was marched.
   bool IsClosedForm() const { return !_Marcher; }
-  /// In the order in which they were added.
-  std::vector<const ZIMConnectChain*> GetChains() const;
+  /// The chains added, in that order, taken out of the solver, which then has no chains left.
+  std::vector<ZIMConnectChain> TakeChains();
 
  private:
   void TraceAll();
