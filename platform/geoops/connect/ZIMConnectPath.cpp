@@ -67,16 +67,23 @@ std::vector<double> ZIMConnectPath::GetSamples(const ZIMMathInterval& iRange, in
 
 ZIMConnectPath::Foot ZIMConnectPath::FindNearest(const ZIMMarchVector& iPoint, const ZIMMathInterval& iRange) const {
   Foot best{iRange.low, ZIMdoubleMax};
-  // Keeps the place if it is the best so far, and answers the foot on its tangent.
+  // Keeps the place if it is the best so far, and answers what it missed the point by.
+  const auto measure = [&](double iParam, const ZIMMarchVector& iPlace) {
+    ZIMMarchVector miss;
+    for (int k = 0; k < kMaxMarchUnknowns; ++k) miss[k] = iPoint[k] - iPlace[k];
+    const double distance = Length(miss);
+    if (distance < best.distance) best = {iParam, distance};
+    return miss;
+  };
+  // The same, answering the foot on the tangent there.
   const auto visit = [&](double iParam) {
     const ZIMConnectNode node = Eval(iParam);
-    ZIMMarchVector miss;
-    for (int k = 0; k < kMaxMarchUnknowns; ++k) miss[k] = iPoint[k] - node.point[k];
-    const double distance = Length(miss), square = Product(node.rate, node.rate);
-    if (distance < best.distance) best = {iParam, distance};
+    const ZIMMarchVector miss = measure(iParam, node.point);
+    const double square = Product(node.rate, node.rate);
     return square > 0 ? std::clamp(iParam + Product(miss, node.rate) / square, iRange.low, iRange.high) : iParam;
   };
-  for (double sample : GetSamples(iRange, kNearestSpans)) visit(sample);
+  // The samples only narrow the search, and need no tangent.
+  for (double sample : GetSamples(iRange, kNearestSpans)) measure(sample, EvalPoint(sample));
 
   // The two ends of a loop are one place, and the foot may be beside either.
   const bool atJoint = _IsLoop && (best.param == iRange.low || best.param == iRange.high);
