@@ -26,10 +26,7 @@ void ZIMSectionSystem::HoldInputs(bool iIsHolding) const {
   }
 }
 
-const ZIMConnectInput& ZIMSectionSystem::GetInput(int iInput) const {
-  if (iInput < 0 || iInput >= GetNbInputs()) throw ZIMGeometricObjectsInternalError("The connect has no such input.");
-  return _Inputs[iInput];
-}
+void ZIMSectionSystem::ThrowNoSuchInput() { throw ZIMGeometricObjectsInternalError("The connect has no such input."); }
 
 ZIMConnectPoint ZIMSectionSystem::ToConnectPoint(const ZIMMarchVector& iUnknowns) const {
   ZIMConnectPoint point{};

@@ -50,8 +50,11 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   /// that made it claims nothing of its inputs until it serves again. It ends by letting go of those it holds.
   void HoldInputs(bool iIsHolding) const;
   int GetNbInputs() const { return static_cast<int>(_Inputs.size()); }
-  /// Raises when there is none.
-  const ZIMConnectInput& GetInput(int iInput) const;
+  /// Raises when there is none. Read inline: the pieces and the paths ask for their inputs at every step.
+  const ZIMConnectInput& GetInput(int iInput) const {
+    if (iInput < 0 || iInput >= GetNbInputs()) ThrowNoSuchInput();
+    return _Inputs[iInput];
+  }
 
   /// The size of a connect point, and so the index of the centre.
   int GetNbParams() const { return _NbParams; }
@@ -143,6 +146,8 @@ class ZIMSectionSystem : public ZIMMarchSystem {
   virtual const ZIMRollingBallSystem* GetAsRollingBallSystem() const { return nullptr; }
 
  private:
+  [[noreturn]] static void ThrowNoSuchInput();
+
   std::vector<ZIMConnectInput> _Inputs;
   int _NbParams = 0;
   mutable bool _IsHoldingInputs = true;
