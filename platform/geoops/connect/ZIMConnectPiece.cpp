@@ -55,8 +55,6 @@ bool ZIMConnectPiece::RunsOnCurve(int iInput) const {
   return GetInput(iInput).GetCurve() && _Stretch.trackMoves[iInput];
 }
 
-int ZIMConnectPiece::GetInputOfSupport(int iSupport) const { return FindInputOfSupport(_SupportOrder, iSupport); }
-
 bool ZIMConnectPiece::HasOwnTrack(int iInput) const {
   return iInput >= 0 && iInput < _Stretch.path->GetSystem().GetNbInputs();
 }

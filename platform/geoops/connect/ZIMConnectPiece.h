@@ -70,8 +70,8 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
 
   // Tracks
 
-  /// -1 for none.
-  int GetInputOfSupport(int iSupport) const;
+  /// -1 for none. Read inline: a blend section asks it at every question about its tracks.
+  int GetInputOfSupport(int iSupport) const { return FindInputOfSupport(_SupportOrder, iSupport); }
   /// Made once. A sim curve over a p-curve on the given surface, or over the reference curve of the given edge curve;
   /// a point on the surface or the curve when the track has no length.
   ZIMGeometry* GetTrack(int iInput) const;
