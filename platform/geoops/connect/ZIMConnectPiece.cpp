@@ -47,14 +47,6 @@ ZIMConnectPiece* ZIMConnectPiece::Duplicate() {
   return _Copies.back().get();
 }
 
-const ZIMConnectInput& ZIMConnectPiece::GetInput(int iInput) const {
-  return _Stretch.path->GetSystem().GetInput(iInput);
-}
-
-bool ZIMConnectPiece::RunsOnCurve(int iInput) const {
-  return GetInput(iInput).GetCurve() && _Stretch.trackMoves[iInput];
-}
-
 bool ZIMConnectPiece::HasOwnTrack(int iInput) const {
   return iInput >= 0 && iInput < _Stretch.path->GetSystem().GetNbInputs();
 }
@@ -129,10 +121,6 @@ ZIMCrvParam ZIMConnectPiece::GetStartParam(int iInput) const { return FromPath(i
 ZIMCrvParam ZIMConnectPiece::GetEndParam(int iInput) const { return FromPath(iInput, _Stretch.range.high); }
 
 ZIMCrvLimits ZIMConnectPiece::GetTrackLimits(int iInput) const { return {GetStartParam(iInput), GetEndParam(iInput)}; }
-
-short ZIMConnectPiece::GetTrackOrientation(int iInput) const {
-  return RunsOnCurve(iInput) && GetEndParam(iInput) < GetStartParam(iInput) ? -1 : 1;
-}
 
 ZIMConnectPoint ZIMConnectPiece::GetPoint(double iAlong) const {
   return _Stretch.path->GetSystem().ToConnectPoint(_Stretch.path->EvalPoint(iAlong));

@@ -9,6 +9,7 @@
 
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMSurParam.h"
+#include "geoops/connect/ZIMConnectPath.h"
 #include "geoops/connect/ZIMConnectStretch.h"
 #include "geoops/connect/connect_types.h"
 #include "geoops/connect/support_order.h"
@@ -79,8 +80,11 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
   bool HasOwnTrack(int iInput) const;
   ZIMGeometry* GetInputGeometry(int iInput) const;
   ZIMCrvLimits GetTrackLimits(int iInput) const;
-  /// +1 when the track's parameter increases with the piece, else -1.
-  short GetTrackOrientation(int iInput) const;
+  /// +1 when the track's parameter increases with the piece, else -1. Read inline, as a blend section asks it of its
+  /// tracks at every step.
+  short GetTrackOrientation(int iInput) const {
+    return RunsOnCurve(iInput) && GetEndParam(iInput) < GetStartParam(iInput) ? -1 : 1;
+  }
   ZIMCrvParam GetStartParam(int iInput) const;
   ZIMCrvParam GetEndParam(int iInput) const;
   ZIMConnectPoint GetStartPoint() const;
@@ -149,9 +153,9 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
   }
 
  private:
-  const ZIMConnectInput& GetInput(int iInput) const;
+  const ZIMConnectInput& GetInput(int iInput) const { return _Stretch.path->GetSystem().GetInput(iInput); }
   /// The track has a length and lies on a curve, whose parameter it keeps.
-  bool RunsOnCurve(int iInput) const;
+  bool RunsOnCurve(int iInput) const { return GetInput(iInput).GetCurve() && _Stretch.trackMoves[iInput]; }
   ZIMGeometry* CreateTrack(int iInput) const;
   double ToPath(int iInput, const ZIMCrvParam& iParam) const;
   ZIMCrvParam FromPath(int iInput, double iAlong) const;
