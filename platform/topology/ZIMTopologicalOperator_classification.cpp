@@ -122,23 +122,34 @@ bool IsStraightOnPlane(const ZIMPCurve* iCurve) {
   return iCurve->IsATypeOf(kPLineType) && iCurve->GetSurface()->IsATypeOf(kPlaneType);
 }
 
+/// In the closed forms of a track's meetings with the arcs of a border: looser than the intersection's own rounding,
+/// far tighter than the tolerance.
+constexpr double kNearness = 1e-3;
+/// Values within this of a limit are taken at the limit, as the intersection takes them.
+constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
+
 /// A straight arc of the border, on the track's surface, that the track's box reaches: its span and its line.
 struct StraightArc {
   ZIMCurveSpan span;
   std::optional<ZIMMathLine> line;
 };
 
+/// Whether the arc is not empty, within its tolerance of the track's box and on the same surface as the track.
+bool IsArcNearTrack(const ZIMCurveSpan& iTrack, const ZIMMathBox& iTrackBox, const Arc& iArc) {
+  if (!(iArc.limits.GetLowValue() < iArc.limits.GetHighValue()) || !iTrackBox.IsIntersecting(iArc.box, iArc.tolerance))
+    return false;
+  const auto* surface = static_cast<const ZIMPCurve*>(iTrack.curve)->GetSurface();
+  return surface->HasSameGeometry(iArc.pcurve->GetSurface());
+}
+
 /// The straight arc that iArc is, when it is straight, not empty, within its tolerance of the track's box and on the
 /// same surface as the track; nothing otherwise. The closed forms of a track's meetings with straight arcs start here.
 std::optional<StraightArc> ReadStraightArc(const ZIMCurveSpan& iTrack, const ZIMMathBox& iTrackBox, const Arc& iArc) {
   if (!iArc.pcurve->IsATypeOf(kPLineType)) return std::nullopt;
-  const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
-  if (!(arc.low < arc.high) || !iTrackBox.IsIntersecting(iArc.box, iArc.tolerance)) return std::nullopt;
-  const auto* surface = static_cast<const ZIMPCurve*>(iTrack.curve)->GetSurface();
-  if (!surface->HasSameGeometry(iArc.pcurve->GetSurface())) return std::nullopt;
+  if (!IsArcNearTrack(iTrack, iTrackBox, iArc)) return std::nullopt;
   std::optional<ZIMMathLine> line = iArc.pcurve->GetMathLine();
   if (!line) return std::nullopt;
-  return StraightArc{arc, std::move(line)};
+  return StraightArc{{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()}, std::move(line)};
 }
 
 /// The points of a track that a placing reads, each worked out once: the closed forms of its meetings with the arcs
@@ -225,8 +236,14 @@ class TangencyAtEnd {
       _Conic = iConic;
   }
 
-  std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
-    if (!_Conic) return std::nullopt;
+  std::optional<ZIMCurveContact> Find(const Arc& iArc) const { return _Conic ? FindOnConic(iArc) : std::nullopt; }
+
+  /// After a contact found: whether no point of the track is within the tolerance of either end of the arc.
+  bool AreArcEndsFar() const { return _AreArcEndsFar; }
+
+ private:
+  /// The same, for a track that is a conic: mostly it is not.
+  std::optional<ZIMCurveContact> FindOnConic(const Arc& iArc) const {
     const std::optional<StraightArc> straight = ReadStraightArc(_Track, _TrackBox, iArc);
     if (!straight) return std::nullopt;
     const double tolerance = iArc.tolerance;
@@ -272,17 +289,9 @@ class TangencyAtEnd {
                            ends[tangent].DistanceTo(footPoint), true};
   }
 
-  /// After a contact found: whether no point of the track is within the tolerance of either end of the arc.
-  bool AreArcEndsFar() const { return _AreArcEndsFar; }
-
- private:
-  /// Looser than the intersection's own rounding, far tighter than the tolerance.
-  static constexpr double kNearness = 1e-3;
   static constexpr double kInPlane = ZIMTolerance().GetRelativeEpsilon();
   /// How many times the stretch within the tolerance of a tangency the arc's ends must be away.
   static constexpr double kStretchReach = 4;
-  /// Values within this of a limit are taken at the limit, as the intersection takes them.
-  static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
 
   /// A value on the arc and its point there.
   struct Foot {
@@ -398,12 +407,8 @@ class CrossingAtCorner {
   }
 
  private:
-  /// Looser than the intersection's own rounding, far tighter than the tolerance.
-  static constexpr double kNearness = 1e-3;
   /// The sine of thirty degrees: the arc crosses the track well apart from it.
   static constexpr double kLeastSine = 0.5;
-  /// Values within this of a limit are taken at the limit, as the intersection takes them.
-  static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
   /// The share of that within which the feet of two ends that are as one stand from the ends.
   static constexpr double kEndsAsOne = 0.1;
 
@@ -470,6 +475,17 @@ class OnStraightTrack {
   }
 
  protected:
+  /// Farther than this from the arc's curve, a point is sure to be beyond the arc's tolerance, as the intersection
+  /// rounds its distances.
+  static double GetAway(const Arc& iArc) { return (1 + kNearness) * iArc.tolerance; }
+
+  /// The contact at iValue1 on the track and iValue2 on the arc, iDistance apart, tangent where they run parallel.
+  ZIMCurveContact MakeContact(const Arc& iArc, double iValue1, double iValue2, double iDistance) const {
+    const ZIMCrvEvalLocal first = _Track.curve->EvalAt(iValue1, 1);
+    return ZIMCurveContact{_Track.curve->CreateParam(iValue1), iArc.pcurve->CreateParam(iValue2), first.point,
+                           iDistance, first.first.IsParallel(iArc.pcurve->EvalAt(iValue2, 1).first, ZIMHalfDegree)};
+  }
+
   const ZIMCurveSpan& _Track;
   const ZIMMathBox& _TrackBox;
   const TrackPoints& _Points;
@@ -498,7 +514,7 @@ class StraightCrossing : OnStraightTrack {
     // Each end away from the other's line, so that no touch stands there.
     const std::array<ZIMMathPoint, 2>& ends = _Points.GetEnds();
     const std::array<ZIMMathPoint, 2>& arcEnds = iArc.ends;
-    const double away = (1 + kNearness) * tolerance;
+    const double away = GetAway(iArc);
     for (const ZIMMathPoint& end : ends)
       if (!(Distance(end, *line) > away)) return std::nullopt;
     for (const ZIMMathPoint& end : arcEnds)
@@ -511,18 +527,12 @@ class StraightCrossing : OnStraightTrack {
       if (!(std::abs(value - span->low) > kAtLimit && std::abs(value - span->high) > kAtLimit)) return std::nullopt;
     const double distance = _Track.At(seed.value1).DistanceTo(arc.At(seed.value2));
     if (!(distance <= tolerance)) return std::nullopt;
-    const ZIMCrvEvalLocal first = _Track.curve->EvalAt(seed.value1, 1);
-    return ZIMCurveContact{_Track.curve->CreateParam(seed.value1), iArc.pcurve->CreateParam(seed.value2), first.point,
-                           distance, first.first.IsParallel(iArc.pcurve->EvalAt(seed.value2, 1).first, ZIMHalfDegree)};
+    return MakeContact(iArc, seed.value1, seed.value2, distance);
   }
 
  private:
-  /// Looser than the intersection's own rounding, far tighter than the tolerance.
-  static constexpr double kNearness = 1e-3;
   /// The sine of thirty degrees: the lines cross well apart.
   static constexpr double kLeastSine = 0.5;
-  /// Values within this of a limit are taken at the limit, as the intersection takes them.
-  static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
 };
 
 /// Where a straight track on a plane passes through an end of a straight or circular arc of the same plane, the track's
@@ -542,60 +552,11 @@ class PassageAtVertex : OnStraightTrack {
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const { return _Line ? FindNear(iArc) : std::nullopt; }
 
  private:
-  /// Out of line, as a placing reaches it for straight tracks on planes alone.
-  [[gnu::noinline]] std::optional<ZIMCurveContact> FindNear(const Arc& iArc) const {
-    // One end of the arc alone near the track's line: mostly neither is.
-    const double tolerance = iArc.tolerance;
-    const double away = (1 + kNearness) * tolerance;
-    const std::array<bool, 2> isAway{Distance(iArc.ends[0], *_Line) > away, Distance(iArc.ends[1], *_Line) > away};
-    if (isAway[0] == isAway[1]) return std::nullopt;
-    return FindAt(iArc, isAway[0] ? 1 : 0);
-  }
-
-  /// Looser than the intersection's own rounding, far tighter than the tolerance.
-  static constexpr double kNearness = 1e-3;
-  /// Values within this of a limit are taken at the limit, as the intersection takes them.
-  static constexpr double kAtLimit = ZIMTolerance().GetProductEpsilon();
-
-  /// The same, once the end iVertex (0 at the low limit, 1 at the high) of the arc alone is near the track's line.
-  std::optional<ZIMCurveContact> FindAt(const Arc& iArc, int iVertex) const {
-    const double tolerance = iArc.tolerance;
-    const double away = (1 + kNearness) * tolerance;
-    const bool isStraight = iArc.pcurve->IsATypeOf(kPLineType);
-    if (!isStraight && !iArc.pcurve->IsATypeOf(kPCircleType)) return std::nullopt;
-    const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
-    if (!(arc.low < arc.high) || !_TrackBox.IsIntersecting(iArc.box, tolerance)) return std::nullopt;
-    const auto* surface = static_cast<const ZIMPCurve*>(_Track.curve)->GetSurface();
-    if (!surface->HasSameGeometry(iArc.pcurve->GetSurface())) return std::nullopt;
-    const std::optional<ZIMMathLine> line = isStraight ? iArc.pcurve->GetMathLine() : std::nullopt;
-    const std::optional<ZIMMathCircle> circle = isStraight ? std::nullopt : iArc.pcurve->GetMathCircle();
-    if (!line && !circle) return std::nullopt;
-    // The track's ends away from the arc's line or circle.
-    const auto fromArc = [&](const ZIMMathPoint& iPoint) {
-      return line ? Distance(iPoint, *line) : DistanceToCircle(*circle, iPoint);
-    };
-    for (const ZIMMathPoint& end : _Points.GetEnds())
-      if (!(fromArc(end) > away)) return std::nullopt;
-
-    // The touches, in the order in which the intersection makes them.
-    Touches touches;
-    const ZIMMathPoint& atVertex = iArc.ends[static_cast<std::size_t>(iVertex)];
-    if (_TrackBox.IsContaining(atVertex, 2 * tolerance))
-      AddTouch(_Track.FindFoot(atVertex), iVertex == 0 ? arc.low : arc.high, iArc, arc, touches);
-    const std::optional<ZIMClosedFormMeeting> meeting = FindMeetingInClosedForm(_Track.curve, arc.curve, tolerance);
-    if (!meeting) return std::nullopt;
-    for (const ZIMMathPoint& point : *meeting) {
-      if (circle && IsAwayFromArc(point, iArc, arc, iVertex, away)) continue;
-      AddTouch(_Track.FindFoot(point), arc.FindFoot(point), iArc, arc, touches);
-    }
-    const std::optional<Touch> chosen = ChooseTouch(touches, tolerance);
-    if (!chosen) return std::nullopt;
-
-    const ZIMCrvEvalLocal first = _Track.curve->EvalAt(chosen->value1, 1);
-    return ZIMCurveContact{_Track.curve->CreateParam(chosen->value1), iArc.pcurve->CreateParam(chosen->value2),
-                           first.point, chosen->distance,
-                           first.first.IsParallel(iArc.pcurve->EvalAt(chosen->value2, 1).first, ZIMHalfDegree)};
-  }
+  /// The line or the circle of an arc near the track.
+  struct ArcShape {
+    std::optional<ZIMMathLine> line;
+    std::optional<ZIMMathCircle> circle;
+  };
 
   /// A place where the two are within the tolerance, as the intersection keeps it.
   struct Touch {
@@ -606,6 +567,66 @@ class PassageAtVertex : OnStraightTrack {
   };
   /// The foot of the arc's end and two seeds at most.
   using Touches = ZIMInlineVector<Touch, 3>;
+
+  /// Out of line, as a placing reaches it for straight tracks on planes alone.
+  [[gnu::noinline]] std::optional<ZIMCurveContact> FindNear(const Arc& iArc) const {
+    // One end of the arc alone near the track's line: mostly neither is.
+    const double away = GetAway(iArc);
+    const std::array<bool, 2> isAway{Distance(iArc.ends[0], *_Line) > away, Distance(iArc.ends[1], *_Line) > away};
+    if (isAway[0] == isAway[1]) return std::nullopt;
+    return FindAt(iArc, isAway[0] ? 1 : 0);
+  }
+
+  /// The same, once the end iVertex (0 at the low limit, 1 at the high) of the arc alone is near the track's line.
+  std::optional<ZIMCurveContact> FindAt(const Arc& iArc, int iVertex) const {
+    ArcShape shape;
+    if (!ReadArcShape(iArc, shape) || !AreTrackEndsAway(shape, GetAway(iArc))) return std::nullopt;
+    const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
+    Touches touches;
+    if (!GatherTouches(iArc, arc, shape, iVertex, touches)) return std::nullopt;
+    const std::optional<Touch> chosen = ChooseTouch(touches, iArc.tolerance);
+    if (!chosen) return std::nullopt;
+    return MakeContact(iArc, chosen->value1, chosen->value2, chosen->distance);
+  }
+
+  /// Whether the arc is a straight or circular one that the track's box reaches on the track's surface; its line or
+  /// its circle in oShape when it is.
+  bool ReadArcShape(const Arc& iArc, ArcShape& oShape) const {
+    const bool isStraight = iArc.pcurve->IsATypeOf(kPLineType);
+    if (!isStraight && !iArc.pcurve->IsATypeOf(kPCircleType)) return false;
+    if (!IsArcNearTrack(_Track, _TrackBox, iArc)) return false;
+    if (isStraight)
+      oShape.line = iArc.pcurve->GetMathLine();
+    else
+      oShape.circle = iArc.pcurve->GetMathCircle();
+    return oShape.line || oShape.circle;
+  }
+
+  /// Whether both ends of the track are farther than iAway from the arc's line or circle.
+  bool AreTrackEndsAway(const ArcShape& iShape, double iAway) const {
+    const auto fromArc = [&](const ZIMMathPoint& iPoint) {
+      return iShape.line ? Distance(iPoint, *iShape.line) : DistanceToCircle(*iShape.circle, iPoint);
+    };
+    return std::ranges::all_of(_Points.GetEnds(), [&](const ZIMMathPoint& iEnd) { return fromArc(iEnd) > iAway; });
+  }
+
+  /// Appends to oTouches the touches of the arc's end iVertex and of the meetings in closed form, in the order in which
+  /// the intersection makes them; false when the meetings have no closed form.
+  bool GatherTouches(const Arc& iArc, const ZIMCurveSpan& iArcSpan, const ArcShape& iShape, int iVertex,
+                     Touches& oTouches) const {
+    const double tolerance = iArc.tolerance;
+    const ZIMMathPoint& atVertex = iArc.ends[static_cast<std::size_t>(iVertex)];
+    if (_TrackBox.IsContaining(atVertex, 2 * tolerance))
+      AddTouch(_Track.FindFoot(atVertex), iVertex == 0 ? iArcSpan.low : iArcSpan.high, iArc, iArcSpan, oTouches);
+    const std::optional<ZIMClosedFormMeeting> meeting =
+        FindMeetingInClosedForm(_Track.curve, iArcSpan.curve, tolerance);
+    if (!meeting) return false;
+    for (const ZIMMathPoint& point : *meeting) {
+      if (iShape.circle && IsAwayFromArc(point, iArc, iArcSpan, iVertex, GetAway(iArc))) continue;
+      AddTouch(_Track.FindFoot(point), iArcSpan.FindFoot(point), iArc, iArcSpan, oTouches);
+    }
+    return true;
+  }
 
   static double DistanceToCircle(const ZIMMathCircle& iCircle, const ZIMMathPoint& iPoint) {
     const ZIMMathVector offset = iPoint - iCircle.GetCenter();
