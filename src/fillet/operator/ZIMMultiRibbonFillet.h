@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -381,6 +382,18 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   void CompleteResultBody(ZIMTopOpPrevisualization iPrevisu);
   /// Adds the operator's stored skin faces of both sides to the fillet's.
   void CollectStoredSkinFaces(ZIMBlendTopOp* iOperator);
+
+  // Checks
+
+  /// What CheckIfAllEdgeFilletsDone answers when its test does not apply, or cannot be made; nothing when it is made.
+  std::optional<bool> AnswerWithoutEdgeCheck() const;
+  /// Has the edge-report journal, when there is one, find ahead the last images of the edges that the ribbons ask
+  /// about.
+  void AskEdgeReportAhead() const;
+  /// Asks each ribbon whether its edges were all filleted in the working body. Those that were not make bodies that
+  /// show the edges left: into oRemaining without iWarnOnly, else into a warning in warning mode 701. True when no
+  /// ribbon left an edge, or each only warned.
+  bool ShowEdgesLeft(bool iWarnOnly, const ZIMCellHashTable* iCells, ZIMListPtrZIMBody& oRemaining);
 
   // Working context and clean-up
 

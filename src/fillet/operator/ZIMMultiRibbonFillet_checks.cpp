@@ -173,43 +173,69 @@ void ZIMMultiRibbonFillet::CheckVertexBlendCoherency(ZIMRibbonsReorder* iReorder
 
 // ---- Edges left after the packets -----------------------------------------------------------------------------------
 
+namespace {
+
+constexpr const char* kEdgeCheckLabel = "ZIMMultiRibbonFillet::CheckIfAllEdgeFilletsDone";
+
+/// The edge ribbon of the initialisation, when the last check asks about its edges: not for a ribbon of minimal
+/// propagation.
+ZIMEdgeRibbon* GetCheckedRibbon(const std::unique_ptr<ZIMRibInit>& iInit) {
+  ZIMEdgeRibbon* ribbon = iInit ? iInit->GetRibbon() : nullptr;
+  return ribbon && ribbon->GetPropagationMode() != ZIMBody::ZIMPropagationTypePr3::kMinimal ? ribbon : nullptr;
+}
+
+}  // namespace
+
 bool ZIMMultiRibbonFillet::CheckIfAllEdgeFilletsDone(bool iWarnOnly) {
-  constexpr const char* kLabel = "ZIMMultiRibbonFillet::CheckIfAllEdgeFilletsDone";
-  const bool corrections2 =
-      HasLevel(ZIMQRXVersionLevel_Fillet_EdgesJournalingForMultiRibbonCorrections_2, _Config, kLabel);
-  if (!_CurrentEdgeReport && !corrections2) return true;
-  ZIM_RETURN_IF_NULL(_WorkingBody, false);
-  if (corrections2) {
-    if (_SkinMode) return true;
-    if (_TrueMultiRibbon && !HasLevel(ZIMQRXVersionLevel_Fillet_EdgesJournalingForTrueMultiRibbon, _Config, kLabel))
-      return true;
-    if (_ChamferAppended) return true;
-    if (!_CurrentEdgeReport && _PacketAlreadyRun) {
-      ZIMQRXnull();
-      return false;
-    }
-  }
+  if (const std::optional<bool> answer = AnswerWithoutEdgeCheck()) return *answer;
   if (!_PacketAlreadyRun) throw ZIMTopOpInError("TopOpInMultiRibbonInitialization_ERR_6101");
 
   const std::unique_ptr<ZIMCellHashTable> cells = _WorkingBody->GetCellHashTable(1);
-  if (_CurrentEdgeReport) {
-    // The ribbons ask the edge journal in turn about their initial edges.
-    ZIMInlineVector<ZIMGeometry*, 4> asked;
-    for (const auto& init : _Inits)
-      if (const ZIMEdgeRibbon* ribbon = init ? init->GetRibbon() : nullptr;
-          ribbon && ribbon->GetPropagationMode() != ZIMBody::ZIMPropagationTypePr3::kMinimal)
-        ribbon->AppendDoneQuestions(asked);
-    _CurrentEdgeReport->FindLastsAhead({asked.data(), asked.size()});
-  }
-  bool allDone = true;
+  AskEdgeReportAhead();
   ZIMListPtrZIMBody remaining;
+  if (ShowEdgesLeft(iWarnOnly, cells.get(), remaining)) return true;
+  const ZIMTopOpInError error("TopOpInMultiRibbonInitialization_ERR_6101");
+  if (!remaining.IsEmpty())
+    error.SetDiagnosisList({MakeDiagnosis("TopOpInMultiRibbonImpossibleSelection_ERR_6140", remaining)});
+  error.Raise();
+}
+
+std::optional<bool> ZIMMultiRibbonFillet::AnswerWithoutEdgeCheck() const {
+  const bool corrections2 =
+      HasLevel(ZIMQRXVersionLevel_Fillet_EdgesJournalingForMultiRibbonCorrections_2, _Config, kEdgeCheckLabel);
+  if (!_CurrentEdgeReport && !corrections2) return true;
+  ZIM_RETURN_IF_NULL(_WorkingBody, false);
+  if (!corrections2) return std::nullopt;
+  if (_SkinMode) return true;
+  if (_TrueMultiRibbon &&
+      !HasLevel(ZIMQRXVersionLevel_Fillet_EdgesJournalingForTrueMultiRibbon, _Config, kEdgeCheckLabel))
+    return true;
+  if (_ChamferAppended) return true;
+  if (!_CurrentEdgeReport && _PacketAlreadyRun) {
+    ZIMQRXnull();
+    return false;
+  }
+  return std::nullopt;
+}
+
+void ZIMMultiRibbonFillet::AskEdgeReportAhead() const {
+  if (!_CurrentEdgeReport) return;
+  // The ribbons ask the edge journal in turn about their initial edges.
+  ZIMInlineVector<ZIMGeometry*, 4> asked;
+  for (const auto& init : _Inits)
+    if (const ZIMEdgeRibbon* ribbon = GetCheckedRibbon(init)) ribbon->AppendDoneQuestions(asked);
+  _CurrentEdgeReport->FindLastsAhead({asked.data(), asked.size()});
+}
+
+bool ZIMMultiRibbonFillet::ShowEdgesLeft(bool iWarnOnly, const ZIMCellHashTable* iCells,
+                                         ZIMListPtrZIMBody& oRemaining) {
+  bool allDone = true;
   for (const auto& init : _Inits) {
-    ZIMEdgeRibbon* ribbon = init ? init->GetRibbon() : nullptr;
-    if (!ribbon || ribbon->GetPropagationMode() == ZIMBody::ZIMPropagationTypePr3::kMinimal) continue;
-    if (ribbon->AllEdgesDone(_WorkingBody, _CurrentEdgeReport.get(), cells.get())) continue;
+    ZIMEdgeRibbon* ribbon = GetCheckedRibbon(init);
+    if (!ribbon || ribbon->AllEdgesDone(_WorkingBody, _CurrentEdgeReport.get(), iCells)) continue;
     // The bodies that show the edges are made only for the diagnosis that uses them: none is left unused.
     if (!iWarnOnly) {
-      ribbon->CreateBodiesWithEdges(remaining);
+      ribbon->CreateBodiesWithEdges(oRemaining);
       allDone = false;
     } else if (GetWarningMode() == kCollectWarnings) {
       ZIMListPtrZIMBody shown;
@@ -220,11 +246,7 @@ bool ZIMMultiRibbonFillet::CheckIfAllEdgeFilletsDone(bool iWarnOnly) {
                                     shown));
     }
   }
-  if (allDone) return true;
-  const ZIMTopOpInError error("TopOpInMultiRibbonInitialization_ERR_6101");
-  if (!remaining.IsEmpty())
-    error.SetDiagnosisList({MakeDiagnosis("TopOpInMultiRibbonImpossibleSelection_ERR_6140", remaining)});
-  error.Raise();
+  return allDone;
 }
 
 // ---- Skins that cross -----------------------------------------------------------------------------------------------
