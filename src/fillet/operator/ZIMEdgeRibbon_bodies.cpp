@@ -74,7 +74,7 @@ void ZIMEdgeRibbon::UpdateWithNewBody(ZIMBody* iOld, ZIMBody* iNew, ZIMQRXJourna
   ZIM_RETURN_IF_NULL(iOld && iNew);
   if (HasLevel(ZIMQRXVersionLevel_Fillet_WithParting_JournalCorrection, _Config, "ZIMEdgeRibbon::UpdateWithNewBody") &&
       iJournal && iSecondJournal) {
-    const std::unique_ptr<ZIMCellHashTable> cells = iNew->GetCellHashTable(1);
+    const std::unique_ptr<ZIMCellHashTable> cells = iNew->GetCellHashTable(kEdgeDimension);
     ZIM_RETURN_IF_NULL(cells);
     const ZIMQRXJournalList* journal = iThirdJournal ? iThirdJournal : iJournal;
     bool isReplaced = false;

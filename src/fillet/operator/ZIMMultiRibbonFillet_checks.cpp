@@ -190,7 +190,7 @@ bool ZIMMultiRibbonFillet::CheckIfAllEdgeFilletsDone(bool iWarnOnly) {
   if (const std::optional<bool> answer = AnswerWithoutEdgeCheck()) return *answer;
   if (!_PacketAlreadyRun) throw ZIMTopOpInError("TopOpInMultiRibbonInitialization_ERR_6101");
 
-  const std::unique_ptr<ZIMCellHashTable> cells = _WorkingBody->GetCellHashTable(1);
+  const std::unique_ptr<ZIMCellHashTable> cells = _WorkingBody->GetCellHashTable(kEdgeDimension);
   AskEdgeReportAhead();
   ZIMListPtrZIMBody remaining;
   if (ShowEdgesLeft(iWarnOnly, cells.get(), remaining)) return true;

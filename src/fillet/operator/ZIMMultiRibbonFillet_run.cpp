@@ -138,7 +138,7 @@ void ZIMMultiRibbonFillet::RunFaceFaceFillets(ZIMBlendTopOp* iOperator, ZIMListP
   try {
     iOperator->Run(0);
     if (watching) {
-      scratch.cells = _WorkingBody->GetCellHashTable(1);
+      scratch.cells = _WorkingBody->GetCellHashTable(kEdgeDimension);
       ZIMQRXJournalList* report = corrections ? _CurrentEdgeReport.get() : scratch.privateJournal.get();
       for (ZIMRibInit* init : ioRemaining)
         if (init) init->Update(_WorkingBody, nullptr, report, scratch.cells.get(), nullptr);
@@ -313,7 +313,7 @@ bool ZIMMultiRibbonFillet::UpdateOperateur(ZIMBlendTopOp* iOperator, InterBlendR
   const bool corrections =
       HasLevel(ZIMQRXVersionLevel_Fillet_EdgesJournalingForMultiRibbonCorrections, _Config, kLabel);
   if (iJournal) iOperator->Update(iJournal);
-  const std::unique_ptr<ZIMCellHashTable> cells = iBody->GetCellHashTable(1);
+  const std::unique_ptr<ZIMCellHashTable> cells = iBody->GetCellHashTable(kEdgeDimension);
   // The initialisations grow their chains again on the body, which none of them edits: those of the edges round one
   // loop take the same steps.
   const ZIMChainMemoScope chains(iBody->GetFactory());
@@ -372,7 +372,7 @@ bool ZIMMultiRibbonFillet::RunEdgeFillet(ZIMBlendTopOp* iOperator, ZIMListPtrZIM
     iOperator->Run(0);
     if (corrections) _PacketAlreadyRun = true;
     if (!corrections && watching) {
-      scratch.cells = _WorkingBody->GetCellHashTable(1);
+      scratch.cells = _WorkingBody->GetCellHashTable(kEdgeDimension);
       for (ZIMRibInit* init : ioRemaining)
         if (init) init->Update(_WorkingBody, nullptr, scratch.privateJournal.get(), scratch.cells.get(), nullptr);
     }
