@@ -360,19 +360,31 @@ class Compaction {
     const Written event = At(iIndex);
     Ancestry ancestry;
     if (!event.IsCreation() && !event.IsReplacement()) return ancestry;
+    GatherAncestry(iIndex, event, ancestry);
+    const bool hasSurvivor = HandDownToDead(iIndex, event, ancestry);
+    NoteEnds(iIndex, ancestry.replaced.objects, hasSurvivor);
+    return ancestry;
+  }
 
+  /// Gathers into oAncestry, empty, what the results of the event, a creation or a replacement, come from through its
+  /// sources.
+  void GatherAncestry(int iIndex, const Written& iEvent, Ancestry& oAncestry) {
     const std::span<Fate* const> sourceFates = SourceFates(iIndex);
     for (std::size_t place = 0; place < sourceFates.size(); ++place)
-      AbsorbSource(event.sources[static_cast<int>(place) + 1], *sourceFates[place], ancestry);
-    if (event.IsCreation() || event.sources.IsEmpty()) {
-      ancestry.replaced.Absorb(ancestry.created);
-      ancestry.created = std::exchange(ancestry.replaced, {});
-      ancestry.created.exist = true;
+      AbsorbSource(iEvent.sources[static_cast<int>(place) + 1], *sourceFates[place], oAncestry);
+    if (iEvent.IsCreation() || iEvent.sources.IsEmpty()) {
+      oAncestry.replaced.Absorb(oAncestry.created);
+      oAncestry.created = std::exchange(oAncestry.replaced, {});
+      oAncestry.created.exist = true;
     }
-    ancestry.RemoveRepeats();
-    for (Ancestors* part : {&ancestry.replaced, &ancestry.created})
-      if (event.info && part->exist) part->info = event.info;
+    oAncestry.RemoveRepeats();
+    for (Ancestors* part : {&oAncestry.replaced, &oAncestry.created})
+      if (iEvent.info && part->exist) part->info = iEvent.info;
+  }
 
+  /// Each dead result of the event stands from now on for iAncestry, joined to what it stood for before; whether a
+  /// result is not dead.
+  bool HandDownToDead(int iIndex, const Written& iEvent, const Ancestry& iAncestry) {
     bool hasSurvivor = false;
     const std::span<Fate* const> resultFates = ResultFates(iIndex);
     for (std::size_t place = 0; place < resultFates.size(); ++place) {
@@ -382,18 +394,17 @@ class Compaction {
         continue;
       }
       if (fate.ancestry == kNever && fate.standsForItself)
-        fate.ancestry = Keep(Ancestry{{true, {event.results[static_cast<int>(place) + 1]}, {}}, {}});
+        fate.ancestry = Keep(Ancestry{{true, {iEvent.results[static_cast<int>(place) + 1]}, {}}, {}});
       if (fate.ancestry == kNever) {
-        fate.ancestry = Keep(ancestry);
+        fate.ancestry = Keep(iAncestry);
         continue;
       }
       Ancestry& kept = _Ancestries[static_cast<std::size_t>(fate.ancestry)];
-      const Ancestry earlier = std::exchange(kept, ancestry);
+      const Ancestry earlier = std::exchange(kept, iAncestry);
       kept.Absorb(earlier);
       kept.RemoveRepeats();
     }
-    NoteEnds(iIndex, ancestry.replaced.objects, hasSurvivor);
-    return ancestry;
+    return hasSurvivor;
   }
 
   void NoteEnds(int iIndex, const ZIMListPtrZIMGeometry& iReplaced, bool iHasSurvivor) {
