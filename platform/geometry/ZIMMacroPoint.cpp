@@ -34,6 +34,11 @@ struct Gainers final : ZIMFactoryState {
 
   void Insert(ZIMMacroPoint* iMacroPoint) {
     const int tag = iMacroPoint->GetTag();
+    // The last one noted gains again as a rule, while its vertex is being edited.
+    if (!gainers.empty() && gainers.back().tag <= tag) {
+      if (gainers.back().tag < tag) gainers.push_back({tag, iMacroPoint});
+      return;
+    }
     const auto place = std::ranges::lower_bound(gainers, tag, {}, &Gainer::tag);
     if (place == gainers.end() || place->tag != tag) gainers.insert(place, {tag, iMacroPoint});
   }
