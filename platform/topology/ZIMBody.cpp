@@ -102,7 +102,9 @@ template <class T, class... Arguments>
 T* ZIMBody::Create(Arguments... iArguments) {
   RequireModifiable();
   T* object = GetFactory()->Make<T>(iArguments...);
-  Claim(object);
+  // A new cell or domain uses nothing yet, so it is claimed alone, with no walk below it.
+  object->_AwaitsBody = false;
+  object->_CreationBodyTag = GetTag();
   return object;
 }
 
