@@ -296,6 +296,8 @@ bool ZIMDisconnection::IsAffected(const ZIMEdge* iEdge) const {
   return !_IsWire && (IsOwn(iEdge) || !GetEditableUses(iEdge).empty());
 }
 
+bool ZIMDisconnection::IsNew(const ZIMCell* iCell) const { return iCell->GetTag() >= _FirstNewTag; }
+
 bool ZIMDisconnection::IsMergeable(const ZIMVertex* iVertex) const {
   if (_IsWire && _Domain->Contains(iVertex)) return false;
   return iVertex->IsModifiable() && std::ranges::all_of(iVertex->GetAllEdges(), &ZIMEdge::IsModifiable);
@@ -387,7 +389,7 @@ void ZIMDisconnection::SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan) {
   }
   PassRecordsToPieces(ioEdge, pieces, !isOwn);
   ReplaceEdgeByPieces(_Body, ioEdge, pieces, _IsWire && !isGuest ? _Domain : nullptr);
-  NoteReplacement(ioEdge, {{pieces.begin(), pieces.end()}}, true);
+  NoteReplacement(ioEdge, {{pieces.begin(), pieces.end()}});
   if (isOwn) ioEdge->Retire();
 }
 
@@ -440,7 +442,7 @@ void ZIMDisconnection::ApplyCover(ZIMCuttingPlan::Cover iCover) {
                                loop ? covered->GetPCurve(loop->GetFace(), use->orientation) : nullptr};
     use->domain->ReplaceUse(use->position, {&cell, 1});
   }
-  NoteReplacement(covered, {{cover}, direction, true}, false);
+  NoteReplacement(covered, {{cover}, direction, true});
   _AppliedGuests.push_back(cover);
   if (isOwn) covered->Retire();
 }
@@ -449,7 +451,7 @@ void ZIMDisconnection::ApplyCover(ZIMCuttingPlan::Cover iCover) {
 
 ZIMFace* ZIMDisconnection::MakeOwn(ZIMFace* iFace) {
   ZIMFace* own = MakeFaceOwn(_Body, _Domain, iFace);
-  if (own != iFace) NoteReplacement(iFace, {{own}}, true);
+  if (own != iFace) NoteReplacement(iFace, {{own}});
   return own;
 }
 
@@ -595,7 +597,7 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision,
   const bool isOwn = iFace->IsOwnedBy(_Body);
   // The loops that no guest touches pass to the pieces as they are, unless the face outlives its division; and so do
   // the long loops that a piece runs along but for a stretch, edited in place.
-  const bool givesLoops = _NewCells.Contains(iFace) || (isOwn && iFace->IsModifiable());
+  const bool givesLoops = IsNew(iFace) || (isOwn && iFace->IsModifiable());
   // A loop edited in place leaves the face with the pieces, but the face's closed edges are read from all the loops
   // that it does not give as they are: before the pieces take them, when one is edited.
   const bool editsInPlace = givesLoops && iDivision.editsLoops;
@@ -610,10 +612,10 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision,
   const short side = _Domain->GetCellOrientation(iFace);
   _Domain->ReplaceCell(iFace, pieces[0]);
   for (ZIMFace* piece : pieces) _Domain->AddCell(piece, side);
-  NoteReplacement(iFace, {{pieces.begin(), pieces.end()}}, true);
+  NoteReplacement(iFace, {{pieces.begin(), pieces.end()}});
   for (ZIMEdge* edge : closedBefore ? *closedBefore : GetClosedEdges(iFace, iLoops, nullptr)) {
     const auto isHeldBy = [&](const ZIMFace* piece) { return edge->IsOnBoundaryOf(piece); };
-    if (std::ranges::none_of(pieces, isHeldBy)) NoteReplacement(edge, {}, false);  // At a pole.
+    if (std::ranges::none_of(pieces, isHeldBy)) NoteReplacement(edge, {});  // At a pole.
   }
   _AppliedGuests.insert(_AppliedGuests.end(), iDivision.separators.begin(), iDivision.separators.end());
   if (isOwn) iFace->GetFactory()->Remove(iFace, ZIMRemoveMode::kWithDependencies);
@@ -665,10 +667,7 @@ void ZIMDisconnection::EditInPlace(ZIMLoop* ioLoop, const ZIMTracedLoop& iTraced
 
 // Outcome
 
-void ZIMDisconnection::NoteReplacement(ZIMCell* iCell, Replacement iReplacement, bool iAreNew) {
-  if (iAreNew) {
-    for (const ZIMCell* cell : iReplacement.cells) _NewCells.Insert(cell);
-  }
+void ZIMDisconnection::NoteReplacement(ZIMCell* iCell, Replacement iReplacement) {
   // A face whose copy was put off has its place already.
   Replacement* putOff = _Replacements.Find(iCell);
   if (putOff && putOff->isPutOff) {
@@ -707,7 +706,7 @@ void ZIMDisconnection::FlagDisconnectors() const {
 void ZIMDisconnection::Report() const {
   std::vector<ZIMCell*> images;  // One list serves every cell in turn.
   for (const auto& [cell, replacement] : _Replacements) {
-    if (_NewCells.Contains(cell)) continue;
+    if (IsNew(cell)) continue;
     ZIMQRXJournalList* journal = _Operator.GetJournalFor(cell->GetDimension());
     if (!journal) continue;
     const Cells found = GetImages(cell);

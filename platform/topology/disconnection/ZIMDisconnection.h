@@ -108,6 +108,8 @@ class ZIMDisconnection {
   bool IsOwn(const ZIMEdge* iEdge) const;
   bool IsAffected(const ZIMEdge* iEdge) const;
   bool IsMergeable(const ZIMVertex* iVertex) const;
+  /// Made since the disconnection began: a piece or a copy of a cell, which the report passes over.
+  bool IsNew(const ZIMCell* iCell) const;
 
   void SettleVertices(const ZIMCuttingPlan& iPlan, FewSet<ZIMEdge*>& ioEdgesToChange);
   void SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan);
@@ -140,7 +142,7 @@ class ZIMDisconnection {
   /// place or as they are, else new loops or copies. ioLoops only lends its storage from one piece to the next.
   ZIMFace* CreatePiece(const ZIMFace* iFace, const ZIMFaceRegion& iRegion, bool iGivesLoops,
                        std::pmr::vector<std::pair<ZIMLoop*, ZIMLocation>>& ioLoops);
-  void NoteReplacement(ZIMCell* iCell, Replacement iReplacement, bool iAreNew);
+  void NoteReplacement(ZIMCell* iCell, Replacement iReplacement);
   static void EditInPlace(ZIMLoop* ioLoop, const ZIMTracedLoop& iTraced);
 
   ZIMTopologicalOperator _Operator;
@@ -149,13 +151,13 @@ class ZIMDisconnection {
   ZIMFace* _OnlyFace;
   bool _IsWire;
   /// That of the first cell made since the disconnection began. It traces no face's border, so the uses of the edges
-  /// it makes have no kept traces.
+  /// it makes have no kept traces; and the cells that stand for others in its replacements, its pieces and copies,
+  /// are all made by it, and are told by their tags.
   int _FirstNewTag;
   bool _PutsOffCopies = false;
 
   FewSet<ZIMFace*> _CutFaces;
   FewSet<const ZIMCell*> _Guests;
-  FewSet<const ZIMCell*> _NewCells;
   ZIMFewMap<ZIMCell*, Replacement> _Replacements;  // In the order the cells were replaced.
   std::vector<ZIMEdge*> _AppliedGuests;
   /// The uses of the edge whose faces are being made the body's own, in a list kept for every edge.
