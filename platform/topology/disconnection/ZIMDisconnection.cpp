@@ -610,8 +610,9 @@ void ZIMDisconnection::Rebuild(ZIMFace* iFace, const ZIMFaceDivision& iDivision,
 
   PassRecordsToFacePieces(iFace, iDivision, pieces, !isOwn);
   const short side = _Domain->GetCellOrientation(iFace);
+  // The first piece takes the face's place, with its side; the others follow the domain's cells.
   _Domain->ReplaceCell(iFace, pieces[0]);
-  for (ZIMFace* piece : pieces) _Domain->AddCell(piece, side);
+  for (ZIMFace* piece : std::span(pieces).subspan(1)) _Domain->AddCell(piece, side);
   NoteReplacement(iFace, {{pieces.begin(), pieces.end()}});
   for (ZIMEdge* edge : closedBefore ? *closedBefore : GetClosedEdges(iFace, iLoops, nullptr)) {
     const auto isHeldBy = [&](const ZIMFace* piece) { return edge->IsOnBoundaryOf(piece); };
