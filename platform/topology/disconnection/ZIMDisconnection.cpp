@@ -670,12 +670,8 @@ void ZIMDisconnection::EditInPlace(ZIMLoop* ioLoop, const ZIMTracedLoop& iTraced
 
 void ZIMDisconnection::NoteReplacement(ZIMCell* iCell, Replacement iReplacement) {
   // A face whose copy was put off has its place already.
-  Replacement* putOff = _Replacements.Find(iCell);
-  if (putOff && putOff->isPutOff) {
-    *putOff = std::move(iReplacement);
-  } else {
-    _Replacements.Insert(iCell, std::move(iReplacement));
-  }
+  const auto [known, isNew] = _Replacements.TryInsert(iCell, std::move(iReplacement));
+  if (!isNew && known->isPutOff) *known = std::move(iReplacement);
 }
 
 ZIMDisconnection::Cells ZIMDisconnection::GetImages(ZIMCell* iCell) const {

@@ -28,6 +28,12 @@ class ZIMFewMap {
     Append(iKey, std::move(iValue));
     return true;
   }
+  /// The key's value, and true when the key is new and has taken ioValue; a key already there keeps its value, and
+  /// ioValue stays as it was. The key is looked for once.
+  std::pair<V*, bool> TryInsert(const K& iKey, V&& ioValue) {
+    if (V* value = Find(iKey)) return {value, false};
+    return {&Append(iKey, std::move(ioValue)), true};
+  }
   /// The key's value, which starts as V() when the key is new.
   V& operator[](const K& iKey) {
     if (V* value = Find(iKey)) return *value;
