@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "topology/disconnection/ZIMFewMap.h"
+
+namespace {
+
+// Sizes on both sides of the few pairs looked for in place: each key is offered three times, through each of the three
+// ways in, and the map is checked against a std::map filled alike and against the order in which the keys came.
+TEST(FewMap, AgreesWithAStdMapAcrossItsIndex) {
+  for (const int size : {0, 1, 8, 9, 40}) {
+    ZIMFewMap<int, std::string> map;
+    std::map<int, std::string> model;
+    std::vector<int> order;
+    for (int index = 0; index < size; ++index) {
+      const int key = 7 * index % 41;
+      std::string value = "v" + std::to_string(key);
+      const auto [held, isNew] = map.TryInsert(key, std::move(value));
+      EXPECT_TRUE(isNew) << size << " " << key;
+      ASSERT_NE(held, nullptr);
+      EXPECT_EQ(*held, "v" + std::to_string(key));
+      model[key] = *held;
+      order.push_back(key);
+    }
+    for (const int key : order) {
+      std::string offered = "other";
+      const auto [held, isNew] = map.TryInsert(key, std::move(offered));
+      EXPECT_FALSE(isNew) << size << " " << key;
+      EXPECT_EQ(offered, "other") << "a key already there takes nothing";
+      EXPECT_EQ(held, map.Find(key));
+      EXPECT_FALSE(map.Insert(key, "again"));
+      EXPECT_EQ(map[key], model[key]);
+    }
+    EXPECT_EQ(map.Find(-1), nullptr);
+    EXPECT_FALSE(map.Contains(41));
+    ASSERT_EQ(map.Size(), size);
+    std::vector<int> keys;
+    for (const auto& [key, value] : map) {
+      keys.push_back(key);
+      EXPECT_EQ(value, model[key]);
+    }
+    EXPECT_EQ(keys, order) << size;
+  }
+}
+
+}  // namespace
