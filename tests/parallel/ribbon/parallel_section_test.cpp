@@ -26,6 +26,7 @@
 #include "parallel/ribbon/ZIMParallelMacroTool.h"
 #include "parallel/ribbon/ZIMParallelNuplet.h"
 #include "parallel/ribbon/ZIMParallelTool.h"
+#include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "support/body_checks.h"
 #include "support/gapped_bodies.h"
@@ -34,6 +35,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
 #include "topology/ZIMTopData.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMWire.h"
@@ -71,6 +73,32 @@ class ParallelSectionTest : public testing::TestWithParam<SectionCase> {
     EXPECT_TRUE(_WireSnapshot.IsUnchanged());
   }
 
+  ZIMWire* GetLaidWire() const { return dynamic_cast<ZIMWire*>(_LaidWire->GetDomain(1)); }
+  ZIMShell* GetSheetShell() const { return dynamic_cast<ZIMShell*>(_Sheet->GetDomain(1)); }
+  /// The macro tool of the parallel of the laid wire on the sheet, at the tool's distance.
+  std::unique_ptr<ZIMParallelMacroTool> MakeMacroTool(ZIMEuclidianDistanceToolOld& ioDistance) {
+    ZIMListPtrZIMBody bodies;
+    bodies.Append(_LaidWire);
+    bodies.Append(_Sheet);
+    ZIMListPtrZIMDomain domains;
+    domains.Append(GetLaidWire());
+    domains.Append(GetSheetShell());
+    ZIMRawCollint orientations;
+    orientations.Append(1);
+    orientations.Append(1);
+    return std::make_unique<ZIMParallelMacroTool>(&_Config, &_Factory, &ioDistance, std::span<ZIMLaw* const>(),
+                                                  _Factory.CreateBody(), bodies, domains, orientations, nullptr);
+  }
+  /// The macro tool's tool for a section on the laid wire's edge and, rolling, on the sheet's face: `_Supports`.
+  ZIMTopRibTool* GetTool(ZIMParallelMacroTool& ioMacroTool) {
+    _OnGuide = std::make_unique<ZIMTopRibSupport>(GetLaidWire()->GetEdge(1), 1, kSupportGuide, kSolAny);
+    _OnFace = std::make_unique<ZIMTopRibSupport>(GetSheetShell()->GetCell(1), 1, kSupportRolling, kSolAny);
+    _Supports.RemoveAll();
+    _Supports.Append(_OnGuide.get());
+    _Supports.Append(_OnFace.get());
+    return ioMacroTool.GetTool(_Supports);
+  }
+
   ZIMSoftwareConfiguration _Config;
   ZIMGeoFactory _Factory;
   ZIMBody* _Sheet;
@@ -79,13 +107,16 @@ class ParallelSectionTest : public testing::TestWithParam<SectionCase> {
   BodySnapshot _WireSnapshot;
   /// The wire laid on the sheet, which the parallel follows.
   ZIMBody* _LaidWire = nullptr;
+  std::unique_ptr<ZIMTopRibSupport> _OnGuide;
+  std::unique_ptr<ZIMTopRibSupport> _OnFace;
+  ZIMListPtrZIMTopRibSupport _Supports;
 };
 
 TEST_P(ParallelSectionTest, TracksOfALineOnAPlane) {
   const SectionCase& row = GetParam();
   ASSERT_TRUE(_LaidWire);
-  auto* wire = dynamic_cast<ZIMWire*>(_LaidWire->GetDomain(1));
-  auto* shell = dynamic_cast<ZIMShell*>(_Sheet->GetDomain(1));
+  ZIMWire* wire = GetLaidWire();
+  ZIMShell* shell = GetSheetShell();
   ASSERT_TRUE(wire && shell);
   ZIMEdge* guide = wire->GetEdge(1);
   auto* face = dynamic_cast<ZIMFace*>(shell->GetCell(1));
@@ -93,27 +124,11 @@ TEST_P(ParallelSectionTest, TracksOfALineOnAPlane) {
 
   ZIMEuclidianDistanceToolOld distance(&_Factory, &_Config, row.side,
                                        _Factory.CreateConstantLaw(-kLawBound, kLawBound, row.distance));
-  ZIMListPtrZIMBody bodies;
-  bodies.Append(_LaidWire);
-  bodies.Append(_Sheet);
-  ZIMListPtrZIMDomain domains;
-  domains.Append(wire);
-  domains.Append(shell);
-  ZIMRawCollint orientations;
-  orientations.Append(1);
-  orientations.Append(1);
-  auto macroTool =
-      std::make_unique<ZIMParallelMacroTool>(&_Config, &_Factory, &distance, std::span<ZIMLaw* const>(),
-                                             _Factory.CreateBody(), bodies, domains, orientations, nullptr);
-  ZIMTopRibSupport onGuide(guide, 1, kSupportGuide, kSolAny);
-  ZIMTopRibSupport onFace(face, 1, kSupportRolling, kSolAny);
-  ZIMListPtrZIMTopRibSupport supports;
-  supports.Append(&onGuide);
-  supports.Append(&onFace);
-  ZIMTopRibTool* tool = macroTool->GetTool(supports);
+  std::unique_ptr<ZIMParallelMacroTool> macroTool = MakeMacroTool(distance);
+  ZIMTopRibTool* tool = GetTool(*macroTool);
   ASSERT_TRUE(tool);
-  EXPECT_EQ(macroTool->GetTool(supports), tool);
-  std::unique_ptr<ZIMTopRibNuplet> base(tool->CreateNuplet(supports));
+  EXPECT_EQ(macroTool->GetTool(_Supports), tool);
+  std::unique_ptr<ZIMTopRibNuplet> base(tool->CreateNuplet(_Supports));
   auto* section = dynamic_cast<ZIMParallelNuplet*>(base.get());
   ASSERT_TRUE(section);
   section->SetTool(tool);
@@ -179,6 +194,48 @@ TEST_P(ParallelSectionTest, TracksOfALineOnAPlane) {
   EXPECT_LT(deformed->EvalPoint(*geometry->GetEndParam(1, -1)).DistanceTo(startBefore), kTolerance);
 
   base.reset();
+  macroTool.reset();
+}
+
+using ParallelSectionContactTest = ParallelSectionTest;
+
+/// The parallel's contact on the sheet is read by the border rule without its upper link cell: one read through
+/// the host of the end vertex's record, on a link that is still being built, holds only while that host's records do.
+TEST_F(ParallelSectionContactTest, AContactReadThroughAHostFollowsTheHostsRecords) {
+  ASSERT_TRUE(_LaidWire);
+  auto* face = dynamic_cast<ZIMFace*>(GetSheetShell()->GetCell(1));
+  ASSERT_TRUE(face);
+  ZIMEuclidianDistanceToolOld distance(&_Factory, &_Config, 1, _Factory.CreateConstantLaw(-kLawBound, kLawBound, 5));
+  std::unique_ptr<ZIMParallelMacroTool> macroTool = MakeMacroTool(distance);
+  ZIMTopRibTool* tool = GetTool(*macroTool);
+  ASSERT_TRUE(tool);
+  std::unique_ptr<ZIMTopRibNuplet> section(tool->CreateNuplet(_Supports));
+  section->SetTool(tool);
+  ZIMArrayOfNupletsLists lists;
+  section->ComputeNuplets(kForward, lists);
+  ASSERT_EQ(lists.GetNbLists(), 1);
+  ASSERT_EQ(lists.GetList(1).Size(), 1);
+  ZIMTopRibNuplet* piece = lists.GetList(1)[1];
+
+  // The parallel's end vertex lies inside the sheet. Recorded on the guide's end vertex, which is recorded on the
+  // parallel's own track within the sheet, it leaves the sheet through that track.
+  ZIMVertex* vertex = piece->GetEndVertex(kAtStart, ZIMParallelNuplet::kRolling);
+  ZIMVertex* host = piece->GetEndVertex(kAtStart, ZIMParallelNuplet::kGuide);
+  ZIMEdge* link = piece->GetTrackEdge(ZIMParallelNuplet::kRolling);
+  ASSERT_TRUE(vertex && host && link && link->IsModifiable());
+  ASSERT_FALSE(piece->GetSupContact(kAtStart, ZIMParallelNuplet::kRolling).GetLinkCell());
+  ASSERT_TRUE(ZIMTopCutting::Set({vertex, host, nullptr}));
+  ZIMCutting* onLink = ZIMTopCutting::Set({host, link, face});
+  ASSERT_TRUE(onLink);
+  piece->ClearContact(kAtStart, ZIMParallelNuplet::kRolling);
+  ASSERT_EQ(piece->GetSupContact(kAtStart, ZIMParallelNuplet::kRolling).GetLinkCell(), link);
+
+  ZIMTopCutting::Unset(onLink);
+  const ZIMSupContact after = piece->GetSupContact(kAtStart, ZIMParallelNuplet::kRolling);
+  EXPECT_EQ(after.GetEndVertex(), vertex);
+  EXPECT_EQ(after.GetLinkCell(), nullptr);
+  EXPECT_EQ(after.GetContactType(), kContactNoLink);
+  section.reset();
   macroTool.reset();
 }
 
