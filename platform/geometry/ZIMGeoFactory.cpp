@@ -22,8 +22,8 @@ double ZIMGeoFactory::GetResolution(ZIMResolutionKind iKind) const {
   return iKind == ZIMResolutionKind::kAngle ? tolerance.GetAngularResolution() : tolerance.GetResolution();
 }
 
-void ZIMGeoFactory::Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds) {
-  _Store->Adopt(iObject, iKindIndex, iKinds);
+void ZIMGeoFactory::Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds, bool iUsesAny) {
+  _Store->Adopt(iObject, iKindIndex, iKinds, iUsesAny);
 }
 
 void* ZIMGeoFactory::AllocateBlock(std::size_t iBytes) { return _Store->AllocateBlock(iBytes); }

@@ -99,6 +99,13 @@ class ZIMGeoFactory {
     Adopt(object, kindIndex, kinds);
     return object;
   }
+  /// The same for a class whose constructor links the object to no other (a new cell or domain): it counts no uses.
+  template <class T, class... Arguments>
+  T* MakeUnlinked(Arguments&&... iArguments) {
+    T* object = Construct<T>(std::forward<Arguments>(iArguments)...);
+    Adopt(object, ZIMKindIndex(T::kType), ZIMKindAndBases(T::kType), false);
+    return object;
+  }
   /// A blank object for a stream to fill, as `T(this)`: neither stored nor live.
   template <class T>
   T* MakeBlank() {
@@ -253,7 +260,8 @@ class ZIMGeoFactory {
   friend class ZIMQRXStream;
   static constexpr double kFullTurn = 2 * std::numbers::pi;
 
-  void Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds);
+  /// iUsesAny false for an object linked to no other, whose uses need no counting.
+  void Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds, bool iUsesAny = true);
   static std::size_t NewStateSlot();
   /// The number of slots given out so far, to any kind of state.
   static std::size_t CountStateSlots();

@@ -74,10 +74,10 @@ ZIMStorageAllocator<char> ZIMGeometry::GetStorageAllocator() const {
   return ZIMStorageAllocator<char>(&_Store->_Blocks);
 }
 
-void ZIMGeometry::BecomeLive() {
+void ZIMGeometry::BecomeLive(bool iUsesAny) {
   _IsRemoved = false;
   ++_Store->_NbLive;
-  VisitUsed([](ZIMGeometry* iUsed) { iUsed->AddUse(); });
+  if (iUsesAny) VisitUsed([](ZIMGeometry* iUsed) { iUsed->AddUse(); });
   OnRevived();
 }
 

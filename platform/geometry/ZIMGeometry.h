@@ -241,7 +241,8 @@ class ZIMGeometry {
   };
   enum class Request : std::uint8_t { kNone, kAlone, kWithDependencies };
 
-  void BecomeLive();
+  /// iUsesAny false for a new object linked to no other: there are no uses to count.
+  void BecomeLive(bool iUsesAny = true);
   /// What AddUse does to a removed object.
   void ReviveForUse();
   void RequestRemoval(ZIMRemoveMode iMode);

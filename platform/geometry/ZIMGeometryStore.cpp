@@ -25,7 +25,7 @@ ZIMGeometry* ZIMGeometryStore::Find(int iTag) const {
   return found != _Objects.end() && (*found)->GetTag() == iTag ? *found : nullptr;
 }
 
-void ZIMGeometryStore::Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds) {
+void ZIMGeometryStore::Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds, bool iUsesAny) {
   iObject->_KindIndex = static_cast<std::uint8_t>(iKindIndex);
   iObject->_Kinds = iKinds;
 
@@ -33,7 +33,7 @@ void ZIMGeometryStore::Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iK
   auto place = _Objects.end();
   while (place != _Objects.begin() && place[-1]->GetTag() > iObject->GetTag()) --place;
   _Objects.insert(place, iObject);
-  iObject->BecomeLive();
+  iObject->BecomeLive(iUsesAny);
 }
 
 void ZIMGeometryStore::Identify(ZIMGeometry* ioBlank, ZIMGeometricType iType, int iTag) {

@@ -26,8 +26,8 @@ class ZIMGeometryStore {
   /// Live or removed; null when there is none.
   ZIMGeometry* Find(int iTag) const;
 
-  /// Stores a new object and makes it live.
-  void Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds);
+  /// Stores a new object and makes it live; iUsesAny false when it is linked to no other object.
+  void Adopt(ZIMGeometry* iObject, int iKindIndex, ZIMKindSet iKinds, bool iUsesAny = true);
   static void Remove(ZIMGeometry* iObject, ZIMRemoveMode iMode) { iObject->RequestRemoval(iMode); }
   void Collect();
 

@@ -101,7 +101,7 @@ void ZIMBody::RequireModifiable() const {
 template <class T, class... Arguments>
 T* ZIMBody::Create(Arguments... iArguments) {
   RequireModifiable();
-  T* object = GetFactory()->Make<T>(iArguments...);
+  T* object = GetFactory()->MakeUnlinked<T>(iArguments...);
   // A new cell or domain uses nothing yet, so it is claimed alone, with no walk below it.
   object->_AwaitsBody = false;
   object->_CreationBodyTag = GetTag();
