@@ -37,6 +37,7 @@
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
 #include "topology/TopologicalBasic.h"
+#include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMFaceBorder.h"
@@ -1286,12 +1287,13 @@ std::vector<ZIMEdge*> CutAtStations(ZIMTopologicalOperator& ioOperator, ZIMEdge*
                                     const ZIMPCurve* iPCurve, const Placing& iPlacing) {
   if (iPlacing.stretches.size() <= 1) return {iEdge};
   ZIMBody* body = ioOperator.GetBodyFor(iEdge);
-  const ZIMEdgeCurve* curve = iEdge->GetCurve();
+  ZIMEdgeCurve* curve = iEdge->GetCurve();
   ZIMInlineVector<ZIMEdgeCut, kFewStations> cuts;
   for (std::size_t i = 1; i < iPlacing.stretches.size(); ++i) {
     const ZIMCrvParam param = curve->GetEquivalentParam(iPlacing.stations[i].param, iPCurve, curve);
-    ZIMVertex* vertex = TopologicalBasic::CreateVertexOnEdge(body, iEdge, param);
-    cuts.push_back({vertex, vertex->GetPointOnEdge(iEdge)});
+    // The new vertex's one point, on the edge's curve, is the point of its cut.
+    ZIMVertex* vertex = body->CreateVertex();
+    cuts.push_back({vertex, EnsurePointOnCurve(vertex, curve, param)});
   }
   UnsetPlacements(iEdge, iFace, nullptr);
   std::vector<ZIMEdge*> pieces = SplitEdgeAtCuts(body, iEdge, cuts);
