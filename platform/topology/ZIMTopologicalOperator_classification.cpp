@@ -688,9 +688,11 @@ class PassageAtVertex : OnStraightTrack {
 /// Whether a track on a plane that passes there through a corner of the border, away from its ends, goes from one
 /// side of the border to the other: it does when the two arcs that meet at the corner, among those near the track,
 /// leave it on the two sides of the track, and keeps its side when they leave on one. Nothing when that is not plain:
-/// other than two arcs meet there, one is short for the tolerance, or one leaves the corner at less than thirty degrees
-/// to the track. Where the track passes within the tolerance beside the corner, it crosses one of the two arcs there,
-/// or both or neither, as the arcs lie, and any other meeting with them would be a station of its own.
+/// other than two arcs meet there, one is short for the tolerance, one leaves the corner at less than thirty degrees
+/// to the track, or another arc comes near the corner, as the arcs of another loop whose corner lies there within the
+/// tolerance do: the track meets that arc at the station too, which then stands for both meetings. Where the track
+/// passes within the tolerance beside the corner, it crosses one of the two arcs there, or both or neither, as the arcs
+/// lie, and any other meeting with them would be a station of its own.
 std::optional<bool> IsCrossedAtCorner(const ZIMPCurve* iTrack, const Station& iStation,
                                       const ZIMFaceBorder::ArcsNear& iArcsNear) {
   constexpr double kLeastSine = 0.5;
@@ -698,12 +700,20 @@ std::optional<bool> IsCrossedAtCorner(const ZIMPCurve* iTrack, const Station& iS
   const ZIMSurface* surface = iTrack->GetSurface();
   const ZIMVertex* corner = iStation.contact->GetVertex();
   if (!corner || !surface->IsATypeOf(kPlaneType)) return std::nullopt;
+  const ZIMMathPoint& place = iStation.contact->arc->GetEndPoint(iStation.contact->end);
+  const double reach = (kCornerReach + 1) * iStation.contact->arc->tolerance;
   const ZIMMathVector2D along = iTrack->EvalUVAt(iStation.param.GetValue(), 1).first;
   std::array<double, 2> sides{};
   std::size_t nbSides = 0;
   for (const Arc* arc : iArcsNear) {
+    const std::array<bool, 2> isAtBound{arc->edge->GetVertex(kSideStart) == corner,
+                                        arc->edge->GetVertex(kSideEnd) == corner};
+    if (!isAtBound[0] && !isAtBound[1]) {
+      if (arc->box.IsContaining(place, std::max(reach, (kCornerReach + 1) * arc->tolerance))) return std::nullopt;
+      continue;
+    }
     for (const short bound : {kSideStart, kSideEnd}) {
-      if (arc->edge->GetVertex(bound) != corner) continue;
+      if (!isAtBound[bound == kSideStart ? 0 : 1]) continue;
       if (nbSides == 2 || arc->isDegenerate) return std::nullopt;
       if (!surface->HasSameGeometry(arc->pcurve->GetSurface())) return std::nullopt;
       if (!(arc->ends[0].DistanceTo(arc->ends[1]) > 2 * kCornerReach * arc->tolerance)) return std::nullopt;

@@ -62,11 +62,13 @@ struct Scene {
     op.SetBody(work);
   }
 
-  /// A face of the plane with that outline alone.
-  explicit Scene(const std::vector<ZIMSurParam>& iOutline) {
+  /// A face of the plane with that outline, and that hole when one is given, clockwise.
+  explicit Scene(const std::vector<ZIMSurParam>& iOutline, const std::vector<ZIMSurParam>& iHole = {}) {
     surface = factory.CreatePlane(ZIMMathPoint(1, 2, 3), ZIMMathVector(0, 0, -1));
     const BodySketch::Loop outer = sketch.AddPolygon(surface, iOutline);
-    face = sketch.AddFace(surface, {outer});
+    std::vector<BodySketch::Loop> loops{outer};
+    if (!iHole.empty()) loops.push_back(sketch.AddPolygon(surface, iHole));
+    face = sketch.AddFace(surface, loops);
     bottom = static_cast<ZIMEdge*>(outer.front().cell);
     sketch.GetBody()->Freeze();
     work = factory.CreateBody();
@@ -346,18 +348,26 @@ TEST(SplitByFace, ATrackThatMeetsTheBorderOftenIsCutAtEachMeetingInTurn) {
 
 TEST(SplitByFace, ATrackThroughTheReflexCornerOfAnLStaysInsideOrLeavesAsTheArcsThereLie) {
   // An L of (u, v), [0, 60] x [0, 30] with [0, 30] x [30, 60] on it, whose reflex corner is at (30, 30); each line
-  // passes through it at 45 degrees to both arcs there, from inside.
+  // passes through it at 45 degrees to both arcs there, from inside. A hole [20, 30] x [20, 30], short of it by less
+  // than the resolution, has a corner of its own there, so that the face is pinched at the place: a line from the
+  // hole goes on into the notch, outside.
   struct Row {
     std::string name;
     ZIMSurParam from, to;
     std::vector<short> sides;
+    std::vector<ZIMSurParam> hole;
   };
-  const std::vector<Row> rows{{"from arm to arm", {10, 50}, {50, 10}, {kIn, kIn}},
-                              {"out into the notch", {10, 10}, {50, 50}, {kIn, kOut}},
-                              {"in from the notch", {50, 50}, {10, 10}, {kOut, kIn}}};
+  constexpr double kShort = 30 - 1e-4;
+  const std::vector<ZIMSurParam> hole{{20, 20}, {20, kShort}, {kShort, kShort}, {kShort, 20}};
+  const std::vector<Row> rows{{"from arm to arm", {10, 50}, {50, 10}, {kIn, kIn}, {}},
+                              {"out into the notch", {10, 10}, {50, 50}, {kIn, kOut}, {}},
+                              {"in from the notch", {50, 50}, {10, 10}, {kOut, kIn}, {}},
+                              {"from arm to arm by the hole", {10, 50}, {50, 10}, {kIn, kIn}, hole},
+                              {"through the hole into the notch", {10, 10}, {50, 50}, {kIn, kOut}, hole},
+                              {"from the notch through the hole", {50, 50}, {10, 10}, {kOut, kIn}, hole}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Scene scene({{0, 0}, {60, 0}, {60, 30}, {30, 30}, {30, 60}, {0, 60}});
+    Scene scene({{0, 0}, {60, 0}, {60, 30}, {30, 30}, {30, 60}, {0, 60}}, row.hole);
     ZIMEdge* track = scene.Line(row.from, row.to);
     std::vector<short> sides;
     const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(track, scene.face, &sides);
