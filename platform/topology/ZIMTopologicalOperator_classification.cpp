@@ -722,7 +722,8 @@ std::optional<bool> IsCrossedAtCorner(const ZIMPCurve* iTrack, const Station& iS
       const double value = isAtLow ? arc->limits.GetLowValue() : arc->limits.GetHighValue();
       const ZIMMathVector2D first = arc->pcurve->EvalUVAt(value, 1).first;
       const double side = isAtLow ? Cross(along, first) : -Cross(along, first);
-      if (!(std::abs(side) >= kLeastSine * along.Norm() * first.Norm())) return std::nullopt;
+      // A tangent that vanishes there tells no side, though naught passes the angle's test.
+      if (!(side != 0 && std::abs(side) >= kLeastSine * along.Norm() * first.Norm())) return std::nullopt;
       sides[nbSides++] = side;
     }
   }
