@@ -682,8 +682,13 @@ ZIMDisconnection::Cells ZIMDisconnection::GetImages(ZIMCell* iCell) const {
 
 void ZIMDisconnection::AppendImages(ZIMCell* iCell, Cells& ioImages) const {
   const Replacement* replacement = _Replacements.Find(iCell);
-  if (!replacement || replacement->isPutOff) return ioImages.push_back(iCell);
-  for (ZIMCell* cell : replacement->cells) AppendImages(cell, ioImages);
+  if (!replacement) return ioImages.push_back(iCell);
+  AppendImages(iCell, *replacement, ioImages);
+}
+
+void ZIMDisconnection::AppendImages(ZIMCell* iCell, const Replacement& iReplacement, Cells& ioImages) const {
+  if (iReplacement.isPutOff) return ioImages.push_back(iCell);
+  for (ZIMCell* cell : iReplacement.cells) AppendImages(cell, ioImages);
 }
 
 ZIMFace* ZIMDisconnection::GetFirstImage(ZIMFace* iFace) const {
@@ -706,7 +711,8 @@ void ZIMDisconnection::Report() const {
     if (IsNew(cell)) continue;
     ZIMQRXJournalList* journal = _Operator.GetJournalFor(cell->GetDimension());
     if (!journal) continue;
-    const Cells found = GetImages(cell);
+    Cells found;
+    AppendImages(cell, replacement, found);
     images.assign(found.begin(), found.end());
     if (images.empty()) journal->ReportDeletion(cell);
     _Operator.ReportImages(cell, images);

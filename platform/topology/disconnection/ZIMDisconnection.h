@@ -133,6 +133,8 @@ class ZIMDisconnection {
   /// The first of the cell's images, for a face, which always has some.
   ZIMFace* GetFirstImage(ZIMFace* iFace) const;
   void AppendImages(ZIMCell* iCell, Cells& ioImages) const;
+  /// Those of a replaced cell, from its replacement.
+  void AppendImages(ZIMCell* iCell, const Replacement& iReplacement, Cells& ioImages) const;
 
   /// With the face's loops read through the replacements, for a face whose copy was put off. The lists it makes on
   /// the way take their room from iMemory.
