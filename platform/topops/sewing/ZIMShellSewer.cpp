@@ -270,17 +270,19 @@ class Sewing {
       }
     }
     // The edges of a covered face are read from its loops where they lie: an edge met again, as a seam is, adds
-    // nothing more.
-    const auto coverAcross = [&](ZIMEdge* iEdge) {
+    // nothing more, and the face itself, covered already, is not offered again.
+    const auto coverAcross = [&](ZIMEdge* iEdge, const ZIMFace* iFace) {
       _CoveredEdges.Insert(iEdge);
       if (_Borders.Contains(iEdge) || IsTrimmingCut(iEdge)) return;
-      for (const ZIMShellUse& use : GetOriginalUses(iEdge)) _Covered.Insert(use.face);
+      for (const ZIMShellUse& use : GetOriginalUses(iEdge)) {
+        if (use.face != iFace) _Covered.Insert(use.face);
+      }
     };
     for (ZIMFace* face : _Covered) {
       if (_Kept.Contains(face)) ThrowNotSeparating();
       for (const ZIMDomain* loop : face->GetBoundingDomains()) {
         for (int position = 1; position <= loop->GetNbCells(); ++position)
-          coverAcross(static_cast<ZIMEdge*>(loop->GetUse(position).cell));
+          coverAcross(static_cast<ZIMEdge*>(loop->GetUse(position).cell), face);
       }
     }
   }
