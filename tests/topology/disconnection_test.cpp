@@ -17,6 +17,7 @@
 #include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMQRXJournalItem.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "math/ZIMMathAxis.h"
 #include "support/body_checks.h"
@@ -196,8 +197,14 @@ TEST(Disconnection, PiecesAddUpAndKeepTheirHoles) {
       Plate plate(variant & 1, variant & 2);
       const BodySnapshot input(plate.sketch.GetBody());
       division.cut(plate);
+      const int lastTagBefore = plate.factory.GetLastTag();
       plate.op.DisconnectShell(plate.shell, false);
 
+      // The journal tells what became of the cells that were there before; the pieces and copies made on the way,
+      // and replaced in turn, are not named.
+      plate.journal.ForEachItem([&](const ZIMQRXJournalItem* iItem) {
+        for (const ZIMGeometry* source : iItem->GetFirstObjs()) EXPECT_LE(source->GetTag(), lastTagBefore);
+      });
       std::vector<ZIMFace*> pieces = plate.GetImages(plate.face);
       ASSERT_EQ(pieces.size(), division.pieces.size());
       EXPECT_EQ(plate.shell->GetNbCells(), std::ssize(pieces));
