@@ -5,17 +5,6 @@
 
 #include "math/ZIMMathBox2D.h"
 
-namespace {
-
-ZIMSurParam Lower(const ZIMSurParam& iA, const ZIMSurParam& iB) {
-  return {std::min(iA[0], iB[0]), std::min(iA[1], iB[1])};
-}
-ZIMSurParam Upper(const ZIMSurParam& iA, const ZIMSurParam& iB) {
-  return {std::max(iA[0], iB[0]), std::max(iA[1], iB[1])};
-}
-
-}  // namespace
-
 void ZIMSurLimits::GetExtremities(ZIMSurParam& oLow, ZIMSurParam& oHigh) const {
   oLow = _Low;
   oHigh = _High;
@@ -42,18 +31,6 @@ void ZIMSurLimits::SetExtremities(double iLowU, double iLowV, double iHighU, dou
   if (iHighV < iLowV) std::swap(iLowV, iHighV);
   _Low = {iLowU, iLowV};
   _High = {iHighU, iHighV};
-}
-
-void ZIMSurLimits::AddInside(const ZIMSurParam& iParam) {
-  if (IsEmpty()) _Low = _High = iParam;
-  _Low = Lower(_Low, iParam);
-  _High = Upper(_High, iParam);
-}
-
-void ZIMSurLimits::AddInside(const ZIMSurLimits& iLimits) {
-  if (iLimits.IsEmpty()) return;
-  AddInside(iLimits._Low);
-  AddInside(iLimits._High);
 }
 
 void ZIMSurLimits::Widen(double iDu, double iDv) {

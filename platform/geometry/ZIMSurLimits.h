@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <iosfwd>
 
 #include "geometry/ZIMSurParam.h"
@@ -44,8 +45,17 @@ class ZIMSurLimits {
   void SetExtremities(const ZIMSurParam& iA, const ZIMSurParam& iB);
   void SetExtremities(double iLowU, double iLowV, double iHighU, double iHighV);
   void SetEmpty() { *this = ZIMSurLimits(); }
-  void AddInside(const ZIMSurParam& iParam);
-  void AddInside(const ZIMSurLimits& iLimits);
+  // The boxes of arcs and loops are gathered by the thousand: the two are read inline.
+  void AddInside(const ZIMSurParam& iParam) {
+    if (IsEmpty()) _Low = _High = iParam;
+    _Low = Lower(_Low, iParam);
+    _High = Upper(_High, iParam);
+  }
+  void AddInside(const ZIMSurLimits& iLimits) {
+    if (iLimits.IsEmpty()) return;
+    AddInside(iLimits._Low);
+    AddInside(iLimits._High);
+  }
   /// Moves every side outwards. Empty limits stay empty; negative amounts may empty them.
   void Widen(double iDu, double iDv);
   /// This may be one of the arguments.
@@ -63,6 +73,13 @@ class ZIMSurLimits {
   bool operator==(const ZIMSurLimits&) const = default;
 
  private:
+  static ZIMSurParam Lower(const ZIMSurParam& iA, const ZIMSurParam& iB) {
+    return {std::min(iA[0], iB[0]), std::min(iA[1], iB[1])};
+  }
+  static ZIMSurParam Upper(const ZIMSurParam& iA, const ZIMSurParam& iB) {
+    return {std::max(iA[0], iB[0]), std::max(iA[1], iB[1])};
+  }
+
   ZIMSurParam _Low{1, 1};
   ZIMSurParam _High{0, 0};
 };
