@@ -258,15 +258,12 @@ class ZIMOrderedSet {
     if (Find(iItem, hash) != ZIMPositionIndex::kAbsent) return false;
     if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);  // an inline room grows to kFirstRoom by itself
     _Entries.push_back({iItem, false});
+    if (_Entries.size() <= kFirstRoom) return true;
+    // From here on, a search goes through the index, which makes its room for those there at once.
     try {
-      if (_Entries.size() == kFirstRoom + 1) {
-        // From here on, a search goes through the index, which makes its room for those there at once.
-        _Index.Prepare(Size());
-        for (std::size_t filled = 0; filled < _Entries.size(); ++filled) {
-          if (!_Entries[filled].isRemoved) _Index.Enter(Hash{}(_Entries[filled].item), filled, HashAt());
-        }
-      } else if (_Entries.size() > kFirstRoom) {
-        _Index.Enter(hash, _Entries.size() - 1, HashAt());
+      _Index.Prepare(Size());
+      for (std::size_t filled = 0; filled < _Entries.size(); ++filled) {
+        if (!_Entries[filled].isRemoved) _Index.Enter(Hash{}(_Entries[filled].item), filled, HashAt());
       }
     } catch (...) {
       // The index could not make its room: the item goes again, and below the index's threshold the entries are read
