@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/hash_spread.h"
+
 /// A hash index of positions in a sequence that its owner keeps: it stores no item, only positions (from 0), and asks
 /// the owner whether the item at a position is the one sought. Open addressing in one array, so that building an index
 /// of n items costs a few allocations rather than n. Lookups depend on hashes, never the order of anything.
@@ -116,7 +118,7 @@ class ZIMPositionIndex {
   static constexpr std::size_t kSmallestRoom = 16;
 
   /// Pointers and small integers hash to themselves: their high bits are mixed into the low ones.
-  static std::size_t Spread(std::size_t iHash) { return (iHash * 0x9E3779B97F4A7C15ull) >> 20 ^ iHash; }
+  static std::size_t Spread(std::size_t iHash) { return ZIMSpreadHash(iHash); }
   static std::size_t RoomFor(std::size_t iNbPositions) {
     return std::max(kSmallestRoom, std::bit_ceil(2 * iNbPositions + 1));
   }

@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/hash_spread.h"
+
 /// Records found by their keys, for what a factory's state keeps of the objects it has met. A record stays in place
 /// until the table is emptied or compacted, so that a reference to one holds across the adds and erasures between.
 ///
@@ -91,9 +93,7 @@ class ZIMRecordTable {
   static constexpr std::size_t kLeastSlots = 64;
 
   /// The slot is read from the high bits of the spread hash, the check from the low ones.
-  static std::uint64_t Spread(const Key& iKey) {
-    return static_cast<std::uint64_t>(Hash()(iKey)) * 0x9E3779B97F4A7C15ull;
-  }
+  static std::uint64_t Spread(const Key& iKey) { return static_cast<std::uint64_t>(Hash()(iKey)) * kGoldenSpread; }
   std::size_t FirstSlot(std::uint64_t iHash) const {
     return static_cast<std::size_t>(iHash >> (64 - std::countr_zero(_Slots.size())));
   }

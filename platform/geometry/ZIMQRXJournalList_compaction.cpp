@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/hash_spread.h"
 #include "geometry/ZIMQRXJournalList.h"
 
 namespace {
@@ -79,10 +80,7 @@ std::size_t RoomFor(const ZIMListPtrZIMQRXJournalItem& iItems) {
 /// The slots of an open-addressed table of objects: at most half of them are taken.
 std::size_t SlotsFor(std::size_t iRoom) { return std::bit_ceil(2 * iRoom + 2); }
 /// The high bits of the address are mixed into the low ones.
-std::size_t Spread(const ZIMGeometry* iObject) {
-  const std::size_t address = std::hash<const ZIMGeometry*>{}(iObject);
-  return (address * 0x9E3779B97F4A7C15ull) >> 20 ^ address;
-}
+std::size_t Spread(const ZIMGeometry* iObject) { return ZIMSpreadHash(std::hash<const ZIMGeometry*>{}(iObject)); }
 
 /// What a pass keeps about each object that the items name. The objects lie in the slots of an open-addressed table
 /// beside the places of their values, so that a look-up compares objects without reading the values; the values are

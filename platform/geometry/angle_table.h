@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/hash_spread.h"
+
 class ZIMGeoFactory;
 
 /// A cosine and a sine of one angle.
@@ -25,13 +27,12 @@ class ZIMAngleTable {
  public:
   ZIMCosSin Of(double iAngle) {
     const auto bits = std::bit_cast<std::uint64_t>(iAngle);
-    Slot& slot = _Slots[(bits * kSpread) >> kShift];
+    Slot& slot = _Slots[(bits * kGoldenSpread) >> kShift];
     if (slot.bits != bits) slot = {bits, {std::cos(iAngle), std::sin(iAngle)}};
     return slot.value;
   }
 
  private:
-  static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15;
   static constexpr int kShift = 56;
   /// The angle +0 fills every slot at first.
   struct Slot {

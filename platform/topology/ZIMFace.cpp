@@ -1,4 +1,5 @@
 #include "topology/ZIMFace.h"
+#include "base/hash_spread.h"
 
 #include <algorithm>
 #include <bit>
@@ -112,7 +113,7 @@ struct UseBoxes {
   std::vector<std::uint32_t> slots;
 
   static std::size_t HashOf(const ZIMEdge* iEdge) {
-    return static_cast<std::size_t>((std::bit_cast<std::uintptr_t>(iEdge) >> 4) * 0x9E3779B97F4A7C15ull);
+    return static_cast<std::size_t>((std::bit_cast<std::uintptr_t>(iEdge) >> 4) * kGoldenSpread);
   }
 
   void Index() {

@@ -1,4 +1,5 @@
 #include "topology/ZIMShell.h"
+#include "base/hash_spread.h"
 
 #include <bit>
 #include <cstdint>
@@ -48,7 +49,7 @@ class CellCounts {
   };
 
   static std::size_t HashOf(const ZIMCell* iCell) {
-    return static_cast<std::size_t>((std::bit_cast<std::uintptr_t>(iCell) >> 4) * 0x9E3779B97F4A7C15ull >> 16);
+    return static_cast<std::size_t>((std::bit_cast<std::uintptr_t>(iCell) >> 4) * kGoldenSpread >> 16);
   }
 
   /// The entries after the slot move back into it as far as their probes allow, so that no search stops short.

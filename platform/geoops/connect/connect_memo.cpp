@@ -1,4 +1,5 @@
 #include "geoops/connect/connect_memo.h"
+#include "base/hash_spread.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,9 +35,9 @@ class ConnectMemo : public ZIMFactoryState {
 
 /// Of the objects, which tell apart the connects of different supports by one comparison.
 std::uint64_t HashOf(const ZIMConnectMemoKey& iKey) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
   std::uint64_t hash = iKey.objects.size();
-  for (const ZIMGeometry* object : iKey.objects) hash = (hash ^ reinterpret_cast<std::uintptr_t>(object)) * kMultiplier;
+  for (const ZIMGeometry* object : iKey.objects)
+    hash = (hash ^ reinterpret_cast<std::uintptr_t>(object)) * kGoldenSpread;
   return hash;
 }
 
