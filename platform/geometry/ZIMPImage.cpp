@@ -45,6 +45,11 @@ struct CurveSamples {
 /// guide it.
 enum class Stretch { kOwn, kMaximal };
 
+/// The bits of the low and the high value of the limits, by which a stretch kept is told to be the one asked.
+std::array<std::uint64_t, 2> BitsOf(const ZIMCrvLimits& iLimits) {
+  return {std::bit_cast<std::uint64_t>(iLimits.GetLowValue()), std::bit_cast<std::uint64_t>(iLimits.GetHighValue())};
+}
+
 /// The samples of the last curve sampled over each stretch: the p-images of one curve on its two surfaces are made one
 /// after the other. The tag tells the curve from a later one at the same address.
 struct LastCurveSamples : ZIMFactoryState {
@@ -65,8 +70,7 @@ struct LastCurveSamples : ZIMFactoryState {
 const CurveSamples& SamplesOver(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits, Stretch iStretch) {
   LastCurveSamples::Entry& last =
       iCurve.GetFactory()->GetState<LastCurveSamples>().entries[iStretch == Stretch::kOwn ? 0 : 1];
-  const std::array<std::uint64_t, 2> bits{std::bit_cast<std::uint64_t>(iLimits.GetLowValue()),
-                                          std::bit_cast<std::uint64_t>(iLimits.GetHighValue())};
+  const std::array<std::uint64_t, 2> bits = BitsOf(iLimits);
   if (last.curve == &iCurve && last.tag == iCurve.GetTag() && last.limits == bits &&
       !ZIMShapeEdits::IsReshapedSince(&iCurve, last.moment) && !ZIMShapeEdits::IsRelinkedSince(&iCurve, last.moment))
     return last.samples;
@@ -521,8 +525,7 @@ ZIMSurLimits ZIMPImage::GetUVBox(const ZIMCrvLimits& iLimits) const {
   ZIMGeoFactory* factory = GetFactory();
   if (!factory) return ZIMSampledUVBox(this, iLimits);
   LastUVBoxes& last = factory->GetState<LastUVBoxes>();
-  const std::array<std::uint64_t, 2> bits{std::bit_cast<std::uint64_t>(iLimits.GetLowValue()),
-                                          std::bit_cast<std::uint64_t>(iLimits.GetHighValue())};
+  const std::array<std::uint64_t, 2> bits = BitsOf(iLimits);
   const auto holds = [&](const LastUVBoxes::Entry& iEntry) {
     return !ZIMShapeEdits::IsReshapedSince(this, iEntry.moment) &&
            !ZIMShapeEdits::IsRelinkedSince(this, iEntry.moment) &&
