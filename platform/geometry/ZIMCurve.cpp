@@ -272,8 +272,12 @@ bool ZIMCurve::Extend(const ZIMCrvLimits& iLimits) {
   const double low = _Low, high = _High;
   _Low = std::min(_Low, std::max(iLimits.GetLowValue(), reach.GetLowValue()));
   _High = std::max(_High, std::min(iLimits.GetHighValue(), reach.GetHighValue()));
-  // Growing keeps every point within the old maximal limits.
-  if (reach != before || _Low != low || _High != high) ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+  // Growing keeps every point within the old maximal limits, but for a rounding at the former end.
+  if (reach != before) {
+    ZIMShapeEdits::NoteGrown(this);
+  } else if (_Low != low || _High != high) {
+    ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+  }
   if (reach != before) NotifyParents(false);
   return reach.IsContaining(iLimits, kShapeRounding);
 }

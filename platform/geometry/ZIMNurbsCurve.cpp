@@ -53,7 +53,7 @@ ZIMSpline3D ZIMNurbsCurve::GetDefinition() const {
 
 void ZIMNurbsCurve::Append(bool iAtHighEnd, const ZIMSpline3D& iSpans) {
   _Spline.Append(iAtHighEnd, ZIMSplineCurve::ToRows(iSpans));
-  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+  ZIMShapeEdits::NoteGrown(this);
   Extend(ZIMCrvLimits(iSpans.knots.GetLow(), iSpans.knots.GetHigh()));
   NotifyParents(false);
 }

@@ -50,7 +50,7 @@ ZIMPNurbs::ZIMPNurbs(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, ZIMSplineCur
 
 void ZIMPNurbs::Append(bool iAtHighEnd, const ZIMSpline2D& iSpans) {
   _Spline.Append(iAtHighEnd, ZIMSplineCurve::ToRows(iSpans));
-  ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);
+  ZIMShapeEdits::NoteGrown(this);
   Extend(ZIMCrvLimits(iSpans.knots.GetLow(), iSpans.knots.GetHigh()));
   NotifyParents(false);
 }

@@ -36,8 +36,18 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
 }
 
 void ZIMShapeEdits::NoteSpansGained(const ZIMGeometry* iSurface) {
-  Note(iSurface, Kind::kRelinked);
+  NoteGrown(iSurface);
   _SpansGained.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ZIMShapeEdits::NoteGrown(const ZIMGeometry* iObject) {
+  Note(iObject, Kind::kRelinked);
+  ZIMGeoFactory* factory = iObject ? iObject->GetFactory() : nullptr;
+  if (!factory) return;
+  ZIMShapeEdits& edits = factory->GetState<ZIMShapeEdits>();
+  edits._LastGrowth = edits._Clock;
+  edits._LastFrozenPlaceRelinking = edits._Clock;
+  _Growths.fetch_add(1, std::memory_order_relaxed);
 }
 
 ZIMShapeMoment ZIMShapeEdits::Now(const ZIMGeometry* iObject) {

@@ -52,8 +52,9 @@ class ZIMShapeEdits : public ZIMFactoryState {
   /// Whether a frozen point, surface or edge curve has been relinked since: a frozen macro point that gained a point,
   /// or a frozen point on an edge curve that gained a pair, spreads the place of a frozen vertex, a frozen spline
   /// surface or tabulated cylinder that gained spans moves its points past its former end, and a frozen edge curve
-  /// whose component grew measures its gap anew, under no new stamp. What frozen cells keep for good and reads these
-  /// holds while none has; iObject gives the factory.
+  /// whose component grew measures its gap anew, under no new stamp; and any curve or surface that grew (see NoteGrown)
+  /// may move a frozen point at its former end. What frozen cells keep for good and reads these holds while none has;
+  /// iObject gives the factory.
   static bool IsFrozenPlaceRelinkedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
     ZIMGeoFactory* factory = iObject->GetFactory();
     return !factory || iMoment.time < factory->GetState<ZIMShapeEdits>()._LastFrozenPlaceRelinking;
@@ -61,6 +62,18 @@ class ZIMShapeEdits : public ZIMFactoryState {
   /// Tells that a spline surface has gained spans, which move its points past its former end: a relinking of it, which
   /// the results read through a p-curve on it, such as the gap of an edge curve over the p-curve, do not hear of.
   static void NoteSpansGained(const ZIMGeometry* iSurface);
+  /// Tells that a curve or a surface has grown past its former end, by spans gained or maximal limits pushed out: a
+  /// relinking of it, which also moves by a rounding the points of other objects read at that end, as a spline there
+  /// is now evaluated from the span that begins there. Those objects, such as the points of a vertex, hear nothing of
+  /// it, and what read them asks IsAnyGrownSince before it asks the curves that they lie on.
+  static void NoteGrown(const ZIMGeometry* iObject);
+  /// Whether any curve or surface has grown since that moment (see NoteGrown); iObject gives the factory. Most runs
+  /// grow none, which is told without the factory's log.
+  static bool IsAnyGrownSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment) {
+    if (_Growths.load(std::memory_order_relaxed) == 0) return false;
+    ZIMGeoFactory* factory = iObject->GetFactory();
+    return !factory || iMoment.time < factory->GetState<ZIMShapeEdits>()._LastGrowth;
+  }
   /// How many times surfaces have gained spans, in all factories: while it stays, no surface has. It is asked of
   /// results that are read very often, for which the factory's log is too far away.
   static std::uint64_t GetSpansGained() { return _SpansGained.load(std::memory_order_relaxed); }
@@ -103,11 +116,16 @@ class ZIMShapeEdits : public ZIMFactoryState {
   /// The time of the last entry of _Reshaped; 0 when it is empty.
   std::uint64_t _LastReshaping = 0;
   std::vector<Edit> _All;
-  /// The time of the last relinking of a frozen point, surface or edge curve; 0 if none.
+  /// The time of the last relinking of a frozen point, surface or edge curve, or of the last growth of any curve or
+  /// surface, which may move a frozen point at its former end; 0 if none.
   std::uint64_t _LastFrozenPlaceRelinking = 0;
+  /// The time of the last growth of a curve or a surface; 0 if none.
+  std::uint64_t _LastGrowth = 0;
   Answer _LastAnswer;
   /// The time of the last collection: the lists hold nothing from before it.
   std::uint64_t _Collected = 0;
 
   static inline std::atomic<std::uint64_t> _SpansGained{0};
+  /// How many times curves and surfaces have grown, in all factories.
+  static inline std::atomic<std::uint64_t> _Growths{0};
 };

@@ -37,6 +37,14 @@ const ZIMEdgeCurve& RequireCurve(const ZIMEdge& iEdge) {
   return iCurve->GetEquivalentParam(iPoint.GetParam(iCurve), iCurve, iOn);
 }
 
+/// Whether a curve of the point's pairs, or the surface that one is read on, has been relinked since.
+bool ArePairsMovedSince(const ZIMPointOnEdgeCurve& iPoint, const ZIMShapeMoment& iMoment) {
+  return std::ranges::any_of(iPoint.GetPairs(), [&](const ZIMCurveAndParam& iPair) {
+    return ZIMShapeEdits::IsRelinkedSince(iPair.curve, iMoment) ||
+           IsLeadingSurfaceRelinkedSince(*iPair.curve, iMoment.time);
+  });
+}
+
 }  // namespace
 
 // Curve
@@ -113,11 +121,25 @@ bool ZIMEdge::AreLinksUnchangedSince(const ZIMShapeMoment& iMoment, bool iWithVe
         if (ZIMShapeEdits::IsRelinkedSince(point, iMoment)) return true;
       }
     }
-    return false;
+    // A vertex's box evaluates the curves of its points' pairs, and a curve or surface grown past its former end
+    // evaluates a point there a rounding apart: those are asked only once something has grown.
+    return iWithVertices && ZIMShapeEdits::IsAnyGrownSince(this, iMoment) && ArePlacesOfVerticesMovedSince(iMoment);
   };
   // The gap, which a box and a border read, widens with spans gained under any of the curve's p-curves.
   if (ZIMShapeEdits::GetSpansGained() != 0 && _Curve && _Curve->IsGapMovedSince(iMoment.time)) return false;
   return !isRelinked() || !ZIMShapeEdits::IsAnyChangedSince(this, iMoment);
+}
+
+bool ZIMEdge::ArePlacesOfVerticesMovedSince(const ZIMShapeMoment& iMoment) const {
+  for (const Bound& bound : _Bounds) {
+    const ZIMMacroPoint* macroPoint = bound.vertex ? bound.vertex->GetMacroPoint() : nullptr;
+    if (!macroPoint) continue;
+    for (const ZIMPoint* point : macroPoint->ViewPoints()) {
+      const auto* onCurves = ZIMCast<ZIMPointOnEdgeCurve>(point);
+      if (onCurves && ArePairsMovedSince(*onCurves, iMoment)) return true;
+    }
+  }
+  return false;
 }
 
 // Bounds

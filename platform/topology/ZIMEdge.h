@@ -125,10 +125,11 @@ class ZIMEdge final : public ZIMCell {
   double GetLength() const;
   /// The gap of its curve.
   double GetTolerance() const;
-  /// Neither its curve nor the points of its bounds, nor with iWithVertices the macro points of its vertices and their
-  /// points and the surface of the p-curve that leads its curve (which may gain spans where the p-curve runs past its
-  /// end), as its box reads them, have been relinked since then (see `ZIMShapeEdits`), and its curve's gap has not
-  /// moved with spans gained under another p-curve.
+  /// Neither its curve nor the points of its bounds, nor with iWithVertices the macro points of its vertices, their
+  /// points, the curves of those points' pairs and the surfaces they are read on (once any curve or surface has grown,
+  /// which moves a point at its former end), and the surface of the p-curve that leads its curve (which may gain spans
+  /// where the p-curve runs past its end), as its box reads them, have been relinked since then (see `ZIMShapeEdits`),
+  /// and its curve's gap has not moved with spans gained under another p-curve.
   bool AreLinksUnchangedSince(const ZIMShapeMoment& iMoment, bool iWithVertices) const;
 
   // Sharpness. Each face is evaluated on its own p-curve, and may be one that the edge merely lies in.
@@ -181,6 +182,9 @@ class ZIMEdge final : public ZIMCell {
   void KeepBoxAcrossRecords(std::uint64_t iFormerStamp) const {
     if (_BoxKey.isSet && _BoxKey.stamp == iFormerStamp) _BoxKey.stamp = GetShapeStamp();
   }
+  /// Whether a curve of a pair of a point of its vertices, or the surface that one is read on, has been relinked since
+  /// then, as by growing past the point.
+  bool ArePlacesOfVerticesMovedSince(const ZIMShapeMoment& iMoment) const;
   /// The orientation and the ends' parameters of the p-curve found for a face, which is returned.
   ZIMPCurve* ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) const;
 

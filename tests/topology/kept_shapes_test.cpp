@@ -544,6 +544,36 @@ TEST(KeptShapesOfSplines, AnEdgeWhoseOtherPCurveIsOnASplineThatGainsSpansWorksOu
   }
 }
 
+// A spline that is extended past its end evaluates its former end, where a vertex lies, from the new span that begins
+// there, which may give the point a rounding apart: the kept box of another edge at that vertex must hold the vertex's
+// box as it is now, also when they are frozen.
+TEST(KeptShapesOfVertices, AnEdgeAtTheEndOfASplineThatIsExtendedHoldsTheBoxOfTheirVertex) {
+  for (const bool isFrozen : {false, true}) {
+    SCOPED_TRACE(isFrozen ? "frozen" : "modifiable");
+    ZIMGeoFactory factory;
+    BodySketch sketch{&factory};
+    ZIMNurbsCurve* spline = factory.CreateNurbsCurve(
+        ZIMKnotVector(3, {0, 1.3}, {4, 4}), {{0, 0, 0}, {0.3, 0.2, 0.1}, {0.71, -0.3, 0.05}, {1.1, 0.071, 0.3}});
+    const ZIMMathPoint end = spline->EvalPoint(spline->GetEndLimit());
+    ZIMEdge* curved = sketch.AddEdge({spline});
+    ZIMEdge* straight = sketch.AddEdge({factory.CreateLine(end, end + ZIMMathVector(1, 1, 0))});
+    const ZIMVertex* vertex = straight->GetStartVertex();
+    ASSERT_EQ(vertex, curved->GetEndVertex());
+    if (isFrozen) {
+      curved->Freeze();
+      straight->Freeze();
+    }
+    const ZIMMathBox before = vertex->GetBoundingBox();
+    straight->GetBoundingBox();
+
+    const ZIMCrvLimits limits = curved->GetCurve()->GetLimits();
+    curved->GetCurve()->Extend(ZIMCrvLimits(limits.GetLowValue(), limits.GetHighValue() + limits.GetLength()));
+    const ZIMMathBox after = vertex->GetBoundingBox();
+    ASSERT_FALSE(before.GetLow() == after.GetLow() && before.GetHigh() == after.GetHigh());
+    EXPECT_TRUE(straight->GetBoundingBox().IsContaining(after));
+  }
+}
+
 // A frozen component of an edge's curve may gain spans past the stretch in which it was matched: the curve then
 // measures its gap anew over the stretch that the component now reaches, under no new stamp, and the boxes of the edge
 // and of its frozen face must hold the edge's curve widened by that gap.
