@@ -114,7 +114,9 @@ bool ZIMSurface::Extend(const ZIMSurLimits& iLimits) {
   // surface whose limits stay as they were, as a closed turn does when asked past it, has changed in nothing, unless it
   // is one that may gain spans.
   constexpr ZIMKindSet kSpanned = ZIMKindBit(kNurbsSurfaceType) | ZIMKindBit(kTabulatedCylinderType);
-  if (reach != maxBefore) {
+  if (reach != maxBefore && IsOfAnyKind(kSpanned)) {
+    ZIMShapeEdits::NoteSpansGained(this);
+  } else if (reach != maxBefore) {
     ZIMShapeEdits::NoteGrown(this);
   } else if ((grows && IsOfAnyKind(kSpanned)) || _Limits != before) {
     ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kRelinked);

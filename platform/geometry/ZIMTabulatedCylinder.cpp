@@ -2,6 +2,7 @@
 
 #include "geometry/ZIMConic.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
 
 ZIM_STREAMABLE(ZIMTabulatedCylinder);
@@ -93,6 +94,10 @@ void ZIMTabulatedCylinder::Read(ZIMQRXStream& ioStream) {
 }
 
 void ZIMTabulatedCylinder::GrowMaxLimits(const ZIMSurLimits& iLimits) { _Profile->Extend(RangeU(iLimits)); }
+
+void ZIMTabulatedCylinder::OnRevived() { ZIMShapeEdits::AddSweep(_Profile, this); }
+
+void ZIMTabulatedCylinder::OnRemoved() { ZIMShapeEdits::RemoveSweep(_Profile, this); }
 
 bool ZIMTabulatedCylinder::HasSameDefinition(const ZIMSurface& iOther) const {
   const auto& other = static_cast<const ZIMTabulatedCylinder&>(iOther);

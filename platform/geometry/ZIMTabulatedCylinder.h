@@ -32,6 +32,9 @@ class ZIMTabulatedCylinder final : public ZIMSurface {
 
  private:
   void GrowMaxLimits(const ZIMSurLimits& iLimits) override;
+  /// Each change of the profile is told of the cylinder (see `ZIMShapeEdits::AddSweep`).
+  void OnRevived() override;
+  void OnRemoved() override;
   bool HasSameDefinition(const ZIMSurface& iOther) const override;
 
   ZIMCurve* _Profile = nullptr;

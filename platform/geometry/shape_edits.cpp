@@ -33,6 +33,36 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
                                       ZIMKindBit(kTabulatedCylinderType) | ZIMKindBit(kEdgeCurveType);
   if (!iObject->IsModifiable() && iObject->IsOfAnyKind(kMovedPlaces)) edits._LastFrozenPlaceRelinking = edit.time;
   iObject->_LastShapeEdit = edit.time;
+  if (!edits._Sweeps.empty()) edits.TellSweeps(iObject, iKind);
+}
+
+void ZIMShapeEdits::TellSweeps(const ZIMGeometry* iCurve, Kind iKind) const {
+  const auto isOfCurve = [&](const Sweep& iSweep) { return iSweep.curve == iCurve; };
+  if (std::ranges::none_of(_Sweeps, isOfCurve)) return;
+  // A surface told of the change may change the list, which is small.
+  const std::vector<Sweep> sweeps = _Sweeps;
+  for (const Sweep& sweep : sweeps) {
+    if (!isOfCurve(sweep)) continue;
+    if (iKind == Kind::kReshaped) {
+      Note(sweep.surface, Kind::kReshaped);
+    } else {
+      NoteSpansGained(sweep.surface);
+    }
+  }
+}
+
+void ZIMShapeEdits::AddSweep(const ZIMGeometry* iCurve, const ZIMGeometry* iSurface) {
+  if (ZIMGeoFactory* factory = iSurface->GetFactory())
+    factory->GetState<ZIMShapeEdits>()._Sweeps.push_back({iCurve, iSurface});
+}
+
+void ZIMShapeEdits::RemoveSweep(const ZIMGeometry* iCurve, const ZIMGeometry* iSurface) {
+  if (ZIMGeoFactory* factory = iSurface->GetFactory()) {
+    std::vector<Sweep>& sweeps = factory->GetState<ZIMShapeEdits>()._Sweeps;
+    const auto found = std::ranges::find_if(
+        sweeps, [&](const Sweep& iSweep) { return iSweep.curve == iCurve && iSweep.surface == iSurface; });
+    if (found != sweeps.end()) sweeps.erase(found);
+  }
 }
 
 void ZIMShapeEdits::NoteSpansGained(const ZIMGeometry* iSurface) {

@@ -18,6 +18,9 @@
 // reached by it, so it is told as a whole: an object that existed when the result was worked out has been reshaped.
 // An object made later was no part of the result, unless a relinking or an edit of the topology has made it one.
 //
+// A surface may read its points from a curve that it sweeps, a tabulated cylinder from its profile: each change of the
+// curve is then a change of the surface too, which is told of it as if it were its own.
+//
 // A factory serves one thread at a time, and so does what it keeps here.
 
 /// When a result was worked out.
@@ -59,8 +62,9 @@ class ZIMShapeEdits : public ZIMFactoryState {
     ZIMGeoFactory* factory = iObject->GetFactory();
     return !factory || iMoment.time < factory->GetState<ZIMShapeEdits>()._LastFrozenPlaceRelinking;
   }
-  /// Tells that a spline surface has gained spans, which move its points past its former end: a relinking of it, which
-  /// the results read through a p-curve on it, such as the gap of an edge curve over the p-curve, do not hear of.
+  /// Tells that a spline surface or a tabulated cylinder has gained spans, which move its points past its former end: a
+  /// relinking of it, which the results read through a p-curve on it, such as the gap of an edge curve over the
+  /// p-curve, do not hear of.
   static void NoteSpansGained(const ZIMGeometry* iSurface);
   /// Tells that a curve or a surface has grown past its former end, by spans gained or maximal limits pushed out: a
   /// relinking of it, which also moves by a rounding the points of other objects read at that end, as a spline there
@@ -86,6 +90,11 @@ class ZIMShapeEdits : public ZIMFactoryState {
     if (ZIMGeoFactory* factory = iObject->GetFactory()) ioMoment.time = factory->GetState<ZIMShapeEdits>()._Clock;
   }
 
+  /// While a surface is live, every change of the curve that it sweeps is told of the surface too: a relinking as spans
+  /// gained (the curve may have grown past its end), a reshaping as a reshaping.
+  static void AddSweep(const ZIMGeometry* iCurve, const ZIMGeometry* iSurface);
+  static void RemoveSweep(const ZIMGeometry* iCurve, const ZIMGeometry* iSurface);
+
   /// Collecting forgets the lists of changes: a moment before it sees every object as reshaped, so that the lists do
   /// not grow with the objects made and removed over the factory's life.
   void OnCollect(const ZIMGeoFactory& iFactory) override;
@@ -101,6 +110,8 @@ class ZIMShapeEdits : public ZIMFactoryState {
   bool IsReshapedAfter(ZIMGeoFactory& ioFactory, const ZIMShapeMoment& iMoment) const;
   static void Push(std::vector<Edit>& ioEdits, const Edit& iEdit);
   static bool IsTouched(const std::vector<Edit>& iEdits, const ZIMShapeMoment& iMoment);
+  /// Tells the surfaces that sweep that curve of its change.
+  void TellSweeps(const ZIMGeometry* iCurve, Kind iKind) const;
   static constexpr std::size_t kListCapacity = 1024;
 
   /// The last answer about the list of all changes, which holds until the clock moves or a collection.
@@ -122,6 +133,12 @@ class ZIMShapeEdits : public ZIMFactoryState {
   /// The time of the last growth of a curve or a surface; 0 if none.
   std::uint64_t _LastGrowth = 0;
   Answer _LastAnswer;
+  struct Sweep {
+    const ZIMGeometry* curve;
+    const ZIMGeometry* surface;
+  };
+  /// Of the live surfaces, few as they are.
+  std::vector<Sweep> _Sweeps;
   /// The time of the last collection: the lists hold nothing from before it.
   std::uint64_t _Collected = 0;
 

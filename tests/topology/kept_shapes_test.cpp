@@ -22,6 +22,7 @@
 #include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMTabulatedCylinder.h"
 #include "math/ZIMMathAxis.h"
 #include "math/ZIMMathBox.h"
 #include "math/constants.h"
@@ -543,6 +544,57 @@ TEST(KeptShapesOfSplines, AnEdgeWhoseOtherPCurveIsOnASplineThatGainsSpansWorksOu
     EXPECT_TRUE(edge->GetBoundingBox().IsContaining(raised, 1e-9));
   }
 }
+
+/// How the profile of a tabulated cylinder moves the cylinder's points past the profile's end, where a p-curve runs.
+struct ProfileEdit {
+  std::string name;
+  bool isFrozen;
+  /// Raises the profile's points past its end, which lies at 1.
+  std::function<void(ZIMNurbsCurve*)> apply;
+};
+
+std::ostream& operator<<(std::ostream& ioStream, const ProfileEdit& iEdit) { return ioStream << iEdit.name; }
+
+const ProfileEdit kProfileEdits[] = {
+    {"SpansGained", false,
+     [](ZIMNurbsCurve* ioProfile) {
+       ioProfile->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), {{1, 0, 0}, {2, 0, 1}}});
+     }},
+    {"FrozenSpansGained", true,
+     [](ZIMNurbsCurve* ioProfile) {
+       ioProfile->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), {{1, 0, 0}, {2, 0, 1}}});
+     }},
+};
+
+class KeptShapesOfSweptProfiles : public testing::TestWithParam<ProfileEdit> {};
+
+// A tabulated cylinder reads its points from its profile, which may gain spans under no change of the cylinder
+// itself: where a p-curve on the cylinder runs past the profile's end, its points then rise, and the gap of an
+// edge curve over it and the box of its edge must follow them, as the p-curve's own points do.
+TEST_P(KeptShapesOfSweptProfiles, AnEdgeWhosePCurveIsOnACylinderOfAMovedProfileWorksOutItsGapAndBoxAgain) {
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMNurbsCurve* profile = factory.CreateNurbsCurve(ZIMKnotVector(1, {0, 1}, {2, 2}), {{0, 0, 0}, {1, 0, 0}});
+  ZIMSurface* cylinder = factory.CreateTabulatedCylinder(profile, ZIMMathDirection(0, 1, 0), 0, 1);
+  ZIMPCurve* pcurve = factory.CreatePLine({0.5, 0.5}, {1.5, 0.5}, cylinder, ZIMCrvLimits(0, 1));
+  ZIMCurve* line = factory.CreateLine(ZIMMathPoint(0.5, 0.5, 0), ZIMMathPoint(1.5, 0.5, 0));
+  ZIMEdge* edge = sketch.AddEdge({line, pcurve});
+  if (GetParam().isFrozen) edge->Freeze();
+  const auto* curve = ZIMCast<ZIMEdgeCurve>(edge->GetCurve());
+  ASSERT_NE(curve, nullptr);
+  const ZIMMathBox flat = edge->GetBoundingBox();
+  ASSERT_LT(curve->GetGap(), 1e-9);
+
+  GetParam().apply(profile);
+  const ZIMMathPoint raised = pcurve->EvalPoint(pcurve->GetEndLimit());
+  ASSERT_GT(raised[2], 0.25);
+  ASSERT_FALSE(flat.IsContaining(raised, 1e-9));
+  EXPECT_EQ(curve->GetGap(), curve->GetGap(curve->GetLimits()));
+  EXPECT_TRUE(edge->GetBoundingBox().IsContaining(raised, 1e-9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, KeptShapesOfSweptProfiles, testing::ValuesIn(kProfileEdits),
+                         [](const auto& iInfo) { return iInfo.param.name; });
 
 // A spline that is extended past its end evaluates its former end, where a vertex lies, from the new span that begins
 // there, which may give the point a rounding apart: the kept box of another edge at that vertex must hold the vertex's
