@@ -33,6 +33,9 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
                                       ZIMKindBit(kTabulatedCylinderType) | ZIMKindBit(kEdgeCurveType);
   if (!iObject->IsModifiable() && iObject->IsOfAnyKind(kMovedPlaces)) edits._LastFrozenPlaceRelinking = edit.time;
   iObject->_LastShapeEdit = edit.time;
+  // A surface reshaped moves the points of the p-curves on it as much as one that gains spans.
+  if (iKind == Kind::kReshaped && iObject->IsOfAnyKind(ZIMKindBit(kSurfaceType)))
+    _SpansGained.fetch_add(1, std::memory_order_relaxed);
   if (!edits._Sweeps.empty()) edits.TellSweeps(iObject, iKind);
 }
 

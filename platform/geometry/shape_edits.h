@@ -78,8 +78,9 @@ class ZIMShapeEdits : public ZIMFactoryState {
     ZIMGeoFactory* factory = iObject->GetFactory();
     return !factory || iMoment.time < factory->GetState<ZIMShapeEdits>()._LastGrowth;
   }
-  /// How many times surfaces have gained spans, in all factories: while it stays, no surface has. It is asked of
-  /// results that are read very often, for which the factory's log is too far away.
+  /// How many times surfaces have gained spans or been reshaped, in all factories: while it stays, no surface has moved
+  /// its points under a p-curve in place. It is asked of results that are read very often, for which the factory's log
+  /// is too far away.
   static std::uint64_t GetSpansGained() { return _SpansGained.load(std::memory_order_relaxed); }
   /// Whether any object that existed at that moment has been changed since: when none has, no object need be asked.
   static bool IsAnyChangedSince(const ZIMGeometry* iObject, const ZIMShapeMoment& iMoment);

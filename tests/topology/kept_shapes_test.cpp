@@ -564,12 +564,16 @@ const ProfileEdit kProfileEdits[] = {
      [](ZIMNurbsCurve* ioProfile) {
        ioProfile->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), {{1, 0, 0}, {2, 0, 1}}});
      }},
+    {"Deformed", false,
+     [](ZIMNurbsCurve* ioProfile) {
+       ioProfile->Deform(ioProfile->GetEndLimit(), {1, 0, 1}, ioProfile->GetStartLimit());
+     }},
 };
 
 class KeptShapesOfSweptProfiles : public testing::TestWithParam<ProfileEdit> {};
 
-// A tabulated cylinder reads its points from its profile, which may gain spans under no change of the cylinder
-// itself: where a p-curve on the cylinder runs past the profile's end, its points then rise, and the gap of an
+// A tabulated cylinder reads its points from its profile, which may gain spans or be deformed under no change of the
+// cylinder itself: where a p-curve on the cylinder runs past the profile's end, its points then rise, and the gap of an
 // edge curve over it and the box of its edge must follow them, as the p-curve's own points do.
 TEST_P(KeptShapesOfSweptProfiles, AnEdgeWhosePCurveIsOnACylinderOfAMovedProfileWorksOutItsGapAndBoxAgain) {
   ZIMGeoFactory factory;
