@@ -15,6 +15,16 @@ struct FirstReshapingAfter : ZIMFactoryState {
   int tag = 0;
 };
 
+/// The surfaces that sweep a curve (see ZIMShapeEdits::AddSweep), made only in a factory that has one: few as they are,
+/// they are kept apart from the log, which every change reads.
+struct Sweeps : ZIMFactoryState {
+  struct Sweep {
+    const ZIMGeometry* curve;
+    const ZIMGeometry* surface;
+  };
+  std::vector<Sweep> list;
+};
+
 }  // namespace
 
 void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
@@ -25,6 +35,8 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
   if (iKind == Kind::kReshaped) {
     Push(edits._Reshaped, edit);
     edits._LastReshaping = edit.time;
+    // A surface reshaped moves the points of the p-curves on it as much as one that gains spans.
+    if (iObject->IsOfAnyKind(ZIMKindBit(kSurfaceType))) _SpansGained.fetch_add(1, std::memory_order_relaxed);
   }
   Push(edits._All, edit);
   // Of the surfaces, only those that may gain spans move their points when relinked. An edge curve relinked has
@@ -33,18 +45,16 @@ void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
                                       ZIMKindBit(kTabulatedCylinderType) | ZIMKindBit(kEdgeCurveType);
   if (!iObject->IsModifiable() && iObject->IsOfAnyKind(kMovedPlaces)) edits._LastFrozenPlaceRelinking = edit.time;
   iObject->_LastShapeEdit = edit.time;
-  // A surface reshaped moves the points of the p-curves on it as much as one that gains spans.
-  if (iKind == Kind::kReshaped && iObject->IsOfAnyKind(ZIMKindBit(kSurfaceType)))
-    _SpansGained.fetch_add(1, std::memory_order_relaxed);
-  if (!edits._Sweeps.empty()) edits.TellSweeps(iObject, iKind);
+  if (_NbSweeps.load(std::memory_order_relaxed) != 0) TellSweeps(*factory, iObject, iKind);
 }
 
-void ZIMShapeEdits::TellSweeps(const ZIMGeometry* iCurve, Kind iKind) const {
-  const auto isOfCurve = [&](const Sweep& iSweep) { return iSweep.curve == iCurve; };
-  if (std::ranges::none_of(_Sweeps, isOfCurve)) return;
+void ZIMShapeEdits::TellSweeps(ZIMGeoFactory& ioFactory, const ZIMGeometry* iCurve, Kind iKind) {
+  const std::vector<Sweeps::Sweep>& list = ioFactory.GetState<Sweeps>().list;
+  const auto isOfCurve = [&](const Sweeps::Sweep& iSweep) { return iSweep.curve == iCurve; };
+  if (std::ranges::none_of(list, isOfCurve)) return;
   // A surface told of the change may change the list, which is small.
-  const std::vector<Sweep> sweeps = _Sweeps;
-  for (const Sweep& sweep : sweeps) {
+  const std::vector<Sweeps::Sweep> sweeps = list;
+  for (const Sweeps::Sweep& sweep : sweeps) {
     if (!isOfCurve(sweep)) continue;
     if (iKind == Kind::kReshaped) {
       Note(sweep.surface, Kind::kReshaped);
@@ -55,17 +65,21 @@ void ZIMShapeEdits::TellSweeps(const ZIMGeometry* iCurve, Kind iKind) const {
 }
 
 void ZIMShapeEdits::AddSweep(const ZIMGeometry* iCurve, const ZIMGeometry* iSurface) {
-  if (ZIMGeoFactory* factory = iSurface->GetFactory())
-    factory->GetState<ZIMShapeEdits>()._Sweeps.push_back({iCurve, iSurface});
+  ZIMGeoFactory* factory = iSurface->GetFactory();
+  if (!factory) return;
+  factory->GetState<Sweeps>().list.push_back({iCurve, iSurface});
+  _NbSweeps.fetch_add(1, std::memory_order_relaxed);
 }
 
 void ZIMShapeEdits::RemoveSweep(const ZIMGeometry* iCurve, const ZIMGeometry* iSurface) {
-  if (ZIMGeoFactory* factory = iSurface->GetFactory()) {
-    std::vector<Sweep>& sweeps = factory->GetState<ZIMShapeEdits>()._Sweeps;
-    const auto found = std::ranges::find_if(
-        sweeps, [&](const Sweep& iSweep) { return iSweep.curve == iCurve && iSweep.surface == iSurface; });
-    if (found != sweeps.end()) sweeps.erase(found);
-  }
+  ZIMGeoFactory* factory = iSurface->GetFactory();
+  if (!factory) return;
+  std::vector<Sweeps::Sweep>& list = factory->GetState<Sweeps>().list;
+  const auto found = std::ranges::find_if(
+      list, [&](const Sweeps::Sweep& iSweep) { return iSweep.curve == iCurve && iSweep.surface == iSurface; });
+  if (found == list.end()) return;
+  list.erase(found);
+  _NbSweeps.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void ZIMShapeEdits::NoteSpansGained(const ZIMGeometry* iSurface) {

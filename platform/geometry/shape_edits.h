@@ -112,7 +112,7 @@ class ZIMShapeEdits : public ZIMFactoryState {
   static void Push(std::vector<Edit>& ioEdits, const Edit& iEdit);
   static bool IsTouched(const std::vector<Edit>& iEdits, const ZIMShapeMoment& iMoment);
   /// Tells the surfaces that sweep that curve of its change.
-  void TellSweeps(const ZIMGeometry* iCurve, Kind iKind) const;
+  static void TellSweeps(ZIMGeoFactory& ioFactory, const ZIMGeometry* iCurve, Kind iKind);
   static constexpr std::size_t kListCapacity = 1024;
 
   /// The last answer about the list of all changes, which holds until the clock moves or a collection.
@@ -134,16 +134,12 @@ class ZIMShapeEdits : public ZIMFactoryState {
   /// The time of the last growth of a curve or a surface; 0 if none.
   std::uint64_t _LastGrowth = 0;
   Answer _LastAnswer;
-  struct Sweep {
-    const ZIMGeometry* curve;
-    const ZIMGeometry* surface;
-  };
-  /// Of the live surfaces, few as they are.
-  std::vector<Sweep> _Sweeps;
   /// The time of the last collection: the lists hold nothing from before it.
   std::uint64_t _Collected = 0;
 
   static inline std::atomic<std::uint64_t> _SpansGained{0};
   /// How many times curves and surfaces have grown, in all factories.
   static inline std::atomic<std::uint64_t> _Growths{0};
+  /// How many live surfaces sweep a curve, in all factories: while there is none, no change is told to another object.
+  static inline std::atomic<std::int64_t> _NbSweeps{0};
 };
