@@ -38,6 +38,7 @@ std::vector<CoverCase> GetCoverCases() {
        {-10, -kModelSize, kModelSize, 10}},
       // A parameter that is not a number adds nothing, the other parameter of its point what it would.
       {"NotANumber", {-10, -10, 10, 10}, {{20, 5}, {std::nan(""), 30}}, {-10, -10, 20, 30}},
+      {"NotANumberFirst", {-10, -10, 10, 10}, {{std::nan(""), 30}, {20, 5}}, {-10, -10, 20, 30}},
   };
 }
 

@@ -145,17 +145,25 @@ bool ZIMConnectDomain::PushReach(const ZIMMarchVector& iPoint, int iUnknown, boo
 void ZIMConnectDomain::AddCovered(const ZIMMarchVector& iPoint, ZIMConnectCoverage& ioCoverage) const {
   if (ioCoverage.empty()) ioCoverage.resize(_Boxes.size());
   for (std::size_t index = 0; index < _Boxes.size(); ++index) {
-    if (_Boxes[index].isExtendable)
-      ioCoverage[index].AddInside(_Boxes[index].reach.Clamp(_Inputs[index].GetParam(iPoint)));
+    if (!_Boxes[index].isExtendable) continue;
+    const ZIMSurParam param = _Boxes[index].reach.Clamp(_Inputs[index].GetParam(iPoint));
+    // As the limits take a point one after the other: a side moves only past what it holds, never to a NaN.
+    ZIMConnectCoverBox& box = ioCoverage[index];
+    box.lowU = std::min(box.lowU, param[0]);
+    box.lowV = std::min(box.lowV, param[1]);
+    box.highU = std::max(box.highU, param[0]);
+    box.highV = std::max(box.highV, param[1]);
   }
 }
 
 void ZIMConnectDomain::Cover(const ZIMConnectCoverage& iCoverage) const {
   for (std::size_t index = 0; index < std::min(_Boxes.size(), iCoverage.size()); ++index) {
     if (!_Boxes[index].isExtendable) continue;
+    // The limits of an input always hold something, which the box's sides move past as the points would one by one.
     const ZIMSurLimits current = _Inputs[index].GetLimits();
-    ZIMSurLimits needed = current;
-    needed.AddInside(iCoverage[index]);
+    const ZIMConnectCoverBox& box = iCoverage[index];
+    const ZIMSurLimits needed(std::min(current.GetLowU(), box.lowU), std::min(current.GetLowV(), box.lowV),
+                              std::max(current.GetHighU(), box.highU), std::max(current.GetHighV(), box.highV));
     if (needed != current) _Inputs[index].Extend(needed);
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,9 +18,17 @@ struct ZIMConnectLimits {
   bool isExtendable = false;
 };
 
+/// The least and the greatest of each parameter of the points covered on an input, each the first point's to reach it;
+/// a parameter that is not a number is passed by, so that the other one of its point still counts. Before any point,
+/// each side is infinite the other way, which adds nothing to any limits.
+struct ZIMConnectCoverBox {
+  double lowU = std::numeric_limits<double>::infinity(), lowV = std::numeric_limits<double>::infinity();
+  double highU = -std::numeric_limits<double>::infinity(), highV = -std::numeric_limits<double>::infinity();
+};
+
 /// Of each input that a connect may extend, the box of the parameters that its current limits must hold, each taken
-/// within the input's reach; empty for another input, and no box before the first point.
-using ZIMConnectCoverage = ZIMInlineVector<ZIMSurLimits, 2>;
+/// within the input's reach; one that adds nothing for another input, and none before the first point.
+using ZIMConnectCoverage = ZIMInlineVector<ZIMConnectCoverBox, 2>;
 
 /// The region of the unknowns in which a connect follows its branches: within the reach of every input, and either
 /// within the limits wanted on all of them or near the cell of one.
