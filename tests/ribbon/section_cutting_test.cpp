@@ -211,7 +211,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CuttingCase>& iInfo) { return iInfo.param.name; });
 
 /// The same scene, for cases that stand alone.
-class SectionCuttingSingleTest : public SectionCuttingTest {};
+class SectionCuttingSingleTest : public SectionCuttingTest {
+ protected:
+  /// The middle one of the three pieces of the solution on the top face and the front, the two faces, the piece's end
+  /// vertex at its start on the top and the link cell through which it leaves the top there, a side edge of the box.
+  struct MiddlePiece {
+    ZIMTopRibNuplet* section;
+    ZIMFace* top;
+    ZIMFace* front;
+    ZIMVertex* vertex;
+    ZIMCell* side;
+  };
+
+  /// The solution cut into its pieces, which oLists holds; no section when the cut gives other than three.
+  MiddlePiece CutIntoThree(ZIMArrayOfNupletsLists& oLists) {
+    _Scene = std::make_unique<OffsetScene>(_Box, OffsetLaw{10, 20});
+    MiddlePiece piece{nullptr, _Scene->FindFace({50, 30, 40}), _Scene->FindFace({50, 0, 20}), nullptr, nullptr};
+    _Scene->MakeSection(piece.top, piece.front)->ComputeNuplets(kForward, oLists);
+    if (oLists.GetNbLists() != 1 || oLists.GetList(1).Size() != 3) return piece;
+    piece.section = oLists.GetList(1)[2];
+    piece.vertex = piece.section->GetEndVertex(kAtStart, 1);
+    piece.side = piece.section->GetSupContact(kAtStart, 1).GetLinkCell();
+    return piece;
+  }
+};
 
 TEST_F(SectionCuttingSingleTest, AVertexTrackServesEverySectionOfTheOtherTrack) {
   _Scene = std::make_unique<OffsetScene>(_Box, OffsetLaw{10, 20});
@@ -422,21 +445,12 @@ TEST_F(SectionCuttingSingleTest, AContactOnAModifiableLinkFollowsTheRecordsItIsR
   };
   for (const Edit& edit : edits) {
     SCOPED_TRACE(edit.name);
-    _Scene = std::make_unique<OffsetScene>(_Box, OffsetLaw{10, 20});
-    ZIMFace* top = _Scene->FindFace({50, 30, 40});
-    ZIMFace* front = _Scene->FindFace({50, 0, 20});
-    ZIMTopRibNuplet* section = _Scene->MakeSection(top, front);
     ZIMArrayOfNupletsLists lists;
-    section->ComputeNuplets(kForward, lists);
-    ASSERT_EQ(lists.GetNbLists(), 1);
-    ASSERT_EQ(lists.GetList(1).Size(), 3);
     // The middle piece leaves the top face through a side edge of the box. Its end vertex is recorded instead, within
     // the top face, on a modifiable edge: the track that the piece has on the front, or, through that track's end
     // vertex on which it is recorded within the front, the piece's own track on the top.
-    ZIMTopRibNuplet* middle = lists.GetList(1)[2];
-    ZIMVertex* vertex = middle->GetEndVertex(kAtStart, 1);
-    const ZIMCell* side = middle->GetSupContact(kAtStart, 1).GetLinkCell();
-    ASSERT_TRUE(side && !side->IsModifiable());
+    const auto [middle, top, front, vertex, side] = CutIntoThree(lists);
+    ASSERT_TRUE(middle && side && !side->IsModifiable());
     ZIMTopCutting::Unset(ZIMTopCutting::Find(vertex, side, top));
     ZIMEdge* link = middle->GetTrackEdge(edit.isThroughHost ? 1 : 2);
     ZIMCutting* onLink = nullptr;
@@ -456,6 +470,34 @@ TEST_F(SectionCuttingSingleTest, AContactOnAModifiableLinkFollowsTheRecordsItIsR
     EXPECT_EQ(after.GetEndVertex(), vertex);
     EXPECT_EQ(after.GetLinkCell(), edit.isOnLink ? link : nullptr);
     EXPECT_EQ(after.GetContactType(), edit.isOnLink ? kContactOnBorder : kContactNoLink);
+  }
+}
+
+/// A contact on a frozen link is cached, and a later reading gives all that the first gave: when the end vertex lies on
+/// a vertex that lies on the link, rather than on the link itself, that vertex too, as the upper link cell.
+TEST_F(SectionCuttingSingleTest, AContactCachedOnAFrozenLinkReadsAsItWasFirstRead) {
+  for (const bool isThroughHost : {false, true}) {
+    SCOPED_TRACE(isThroughHost ? "through a host" : "on the link");
+    ZIMArrayOfNupletsLists lists;
+    const auto [middle, top, front, vertex, side] = CutIntoThree(lists);
+    ASSERT_TRUE(middle && side && !side->IsModifiable());
+    ZIMVertex* host = nullptr;
+    if (isThroughHost) {
+      host = middle->GetEndVertex(kAtStart, 2);
+      ZIMTopCutting::Unset(ZIMTopCutting::Find(vertex, side, top));
+      ASSERT_TRUE(ZIMTopCutting::Set({vertex, host, front}));
+      ASSERT_TRUE(ZIMTopCutting::Set({host, side, top}));
+    }
+    middle->ClearContact(kAtStart, 1);
+
+    const ZIMSupContact first = middle->GetSupContact(kAtStart, 1);
+    ASSERT_EQ(middle->ReadContactType(kAtStart, 1), kContactOnBorder);
+    EXPECT_EQ(first.GetLinkCell(), side);
+    EXPECT_EQ(first.GetUpperLinkCell(), host);
+    const ZIMSupContact cached = middle->GetSupContact(kAtStart, 1);
+    EXPECT_TRUE(cached == first);
+    EXPECT_EQ(cached.GetUpperLinkCell(), first.GetUpperLinkCell());
+    EXPECT_EQ(cached.IsConfusedLinkCell(), first.IsConfusedLinkCell());
   }
 }
 

@@ -48,8 +48,7 @@ ZIMTopRibNuplet::~ZIMTopRibNuplet() {
   _Candidates.start.reset();
   Attempt([this] { CleanDebug(); });
   RemoveExtraNuplets();
-  for (int support = 1; support <= GetDimension(); ++support)
-    for (const int end : {kAtEnd, kAtStart}) SetLinkCell(end, nullptr, support);
+  ReleaseContactCells();
   DeleteWithMacroTool(_CompletionRibbons.end);
   DeleteWithMacroTool(_CompletionRibbons.start);
 }

@@ -267,7 +267,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// Whether the section goes on rolling on its edge or vertex support beyond that end.
   virtual bool IsStillRolling(int /*iEnd*/, ZIMTopRibSupport* /*iSupport*/) { return false; }
 
-  /// The cache itself. It holds a reference on each link cell; storing kContactNotComputed drops that cell.
+  /// The cache itself. It holds a reference on each link cell and upper link cell; storing kContactNotComputed drops
+  /// both. A new link cell drops the upper link cell, as it does in a contact.
   ZIMCell* GetLinkCell(int iEnd, int iSupport) const { return SlotOf(iSupport).contacts[iEnd].linkCell; }
   void SetLinkCell(int iEnd, ZIMCell* iCell, int iSupport);
   int ReadContactType(int iEnd, int iSupport) const { return SlotOf(iSupport).contacts[iEnd].type; }
@@ -627,6 +628,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   struct CachedContact {
     /// Referenced.
     ZIMCell* linkCell = nullptr;
+    /// The host of the end vertex that led to the link cell, as the border rule gave it with that link; referenced.
+    ZIMCell* upperLinkCell = nullptr;
     int type = kContactNotComputed;
     bool isConfused = false;
   };
@@ -710,6 +713,12 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// The contact kept for that end and support, if it still holds.
   bool ReadKeptContact(int iEnd, int iSupport, ZIMSupContact* oContact);
   void CopyContacts(const Slot& iFrom, int iSupport);
+  /// Holds the upper link cell of the cached contact, releasing the one it held.
+  void SetUpperLinkCell(int iEnd, ZIMCell* iCell, int iSupport);
+  /// SetLinkCell on an entry already found.
+  void SetLinkCellOf(CachedContact& ioCached, ZIMCell* iCell);
+  /// Lets go of the link cells and upper link cells of all the cached contacts.
+  void ReleaseContactCells();
   bool FindConfusdLinkCell(int iSupport, ZIMVertex* iVertex, ZIMCell* iSupportCell, ZIMTopRibSupport* iSupportObject,
                            ZIMCell* iTrack, ZIMCell*& oLink);
   void UpdateCuttingForPropagation(int iDirection, ZIMArrayOfNupletsLists& ioLists);

@@ -55,6 +55,14 @@ std::uint64_t LatestRecordChangeOfHosts(const ZIMVertex* iVertex) {
   return latest;
 }
 
+/// Holds a reference on iCell in ioHeld, in place of the one held there.
+void Hold(ZIMCell*& ioHeld, ZIMCell* iCell) {
+  if (iCell == ioHeld) return;
+  if (ioHeld) ioHeld->Release();
+  if (iCell) iCell->AddRef();
+  ioHeld = iCell;
+}
+
 }  // namespace
 
 ZIMSupContact ZIMTopRibNuplet::GetSupContact(int iEnd, int iSupport) {
@@ -87,6 +95,7 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
     oContact->SetBaseCell(base);
     oContact->SetContactType(cached.type);
     if (cached.isConfused) oContact->SetLinkCellAsConfused();
+    oContact->SetUpperLinkCell(cached.upperLinkCell);
     return;
   }
 
@@ -113,7 +122,8 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
     }
     return;
   }
-  SetLinkCell(iEnd, link, iSupport);
+  SetLinkCellOf(cached, link);
+  Hold(cached.upperLinkCell, oContact->GetUpperLinkCell());
   cached.type = oContact->GetContactType();
   cached.isConfused = oContact->IsConfusedLinkCell();
 }
@@ -258,20 +268,39 @@ bool ZIMTopRibNuplet::Contains(int iOtherEnd, ZIMTopRibNuplet* iOther) {
 // The cache
 
 void ZIMTopRibNuplet::SetLinkCell(int iEnd, ZIMCell* iCell, int iSupport) {
-  ZIMCell*& link = SlotOf(iSupport).contacts[iEnd].linkCell;
+  SetLinkCellOf(SlotOf(iSupport).contacts[iEnd], iCell);
+}
+
+void ZIMTopRibNuplet::SetLinkCellOf(CachedContact& ioCached, ZIMCell* iCell) {
+  ZIMCell*& link = ioCached.linkCell;
   if (iCell == link) return;
   if (link && link->IsRemoved()) ZIMQRXnull();
   if (link) link->Release();
   if (iCell) iCell->AddRef();
   link = iCell;
+  Hold(ioCached.upperLinkCell, nullptr);
+}
+
+void ZIMTopRibNuplet::SetUpperLinkCell(int iEnd, ZIMCell* iCell, int iSupport) {
+  Hold(SlotOf(iSupport).contacts[iEnd].upperLinkCell, iCell);
 }
 
 void ZIMTopRibNuplet::SetContactType(int iEnd, int iType, int iSupport) {
   CachedContact& cached = SlotOf(iSupport).contacts[iEnd];
   cached.type = iType;
   if (iType != kContactNotComputed) return;
-  SetLinkCell(iEnd, nullptr, iSupport);
+  SetLinkCellOf(cached, nullptr);
+  Hold(cached.upperLinkCell, nullptr);
   cached.isConfused = false;
+}
+
+void ZIMTopRibNuplet::ReleaseContactCells() {
+  for (Slot& slot : _Slots) {
+    for (const int end : {kAtEnd, kAtStart}) {
+      SetLinkCellOf(slot.contacts[end], nullptr);
+      Hold(slot.contacts[end].upperLinkCell, nullptr);
+    }
+  }
 }
 
 void ZIMTopRibNuplet::ForgetContacts(int iSupport) {

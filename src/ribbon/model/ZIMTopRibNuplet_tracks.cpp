@@ -219,8 +219,13 @@ void ZIMTopRibNuplet::UpdateEndVertex(ZIMVertex* iOld, ZIMVertex* iNew) {
   for (int support = 1; support <= GetDimension(); ++support) {
     for (const int end : kBothEnds)
       if (GetEndVertex(end, support) == iOld) SwapEndVertex(iNew, support, end);
-    for (const int end : kBothEnds)
+    for (const int end : kBothEnds) {
+      // The upper link cell follows the vertex as the link does: its reference is taken over while the link changes.
+      ZIMCell* upper = std::exchange(SlotOf(support).contacts[end].upperLinkCell, nullptr);
       if (GetLinkCell(end, support) == iOld) SetLinkCell(end, iNew, support);
+      SetUpperLinkCell(end, upper == iOld ? iNew : upper, support);
+      if (upper) upper->Release();
+    }
   }
 }
 
@@ -284,6 +289,9 @@ void ZIMTopRibNuplet::DuplicateOutputsOnSupport(ZIMTopRibNuplet* iFrom, int iFro
 }
 
 void ZIMTopRibNuplet::CopyContacts(const Slot& iFrom, int iSupport) {
-  for (const int end : kBothEnds) SetLinkCell(end, iFrom.contacts[end].linkCell, iSupport);
+  for (const int end : kBothEnds) {
+    SetLinkCell(end, iFrom.contacts[end].linkCell, iSupport);
+    SetUpperLinkCell(end, iFrom.contacts[end].upperLinkCell, iSupport);
+  }
   SlotOf(iSupport).contacts = iFrom.contacts;
 }
