@@ -267,6 +267,14 @@ TEST_F(SectionCuttingSingleTest, AVertexTrackServesEverySectionOfTheOtherTrack) 
     EXPECT_EQ(sections[rank]->GetTrack(2), vertex);
     EXPECT_EQ(sections[rank]->GetSolTypeOnSupport(2), kSolIn);
   }
+
+  // A contact on the vertex track ends at the track's vertex, read afresh or from the cache, even where an end vertex
+  // is recorded apart.
+  ZIMTopRibNuplet* middle = sections[2];
+  middle->SwapEndVertex(middle->GetEndVertex(kAtStart, 1), 2, kAtStart);
+  EXPECT_EQ(middle->GetSupContact(kAtStart, 2).GetEndVertex(), vertex);
+  ASSERT_NE(middle->ReadContactType(kAtStart, 2), kContactNotComputed);
+  EXPECT_EQ(middle->GetSupContact(kAtStart, 2).GetEndVertex(), vertex);
 }
 
 /// Faces of one plane that stand apart, in a shell of more faces than a track's split walks again for each track: a

@@ -85,8 +85,10 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
 
   if (iMode == ZIMTopRibPropagation::kNormal && cached.type != kContactNotComputed) {
     // Written in place, as an assignment from a new contact would leave it: no master, and the vertex it holds kept.
-    ZIMVertex* vertex = EndVertexIn(slot, iEnd, nullptr);
+    // The end vertex is that of GetSupportContact: a vertex track's own vertex, even where one is recorded apart.
     ZIMCell* track = TrackIn(slot);
+    ZIMVertex* vertex =
+        slot.isVertexTrack || !slot.track ? ZIMCast<ZIMVertex>(track) : EndVertexIn(slot, iEnd, nullptr);
     ZIMCell* base = Required(slot.support.get())->GetSuppCell();
     oContact->SetMasterOperator(nullptr);
     oContact->SetEndVertex(vertex);
