@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -506,6 +507,10 @@ TEST_F(SectionCuttingSingleTest, AContactCachedOnAFrozenLinkReadsAsItWasFirstRea
     EXPECT_TRUE(cached == first);
     EXPECT_EQ(cached.GetUpperLinkCell(), first.GetUpperLinkCell());
     EXPECT_EQ(cached.IsConfusedLinkCell(), first.IsConfusedLinkCell());
+    // A copy of the section is given the cache, and reads the same from it.
+    const std::unique_ptr<ZIMTopRibNuplet> copy(middle->Clone());
+    ASSERT_EQ(copy->ReadContactType(kAtStart, 1), kContactOnBorder);
+    EXPECT_EQ(copy->GetSupContact(kAtStart, 1).GetUpperLinkCell(), host);
   }
 }
 
