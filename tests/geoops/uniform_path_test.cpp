@@ -39,9 +39,9 @@ ZIMSurface* MakePlane(ZIMGeoFactory& ioFactory, const ZIMMathVector& iU, const Z
   return plane;
 }
 
-}  // namespace
-
-TEST(UniformPath, ItsPointAloneIsThatOfItsEvaluation) {
+/// Hands iVisit each closed-form path of a ball between a wedge of two planes, and between a floor and a post on it.
+template <class Visit>
+void VisitPaths(const Visit& iVisit) {
   ZIMGeoFactory factory;
   ZIMSurface* floor = MakePlane(factory, {1, 0, 0}, {0, 1, 0}, {-60, -60, 60, 60});
   ZIMSurface* slope = MakePlane(factory, {1, 0, 0}, {0, 1, 1}, {-50, 0, 50, 40});
@@ -59,15 +59,41 @@ TEST(UniformPath, ItsPointAloneIsThatOfItsEvaluation) {
     const ZIMConnectDomain domain(ball->GetInputs(), limits);
     const auto paths = FindClosedFormPaths(ball, *motion, domain);
     ASSERT_TRUE(paths && !paths->empty());
-    for (const auto& path : *paths) {
-      const ZIMMathInterval& range = path->GetRange();
-      for (double ratio : {0.0, 0.37, 1.0, 1.6}) {
-        const double param = std::lerp(range.low, range.high, ratio);
-        const ZIMMarchVector alone = path->EvalPoint(param), whole = path->Eval(param).point;
-        for (std::size_t k = 0; k < alone.size(); ++k)
-          EXPECT_EQ(std::bit_cast<std::uint64_t>(alone[k]), std::bit_cast<std::uint64_t>(whole[k]))
-              << ratio << ' ' << k;
-      }
-    }
+    for (const auto& path : *paths) iVisit(*path);
   }
+}
+
+}  // namespace
+
+TEST(UniformPath, ItsPointAloneIsThatOfItsEvaluation) {
+  VisitPaths([](const ZIMConnectPath& iPath) {
+    const ZIMMathInterval& range = iPath.GetRange();
+    for (double ratio : {0.0, 0.37, 1.0, 1.6}) {
+      const double param = std::lerp(range.low, range.high, ratio);
+      const ZIMMarchVector alone = iPath.EvalPoint(param), whole = iPath.Eval(param).point;
+      for (std::size_t k = 0; k < alone.size(); ++k)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(alone[k]), std::bit_cast<std::uint64_t>(whole[k])) << ratio << ' ' << k;
+    }
+  });
+}
+
+// The path gives again the section it worked out last while the same parameter is asked: another parameter, asked in
+// between or under a memo, gets its own.
+TEST(UniformPath, ASectionAskedAgainIsThatOfItsParameter) {
+  VisitPaths([](const ZIMConnectPath& iPath) {
+    const ZIMMathInterval& range = iPath.GetRange();
+    const auto expectSection = [&](double iParam) {
+      const ZIMConnectNode node = iPath.Eval(iParam);
+      const ZIMCrossSection wanted = iPath.GetSystem().GetSection(node.point, node.rate),
+                            given = iPath.GetSection(iParam);
+      for (int track = 0; track < 2; ++track) {
+        EXPECT_EQ(given.contacts[track].point, wanted.contacts[track].point) << iParam << ' ' << track;
+        EXPECT_EQ(given.contacts[track].rate, wanted.contacts[track].rate) << iParam << ' ' << track;
+      }
+      EXPECT_EQ(given.center.point, wanted.center.point) << iParam;
+    };
+    for (double param : {range.low, range.low, range.high, range.low, range.GetMiddle()}) expectSection(param);
+    const ZIMConnectPath::SectionMemo memo(iPath, {range.high, range.GetMiddle(), range.high});
+    for (double param : {range.GetMiddle(), range.low, range.high, range.low}) expectSection(param);
+  });
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "geoops/connect/march_vectors.h"
 #include "math/constants.h"
@@ -20,15 +22,28 @@ ZIMCrossSection ZIMConnectPath::GetSection(double iParam) const {
     for (std::size_t k = 0; k < SectionMemo::kSize; ++k) {
       if (memo._Params[k] != iParam) continue;
       if (!memo._IsKnown[k]) {
-        const ZIMConnectNode node = Eval(iParam);
-        memo._Sections[k] = _System->GetSection(node.point, node.rate);
+        memo._Sections[k] = IsLast(iParam) ? _Last.section : WorkOutSection(iParam);
         memo._IsKnown[k] = true;
       }
       return memo._Sections[k];
     }
   }
+  if (IsLast(iParam)) return _Last.section;
+  // A memo keeps what it works out itself.
+  _Last.section = WorkOutSection(iParam);
+  _Last.param = iParam;
+  _Last.isKnown = true;
+  return _Last.section;
+}
+
+ZIMCrossSection ZIMConnectPath::WorkOutSection(double iParam) const {
   const ZIMConnectNode node = Eval(iParam);
   return _System->GetSection(node.point, node.rate);
+}
+
+bool ZIMConnectPath::IsLast(double iParam) const {
+  // The same bits, since the two zeros may give two sections.
+  return _Last.isKnown && std::bit_cast<std::uint64_t>(_Last.param) == std::bit_cast<std::uint64_t>(iParam);
 }
 
 ZIMSectionPlaces ZIMConnectPath::GetPlaces(double iParam) const {

@@ -55,6 +55,8 @@ class ZIMConnectPath {
   virtual ZIMConnectNode Eval(double iParam) const = 0;
   /// The point of Eval, to the last bit, for a caller that needs no rate.
   virtual ZIMMarchVector EvalPoint(double iParam) const { return Eval(iParam).point; }
+  /// It keeps the last section that it works out outside a memo and gives it again, to the last bit, while the same
+  /// parameter is asked.
   ZIMCrossSection GetSection(double iParam) const;
   /// Where the section at iParam touches its inputs, and its centre: those of GetSection, to the last bit, without the
   /// rest of the section where the law can give them alone.
@@ -112,4 +114,24 @@ class ZIMConnectPath {
     MemoLink& operator=(const MemoLink&) { return *this; }
   };
   mutable MemoLink _Memo;
+
+  /// The section worked out last, and its parameter. A path's formula is set once it is built, and its inputs do not
+  /// change while it lives, so only another parameter replaces it; a copy starts without one, since its maker may
+  /// still change it.
+  struct LastSection {
+    bool isKnown = false;
+    double param = 0;
+    ZIMCrossSection section;
+    LastSection() = default;
+    LastSection(const LastSection&) {}
+    LastSection& operator=(const LastSection&) {
+      isKnown = false;
+      return *this;
+    }
+  };
+  mutable LastSection _Last;
+
+  ZIMCrossSection WorkOutSection(double iParam) const;
+  /// The last section worked out outside a memo is that at iParam.
+  bool IsLast(double iParam) const;
 };
