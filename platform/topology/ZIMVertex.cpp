@@ -21,10 +21,38 @@ short FindBound(const ZIMVertex* iVertex, const ZIMEdge* iEdge, short iSide) {
   return iEdge->GetVertex(-first) == iVertex ? -first : 0;
 }
 
+/// The macro point's points on edge curves related to iCurve, for a vertex that has none on iCurve itself.
+void VisitPointsOnRelatedCurves(const ZIMMacroPoint& iMacroPoint, const ZIMEdgeCurve* iCurve,
+                                ZIMFunctionRef<void(ZIMPointOnEdgeCurve*)> iVisit) {
+  for (ZIMPoint* member : iMacroPoint.ViewPoints()) {
+    ZIMPointOnEdgeCurve* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
+    if (point && point->GetEdgeCurve()->IsRelatedTo(iCurve)) iVisit(point);
+  }
+}
+
 /// Of the vertex's points on the edge's curve, the nearest to the edge: a closed curve has two at its closing point.
 ZIMPointOnEdgeCurve* FindNearestPoint(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
+  const ZIMMacroPoint* macro = iVertex->GetMacroPoint();
+  const ZIMEdgeCurve* curve = iEdge->GetCurve();
+  if (!macro || !curve) return nullptr;
+  // Mostly the macro point holds one point on the curve or on a curve containing it, which is the answer, found in
+  // one pass over its points.
+  ZIMPointOnEdgeCurve* only = nullptr;
+  int count = 0;
+  for (ZIMPoint* member : macro->ViewPoints()) {
+    auto* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
+    if (point && point->GetEdgeCurve()->IsContaining(curve)) {
+      only = point;
+      if (++count > 1) break;
+    }
+  }
+  if (count == 1) return only;
   ZIMInlineVector<ZIMPointOnEdgeCurve*, 4> points;
-  iVertex->VisitPointsOnCurve(iEdge->GetCurve(), [&](ZIMPointOnEdgeCurve* iPoint) { points.push_back(iPoint); });
+  const auto keep = [&](ZIMPointOnEdgeCurve* iPoint) { points.push_back(iPoint); };
+  if (count == 0)
+    VisitPointsOnRelatedCurves(*macro, curve, keep);
+  else
+    macro->VisitPointsOnCurve(curve, keep);
   if (points.size() <= 1) return points.empty() ? nullptr : points[0];
   const ZIMCrvLimits limits = iEdge->GetLimits();
   if (limits.IsEmpty()) return points[0];
@@ -96,10 +124,7 @@ void ZIMVertex::VisitPointsOnCurve(const ZIMEdgeCurve* iCurve,
                                    ZIMFunctionRef<void(ZIMPointOnEdgeCurve*)> iVisit) const {
   if (!_MacroPoint || !iCurve) return;
   if (_MacroPoint->VisitPointsOnCurve(iCurve, iVisit) > 0) return;
-  for (ZIMPoint* member : _MacroPoint->ViewPoints()) {
-    ZIMPointOnEdgeCurve* point = ZIMCast<ZIMPointOnEdgeCurve>(member);
-    if (point && point->GetEdgeCurve()->IsRelatedTo(iCurve)) iVisit(point);
-  }
+  VisitPointsOnRelatedCurves(*_MacroPoint, iCurve, iVisit);
 }
 
 bool ZIMVertex::CheckOwnData() const {
