@@ -15,6 +15,7 @@
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/ZIMRevolvedSurface.h"
 #include "geometry/kept_spans.h"
 #include "geometry/shape_edits.h"
 #include "math/ZIMTolerance.h"
@@ -457,14 +458,27 @@ struct KeptSharpness : ZIMFactoryState {
   }
 };
 
+/// The surfaces that give their normals from their definition alone, whatever their limits: a plane and a surface of
+/// revolution, or one derived from them, which takes their normals. Any other may gain spans in place, which moves its
+/// points past its former end, or read its limits for the normal at a pole.
+constexpr ZIMKindSet kNormalsOfDefinitionKinds = ZIMRevolvedSurface::kKinds | ZIMKindBit(kPlaneType);
+
+/// Whether a face's surface has been relinked since in a way that a dihedral reads: a surface that gives its normals
+/// from its definition alone is relinked only in its limits, which no turn reads.
+bool IsRelinkedUnderNormals(const ZIMSurface* iSurface, const ZIMShapeMoment& iMoment) {
+  return ZIMShapeEdits::IsRelinkedSince(iSurface, iMoment) &&
+         !iSurface->GetBasicSurface()->IsOfAnyKind(kNormalsOfDefinitionKinds);
+}
+
 /// Whether a keyed measure still holds. A dihedral reads the edge's curve, orientation, bounds and the records of the
 /// cuttings of which it is the guest (all in the edge's key), the curve's members, maps and limits, and the points of
 /// the bounds (the edge's links); each face's surface, orientation, loops, and the uses and p-curves in them (the
-/// face's key); the p-curves judged on and the faces' surfaces, whose spans and limits may grow in place, which moves
-/// the points evaluated at a former end (not relinked); and the shape of every object there was (no reshaping, which
-/// each key tells). The p-curve that a face is judged on is chosen from these alone (the use's, a guest record's, or
-/// one of the curve's on the surface), and so are the faces' sides along the edge: while all hold, the dihedral would
-/// be built on the same p-curves and sides, and would turn as it did.
+/// face's key); the p-curves judged on (not relinked) and the faces' surfaces, of which a spline or a tabulated
+/// cylinder may gain spans in place, which moves the points evaluated at a former end, and any surface whose normals
+/// are not in closed form may read its limits (not relinked, `IsRelinkedUnderNormals`); and the shape of every object
+/// there was (no reshaping, which each key tells). The p-curve that a face is judged on is chosen from these alone (the
+/// use's, a guest record's, or one of the curve's on the surface), and so are the faces' sides along the edge: while
+/// all hold, the dihedral would be built on the same p-curves and sides, and would turn as it did.
 [[gnu::always_inline]] inline bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
   // The three keys are taken together, at one moment of one factory: the edge's check of reshaping is the faces' too.
   // Measures on p-curves that a collection freed are gone (`KeptSharpness::OnCollect`).
@@ -474,8 +488,8 @@ struct KeptSharpness : ZIMFactoryState {
          iEdge->AreLinksUnchangedSince(moment, false) &&
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[0], moment) &&
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[1], moment) &&
-         !ZIMShapeEdits::IsRelinkedSince(iMeasured.faces[0]->GetSurface(), moment) &&
-         !ZIMShapeEdits::IsRelinkedSince(iMeasured.faces[1]->GetSurface(), moment);
+         !IsRelinkedUnderNormals(iMeasured.faces[0]->GetSurface(), moment) &&
+         !IsRelinkedUnderNormals(iMeasured.faces[1]->GetSurface(), moment);
 }
 
 /// A turn kept under sides of a sign (`KeptSides`) as asked under the sides of the other, or the other way round. The
