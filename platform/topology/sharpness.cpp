@@ -227,6 +227,10 @@ class Tally {
   bool _IsConcave = false;
 };
 
+/// The turns at the middle of an edge that a measure took where it took no other: of the faces as asked, and the other
+/// way round where that was measured too.
+using MiddleTurns = std::array<std::optional<Turn>, 2>;
+
 /// Two faces along an edge.
 class Dihedral {
  public:
@@ -318,13 +322,16 @@ class Dihedral {
     return isSquare ? place : std::nullopt;
   }
 
+  /// The middle of the edge, where a measure of the whole that takes one place takes it.
+  ZIMCrvParam GetMiddle() const { return GetSample(GetSampledLimits(_Edge, GetBounds()), kMiddleSample); }
+
   /// Over the whole edge; at its middle alone when both faces are planes.
-  Turn Measure() const {
+  Turn Measure(MiddleTurns* oMiddle = nullptr) const {
     const ZIMCrvLimits limits = GetSampledLimits(_Edge, GetBounds());
-    if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits));
+    if (_First.IsPlanar() && _Second.IsPlanar()) return NoteMiddle(Eval(GetSample(limits, kMiddleSample)), oMiddle);
     Tally tally;
     if (IsSameAllAlong()) {
-      tally.Add(kMiddleSample, Eval(GetSample(limits, kMiddleSample)));
+      tally.Add(kMiddleSample, NoteMiddle(Eval(GetSample(limits, kMiddleSample)), oMiddle));
     } else if (const std::optional<Place> square = FindSquarePlace(limits)) {
       tally.Add(kMiddleSample, TurnAt(square->normal1, square->normal2, square->tangent));
     } else {
@@ -334,10 +341,10 @@ class Dihedral {
   }
 
   /// Whether `Measure` finds it smooth; a sharp place ends the search.
-  bool IsSmooth() const {
+  bool IsSmooth(MiddleTurns* oMiddle = nullptr) const {
     const ZIMCrvLimits limits = GetSampledLimits(_Edge, GetBounds());
-    if (_First.IsPlanar() && _Second.IsPlanar()) return Eval(ZIMCrvParam(0.5, limits)).sharpness.kind == kSmooth;
-    if (IsSameAllAlong()) return Eval(GetSample(limits, kMiddleSample)).sharpness.kind == kSmooth;
+    if ((_First.IsPlanar() && _Second.IsPlanar()) || IsSameAllAlong())
+      return NoteMiddle(Eval(GetSample(limits, kMiddleSample)), oMiddle).sharpness.kind == kSmooth;
     // Where the faces meet square all round, no place is smooth.
     if (FindSquarePlace(limits)) return false;
     bool isKnown = false;
@@ -358,7 +365,7 @@ class Dihedral {
 
   /// `Measure` of this and of `Reversed`, which share the normals and the tangents that they evaluate. Not for one
   /// face on both sides of the edge, whose reversal is itself.
-  std::array<Turn, 2> MeasureWithReversed() const {
+  std::array<Turn, 2> MeasureWithReversed(MiddleTurns* oMiddle = nullptr) const {
     const Dihedral reversed = Reversed();
     const auto turnsAt = [&](const ZIMCrvParam& iParam) -> std::array<Turn, 2> {
       const std::optional<Place> place = EvalPlace(iParam);
@@ -367,14 +374,19 @@ class Dihedral {
               reversed.TurnAt(place->normal2, place->normal1, place->tangent)};
     };
     const ZIMCrvLimits limits = GetSampledLimits(_Edge, GetBounds());
-    if (_First.IsPlanar() && _Second.IsPlanar()) return turnsAt(ZIMCrvParam(0.5, limits));
+    const auto middleTurns = [&] {
+      const std::array<Turn, 2> turns = turnsAt(GetSample(limits, kMiddleSample));
+      if (oMiddle) *oMiddle = {turns[0], turns[1]};
+      return turns;
+    };
+    if (_First.IsPlanar() && _Second.IsPlanar()) return middleTurns();
     std::array<Tally, 2> tallies;
     const std::optional<Place> square = IsSameAllAlong() ? std::nullopt : FindSquarePlace(limits);
     if (IsSameAllAlong() || square) {
       const std::array<Turn, 2> turns =
           square ? std::array<Turn, 2>{TurnAt(square->normal1, square->normal2, square->tangent),
                                        reversed.TurnAt(square->normal2, square->normal1, square->tangent)}
-                 : turnsAt(GetSample(limits, kMiddleSample));
+                 : middleTurns();
       tallies[0].Add(kMiddleSample, turns[0]);
       tallies[1].Add(kMiddleSample, turns[1]);
       return {tallies[0].GetWhole(), tallies[1].GetWhole()};
@@ -388,6 +400,11 @@ class Dihedral {
   }
 
  private:
+  static const Turn& NoteMiddle(const Turn& iTurn, MiddleTurns* oMiddle) {
+    if (oMiddle) (*oMiddle)[0] = iTurn;
+    return iTurn;
+  }
+
   /// The edge's limits between its vertices, read once for the measure and for whether it lasts.
   const ZIMCrvLimits& GetBounds() const {
     if (!_Bounds) _Bounds = _Edge->GetLimits();
@@ -570,21 +587,23 @@ KeyedSharpness Reversed(const KeyedSharpness& iAsked) {
           {}};
 }
 
-/// The answer worked out on the dihedral. A whole measure asked with the reversed one gives that too.
-Turn MeasureAnew(const Dihedral& iDihedral, const Question& iQuestion, bool iWithReversed, Turn& oReversed) {
+/// The answer worked out on the dihedral. A whole measure asked with the reversed one gives that too, and a measure of
+/// the whole or of the smoothness that took the middle alone gives the turns there.
+Turn MeasureAnew(const Dihedral& iDihedral, const Question& iQuestion, bool iWithReversed, Turn& oReversed,
+                 MiddleTurns& oMiddle) {
   Turn turn;
   switch (iQuestion.kind) {
     case Question::Kind::kAt: turn = iDihedral.Eval(iQuestion.place); break;
     case Question::Kind::kWhole:
       if (iWithReversed) {
-        const std::array<Turn, 2> turns = iDihedral.MeasureWithReversed();
+        const std::array<Turn, 2> turns = iDihedral.MeasureWithReversed(&oMiddle);
         turn = turns[0];
         oReversed = turns[1];
       } else {
-        turn = iDihedral.Measure();
+        turn = iDihedral.Measure(&oMiddle);
       }
       break;
-    case Question::Kind::kSmoothness: turn.sharpness.kind = iDihedral.IsSmooth() ? kSmooth : kSharp; break;
+    case Question::Kind::kSmoothness: turn.sharpness.kind = iDihedral.IsSmooth(&oMiddle) ? kSmooth : kSharp; break;
   }
   return turn;
 }
@@ -639,7 +658,8 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
       reversed.reset();
   }
   Turn reversedTurn;
-  const Turn turn = MeasureAnew(dihedral, iQuestion, reversed.has_value(), reversedTurn);
+  MiddleTurns middle;
+  const Turn turn = MeasureAnew(dihedral, iQuestion, reversed.has_value(), reversedTurn, middle);
   // A turn that is not a number is worked out again at every asking, whatever sign it would be asked under.
   if (!dihedral.IsLasting() || std::isnan(turn.angle)) return turn;
   asked.turn = Signed(turn, kept.sign, iQuestion);
@@ -647,6 +667,20 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
   if (reversed) {
     reversed->turn = reversedTurn;
     Keep(measures, *reversed);
+  }
+  // Where every place turns alike, the turn that the measure took at the middle alone answers a turn asked at any place
+  // after (`FindTurnElsewhere`), as the turn asked there would: it is kept as one asked at the middle, under the keys
+  // and on the p-curves of the measure, and holds while they do (`IsStillMeasured`).
+  if (iQuestion.kind != Question::Kind::kAt && dihedral.IsSameAllAlong()) {
+    const Question atMiddle{Question::Kind::kAt, dihedral.GetMiddle()};
+    const auto keepAtMiddle = [&](KeyedSharpness iMeasured, const std::optional<Turn>& iTurn, short iSign) {
+      if (!iTurn || std::isnan(iTurn->angle)) return;
+      iMeasured.question = atMiddle;
+      iMeasured.turn = Signed(*iTurn, iSign, atMiddle);
+      Keep(measures, iMeasured);
+    };
+    keepAtMiddle(asked, middle[0], kept.sign);
+    if (reversed) keepAtMiddle(*reversed, middle[1], 1);
   }
   return turn;
 }

@@ -180,6 +180,33 @@ TEST(SmoothAlongEdge, AgreesWithTheWholeMeasureOnEveryEdgeOfTheSamples) {
   }
 }
 
+// Along a modifiable copy of one face of every edge of the samples, the turn asked at a place after the whole measure
+// and the smoothness, either way round, is the turn there on a copy that nothing was asked about; once the copy is
+// turned over, it is the turn on a new copy turned over.
+TEST(SmoothAlongEdge, TheTurnAtAPlaceAfterTheWholeMeasureIsTheTurnThere) {
+  ZIMGeoFactory factory;
+  for (const SampleSolid& sample : GetSampleSolids()) {
+    SCOPED_TRACE(sample.name);
+    const ZIMBody* solid = sample.build(&factory);
+    for (const ZIMEdge* edge : solid->GetEdges()) {
+      const std::vector<ZIMCellIterator::Entry> users = edge->GetUsers(solid);
+      if (users.size() != 2 || users[0].cell == users[1].cell) continue;
+      const auto* other = static_cast<const ZIMFace*>(users[1].cell);
+      const auto copyFace = [&] { return factory.CreateBody()->CopyFace(static_cast<const ZIMFace*>(users[0].cell)); };
+      const ZIMCrvParam place(0.25, edge->GetLimits());
+      ZIMFace *copy = copyFace(), *fresh = copyFace();
+      edge->GetSharpness(copy, other);
+      IsSmoothAlongEdge(edge, other, copy);
+      EXPECT_EQ(edge->EvalSharpness(place, copy, other), edge->EvalSharpness(place, fresh, other));
+      EXPECT_EQ(edge->EvalSharpness(place, other, copy), edge->EvalSharpness(place, other, fresh));
+      copy->Invert();
+      ZIMFace* inverted = copyFace();
+      inverted->Invert();
+      EXPECT_EQ(edge->EvalSharpness(place, copy, other), edge->EvalSharpness(place, inverted, other));
+    }
+  }
+}
+
 // Near half a degree, the search for a sharp place along modifiable copies, either way round, finds what the whole
 // measure along the frozen faces finds.
 TEST(SmoothAlongEdge, TellsTheTurnsOnEitherSideOfHalfADegree) {
