@@ -287,6 +287,12 @@ struct ZIMTagLess {
   bool operator()(const ZIMGeometry* iA, const ZIMGeometry* iB) const { return iA->GetTag() < iB->GetTag(); }
 };
 
+/// Hashes an object by its tag, which it keeps for life: a table of objects so hashed probes the same way wherever they
+/// lie in memory. Objects of different factories may share a hash.
+struct ZIMTagHash {
+  std::size_t operator()(const ZIMGeometry* iObject) const { return static_cast<std::size_t>(iObject->GetTag()); }
+};
+
 /// Tells ZIMGeometry::Duplicate what stands for each link in the copy.
 class ZIMImages {
  public:

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 
+#include "geometry/ZIMGeometry.h"
 #include "geometry/ZIMQRXJournalList.h"
 
 namespace {
@@ -56,7 +57,7 @@ void ZIMQRXJournalIndex::MentionStore::NewBlock(std::size_t iAtLeast) {
   _NextBytes = 2 * bytes;
 }
 
-std::size_t ZIMQRXJournalIndex::HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
+std::size_t ZIMQRXJournalIndex::HashOf(const ZIMGeometry* iObject) { return ZIMTagHash{}(iObject); }
 
 std::size_t ZIMQRXJournalIndex::FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const {
   return _NamedIndex.Find(iHash, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject; });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/hash_spread.h"
+#include "geometry/ZIMGeometry.h"
 #include "geometry/ZIMQRXJournalList.h"
 
 namespace {
@@ -79,8 +80,8 @@ std::size_t RoomFor(const ZIMListPtrZIMQRXJournalItem& iItems) {
 
 /// The slots of an open-addressed table of objects: at most half of them are taken.
 std::size_t SlotsFor(std::size_t iRoom) { return std::bit_ceil(2 * iRoom + 2); }
-/// The high bits of the address are mixed into the low ones.
-std::size_t Spread(const ZIMGeometry* iObject) { return ZIMSpreadHash(std::hash<const ZIMGeometry*>{}(iObject)); }
+/// The high bits of the tag's product are mixed into its low ones.
+std::size_t Spread(const ZIMGeometry* iObject) { return ZIMSpreadHash(ZIMTagHash{}(iObject)); }
 
 /// What a pass keeps about each object that the items name. The objects lie in the slots of an open-addressed table
 /// beside the places of their values, so that a look-up compares objects without reading the values; the values are

@@ -75,7 +75,7 @@ class ReachedObjects {
   /// Up to so many objects, a look through them costs less than an index of them.
   static constexpr std::size_t kFew = 8;
 
-  static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
+  static std::size_t HashOf(const ZIMGeometry* iObject) { return ZIMTagHash{}(iObject); }
   /// From 0, in the order reached.
   const ZIMGeometry* ObjectAt(std::size_t iPlace) const { return _Objects[static_cast<int>(iPlace) + 1]; }
   std::size_t Find(const ZIMGeometry* iObject, std::size_t iHash) const {
@@ -318,7 +318,7 @@ class LastsByPass {
     std::uint32_t lastStop;
   };
 
-  static std::size_t HashOf(const ZIMGeometry* iObject) { return std::hash<const ZIMGeometry*>{}(iObject); }
+  static std::size_t HashOf(const ZIMGeometry* iObject) { return ZIMTagHash{}(iObject); }
 
   /// Its place in _Named, or ZIMPositionIndex::kAbsent.
   std::size_t FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -456,6 +457,35 @@ TEST_F(Journal, LastsFoundBeforehandAreTheJournalsOwnUntilAJournalChanges) {
   EXPECT_EQ(found('e'), "g");
   // Asked twice, the journal has its index, and answers each question itself.
   EXPECT_FALSE(ZIMQRXJournalLasts(*journal).WantsObjects());
+}
+
+// The objects of two factories made in the same order have the same tags: a journal tells them apart all the same, by
+// its first pass, its index and its compaction, when more of them than a look through a short list takes are named.
+TEST_F(Journal, ObjectsOfTwoFactoriesWithTheSameTagsAreToldApart) {
+  ZIMGeoFactory other;
+  ZIMListPtrZIMGeometry inputs, outputs;
+  ZIMQRXJournalList journal;
+  for (int count = 0; count < 20; ++count) {
+    inputs.Append(_Factory->CreateCartesianPoint({0, 0, 0}));
+    outputs.Append(other.CreateCartesianPoint({0, 0, 0}));
+    ASSERT_EQ(inputs.Last()->GetTag(), outputs.Last()->GetTag());
+    journal.Report(kModification, {inputs.Last()}, {outputs.Last()});
+  }
+  std::vector<ZIMListPtrZIMGeometry> byPass;
+  journal.FindLastsOfEach(std::span(inputs.begin(), inputs.end()), byPass);
+  for (const bool isCompacted : {false, true}) {
+    if (isCompacted) journal.Tass();
+    for (int pos = 1; pos <= inputs.Size(); ++pos) {
+      ZIMListPtrZIMGeometry lasts, firsts;
+      journal.FindLasts(inputs[pos], lasts);
+      journal.FindFirsts(outputs[pos], firsts);
+      EXPECT_EQ(lasts, ZIMListPtrZIMGeometry{outputs[pos]}) << pos;
+      EXPECT_EQ(firsts, ZIMListPtrZIMGeometry{inputs[pos]}) << pos;
+      EXPECT_EQ(byPass[static_cast<std::size_t>(pos - 1)], ZIMListPtrZIMGeometry{outputs[pos]}) << pos;
+      EXPECT_FALSE(journal.IsLastImage(inputs[pos])) << pos;
+      EXPECT_TRUE(journal.IsLastImage(outputs[pos])) << pos;
+    }
+  }
 }
 
 // Answers found ahead for a few objects are those that the questions in turn would find, until a journal changes.
