@@ -129,7 +129,7 @@ void ZIMQRXJournalIndex::Disturb(const ZIMQRXJournalList& iJournal) {
 
 void ZIMQRXJournalIndex::NoteEntry(ZIMQRXJournalItem* iItem, const Path& iPath) {
   if (_Appended.empty() || iPath > _Appended.back().path) {
-    _Appended.push_back({iPath, iItem});
+    _Appended.emplace_back(iPath, iItem);
   } else if (iPath != _Appended.back().path || iItem != _Appended.back().item) {
     NoteDisorder();
   }
