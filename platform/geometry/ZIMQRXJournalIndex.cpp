@@ -9,8 +9,9 @@
 
 namespace {
 
-// Most objects are named twice, as the result of one item and the source of the next.
-constexpr std::size_t kUsualMentions = 2;
+// Most objects are named twice, as the result of one item and the source of the next, and many a third time by a later
+// item; a list that grows copies its mentions into new room, and the room it leaves is not taken again.
+constexpr std::size_t kUsualMentions = 3;
 
 }  // namespace
 
