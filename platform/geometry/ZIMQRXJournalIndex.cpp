@@ -171,7 +171,7 @@ ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObjec
 
 std::size_t ZIMQRXJournalIndex::AddNamed(const ZIMGeometry* iObject, std::size_t iHash) {
   const std::size_t named = _Named.size();
-  _Named.push_back({iObject, Mentions(StoreAllocator<Mention>(&_MentionStore))});
+  _Named.emplace_back(iObject, _MentionStore);
   _NamedIndex.Enter(iHash, named, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
   _Named.back().mentions.reserve(kUsualMentions);
   return named;

@@ -209,6 +209,10 @@ class ZIMQRXJournalIndex {
   /// The mentions of one object, in order of path; an object keeps its place once named.
   using Mentions = std::vector<Mention, StoreAllocator<Mention>>;
   struct Named {
+    /// Named as yet by no mention, with its list's room to come from the store.
+    Named(const ZIMGeometry* iObject, MentionStore& ioStore)
+        : object(iObject), mentions(StoreAllocator<Mention>(&ioStore)) {}
+
     const ZIMGeometry* object;
     Mentions mentions;
   };
