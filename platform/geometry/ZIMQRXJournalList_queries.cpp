@@ -289,7 +289,8 @@ class LastsByPass {
     if (!leading.empty() && Follows(iItem, *sources.First(), _Request, true))
       for (const std::uint32_t walk : leading)
         for (ZIMGeometry* result : results) Reach(walk, result);
-    if (IsReplacement(iItem))
+    // A source that no walk has reached has no stop to end.
+    if (!leading.empty() && IsReplacement(iItem))
       for (const ZIMGeometry* source : sources) SetAlive(source, false);
     for (const ZIMGeometry* result : results) SetAlive(result, true);
   }
