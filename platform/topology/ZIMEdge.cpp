@@ -37,6 +37,20 @@ const ZIMEdgeCurve& RequireCurve(const ZIMEdge& iEdge) {
   return iCurve->GetEquivalentParam(iPoint.GetParam(iCurve), iCurve, iOn);
 }
 
+/// `ZIMEdge::GetParam`, inline in the limits, which ask both bounds at every call. Mostly the point lies on the edge's
+/// own curve and holds its parameter in a pair there, read here without a call; else as GetParamOfPoint reads it.
+[[gnu::always_inline]] inline std::optional<ZIMCrvParam> ParamOfBound(const ZIMEdge& iEdge, short iSide) {
+  const ZIMPointOnEdgeCurve* point = iEdge.GetPoint(iSide);
+  const ZIMEdgeCurve* curve = iEdge.GetCurve();
+  if (point && curve && point->GetEdgeCurve() == curve) {
+    for (const ZIMCurveAndParam& pair : point->GetPairs()) {
+      if (pair.curve == curve) return pair.param;
+    }
+    return point->GetParam(curve);
+  }
+  return iEdge.GetParamOfPoint(point);
+}
+
 /// Whether a curve of the point's pairs, or the surface that one is read on, has been relinked since.
 bool ArePairsMovedSince(const ZIMPointOnEdgeCurve& iPoint, const ZIMShapeMoment& iMoment) {
   return std::ranges::any_of(iPoint.GetPairs(), [&](const ZIMCurveAndParam& iPair) {
@@ -185,12 +199,7 @@ void ZIMEdge::GetPoints(ZIMPointOnEdgeCurve*& oStart, ZIMPointOnEdgeCurve*& oEnd
   oEnd = GetPoint(kSideEnd);
 }
 
-std::optional<ZIMCrvParam> ZIMEdge::GetParam(short iSide) const {
-  const ZIMPointOnEdgeCurve* point = GetPoint(iSide);
-  // Mostly the point lies on the edge's own curve and holds its parameter there, as GetParamOfPoint reads it first.
-  if (point && _Curve && point->GetEdgeCurve() == _Curve) return point->GetParam(_Curve);
-  return GetParamOfPoint(point);
-}
+std::optional<ZIMCrvParam> ZIMEdge::GetParam(short iSide) const { return ParamOfBound(*this, iSide); }
 
 std::optional<ZIMCrvParam> ZIMEdge::GetParamOfPoint(const ZIMPointOnEdgeCurve* iPoint, const ZIMCurve* iOn) const {
   if (!iOn) iOn = _Curve;
@@ -200,7 +209,7 @@ std::optional<ZIMCrvParam> ZIMEdge::GetParamOfPoint(const ZIMPointOnEdgeCurve* i
 }
 
 bool ZIMEdge::GetParams(ZIMCrvParam& oStart, ZIMCrvParam& oEnd) const {
-  const std::optional<ZIMCrvParam> start = GetParam(kSideStart), end = GetParam(kSideEnd);
+  const std::optional<ZIMCrvParam> start = ParamOfBound(*this, kSideStart), end = ParamOfBound(*this, kSideEnd);
   if (!start || !end) return false;
   oStart = *start;
   oEnd = *end;
@@ -208,8 +217,8 @@ bool ZIMEdge::GetParams(ZIMCrvParam& oStart, ZIMCrvParam& oEnd) const {
 }
 
 ZIMCrvLimits ZIMEdge::GetLimits() const {
-  ZIMCrvParam start, end;
-  return GetParams(start, end) ? ZIMCrvLimits(start, end) : ZIMCrvLimits();
+  const std::optional<ZIMCrvParam> start = ParamOfBound(*this, kSideStart), end = ParamOfBound(*this, kSideEnd);
+  return start && end ? ZIMCrvLimits(*start, *end) : ZIMCrvLimits();
 }
 
 void ZIMEdge::SetVertex(ZIMVertex* iVertex, short iSide, ZIMPointOnEdgeCurve* iPoint) {
