@@ -27,6 +27,13 @@ void RequireFits(const ZIMCell* iCell, int iDimension, const ZIMGeoFactory* iFac
   }
 }
 
+/// Lists a use of a cell of that dimension on the cell. An edge is used by the loops of its two faces as a rule, and by
+/// a third and a fourth while loops are rebuilt over it before the old ones go: a new one makes room for four at once.
+void ListUseOnCell(ZIMStoredVector<ZIMCellUse*>& ioUses, ZIMCellUse* iUse, int iDimension) {
+  if (iDimension == kEdgeDimension && ioUses.capacity() == 0) ioUses.reserve(4);
+  ioUses.push_back(iUse);
+}
+
 /// Appends the positions at which the domain holds the cell. A removed domain is not listed on its cells.
 template <class Positions>
 void FindPositions(const ZIMDomain* iDomain, const ZIMCell* iCell, Positions& ioPositions) {
@@ -247,10 +254,7 @@ void ZIMDomain::ReplaceUse(int iPosition, std::span<const ZIMOrientedCell> iCell
   NoteInEdits(cell.cell);
   if (!IsRemoved() && use.cell != cell.cell) {
     std::erase(use.cell->_Uses, &use);
-    // An edge is used by the loops of its two faces as a rule: a new one makes room for both at once.
-    auto& cellUses = cell.cell->_Uses;
-    if (GetDimension() == kEdgeDimension && cellUses.capacity() == 0) cellUses.reserve(2);
-    cellUses.push_back(&use);
+    ListUseOnCell(cell.cell->_Uses, &use, GetDimension());
   }
   Relink(use.cell, cell.cell);
   Restamp();
@@ -308,10 +312,7 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
     Use(cell.pcurve);
     NoteInEdits(cell.cell);
     if (IsRemoved()) continue;
-    // An edge is used by the loops of its two faces as a rule: a new one makes room for both at once.
-    auto& cellUses = cell.cell->_Uses;
-    if (dimension == kEdgeDimension && cellUses.capacity() == 0) cellUses.reserve(2);
-    cellUses.push_back(_Uses.back().get());
+    ListUseOnCell(cell.cell->_Uses, _Uses.back().get(), dimension);
   }
   std::rotate(_Uses.begin() + (iPosition - 1), _Uses.begin() + oldCount, _Uses.end());
   RenumberFrom(iPosition);
