@@ -86,7 +86,15 @@ ZIMCrvParam ZIMPointOnEdgeCurve::GetParam(const ZIMCurve* iCurve) const {
   for (const ZIMCurveAndParam& pair : _Pairs) {
     if (pair.curve == iCurve) return pair.param;
   }
-  return GetEdgeCurve()->GetEquivalentParam(_Pairs.front().param, GetCurrentCurve(), iCurve);
+  // Mostly the curve asked is the edge curve, and the first pair lies on a direct member of it: the transfer up to the
+  // edge curve is that member's map alone.
+  const ZIMCurveAndParam& first = _Pairs.front();
+  if (iCurve == _Curve) {
+    if (const ZIMEdgeCurve::Member* member = GetEdgeCurve()->FindMember(first.curve)) {
+      return iCurve->CreateParam(member->map.Invert(first.param.GetValue()));
+    }
+  }
+  return GetEdgeCurve()->GetEquivalentParam(first.param, first.curve, iCurve);
 }
 
 void ZIMPointOnEdgeCurve::AddPair(ZIMCurve* iCurve, const ZIMCrvParam& iParam) {
