@@ -108,9 +108,19 @@ double ZIMEdgeCurve::TransferUp(double iValue, const ZIMCurve* iSource) const {
 }
 
 double ZIMEdgeCurve::GetEquivalentValue(double iValue, const ZIMCurve* iFrom, const ZIMCurve* iTo) const {
-  if (iFrom != iTo) return TransferDown(TransferUp(iValue, iFrom), iTo);
-  if (!IsRelatedTo(iTo)) RaiseUnrelated();
-  return iValue;
+  if (iFrom == iTo) {
+    if (!IsRelatedTo(iTo)) RaiseUnrelated();
+    return iValue;
+  }
+  // Mostly each of the two is this curve or a direct member of it: the transfer is their maps alone, as TransferUp and
+  // TransferDown apply them, without a search of the tree.
+  const Member* from = iFrom == this ? nullptr : FindMember(iFrom);
+  const Member* to = iTo == this ? nullptr : FindMember(iTo);
+  if ((from || iFrom == this) && (to || iTo == this)) {
+    const double value = from ? from->map.Invert(iValue) : iValue;
+    return to ? to->map.Apply(value) : value;
+  }
+  return TransferDown(TransferUp(iValue, iFrom), iTo);
 }
 
 ZIMCrvParam ZIMEdgeCurve::GetEquivalentParam(const ZIMCrvParam& iParam, const ZIMCurve* iFrom,
