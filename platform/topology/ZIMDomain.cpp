@@ -20,8 +20,8 @@ namespace {
 
 short SignOf(int iOrientation) { return iOrientation < 0 ? -1 : 1; }
 
-/// A domain only takes cells of its own dimension and factory.
-void RequireFits(const ZIMCell* iCell, int iDimension, const ZIMGeoFactory* iFactory) {
+/// A domain only takes cells of its own dimension and factory. Inline, as each use that it takes asks it.
+[[gnu::always_inline]] inline void RequireFits(const ZIMCell* iCell, int iDimension, const ZIMGeoFactory* iFactory) {
   if (!iCell || iCell->GetDimension() != iDimension || iCell->GetFactory() != iFactory) {
     throw ZIMTopObjInputError("A domain only takes cells of its own dimension and factory.");
   }
@@ -29,7 +29,9 @@ void RequireFits(const ZIMCell* iCell, int iDimension, const ZIMGeoFactory* iFac
 
 /// Lists a use of a cell of that dimension on the cell. An edge is used by the loops of its two faces as a rule, and by
 /// a third and a fourth while loops are rebuilt over it before the old ones go: a new one makes room for four at once.
-void ListUseOnCell(ZIMStoredVector<ZIMCellUse*>& ioUses, ZIMCellUse* iUse, int iDimension) {
+/// Inline, as each use that a domain takes is listed.
+[[gnu::always_inline]] inline void ListUseOnCell(ZIMStoredVector<ZIMCellUse*>& ioUses, ZIMCellUse* iUse,
+                                                 int iDimension) {
   if (iDimension == kEdgeDimension && ioUses.capacity() == 0) ioUses.reserve(4);
   ioUses.push_back(iUse);
 }
@@ -301,7 +303,8 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
   if (iPosition < 1 || iPosition > GetNbCells() + 1) throw ZIMTopObjInputError("The position is outside the domain.");
   // Those of the domain are read once for all the cells.
   const int dimension = GetDimension();
-  for (const ZIMOrientedCell& cell : iCells) RequireFits(cell.cell, dimension, GetFactory());
+  const ZIMGeoFactory* factory = GetFactory();
+  for (const ZIMOrientedCell& cell : iCells) RequireFits(cell.cell, dimension, factory);
 
   const int oldCount = GetNbCells();
   const std::size_t needed = _Uses.size() + iCells.size();
