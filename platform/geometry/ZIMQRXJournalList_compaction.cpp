@@ -431,11 +431,12 @@ class Compaction {
     if (iAncestry.created.exist && !(replaced.exist && iAncestry.created.objects.IsEmpty()))
       for (ZIMGeometry* result : results) _Output.AddCreation(iAncestry.created, result);
 
-    ZIMListPtrZIMGeometry deleted = replaced.objects;
-    deleted.RemoveIf([&](ZIMGeometry* object) {
-      const Fate& fate = FateOf(object);
-      return !fate.IsDead() || fate.lastEnded != iIndex || (fate.hasHeir && !fate.isDeletedOutright);
-    });
+    // Most events delete none of what they replace: the list is made only for those that they do.
+    ZIMListPtrZIMGeometry deleted;
+    for (ZIMGeometry* object : replaced.objects)
+      if (const Fate& fate = FateOf(object);
+          fate.IsDead() && fate.lastEnded == iIndex && (!fate.hasHeir || fate.isDeletedOutright))
+        deleted.Append(object);
     if (!deleted.IsEmpty()) _Output.Add({kDeletion, std::move(deleted), {}, replaced.info});
   }
 
