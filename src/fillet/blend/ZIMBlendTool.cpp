@@ -177,10 +177,13 @@ const ZIMListPtrZIMCell& FindCommonBorder(ZIMCell* iCell1, ZIMCell* iCell2) {
   const std::array<const ZIMCell*, 2> cells{iCell1, iCell2};
   const std::array<int, 2> tags{iCell1->GetTag(), iCell2->GetTag()};
   const std::array<std::uint64_t, 2> stamps{iCell1->GetShapeStamp(), iCell2->GetShapeStamp()};
+  // Compared member by member: an array's own comparison calls the C library's for so few bytes.
   auto border = std::ranges::find_if(state.kept, [&](const KeptCommonBorders::Border& iBorder) {
-    return iBorder.cells == cells && iBorder.tags == tags;
+    return iBorder.cells[0] == cells[0] && iBorder.cells[1] == cells[1] && iBorder.tags[0] == tags[0] &&
+           iBorder.tags[1] == tags[1];
   });
-  if (border != state.kept.end() && border->stamps == stamps) return border->found;
+  if (border != state.kept.end() && border->stamps[0] == stamps[0] && border->stamps[1] == stamps[1])
+    return border->found;
 
   if (border == state.kept.end()) {
     border = state.kept.begin() + static_cast<std::ptrdiff_t>(state.next);
