@@ -61,7 +61,8 @@ void ZIMQRXJournalIndex::MentionStore::NewBlock(std::size_t iAtLeast) {
 std::size_t ZIMQRXJournalIndex::HashOf(const ZIMGeometry* iObject) { return ZIMTagHash{}(iObject); }
 
 std::size_t ZIMQRXJournalIndex::FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const {
-  return _NamedIndex.Find(iHash, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject; });
+  return _NamedIndex.Find(
+      iHash, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject && _Named[iPlace].hash == iHash; });
 }
 
 namespace {
@@ -118,7 +119,7 @@ void ZIMQRXJournalIndex::MakeRoom(std::size_t iNbItems, std::size_t iNbMentions)
   };
   reserve(_Appended, iNbItems);
   reserve(_Named, iNbMentions);
-  _NamedIndex.Expect(iNbMentions, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
+  _NamedIndex.Expect(iNbMentions, [&](std::size_t iPlace) { return _Named[iPlace].hash; });
 }
 
 void ZIMQRXJournalIndex::Disturb(const ZIMQRXJournalList& iJournal) {
@@ -171,8 +172,8 @@ ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObjec
 
 std::size_t ZIMQRXJournalIndex::AddNamed(const ZIMGeometry* iObject, std::size_t iHash) {
   const std::size_t named = _Named.size();
-  _Named.emplace_back(iObject, _MentionStore);
-  _NamedIndex.Enter(iHash, named, [&](std::size_t iPlace) { return HashOf(_Named[iPlace].object); });
+  _Named.emplace_back(iObject, iHash, _MentionStore);
+  _NamedIndex.Enter(iHash, named, [&](std::size_t iPlace) { return _Named[iPlace].hash; });
   _Named.back().mentions.reserve(kUsualMentions);
   return named;
 }

@@ -210,10 +210,13 @@ class ZIMQRXJournalIndex {
   using Mentions = std::vector<Mention, StoreAllocator<Mention>>;
   struct Named {
     /// Named as yet by no mention, with its list's room to come from the store.
-    Named(const ZIMGeometry* iObject, MentionStore& ioStore)
-        : object(iObject), mentions(StoreAllocator<Mention>(&ioStore)) {}
+    Named(const ZIMGeometry* iObject, std::size_t iHash, MentionStore& ioStore)
+        : object(iObject), hash(iHash), mentions(StoreAllocator<Mention>(&ioStore)) {}
 
+    /// It stays named once no item names it, and a collection may then free it and give its room to a new object: the
+    /// hash of its tag, kept here, tells the two apart, and is all that the index reads of it as it grows.
     const ZIMGeometry* object;
+    std::size_t hash;
     Mentions mentions;
   };
   /// Names a new object, with room for its usual mentions: its place in _Named.

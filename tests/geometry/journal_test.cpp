@@ -488,6 +488,40 @@ TEST_F(Journal, ObjectsOfTwoFactoriesWithTheSameTagsAreToldApart) {
   }
 }
 
+// A journal's index keeps the objects that its items no longer name, which a collection may free and a new object then
+// take the room of: the index tells the newcomers apart from the objects gone by their own tags, also as it grows.
+TEST_F(Journal, AnIndexTellsNewcomersFromTheObjectsGoneWhoseRoomTheyTake) {
+  constexpr int kNbGone = 8;
+  ZIMQRXJournalList journal;
+  ZIMListPtrZIMGeometry gone;
+  for (int k = 0; k < kNbGone; ++k) {
+    gone.Append(_Factory->CreateCartesianPoint({0, 0, 0}));
+    journal.Report(kModification, {_Factory->CreateCartesianPoint({0, 0, 0})}, {gone.Last()});
+  }
+  // Asked twice, so that the second question builds its index.
+  for (int ask = 0; ask < 2; ++ask) {
+    ZIMListPtrZIMGeometry firsts;
+    journal.FindFirsts(gone[1], firsts);
+  }
+  journal.ForgetObjects(gone);
+  _Factory->Collect();
+  std::vector<std::pair<ZIMGeometry*, ZIMGeometry*>> named;
+  int nbInRoomOfGone = 0;
+  for (int k = 0; k < 200; ++k) {
+    ZIMGeometry* source = _Factory->CreateCartesianPoint({0, 0, 0});
+    ZIMGeometry* result = _Factory->CreateCartesianPoint({0, 0, 0});
+    nbInRoomOfGone += std::ranges::find(gone, result) != gone.end();
+    journal.Report(kModification, {source}, {result});
+    named.emplace_back(source, result);
+  }
+  ASSERT_GT(nbInRoomOfGone, 0);
+  for (const auto& [source, result] : named) {
+    ZIMListPtrZIMGeometry firsts;
+    journal.FindFirsts(result, firsts);
+    EXPECT_EQ(firsts, ZIMListPtrZIMGeometry{source});
+  }
+}
+
 // Answers found ahead for a few objects are those that the questions in turn would find, until a journal changes.
 TEST_F(Journal, LastsFoundAheadAreThoseOfTheQuestionsInTurn) {
   const char* const text = "a>b b/cd e>f g!";
