@@ -43,6 +43,13 @@ void ZIMQRXJournalIndex::CountEntries(const ZIMQRXJournalList& iJournal, Counts&
   }
 }
 
+// Inline, as each look-up and entry of a mention asks it.
+[[gnu::always_inline]] inline std::size_t ZIMQRXJournalIndex::FindNamed(const ZIMGeometry* iObject,
+                                                                        std::size_t iHash) const {
+  return _NamedIndex.Find(
+      iHash, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject && _Named[iPlace].hash == iHash; });
+}
+
 std::span<const ZIMQRXJournalIndex::Mention> ZIMQRXJournalIndex::MentionsOf(const ZIMGeometry* iObject) const {
   const std::size_t place = FindNamed(iObject, HashOf(iObject));
   if (place == ZIMPositionIndex::kAbsent) return {};
@@ -59,11 +66,6 @@ void ZIMQRXJournalIndex::MentionStore::NewBlock(std::size_t iAtLeast) {
 }
 
 std::size_t ZIMQRXJournalIndex::HashOf(const ZIMGeometry* iObject) { return ZIMTagHash{}(iObject); }
-
-std::size_t ZIMQRXJournalIndex::FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const {
-  return _NamedIndex.Find(
-      iHash, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject && _Named[iPlace].hash == iHash; });
-}
 
 namespace {
 
