@@ -95,9 +95,17 @@ void ZIMTabulatedCylinder::Read(ZIMQRXStream& ioStream) {
 
 void ZIMTabulatedCylinder::GrowMaxLimits(const ZIMSurLimits& iLimits) { _Profile->Extend(RangeU(iLimits)); }
 
-void ZIMTabulatedCylinder::OnRevived() { ZIMShapeEdits::AddSweep(_Profile, this); }
+void ZIMTabulatedCylinder::OnRevived() {
+  ZIMShapeEdits::AddSweep(_Profile, this);
+  // What was worked out through it before it was removed may read it again: a change of the profile meanwhile may have
+  // moved its points past its former end, as spans gained do.
+  if (_RemovedAt && ZIMShapeEdits::IsRelinkedSince(_Profile, {*_RemovedAt, 0})) ZIMShapeEdits::NoteSpansGained(this);
+}
 
-void ZIMTabulatedCylinder::OnRemoved() { ZIMShapeEdits::RemoveSweep(_Profile, this); }
+void ZIMTabulatedCylinder::OnRemoved() {
+  ZIMShapeEdits::RemoveSweep(_Profile, this);
+  _RemovedAt = ZIMShapeEdits::Now(this).time;
+}
 
 bool ZIMTabulatedCylinder::HasSameDefinition(const ZIMSurface& iOther) const {
   const auto& other = static_cast<const ZIMTabulatedCylinder&>(iOther);

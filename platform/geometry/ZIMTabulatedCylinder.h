@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -32,11 +33,14 @@ class ZIMTabulatedCylinder final : public ZIMSurface {
 
  private:
   void GrowMaxLimits(const ZIMSurLimits& iLimits) override;
-  /// Each change of the profile is told of the cylinder (see `ZIMShapeEdits::AddSweep`).
+  /// Each change of the profile is told of the cylinder (see `ZIMShapeEdits::AddSweep`); a revived one tells of the
+  /// changes that it did not hear of while it was removed.
   void OnRevived() override;
   void OnRemoved() override;
   bool HasSameDefinition(const ZIMSurface& iOther) const override;
 
   ZIMCurve* _Profile = nullptr;
   ZIMMathVector _Direction;  // unit, and never normalised again
+  /// The time of its factory's edits when it was last removed; none while it never was.
+  std::optional<std::uint64_t> _RemovedAt;
 };

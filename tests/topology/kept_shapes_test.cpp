@@ -600,6 +600,26 @@ TEST_P(KeptShapesOfSweptProfiles, AnEdgeWhosePCurveIsOnACylinderOfAMovedProfileW
 INSTANTIATE_TEST_SUITE_P(Edits, KeptShapesOfSweptProfiles, testing::ValuesIn(kProfileEdits),
                          [](const auto& iInfo) { return iInfo.param.name; });
 
+// A removed cylinder hears nothing of its profile, which may gain spans meanwhile: revived, it tells of what the
+// profile gained, so that the box kept for a p-curve on it follows the points raised past the profile's former end.
+TEST(KeptShapesOfSweptProfile, ACylinderRevivedTellsOfTheSpansItsProfileGainedWhileItWasRemoved) {
+  ZIMGeoFactory factory;
+  ZIMNurbsCurve* profile = factory.CreateNurbsCurve(ZIMKnotVector(1, {0, 1}, {2, 2}), {{0, 0, 0}, {1, 0, 0}});
+  profile->SetMode(ZIMObjectMode::kExplicit);
+  ZIMSurface* cylinder = factory.CreateTabulatedCylinder(profile, ZIMMathDirection(0, 1, 0), 0, 1);
+  ZIMPCurve* pcurve = factory.CreatePLine({0.5, 0.5}, {1.5, 0.5}, cylinder, ZIMCrvLimits(0, 1));
+  const ZIMMathBox flat = pcurve->GetBox(pcurve->GetLimits());
+  factory.Remove(pcurve, ZIMRemoveMode::kWithDependencies);
+  ASSERT_TRUE(cylinder->IsRemoved() && !profile->IsRemoved());
+
+  profile->Append(true, {ZIMKnotVector(1, {1, 2}, {2, 2}), {{1, 0, 0}, {2, 0, 1}}});
+  ASSERT_NE(factory.CreatePLine({0.5, 0.5}, {1.5, 0.5}, cylinder, ZIMCrvLimits(0, 1)), nullptr);
+  ASSERT_FALSE(cylinder->IsRemoved());
+  const ZIMMathPoint raised = pcurve->EvalPoint(pcurve->GetEndLimit());
+  ASSERT_FALSE(flat.IsContaining(raised, 1e-9));
+  EXPECT_TRUE(pcurve->GetBox(pcurve->GetLimits()).IsContaining(raised, 1e-9));
+}
+
 // A spline that is extended past its end evaluates its former end, where a vertex lies, from the new span that begins
 // there, which may give the point a rounding apart: the kept box of another edge at that vertex must hold the vertex's
 // box as it is now, also when they are frozen.
