@@ -62,8 +62,6 @@ ZIMGeometry::ZIMGeometry(ZIMGeoFactory* iFactory) : _Store(iFactory->_Store), _T
 
 ZIMGeometry::~ZIMGeometry() = default;
 
-ZIMGeoFactory* ZIMGeometry::GetFactory() const { return _Store->GetFactory(); }
-
 void* ZIMGeometry::AllocateStorageBlock(std::size_t iBytes) const { return _Store->AllocateBlock(iBytes); }
 
 void ZIMGeometry::FreeStorageBlock(void* iBlock, std::size_t iBytes) const noexcept {

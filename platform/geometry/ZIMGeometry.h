@@ -307,3 +307,6 @@ class ZIMImages {
   virtual ZIMGeometry* Find(const ZIMGeometry*) const { return nullptr; }
   virtual ~ZIMImages() = default;
 };
+
+// The factory of an object is read through its store at every turn, in line (geometry/ZIMGeometryStore.h).
+#include "geometry/ZIMGeometryStore.h"  // IWYU pragma: export

@@ -70,3 +70,5 @@ class ZIMGeometryStore {
   int _NbLive = 0;
   std::size_t _NbHolders = 1;  // the factory and the pins
 };
+
+inline ZIMGeoFactory* ZIMGeometry::GetFactory() const { return _Store->GetFactory(); }
