@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/sanitizer.h"
 #include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMLine.h"
@@ -514,7 +515,11 @@ TEST_F(Journal, AnIndexTellsNewcomersFromTheObjectsGoneWhoseRoomTheyTake) {
     journal.Report(kModification, {source}, {result});
     named.emplace_back(source, result);
   }
-  ASSERT_GT(nbInRoomOfGone, 0);
+  // The store gives freed room to the next objects, but for the sanitizers, which hold freed room back; there the index
+  // still grows past the objects gone, which they would tell of if it read them.
+  if constexpr (!kIsAddressSanitized) {
+    ASSERT_GT(nbInRoomOfGone, 0);
+  }
   for (const auto& [source, result] : named) {
     ZIMListPtrZIMGeometry firsts;
     journal.FindFirsts(result, firsts);
