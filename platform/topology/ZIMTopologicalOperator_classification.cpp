@@ -56,6 +56,9 @@ using Contact = ZIMFaceBorder::Contact;
 
 /// How far from a corner, in tolerances, a track that leaves the face there is taken to pass through it.
 constexpr double kCornerReach = 2;
+/// The sine of thirty degrees: two curves that meet at least at that angle cross well apart, where the closed forms
+/// take their meeting without the general intersection.
+constexpr double kLeastSine = 0.5;
 
 /// An end of the track, or a place where it meets the border.
 struct Station {
@@ -408,9 +411,7 @@ class CrossingAtCorner {
   }
 
  private:
-  /// The sine of thirty degrees: the arc crosses the track well apart from it.
-  static constexpr double kLeastSine = 0.5;
-  /// The share of that within which the feet of two ends that are as one stand from the ends.
+  /// The share of kAtLimit within which the feet of two ends that are as one stand from the ends.
   static constexpr double kEndsAsOne = 0.1;
 
   /// Whether the track at its end iEnd and the arc at iArcValue, on one curved surface, lie on two sides of one of its
@@ -530,10 +531,6 @@ class StraightCrossing : OnStraightTrack {
     if (!(distance <= tolerance)) return std::nullopt;
     return MakeContact(iArc, seed.value1, seed.value2, distance);
   }
-
- private:
-  /// The sine of thirty degrees: the lines cross well apart.
-  static constexpr double kLeastSine = 0.5;
 };
 
 /// Where a straight track on a plane passes through an end of a straight or circular arc of the same plane, the track's
@@ -695,7 +692,6 @@ class PassageAtVertex : OnStraightTrack {
 /// lie, and any other meeting with them would be a station of its own.
 std::optional<bool> IsCrossedAtCorner(const ZIMPCurve* iTrack, const Station& iStation,
                                       const ZIMFaceBorder::ArcsNear& iArcsNear) {
-  constexpr double kLeastSine = 0.5;
   if (iStation.isEnd || !iStation.contact || iStation.contact->end == 0) return std::nullopt;
   const ZIMSurface* surface = iTrack->GetSurface();
   const ZIMVertex* corner = iStation.contact->GetVertex();
