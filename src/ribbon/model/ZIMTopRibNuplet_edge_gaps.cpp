@@ -4,6 +4,7 @@
 
 #include "base/ZIMInlineVector.h"
 #include "base/ZIMSoftwareConfiguration.h"
+#include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/analysis/ZIMMassProperties1D.h"
@@ -57,18 +58,30 @@ int SupportOnFace(const ZIMTopRibNuplet& iSection, const ZIMFace* iFace) {
   return 0;
 }
 
+/// The least gap that makes an edge a gap edge: beyond the resolution by more than the length epsilon.
+double GetLeastGap(ZIMGeoFactory* iFactory) {
+  return iFactory->GetResolution() + ZIMGetTolerance(iFactory).GetLengthEpsilon();
+}
+
+/// Whether the edge's curve stands apart by the least gap, read from the gap known for the whole curve.
+bool HasGap(const ZIMEdgeCurve* iCurve, double iLeastGap) { return !(iCurve->GetGap() < iLeastGap); }
+
 /// The gaps round one support face.
 class FaceGaps {
  public:
   FaceGaps(const ZIMTopRibNuplet& iSection, const ZIMFace* iFace, const ZIMBody* iBody)
-      : _Factory(iSection.GetFactory()), _Config(iSection.GetSoftwareConfiguration()), _Face(iFace), _Body(iBody) {}
+      : _Factory(iSection.GetFactory()),
+        _Config(iSection.GetSoftwareConfiguration()),
+        _Face(iFace),
+        _Body(iBody),
+        _LeastGap(GetLeastGap(_Factory)) {}
 
   /// The gap, known for the whole curve, is asked before the side, which walks the uses of the edge.
   std::optional<GapEdge> AsGapEdge(ZIMEdge* iEdge) const {
-    GapEdge border{{iEdge, iEdge->GetCurve()}};
-    if (!border.curve) return std::nullopt;
-    border.gap = border.curve->GetGap();
-    if (border.gap < _Factory->GetResolution() + ZIMGetTolerance(_Factory).GetLengthEpsilon()) return std::nullopt;
+    ZIMEdgeCurve* curve = iEdge->GetCurve();
+    if (!curve || !HasGap(curve, _LeastGap)) return std::nullopt;
+    GapEdge border{{iEdge, curve}};
+    border.gap = curve->GetGap();
     border.side = iEdge->GetSideOnFace(_Face);
     if (border.side == kSideUnknown) return std::nullopt;
     short orientation = 1;
@@ -167,6 +180,7 @@ class FaceGaps {
   const ZIMSoftwareConfiguration* _Config;
   const ZIMFace* _Face;
   const ZIMBody* _Body;
+  double _LeastGap;
 };
 
 bool IsShorterThanGap(const EdgeOnFace& iTrack, const GapEdge& iBorder, const Match& iMatch) {
@@ -222,7 +236,7 @@ class LoopEdges {
   class Iterator {
    public:
     explicit Iterator(const ZIMFace* iFace) : _Face(iFace) { Settle(); }
-    ZIMEdge* operator*() const { return static_cast<ZIMEdge*>(_Face->GetDomain(_Loop)->GetCell(_Position)); }
+    ZIMEdge* operator*() const { return static_cast<ZIMEdge*>(_Domain->GetCell(_Position)); }
     Iterator& operator++() {
       ++_Position;
       Settle();
@@ -233,13 +247,19 @@ class LoopEdges {
    private:
     /// On to the next loop of edges while past the last edge of this one.
     void Settle() {
+      if (_Domain && _Position <= _Domain->GetNbCells()) return;
       for (; _Loop <= _Face->GetNbDomains(); ++_Loop, _Position = 1) {
         const ZIMDomain* loop = _Face->GetDomain(_Loop);
-        if (loop->GetDimension() == kEdgeDimension && _Position <= loop->GetNbCells()) return;
+        if (loop->GetDimension() == kEdgeDimension && _Position <= loop->GetNbCells()) {
+          _Domain = loop;
+          return;
+        }
       }
     }
 
     const ZIMFace* _Face;
+    /// The loop of edges being walked, read once for all its edges.
+    const ZIMDomain* _Domain = nullptr;
     int _Loop = 1;
     int _Position = 1;
   };
@@ -251,6 +271,16 @@ class LoopEdges {
  private:
   const ZIMFace* _Face;
 };
+
+/// Whether an edge of the face's loops, before the first that has no curve, is a gap edge.
+bool HasGapEdge(const ZIMFace* iFace, double iLeastGap) {
+  for (const ZIMEdge* edge : LoopEdges(iFace)) {
+    const ZIMEdgeCurve* curve = edge->GetCurve();
+    if (!curve) return false;
+    if (HasGap(curve, iLeastGap)) return true;
+  }
+  return false;
+}
 
 /// The edges that a walk has acted on: few, since most edges have no gap.
 class TakenEdges {
@@ -301,6 +331,8 @@ bool ZIMTopRibNuplet::IsEdgeLocationInEdgeGap(ZIMFace* iFace, ZIMEdge* iEdge, st
   ZIM_RETURN_IF_NULL(iFace && iEdge, false);
   oPieces.clear();
   oSides.clear();
+  // Most faces have no gap edge, as their edges tell before anything else is read.
+  if (!HasGapEdge(iFace, GetLeastGap(GetFactory()))) return false;
   const int support = SupportOnFace(*this, iFace);
   const ZIMBody* body = support ? GetSupportBody(support) : nullptr;
   if (!body) return false;
