@@ -283,6 +283,8 @@ void ZIMTopologicalOperator::UnsetCutting(ZIMDomain* iDomain, ZIMVertex* iVertex
 }
 
 void ZIMTopologicalOperator::EliminateCuttingRedondancies(ZIMVertex* iVertex) {
+  // A redundancy is two records of the vertex, one on an edge and one on an end of that edge.
+  if (!iVertex || iVertex->GetGuestCuttings().size() < 2) return;
   UnsetWhere(iVertex, [&](const ZIMCutting* record) {
     const ZIMEdge* host = ZIMCast<ZIMEdge>(record->GetHost());
     return host && (ZIMTopCutting::Find(iVertex, host->GetStartVertex(), record->GetContext()) ||
