@@ -135,9 +135,23 @@ void LocateVertexTrack(ZIMTopRibNuplet& ioSection, ZIMVertex* iTrack, ZIMCell* i
   ioTrack.pieces.Append(located);
 }
 
+/// Whether a piece that its face kept was found in a face with splitting edges, or in none. The pieces of a track that
+/// no splitting edge can reach stay as they are.
+bool MayBeSplitOnOwnFaces(const ZIMTopRibTool& iTool, const ZIMListPtrZIMCell& iPieces, const ZIMRawCollint& iSolTypes,
+                          const ZIMListPtrZIMCell& iFaces) {
+  if (iFaces.Size() != iPieces.Size() || iSolTypes.Size() != iPieces.Size()) return true;
+  for (int position = 1; position <= iPieces.Size(); ++position) {
+    if (!IsKept(iSolTypes[position])) continue;
+    ZIMFace* face = ZIMCast<ZIMFace>(iFaces[position]);
+    if (!face || iTool.GetNbCuttingEdges(face) > 0) return true;
+  }
+  return false;
+}
+
 /// Cuts each piece with the splitting edges of the face that it was found in.
 void CutWithEdgesOfOwnFaces(ZIMTopRibNuplet& ioSection, int iDirection, ZIMListPtrZIMCell& ioPieces,
                             ZIMRawCollint& ioSolTypes, ZIMListPtrZIMCell& ioFaces) {
+  if (!MayBeSplitOnOwnFaces(*ioSection.GetTool(), ioPieces, ioSolTypes, ioFaces)) return;
   ZIMCutTrack result;
   for (int position = 1; position <= ioPieces.Size(); ++position) {
     ZIMListPtrZIMCell pieces{ioPieces[position]};
@@ -307,8 +321,10 @@ void ZIMTopRibNuplet::CutWithCuttingEdges(int iDirection, ZIMFace* iFace, ZIMLis
   ZIM_RETURN_IF_NULL(iFace);
   if (ioFaces && !ioFaces->IsEmpty()) return CutWithEdgesOfOwnFaces(*this, iDirection, ioPieces, ioSolTypes, *ioFaces);
 
+  const int count = GetTool()->GetNbCuttingEdges(iFace);
+  if (count == 0) return;
   PiecesOnFace track(ioPieces, ioSolTypes);
-  for (int rank = 1, count = GetTool()->GetNbCuttingEdges(iFace); rank <= count; ++rank) {
+  for (int rank = 1; rank <= count; ++rank) {
     const SplittingEdge splitting = GetSplittingEdge(*GetTool(), iFace, rank);
     for (int position = 1; position <= ioPieces.Size(); ++position) {
       ZIMEdge* piece = track.OfferedAt(position);
