@@ -1,5 +1,6 @@
 // Cutting a track edge with the border of its support face.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -323,16 +324,21 @@ void ZIMTopRibNuplet::CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, std:
 
   PlacedPieces original, replaced;
   AppendPieces(ioPieces, *ioSides, iFace, original);
+  bool isAnyInGap = false;
   for (const PlacedPiece& piece : original) {
     std::vector<ZIMEdge*> edges;
     std::vector<short> sides;
     if (piece.side == kPositionOutside && IsEdgeLocationInEdgeGap(iFace, piece.edge, edges, sides)) {
       AppendPieces(edges, sides, iFace, replaced);
+      isAnyInGap = true;
     } else {
       replaced.push_back(piece);
     }
   }
+  // Pieces that no gap took, none of them removed, stay as they are.
+  const auto isRemoved = [](const PlacedPiece& iPiece) { return iPiece.edge->IsRemoved(); };
+  if (!isAnyInGap && std::ranges::none_of(original, isRemoved)) return;
   PlacedPieces& result = replaced.empty() ? original : replaced;
-  erase_if(result, [](const PlacedPiece& iPiece) { return iPiece.edge->IsRemoved(); });
+  erase_if(result, isRemoved);
   Unzip(result, ioPieces, *ioSides);
 }
