@@ -504,6 +504,16 @@ class Sewing {
   }
 
   void ReportFaces(const ZIMTopologicalOperator& iOperator, const Faces& iFaces) const {
+    // Only the fragments that grew, and the one skin face that replaces faces, add images to the faces reported:
+    // without them each face is reported with its own images in the result, which its last images list once each.
+    const bool addsImages =
+        !_Grown.IsEmpty() ||
+        (_SkinFaces.Size() == 1 &&
+         std::ranges::any_of(_Input.replacedFaces, [](const ZIMFace* iFace) { return iFace != nullptr; }));
+    if (!addsImages) {
+      for (ZIMFace* face : iFaces) ReportFate(iOperator, face, GetImagesInResult(face));
+      return;
+    }
     // A face has few images as a rule, each listed once.
     using Images = ZIMInlineVector<ZIMCell*, 4>;
     const auto addOnce = [](Images& ioImages, ZIMCell* iImage) {
