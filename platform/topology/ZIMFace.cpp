@@ -361,6 +361,25 @@ void ZIMFace::AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop) {
   if (iLoop->GetFace() != this) AddLoop(iLoop);
 }
 
+void ZIMFace::AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop, ZIMPCurve* iPCurve) {
+  // SetPCurve gives the p-curve to the face's first use of the edge from iSide, or to its first use of the edge when
+  // the side is no orientation: only when that is the new use can the use take it as it is made.
+  const bool isOriented = iSide == 1 || iSide == -1;
+  const ZIMCellUse* held = iEdge && iPCurve && isOriented ? iEdge->GetUseOnFace(this, iSide) : nullptr;
+  if (!iEdge || !iPCurve || !isOriented || (held && held->orientation == iSide)) {
+    AddEdge(iEdge, iSide, iLoop);
+    iEdge->SetPCurve(this, iSide, iPCurve);
+    return;
+  }
+  RequireModifiable();
+  if (!iLoop) iLoop = GetLoop(1);
+  if (!iLoop) throw ZIMTopObjInputError("The face has no loop to take the edge.");
+  const ZIMOrientedCell use{iEdge, iSide, iPCurve};
+  iLoop->AppendUses({&use, 1});
+  if (iLoop->GetFace() != this) AddLoop(iLoop);
+  if (iEdge->GetCurve()) iEdge->AddPCurve(iPCurve, kSideUnknown);
+}
+
 void ZIMFace::RemoveEdge(ZIMEdge* iEdge) {
   if (!iEdge) return;
   while (const ZIMCellUse* use = iEdge->GetUseOnFace(this)) use->domain->RemoveCell(iEdge);

@@ -53,6 +53,10 @@ class ZIMFace final : public ZIMCell {
   void AddLoops(std::span<const std::pair<ZIMLoop*, ZIMLocation>> iLoops);
   /// Appends a use to the loop, which is added to the face if need be. A null loop is the outer one.
   void AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop);
+  /// As AddEdge and then ZIMEdge::SetPCurve on this face from iSide: the new use holds iPCurve as it is made, and the
+  /// edge's curve then takes iPCurve in as SetPCurve does, so that the use is neither found again nor stamped twice.
+  /// An edge that the face already uses from iSide goes that longer way, as SetPCurve may find its earlier use.
+  void AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop, ZIMPCurve* iPCurve);
   /// Removes all the edge's uses.
   void RemoveEdge(ZIMEdge* iEdge);
   /// Negates the orientation and inverts each loop.

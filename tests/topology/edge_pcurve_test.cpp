@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "math/ZIMMathPlane.h"
@@ -123,6 +126,57 @@ TEST(EdgePCurve, APCurveOnAClosedEdgeFollowsItRoundToBothEnds) {
       const ZIMMathPoint onEdge = curve->GetMembers().front().curve->EvalPoint(t);
       EXPECT_LT(onEdge.DistanceTo(added->EvalPoint(member->map.Apply(t))), 1e-9) << name << " at " << k;
     }
+  }
+}
+
+/// A use made with its p-curve is the use that AddEdge and then SetPCurve make: the same p-curve on each use of the
+/// wall face, and the edge's curve holding each p-curve given. The floor's border along the y axis goes onto a wall
+/// in the plane x = 0, once, or twice from one side (SetPCurve then gives the later p-curve to the earlier use), or
+/// from both sides.
+TEST(EdgePCurve, AUseMadeWithItsPCurveIsTheOneThatAddEdgeAndSetPCurveMake) {
+  struct Row {
+    const char* name;
+    std::vector<short> sides;
+  };
+  const Row rows[] = {{"once", {1}}, {"twice from one side", {1, 1}}, {"from both sides", {1, -1}}};
+  // For each use of the wall's loop, the rank of its p-curve among those given (-1 for none); then, for each p-curve,
+  // whether the edge's curve holds it.
+  const auto build = [](const std::vector<short>& iSides, bool iWithPCurve) {
+    ZIMGeoFactory factory;
+    BodySketch sketch(&factory);
+    ZIMPlane* floor = factory.CreatePlane(ZIMMathPlane());
+    ZIMPlane* wall = factory.CreatePlane(ZIMMathPlane(ZIMMathPoint(), ZIMMathVector(0, 1, 0), ZIMMathVector(0, 0, 1)));
+    const BodySketch::Loop border = sketch.AddPolygon(floor, {{0, 0}, {4, 0}, {4, 3}, {0, 3}});
+    sketch.AddFace(floor, {border});
+    auto* edge = static_cast<ZIMEdge*>(border.back().cell);
+    ZIMBody* body = sketch.GetBody();
+    ZIMFace* face = body->CreateFace();
+    face->SetSurface(wall, 1);
+    ZIMLoop* loop = body->CreateLoop(ZIMLocation::kOuter);
+    face->AddLoop(loop);
+    std::vector<ZIMPCurve*> given;
+    for (const short side : iSides) {
+      given.push_back(factory.CreatePLine({3, 0}, {0, 0}, wall));
+      if (iWithPCurve) {
+        face->AddEdge(edge, side, loop, given.back());
+      } else {
+        face->AddEdge(edge, side, loop);
+        edge->SetPCurve(face, side, given.back());
+      }
+    }
+    std::vector<int> ranks;
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      const auto held = std::ranges::find(given, loop->GetUse(position).pcurve);
+      ranks.push_back(held == given.end() ? -1 : static_cast<int>(held - given.begin()));
+    }
+    for (const ZIMPCurve* pcurve : given) ranks.push_back(edge->GetCurve()->IsContaining(pcurve) ? 1 : 0);
+    return ranks;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<int> separate = build(row.sides, false);
+    EXPECT_EQ(build(row.sides, true), separate);
+    EXPECT_EQ(separate.size(), 2 * row.sides.size());
   }
 }
 

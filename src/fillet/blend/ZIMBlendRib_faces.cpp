@@ -551,8 +551,7 @@ void ZIMBlendRib::FaceCreation::AddTransversalEdge(Piece& ioPiece, int iEnd) {
     transEdges[k]->AddPCurve(curve, static_cast<short>(onEdgeCurve * edgeOrientation));
   }
   ioPiece.loopEdges.Append(transEdges[k]);
-  ioPiece.face->AddEdge(transEdges[k], loopSense, ioPiece.loop);
-  transEdges[k]->SetPCurve(ioPiece.face, loopSense, curve);
+  ioPiece.face->AddEdge(transEdges[k], loopSense, ioPiece.loop, curve);
   if (GetCheckOption() && transEdges[k]->GetDimension() == kEdgeDimension) ioPiece.tracedTransEdges[k] = transEdges[k];
   DumpEdge(transEdges[k]);
   ShowEdge(transEdges[k], ioPiece.face);
@@ -624,8 +623,7 @@ void ZIMBlendRib::FaceCreation::AddTrackEdge(Piece& ioPiece, ZIMEdge* iEdge, ZIM
   const short loopSense = iSide == 0 ? 1 : -1;
   ZIMFace* face = ioPiece.face;
   ioPiece.loopEdges.Append(iEdge);
-  face->AddEdge(iEdge, loopSense, ioPiece.loop);
-  iEdge->SetPCurve(face, loopSense, iBorder);
+  face->AddEdge(iEdge, loopSense, ioPiece.loop, iBorder);
   DumpEdge(iEdge);
   if (GetCheckOption() > 1) iEdge->Check();
   if (GetCheckOption() && deformed) {
