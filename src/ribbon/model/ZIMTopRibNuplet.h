@@ -709,9 +709,11 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   void ClearSupCand(int iDirection, int iSupport);
 
   // Contacts
-  ZIMSupContact ComputeSupContact(int iEnd, int iSupport);
-  /// The contact kept for that end and support, if it still holds.
-  bool ReadKeptContact(int iEnd, int iSupport, ZIMSupContact* oContact);
+  /// Works the contact out from the records and the topology, and writes it into oContact in place, as an assignment
+  /// from a new contact would leave it: no master, and the vertex that oContact holds kept.
+  void ComputeSupContact(int iEnd, int iSupport, ZIMSupContact& oContact);
+  /// The contact kept for that end in the slot, if it still holds.
+  bool ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact* oContact);
   void CopyContacts(const Slot& iFrom, int iSupport);
   /// Holds the upper link cell of the cached contact, releasing the one it held.
   void SetUpperLinkCell(int iEnd, ZIMCell* iCell, int iSupport);

@@ -101,10 +101,10 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
     return;
   }
 
-  if (ReadKeptContact(iEnd, iSupport, oContact)) return;
+  if (slot.keptContacts[iEnd].isSet && ReadKeptContact(slot, iEnd, oContact)) return;
   const std::uint64_t clock = ZIMTopologyClock();
   _IsContactFromRecords = false;
-  *oContact = ComputeSupContact(iEnd, iSupport);
+  ComputeSupContact(iEnd, iSupport, *oContact);
   ZIMCell* link = oContact->GetLinkCell();
   // A cell that is still being built may yet be split or merged away: its contact holds only while nothing changes.
   if (link && link->IsModifiable()) {
@@ -130,7 +130,7 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
   cached.isConfused = oContact->IsConfusedLinkCell();
 }
 
-ZIMSupContact ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport) {
+void ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport, ZIMSupContact& oContact) {
   ZIMTopRibSupport* support = GetSupp(iSupport);
   ZIMCell* supportCell = support->GetSuppCell();
   ZIMCell* track = nullptr;
@@ -156,22 +156,26 @@ ZIMSupContact ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport) {
     link = supportCell;
   }
 
-  ZIMSupContact contact(vertex, link, track, supportCell, type);
-  if (isConfused && link) contact.SetLinkCellAsConfused();
-  contact.SetUpperLinkCell(upper);
-  return contact;
+  oContact.SetMasterOperator(nullptr);
+  oContact.SetEndVertex(vertex);
+  oContact.SetLinkCell(link);
+  oContact.SetTrackCell(track);
+  oContact.SetBaseCell(supportCell);
+  oContact.SetContactType(type);
+  if (isConfused && link) oContact.SetLinkCellAsConfused();
+  oContact.SetUpperLinkCell(upper);
 }
 
-bool ZIMTopRibNuplet::ReadKeptContact(int iEnd, int iSupport, ZIMSupContact* oContact) {
-  const Slot& slot = SlotOf(iSupport);
-  const KeptContact& kept = slot.keptContacts[iEnd];
+bool ZIMTopRibNuplet::ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact* oContact) {
+  const KeptContact& kept = iSlot.keptContacts[iEnd];
   if (!kept.isSet) return false;
   // The end vertex and track as GetSupportContact gives them; a missing vertex is not the kept one, and the border
   // rule then reports it.
   RequireDirection(iEnd);
-  ZIMCell* track = TrackIn(slot);
-  ZIMVertex* vertex = slot.isVertexTrack || !slot.track ? ZIMCast<ZIMVertex>(track) : EndVertexIn(slot, iEnd, nullptr);
-  ZIMCell* supportCell = Required(slot.support.get())->GetSuppCell();
+  ZIMCell* track = TrackIn(iSlot);
+  ZIMVertex* vertex =
+      iSlot.isVertexTrack || !iSlot.track ? ZIMCast<ZIMVertex>(track) : EndVertexIn(iSlot, iEnd, nullptr);
+  ZIMCell* supportCell = Required(iSlot.support.get())->GetSuppCell();
   if (vertex != kept.vertex || track != kept.track || supportCell != kept.supportCell) return false;
   if (vertex->GetGuestRecordStamp() != kept.vertexRecords || supportCell->GetShapeStamp() != kept.supportShape)
     return false;
