@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/ZIMQRXVirtual.h"
 #include "topology/topology_types.h"
 
 class ZIMPointOnSurface;
@@ -37,6 +38,8 @@ struct ZIMCuttingData {
 /// cloned, and is deleted as soon as it is unset or one of its cells is removed. Only `ZIMTopCutting` changes it.
 class ZIMCutting {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMCutting);
+
   const ZIMCuttingData& GetData() const { return _Data; }
   ZIMCell* GetGuest() const { return _Data.guest; }
   ZIMCell* GetHost() const { return _Data.host; }
