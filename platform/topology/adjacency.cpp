@@ -1,11 +1,14 @@
 #include "topology/adjacency.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 #include <utility>
 
 #include "base/ZIMInlineVector.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/shape_edits.h"
+#include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLoop.h"
@@ -14,6 +17,7 @@
 #include "topology/ZIMVertexBoxes.h"
 #include "topology/cell_users.h"
 #include "topology/sharpness.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -425,4 +429,51 @@ void GetAllAdjacentFaces(const ZIMSoftwareConfiguration*, const ZIMBody* iBody, 
     });
   }
   oFaces.AppendMissing(ring);
+}
+
+namespace {
+
+/// The rings across smooth edges worked out for live frozen bodies, the latest last.
+struct KeptRings : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 64;
+
+  struct Kept {
+    const ZIMBody* body;
+    ZIMListPtrZIMFace faces;
+    ZIMListPtrZIMFace ring;
+    std::uint64_t edits;  ///< ZIMFrozenEditClock when the ring was worked out.
+    ZIMShapeMoment moment;
+  };
+  std::vector<Kept> kept;
+
+  /// A collection may free a body or a face and give its storage to a new one.
+  void OnCollect(const ZIMGeoFactory&) override { kept.clear(); }
+};
+
+ZIMListPtrZIMFace WorkOutRing(const ZIMBody* iBody, const ZIMListPtrZIMFace& iFaces) {
+  const ZIMListPtrZIMCell level(iFaces);
+  ZIMListPtrZIMFace ring;
+  GetAllAdjacentFaces(nullptr, iBody, level, {level}, {}, ring, kAcrossSmoothEdges);
+  return ring;
+}
+
+}  // namespace
+
+ZIMListPtrZIMFace GetRingAcrossSmoothEdges(const ZIMBody* iBody, const ZIMListPtrZIMFace& iFaces) {
+  const auto isFrozen = [](const ZIMCell* iCell) { return iCell && !iCell->IsModifiable() && !iCell->IsRemoved(); };
+  if (!iBody || iBody->IsModifiable() || iBody->IsRemoved() || !std::ranges::all_of(iFaces, isFrozen))
+    return WorkOutRing(iBody, iFaces);
+  KeptRings& rings = iBody->GetFactory()->GetState<KeptRings>();
+  const std::uint64_t edits = ZIMFrozenEditClock();
+  std::erase_if(rings.kept, [&](const KeptRings::Kept& iKept) {
+    return iKept.edits != edits || ZIMShapeEdits::IsFrozenPlaceRelinkedSince(iBody, iKept.moment);
+  });
+  for (const KeptRings::Kept& kept : rings.kept) {
+    if (kept.body == iBody && kept.faces == iFaces) return kept.ring;
+  }
+  const ZIMShapeMoment moment = ZIMShapeEdits::Now(iBody);
+  ZIMListPtrZIMFace ring = WorkOutRing(iBody, iFaces);
+  if (rings.kept.size() >= KeptRings::kCapacity) rings.kept.erase(rings.kept.begin());
+  rings.kept.push_back({iBody, iFaces, ring, edits, moment});
+  return ring;
 }

@@ -17,6 +17,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMShell.h"
+#include "topology/ZIMTopSharpness.h"
 #include "topology/ZIMTopTools.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVertexIterator.h"
@@ -347,6 +348,24 @@ TEST_F(Adjacency, ARingOfFacesStopsAtKeepEdgesAndSharpOnes) {
                       ring, kAcrossSmoothEdges, nullptr, nullptr, &sharp);
   EXPECT_EQ(ring, ZIMListPtrZIMFace{FaceCenteredAt(slot, {40, 20, 2.5})});
   EXPECT_EQ(sharp.Size(), 2);
+}
+
+TEST_F(Adjacency, ARingKeptOnAFrozenBodyHearsOfAKindStoredOnItsEdges) {
+  ZIMBody* slot = ZIMCreatePrism(&factory, {{0, 0}, {80, 0}, ZIMProfile::Arc(90, 10), {80, 20}, {0, 20}}, 5);
+  slot->Freeze();
+  ZIMFace* end = FaceCenteredAt(slot, {90, 10, 2.5});
+  ZIMFace* near = FaceCenteredAt(slot, {40, 0, 2.5});
+  ZIMFace* far = FaceCenteredAt(slot, {40, 20, 2.5});
+  ZIMListPtrZIMFace ring;
+  GetAllAdjacentFaces(nullptr, slot, {end}, {{end}}, {}, ring, kAcrossSmoothEdges);
+  ASSERT_EQ(ring.Size(), 2);
+  EXPECT_TRUE(ring.Contains(near) && ring.Contains(far));
+  EXPECT_EQ(GetRingAcrossSmoothEdges(slot, {end}), ring);
+  EXPECT_EQ(GetRingAcrossSmoothEdges(slot, {end}), ring);
+
+  // A kind stored on the frozen edge between the end and one side stops the ring there.
+  EdgeCenteredAt(slot, {80, 0, 2.5})->SetSharpness(end, near, kSharp, 0);
+  EXPECT_EQ(GetRingAcrossSmoothEdges(slot, {end}), ZIMListPtrZIMFace{far});
 }
 
 TEST_F(Adjacency, EdgesAreChainedEndToEndUpToAFork) {

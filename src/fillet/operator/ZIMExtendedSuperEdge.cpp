@@ -3,8 +3,6 @@
 
 #include "fillet/operator/ZIMExtendedSuperEdge.h"
 
-#include <vector>
-
 #include "base/faults.h"
 #include "base/process_services.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
@@ -194,10 +192,8 @@ std::unique_ptr<ZIMListPtrZIMFace> Edge::getListOfNonAdjFace2() const { return G
 std::unique_ptr<ZIMListPtrZIMFace> Edge::GetNonAdjacentFaces(const ZIMListPtrZIMFace* iSideFaces) const {
   auto faces = std::make_unique<ZIMListPtrZIMFace>();
   ZIM_RETURN_IF_NULL(iSideFaces, faces);
-  const ZIMListPtrZIMCell level(*iSideFaces);
-  const std::vector<ZIMListPtrZIMCell> earlier = {level};
   // The next ring of faces across smooth edges; an error frees the list on its way out.
-  GetAllAdjacentFaces(_Config, getBody(), level, earlier, ZIMListPtrZIMFace(), *faces, kAcrossSmoothEdges);
+  *faces = GetRingAcrossSmoothEdges(getBody(), *iSideFaces);
   return faces;
 }
 
