@@ -126,12 +126,18 @@ ZIMTorus* ZIMGeoFactory::CreateTorus(const ZIMMathAxis& iAxes, double iMajorRadi
                                   {iMinorRadius * iStartAngleV, iMinorRadius * iEndAngleV});
 }
 
+// No result can have read a surface before it is made, and a reshaping that its making told of would reach no moment
+// (its tag is later than theirs): it would only send every later question about an older moment the longer way.
 ZIMRevolvedSurface::ZIMRevolvedSurface(ZIMGeoFactory* iFactory, const Definition& iDefinition) : ZIMSurface(iFactory) {
-  SetDefinition(iDefinition);
+  Define(iDefinition);
 }
 
 void ZIMRevolvedSurface::SetDefinition(const Definition& iDefinition) {
   ZIMShapeEdits::Note(this, ZIMShapeEdits::Kind::kReshaped);
+  Define(iDefinition);
+}
+
+void ZIMRevolvedSurface::Define(const Definition& iDefinition) {
   _Frame = iDefinition.frame;
   _Meridian = iDefinition.meridian;
   _Limits = _MaxLimits = iDefinition.maxLimits;

@@ -89,7 +89,10 @@ class ZIMRevolvedSurface : public ZIMSurface {
     double radiusRate, heightRate;
   };
 
+  /// Tells of the reshaping, then takes the definition.
   void SetDefinition(const Definition& iDefinition);
+  /// Takes the definition, telling of no reshaping: a surface being made changes nothing that was read before it.
+  void Define(const Definition& iDefinition);
   bool HasCircularMeridian() const { return _Meridian.circleRadius > 0; }
   MeridianPoint EvalMeridian(double iV) const {
     if (!HasCircularMeridian())
