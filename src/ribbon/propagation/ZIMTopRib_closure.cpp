@@ -253,13 +253,15 @@ void ZIMTopRib::GetEndParam(int iDir, int iIndex, ZIMCrvParam& oParam, int* oSup
   int track = 0;
   section->GetEndParam(iDir, oParam, &track);
 
-  // Where the neighbour has shrunk to a vertex on the reference track, the other tracks tell where the section ends.
+  // Where the neighbour has shrunk to a vertex on the reference track, the first other track that is an edge tells
+  // where the section ends, as a section's own end parameter is read past a vertex track.
   const int neighbour = GetAdjacentNupletIndex(iDir == kForward ? kForward : kBackward, iIndex, true);
   if (HasIndex(neighbour) && GetNuplet(neighbour)->IsVertexTrack(track)) {
     for (int support = 1; support <= section->GetDimension(); ++support) {
       ZIMCrvParam param;
       if (support == track || !section->GetTrackEdge(support) || !section->GetEndParam(iDir, support, param)) continue;
       section->GetGeoNuplet()->GetPointOnTrack(support - 1, param, track - 1, oParam);
+      break;
     }
   }
   if (oSupport) *oSupport = track;
