@@ -10,6 +10,7 @@
 #include <memory_resource>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -141,7 +142,7 @@ bool IsOneCircle(const ZIMEvenTravel& iA, const ZIMEvenTravel& iB, double iApart
 
 /// The largest of the closed bounds of the distances between the travels, two by two, between iLow and iHigh, when it
 /// is below what a peak must reach to be climbed; nothing when a pair has no bound, or two turns are not one circle.
-std::optional<double> BoundTravelsApart(const Travels& iTravels, double iLow, double iHigh) {
+std::optional<double> BoundTravelsApart(std::span<const ZIMEvenTravel> iTravels, double iLow, double iHigh) {
   double bound = 0;
   for (std::size_t i = 1; i < iTravels.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
@@ -154,17 +155,89 @@ std::optional<double> BoundTravelsApart(const Travels& iTravels, double iLow, do
   return bound;
 }
 
+/// The gap as `GapMeter::Measure` finds it for an edge curve of a few unmapped members that travel evenly, in use over
+/// stretches that differ, as `MeasureAtOnce` found them up to iNext: those before it over iLow to iHigh, their travels
+/// in iTravels, and that one over iFrom to iTo. Between each two bounds of the stretches that are farther apart than
+/// the product epsilon, the members in use there are nowhere apart when they take their points from one curve, and are
+/// else measured in closed form as the meter measures them. Nothing for a curve of other members, or when a stretch has
+/// no closed bound, which the meter then samples.
+[[gnu::noinline]] std::optional<double> MeasureStretchesAtOnce(const ZIMEdgeCurve& iCurve, const ZIMCrvLimits& iLimits,
+                                                               std::size_t iNext, double iLow, double iHigh,
+                                                               double iFrom, double iTo, const Travels& iTravels) {
+  const auto& members = iCurve.GetMembers();
+  if (members.size() > kUsualLeaves) return std::nullopt;
+  struct InUse {
+    const ZIMCurve* curve;
+    double low;
+    double high;
+    ZIMEvenTravel travel;
+  };
+  std::array<InUse, kUsualLeaves> inUse;
+  for (std::size_t index = 0; index < iNext; ++index)
+    inUse[index] = {members[index].curve, iLow, iHigh, iTravels[index]};
+  for (std::size_t index = iNext; index < members.size(); ++index) {
+    const ZIMEdgeCurve::Member& member = members[index];
+    if (!member.map.IsIdentity() || ZIMCast<ZIMEdgeCurve>(member.curve)) return std::nullopt;
+    double from = iFrom, to = iTo;
+    if (index > iNext) {
+      const ZIMCrvLimits limits = iCurve.GetLimitsOfMember(member, iLimits);
+      if (limits.IsEmpty()) return std::nullopt;
+      from = limits.GetLowValue();
+      to = limits.GetHighValue();
+      if (from > to) std::swap(from, to);
+    }
+    // All lines or all turns, as `AddEvenTravel` asks.
+    const std::optional<ZIMEvenTravel> travel = GetEvenTravel(*member.curve);
+    if (!travel || travel->isTurning != inUse[0].travel.isTurning) return std::nullopt;
+    inUse[index] = {member.curve, from, to, *travel};
+  }
+  const std::size_t count = members.size();
+  std::array<double, 2 * kUsualLeaves> bounds;
+  for (std::size_t index = 0; index < count; ++index) {
+    bounds[2 * index] = inUse[index].low;
+    bounds[2 * index + 1] = inUse[index].high;
+  }
+  const std::span<double> sorted(bounds.data(), 2 * count);
+  std::ranges::sort(sorted);
+  double gap = 0;
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    const bool isOnlyPlace = sorted[0] == sorted[sorted.size() - 1];
+    if (!(sorted[i] - sorted[i - 1] > kTolerance.GetProductEpsilon() || isOnlyPlace)) continue;
+    const double middle = (sorted[i - 1] + sorted[i]) / 2;
+    std::array<std::size_t, kUsualLeaves> active;
+    std::size_t nbActive = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+      if (inUse[index].low <= middle && middle <= inUse[index].high) active[nbActive++] = index;
+    }
+    if (nbActive < 2) continue;
+    const ZIMCurve* giver = PointGiver(inUse[active[0]].curve);
+    const bool haveOneGiver = std::all_of(active.begin(), active.begin() + nbActive, [&](std::size_t iIndex) {
+      const ZIMCurve* curve = inUse[iIndex].curve;
+      return PointSource::Of(curve).pcurve == nullptr && PointGiver(curve) == giver;
+    });
+    if (haveOneGiver) continue;
+    std::array<ZIMEvenTravel, kUsualLeaves> travels;
+    for (std::size_t k = 0; k < nbActive; ++k) travels[k] = inUse[active[k]].travel;
+    const std::optional<double> bound =
+        BoundTravelsApart(std::span<const ZIMEvenTravel>(travels.data(), nbActive), sorted[i - 1], sorted[i]);
+    if (!bound) return std::nullopt;
+    gap = std::max(gap, *bound);
+  }
+  return gap;
+}
+
 /// The gap as `GapMeter` measures it, without its leaves being gathered, where that is told at once: an edge curve of
-/// one leaf, or of leaves that are its own members, unmapped, each in use over the same stretch, and travelling evenly
-/// within their closed bound. The meter then measures the one stretch between the bounds, or the one place, in closed
-/// form; nothing for any other curve.
+/// one leaf, or of leaves that are its own members, unmapped, and travelling evenly within their closed bound. Over the
+/// same stretch the meter measures the one stretch between the bounds, or the one place, in closed form; over
+/// stretches that differ, each between two bounds (`MeasureStretchesAtOnce`); nothing for any other curve.
 std::optional<double> MeasureAtOnce(const ZIMEdgeCurve& iCurve, const ZIMCrvLimits& iLimits) {
   const auto& members = iCurve.GetMembers();
   if (members.size() == 1 && !ZIMCast<ZIMEdgeCurve>(members[0].curve)) return 0.0;
   if (members.size() < 2) return std::nullopt;
   Travels travels;
   double low = 0, high = 0;
-  for (const ZIMEdgeCurve::Member& member : members) {
+  for (std::size_t index = 0; index < members.size(); ++index) {
+    const ZIMEdgeCurve::Member& member = members[index];
     if (!member.map.IsIdentity() || ZIMCast<ZIMEdgeCurve>(member.curve)) return std::nullopt;
     const ZIMCrvLimits limits = iCurve.GetLimitsOfMember(member, iLimits);
     if (limits.IsEmpty()) return std::nullopt;
@@ -175,7 +248,7 @@ std::optional<double> MeasureAtOnce(const ZIMEdgeCurve& iCurve, const ZIMCrvLimi
       high = to;
     } else if (std::bit_cast<std::uint64_t>(from) != std::bit_cast<std::uint64_t>(low) ||
                std::bit_cast<std::uint64_t>(to) != std::bit_cast<std::uint64_t>(high)) {
-      return std::nullopt;
+      return MeasureStretchesAtOnce(iCurve, iLimits, index, low, high, from, to, travels);
     }
     if (!AddEvenTravel(*member.curve, travels)) return std::nullopt;
   }

@@ -116,6 +116,30 @@ TEST_F(EvenTravel, BoundsAreTheDistanceApart) {
   }
 }
 
+// A component in use over a stretch of the edge curve only is measured there, whether the bound is in closed form or,
+// drifting faster, sampled: two lines that part from a common start are farthest apart at the end of that stretch, not
+// at the end of the curve.
+TEST_F(EvenTravel, AComponentInUseOverAStretchIsMeasuredOverThatStretch) {
+  struct Row {
+    double drift;  ///< Across the slope, for each unit along it.
+    double from;
+    double to;
+  };
+  for (const Row& row : std::vector<Row>{{8e-11, 0, 5}, {8e-11, 2.5, 7.5}, {0.04, 0, 5}}) {
+    const ZIMCrvLimits limits(0, 10);
+    ZIMPlane* parting = factory.CreatePlane(ZIMMathPlane({3, -2, 5}, {0.6, row.drift, 0.8}, {0, 1, 0}));
+    ZIMPLine* along = factory.CreatePLine({0, 0}, {10, 0}, Slope(), limits);
+    ZIMPLine* drifting = factory.CreatePLine({0, 0}, {10, 0}, parting, limits);
+    ZIMEdgeCurve* curve = factory.CreateSimCurve(along);
+    const ZIMCrvLimits stretch(row.from, row.to);
+    curve->AddCurve({drifting, stretch, 1}, stretch);
+    ASSERT_EQ(curve->GetMembers().size(), 2u);
+    ASSERT_TRUE(curve->GetMembers()[1].map.IsIdentity());
+    const double apartAtEnd = along->EvalPoint(row.to).DistanceTo(drifting->EvalPoint(row.to));
+    EXPECT_NEAR(curve->GetGap(), apartAtEnd, 1e-12) << row.drift << " " << row.from;
+  }
+}
+
 TEST_F(EvenTravel, ExactImagesOfOneCurveAreNowhereApart) {
   // A circle round the cylinder's axis, on the plane that holds it and on the cylinder, each its exact p-image.
   ZIMCircle* section = factory.CreateCircle(5, ZIMMathPlane({1, 2, -4}, {0, 0.6, 0.8}, {1, 0, 0}), 0.2, 2.9);
