@@ -325,6 +325,13 @@ void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtr
   oCells.AppendMissing(cells);
 }
 
+bool ZIMCell::HasCommonBoundary(const ZIMCell* iCell, int iDimension) const {
+  if (!iCell || iDimension >= GetDimension() || iDimension >= iCell->GetDimension()) return false;
+  ZIMListPtrZIMCell cells;
+  GatherCells(iDimension, cells);
+  return std::ranges::any_of(cells, [&](const ZIMCell* iOne) { return iOne->IsOnBoundaryOf(iCell); });
+}
+
 // Upwards
 
 bool ZIMCell::IsInBody(const ZIMBody* iBody) const {

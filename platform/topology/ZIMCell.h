@@ -69,6 +69,8 @@ class ZIMCell : public ZIMTopology {
   bool IsOnBoundaryOf(const ZIMCell* iCell, short* oSide = nullptr) const;
   /// The cells of that dimension that bound both.
   void GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtrZIMCell& oCells) const;
+  /// Whether a cell of that dimension bounds both, as GetCommonBoundary would list one; the search stops at the first.
+  bool HasCommonBoundary(const ZIMCell* iCell, int iDimension) const;
 
   // Upwards
 

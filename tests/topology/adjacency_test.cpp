@@ -263,6 +263,10 @@ TEST_F(Adjacency, CommonBordersAreTheHighestSharedCells) {
     ZIMListPtrZIMCell common;
     TopologicalBasic::GetCommonBorderCells(question.first, question.second, question.depth, common);
     EXPECT_EQ(common, question.answer) << "depth " << question.depth;
+    const int below = std::min(question.first->GetDimension(), question.second->GetDimension()) - 1;
+    if (question.depth == 1) {
+      EXPECT_EQ(question.first->HasCommonBoundary(question.second, below), !common.IsEmpty());
+    }
   }
   // Faces that meet at a vertex alone share it, as faces that meet along an edge do.
   EXPECT_TRUE(IsSharingTopology(south, north) && IsSharingTopology(north, south) && IsSharingTopology(south, east));
@@ -292,6 +296,8 @@ TEST_F(Adjacency, AFaceOfManyEdgesSharesOneEdgeWithEachNeighbour) {
     neighbour->GetCommonBoundary(holed, kEdgeDimension, edgesAskedBack);
     EXPECT_EQ(edges, ZIMListPtrZIMCell{const_cast<ZIMEdge*>(shared)});
     EXPECT_EQ(edgesAskedBack, edges);
+    EXPECT_TRUE(holed->HasCommonBoundary(neighbour, kEdgeDimension) &&
+                neighbour->HasCommonBoundary(holed, kEdgeDimension));
 
     ZIMListPtrZIMCell ends = holedVertices;
     ends.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(shared); });
@@ -306,6 +312,7 @@ TEST_F(Adjacency, AFaceOfManyEdgesSharesOneEdgeWithEachNeighbour) {
   ZIMListPtrZIMCell withCap;
   holed->GetCommonBoundary(FaceCenteredAt(boss, {50, 30, 45}), kVertexDimension, withCap);
   EXPECT_TRUE(withCap.IsEmpty());
+  EXPECT_FALSE(holed->HasCommonBoundary(FaceCenteredAt(boss, {50, 30, 45}), kVertexDimension));
 }
 
 // A face with a hole per boss, too many to gather for each neighbour: what it shares with a boss's side comes in the

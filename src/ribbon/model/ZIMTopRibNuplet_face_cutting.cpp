@@ -176,9 +176,7 @@ struct SplitOnSurface {
 
   void SplitOn(ZIMFace* iOther) {
     if (iOther != face) {
-      ZIMListPtrZIMCell common;
-      TopologicalBasic::GetCommonBorderCells(iOther, face, common);
-      if (!common.IsEmpty()) return;
+      if (iOther->HasCommonBoundary(face, kEdgeDimension)) return;
       isOtherFaceUsed = true;
     }
     if (SplitOutsidePieces(section, iOther, loop, pieces)) isSplit = true;
