@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
+#include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMPointOnSurface.h"
 #include "geometry/ZIMSurface.h"
+#include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLoop.h"
@@ -16,6 +19,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/cell_geometry.h"
 #include "topology/cell_users.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -102,11 +106,52 @@ void TopologicalBasic::GetBnddCells(const ZIMCell* iCell, const ZIMBody* iBody, 
   if (!isUsed && !iCell->IsInBody(iBody) && !iCell->IsFreeIn(iBody)) iCell->GetCarriers(iBody, oCells);
 }
 
-void TopologicalBasic::GetAllBnddCell(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) {
-  if (!iCell || iCell->GetDimension() >= kFaceDimension) return;
+namespace {
+
+/// The cells that frozen cells bound in live frozen bodies, as GetAllBnddCell lists them, the latest last. A frozen
+/// body holds frozen domains alone, whose cells keep their links, so a frozen cell bounds the same cells of it until a
+/// frozen edit takes a domain out of it.
+struct KeptBounded : ZIMFactoryState {
+  static constexpr std::size_t kCapacity = 64;
+
+  struct Kept {
+    const ZIMCell* cell;
+    const ZIMBody* body;
+    ZIMListPtrZIMCell bounded;
+    std::uint64_t edits;  ///< ZIMFrozenEditClock when they were listed.
+  };
+  std::vector<Kept> kept;
+
+  /// A collection may free a body or a cell and give its storage to a new one.
+  void OnCollect(const ZIMGeoFactory&) override { kept.clear(); }
+};
+
+void GatherBounded(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) {
+  if (iCell->GetDimension() >= kFaceDimension) return;
   const std::vector<Entry> users = iCell->GetUsers(iBody);
   for (const Entry& user : users) oCells.AppendIfAbsent(user.cell);
-  for (const Entry& user : users) GetAllBnddCell(user.cell, iBody, oCells);
+  for (const Entry& user : users) GatherBounded(user.cell, iBody, oCells);
+}
+
+}  // namespace
+
+void TopologicalBasic::GetAllBnddCell(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) {
+  if (!iCell || iCell->GetDimension() >= kFaceDimension) return;
+  if (!iBody || iBody->IsModifiable() || iBody->IsRemoved() || iCell->IsModifiable() || iCell->IsRemoved())
+    return GatherBounded(iCell, iBody, oCells);
+  KeptBounded& kept = iBody->GetFactory()->GetState<KeptBounded>();
+  const std::uint64_t edits = ZIMFrozenEditClock();
+  std::erase_if(kept.kept, [&](const KeptBounded::Kept& iKept) { return iKept.edits != edits; });
+  auto found = std::ranges::find_if(
+      kept.kept, [&](const KeptBounded::Kept& iKept) { return iKept.cell == iCell && iKept.body == iBody; });
+  if (found == kept.kept.end()) {
+    ZIMListPtrZIMCell bounded;
+    GatherBounded(iCell, iBody, bounded);
+    if (kept.kept.size() >= KeptBounded::kCapacity) kept.kept.erase(kept.kept.begin());
+    found = kept.kept.insert(kept.kept.end(), {iCell, iBody, std::move(bounded), edits});
+  }
+  // The cells come after those given, in the order of the walk, each once.
+  oCells.IsEmpty() ? oCells.Append(found->bounded) : oCells.AppendMissing(found->bounded);
 }
 
 void TopologicalBasic::GetBoundedCellsOnSide(const ZIMCell* iCell, short iSide, const ZIMBody* iBody,

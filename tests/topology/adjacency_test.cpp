@@ -375,6 +375,31 @@ TEST_F(Adjacency, ARingKeptOnAFrozenBodyHearsOfAKindStoredOnItsEdges) {
   EXPECT_EQ(GetRingAcrossSmoothEdges(slot, {end}), ZIMListPtrZIMFace{far});
 }
 
+TEST_F(Adjacency, WhatAFrozenVertexBoundsIsKeptUntilADomainLeavesItsBody) {
+  // A frozen body that holds the box's shell, and made none of its cells.
+  ZIMBody* holder = factory.CreateBody();
+  ZIMLocation location = ZIMLocation::kFull;
+  ZIMDomain* shell = box->GetDomain(1, &location);
+  holder->AddDomain(shell, location);
+  holder->Freeze();
+  const ZIMListPtrZIMCell expected{topFront, topLeft, frontLeft, top, front, left};
+  ZIMListPtrZIMCell around;
+  TopologicalBasic::GetAllBnddCell(corner, holder, around);
+  ASSERT_EQ(around.Size(), expected.Size());
+  for (ZIMCell* cell : expected) EXPECT_TRUE(around.Contains(cell));
+  // Asked again, after cells given, they come after those in the same order.
+  ZIMListPtrZIMCell given{bottom, top};
+  TopologicalBasic::GetAllBnddCell(corner, holder, given);
+  ZIMListPtrZIMCell wanted{bottom, top};
+  wanted.AppendMissing(around);
+  EXPECT_EQ(given, wanted);
+
+  holder->RemoveDomain(shell);
+  ZIMListPtrZIMCell remaining;
+  TopologicalBasic::GetAllBnddCell(corner, holder, remaining);
+  EXPECT_TRUE(remaining.IsEmpty());
+}
+
 TEST_F(Adjacency, EdgesAreChainedEndToEndUpToAFork) {
   ZIMEdge *topBack = EdgeCenteredAt(box, {50, 60, 40}), *topRight = EdgeCenteredAt(box, {100, 30, 40});
   const std::vector<std::pair<ZIMListPtrZIMEdge, std::vector<int>>> rows{
