@@ -108,9 +108,9 @@ void TopologicalBasic::GetBnddCells(const ZIMCell* iCell, const ZIMBody* iBody, 
 
 namespace {
 
-/// The cells that frozen cells bound in live frozen bodies, as GetAllBnddCell lists them, the latest last. A frozen
-/// body holds frozen domains alone, whose cells keep their links, so a frozen cell bounds the same cells of it until a
-/// frozen edit takes a domain out of it.
+/// The cells that frozen cells of live frozen bodies bound there, as GetAllBnddCell lists them, the latest last. A
+/// frozen body holds frozen domains alone, whose cells keep their links, so a frozen cell of it bounds the same cells
+/// of it until a frozen edit takes a domain out of it.
 struct KeptBounded : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 64;
 
@@ -137,7 +137,9 @@ void GatherBounded(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell
 
 void TopologicalBasic::GetAllBnddCell(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) {
   if (!iCell || iCell->GetDimension() >= kFaceDimension) return;
-  if (!iBody || iBody->IsModifiable() || iBody->IsRemoved() || iCell->IsModifiable() || iCell->IsRemoved())
+  // A cell outside the body would have its users created by the body read, which no frozen edit tells of.
+  if (!iBody || iBody->IsModifiable() || iBody->IsRemoved() || iCell->IsModifiable() || iCell->IsRemoved() ||
+      !iCell->IsInBody(iBody))
     return GatherBounded(iCell, iBody, oCells);
   KeptBounded& kept = iBody->GetFactory()->GetState<KeptBounded>();
   const std::uint64_t edits = ZIMFrozenEditClock();

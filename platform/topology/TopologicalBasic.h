@@ -13,7 +13,8 @@ class TopologicalBasic {
   /// What it directly bounds: edges for a vertex, faces for an edge. For a cell that is neither in the body nor a free
   /// cell of it, the cells of the body that it lies on.
   static void GetBnddCells(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells);
-  /// The edges, then the faces, that it bounds at any depth.
+  /// The edges, then the faces, that it bounds at any depth. For a frozen cell of a live frozen body they are kept
+  /// until a frozen edit or a collection: nothing else changes what such a cell bounds in such a body.
   static void GetAllBnddCell(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells);
   /// The cells that it bounds with the opposite side: for (vertex, -1) the edges that start there, for (edge, its side
   /// on a face) the faces across. The free edges of the body that have a curve count too.

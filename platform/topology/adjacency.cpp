@@ -460,7 +460,11 @@ ZIMListPtrZIMFace WorkOutRing(const ZIMBody* iBody, const ZIMListPtrZIMFace& iFa
 }  // namespace
 
 ZIMListPtrZIMFace GetRingAcrossSmoothEdges(const ZIMBody* iBody, const ZIMListPtrZIMFace& iFaces) {
-  const auto isFrozen = [](const ZIMCell* iCell) { return iCell && !iCell->IsModifiable() && !iCell->IsRemoved(); };
+  // The faces are read through their edges' users in the body, and a face outside it would have its edges' users
+  // created by the body read, which no frozen edit tells of.
+  const auto isFrozen = [&](const ZIMCell* iCell) {
+    return iCell && !iCell->IsModifiable() && !iCell->IsRemoved() && iCell->IsInBody(iBody);
+  };
   if (!iBody || iBody->IsModifiable() || iBody->IsRemoved() || !std::ranges::all_of(iFaces, isFrozen))
     return WorkOutRing(iBody, iFaces);
   KeptRings& rings = iBody->GetFactory()->GetState<KeptRings>();

@@ -91,7 +91,7 @@ void GetAllAdjacentFaces(const ZIMSoftwareConfiguration* iConfig, const ZIMBody*
                          const ZIMListPtrZIMEdge* iForbiddenEdges = nullptr);
 /// The ring of faces across the smooth edges of the faces of a body, the faces themselves left out: what
 /// GetAllAdjacentFaces gives for them as the level and its one earlier level, in kAcrossSmoothEdges mode and with
-/// nothing else. For a live frozen body and frozen faces it is kept, as fillets made again on the body ask it again:
+/// nothing else. For frozen faces of a live frozen body it is kept, as fillets made again on the body ask it again:
 /// nothing that it reads changes then but the kinds stored on frozen edges and the domains of a frozen body, which move
 /// the count of frozen edits, and the places of frozen objects, whose relinking the shape edits tell. Either lets the
 /// rings kept go, and so does every collection.
