@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <optional>
+#include <vector>
 
-#include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -19,7 +18,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/cell_geometry.h"
 #include "topology/cell_users.h"
-#include "topology/topology_clock.h"
+#include "topology/frozen_answers.h"
 
 namespace {
 
@@ -108,23 +107,15 @@ void TopologicalBasic::GetBnddCells(const ZIMCell* iCell, const ZIMBody* iBody, 
 
 namespace {
 
-/// The cells that frozen cells of live frozen bodies bound there, as GetAllBnddCell lists them, the latest last. A
-/// frozen body holds frozen domains alone, whose cells keep their links, so a frozen cell of it bounds the same cells
-/// of it until a frozen edit takes a domain out of it.
-struct KeptBounded : ZIMFactoryState {
-  static constexpr std::size_t kCapacity = 64;
-
-  struct Kept {
-    const ZIMCell* cell;
-    const ZIMBody* body;
-    ZIMListPtrZIMCell bounded;
-    std::uint64_t edits;  ///< ZIMFrozenEditClock when they were listed.
-  };
-  std::vector<Kept> kept;
-
-  /// A collection may free a body or a cell and give its storage to a new one.
-  void OnCollect(const ZIMGeoFactory&) override { kept.clear(); }
+/// The cells that a frozen cell of a live frozen body bounds there, as GetAllBnddCell lists them. A frozen body holds
+/// frozen domains alone, whose cells keep their links, so a frozen cell of it bounds the same cells of it until a
+/// frozen edit takes a domain out of it.
+struct KeptBoundedCells {
+  const ZIMCell* cell;
+  const ZIMBody* body;
+  ZIMListPtrZIMCell bounded;
 };
+using KeptBounded = ZIMFrozenAnswers<KeptBoundedCells, 256>;
 
 void GatherBounded(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) {
   if (iCell->GetDimension() >= kFaceDimension) return;
@@ -133,27 +124,32 @@ void GatherBounded(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell
   for (const Entry& user : users) GatherBounded(user.cell, iBody, oCells);
 }
 
+/// What the frozen cell bounds in the live frozen body, kept or listed now.
+const ZIMListPtrZIMCell& FindBounded(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& ioListed) {
+  KeptBounded& kept = iBody->GetFactory()->GetState<KeptBounded>();
+  for (const KeptBoundedCells& found : kept.GetHolding(iBody, false)) {
+    if (found.cell == iCell && found.body == iBody) return found.bounded;
+  }
+  // A cell outside the body would have its users created by the body read, which no frozen edit tells of.
+  if (!iCell->IsInBody(iBody)) {
+    GatherBounded(iCell, iBody, ioListed);
+    return ioListed;
+  }
+  ZIMListPtrZIMCell& bounded = kept.Keep(KeptBounded::Begin(iBody), {iCell, iBody, {}}).bounded;
+  GatherBounded(iCell, iBody, bounded);
+  return bounded;
+}
+
 }  // namespace
 
 void TopologicalBasic::GetAllBnddCell(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) {
   if (!iCell || iCell->GetDimension() >= kFaceDimension) return;
-  // A cell outside the body would have its users created by the body read, which no frozen edit tells of.
-  if (!iBody || iBody->IsModifiable() || iBody->IsRemoved() || iCell->IsModifiable() || iCell->IsRemoved() ||
-      !iCell->IsInBody(iBody))
+  if (!iBody || iBody->IsModifiable() || iBody->IsRemoved() || iCell->IsModifiable() || iCell->IsRemoved())
     return GatherBounded(iCell, iBody, oCells);
-  KeptBounded& kept = iBody->GetFactory()->GetState<KeptBounded>();
-  const std::uint64_t edits = ZIMFrozenEditClock();
-  std::erase_if(kept.kept, [&](const KeptBounded::Kept& iKept) { return iKept.edits != edits; });
-  auto found = std::ranges::find_if(
-      kept.kept, [&](const KeptBounded::Kept& iKept) { return iKept.cell == iCell && iKept.body == iBody; });
-  if (found == kept.kept.end()) {
-    ZIMListPtrZIMCell bounded;
-    GatherBounded(iCell, iBody, bounded);
-    if (kept.kept.size() >= KeptBounded::kCapacity) kept.kept.erase(kept.kept.begin());
-    found = kept.kept.insert(kept.kept.end(), {iCell, iBody, std::move(bounded), edits});
-  }
+  ZIMListPtrZIMCell listed;
+  const ZIMListPtrZIMCell& bounded = FindBounded(iCell, iBody, listed);
   // The cells come after those given, in the order of the walk, each once.
-  oCells.IsEmpty() ? oCells.Append(found->bounded) : oCells.AppendMissing(found->bounded);
+  oCells.IsEmpty() ? oCells.Append(bounded) : oCells.AppendMissing(bounded);
 }
 
 void TopologicalBasic::GetBoundedCellsOnSide(const ZIMCell* iCell, short iSide, const ZIMBody* iBody,

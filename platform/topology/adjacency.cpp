@@ -1,13 +1,11 @@
 #include "topology/adjacency.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <unordered_set>
 #include <utility>
 
 #include "base/ZIMInlineVector.h"
 #include "geometry/ZIMEdgeCurve.h"
-#include "geometry/shape_edits.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -16,8 +14,8 @@
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVertexBoxes.h"
 #include "topology/cell_users.h"
+#include "topology/frozen_answers.h"
 #include "topology/sharpness.h"
-#include "topology/topology_clock.h"
 
 namespace {
 
@@ -433,22 +431,14 @@ void GetAllAdjacentFaces(const ZIMSoftwareConfiguration*, const ZIMBody* iBody, 
 
 namespace {
 
-/// The rings across smooth edges worked out for live frozen bodies, the latest last.
-struct KeptRings : ZIMFactoryState {
-  static constexpr std::size_t kCapacity = 64;
-
-  struct Kept {
-    const ZIMBody* body;
-    ZIMListPtrZIMFace faces;
-    ZIMListPtrZIMFace ring;
-    std::uint64_t edits;  ///< ZIMFrozenEditClock when the ring was worked out.
-    ZIMShapeMoment moment;
-  };
-  std::vector<Kept> kept;
-
-  /// A collection may free a body or a face and give its storage to a new one.
-  void OnCollect(const ZIMGeoFactory&) override { kept.clear(); }
+/// A ring across smooth edges worked out for frozen faces of a live frozen body.
+struct KeptRing {
+  const ZIMFace* first;
+  const ZIMBody* body;
+  ZIMListPtrZIMFace faces;
+  ZIMListPtrZIMFace ring;
 };
+using KeptRings = ZIMFrozenAnswers<KeptRing, 256>;
 
 ZIMListPtrZIMFace WorkOutRing(const ZIMBody* iBody, const ZIMListPtrZIMFace& iFaces) {
   const ZIMListPtrZIMCell level(iFaces);
@@ -460,24 +450,22 @@ ZIMListPtrZIMFace WorkOutRing(const ZIMBody* iBody, const ZIMListPtrZIMFace& iFa
 }  // namespace
 
 ZIMListPtrZIMFace GetRingAcrossSmoothEdges(const ZIMBody* iBody, const ZIMListPtrZIMFace& iFaces) {
-  // The faces are read through their edges' users in the body, and a face outside it would have its edges' users
-  // created by the body read, which no frozen edit tells of.
-  const auto isFrozen = [&](const ZIMCell* iCell) {
-    return iCell && !iCell->IsModifiable() && !iCell->IsRemoved() && iCell->IsInBody(iBody);
-  };
-  if (!iBody || iBody->IsModifiable() || iBody->IsRemoved() || !std::ranges::all_of(iFaces, isFrozen))
+  if (!iBody || iBody->IsModifiable() || iBody->IsRemoved() || iFaces.IsEmpty() || !iFaces.First())
     return WorkOutRing(iBody, iFaces);
+  // The smoothness of the edges reads the places of frozen objects.
   KeptRings& rings = iBody->GetFactory()->GetState<KeptRings>();
-  const std::uint64_t edits = ZIMFrozenEditClock();
-  std::erase_if(rings.kept, [&](const KeptRings::Kept& iKept) {
-    return iKept.edits != edits || ZIMShapeEdits::IsFrozenPlaceRelinkedSince(iBody, iKept.moment);
-  });
-  for (const KeptRings::Kept& kept : rings.kept) {
-    if (kept.body == iBody && kept.faces == iFaces) return kept.ring;
+  const ZIMFace* first = iFaces.First();
+  for (const KeptRing& kept : rings.GetHolding(iBody, true)) {
+    if (kept.first == first && kept.body == iBody && kept.faces == iFaces) return kept.ring;
   }
-  const ZIMShapeMoment moment = ZIMShapeEdits::Now(iBody);
+  const KeptRings::Start start = KeptRings::Begin(iBody);
   ZIMListPtrZIMFace ring = WorkOutRing(iBody, iFaces);
-  if (rings.kept.size() >= KeptRings::kCapacity) rings.kept.erase(rings.kept.begin());
-  rings.kept.push_back({iBody, iFaces, ring, edits, moment});
+  // The faces are read through their edges' users in the body, and a face outside it would have its edges' users
+  // created by the body read, which no frozen edit tells of. A frozen face in a frozen body stays there as long as
+  // the count of frozen edits stands.
+  const auto isKeptFace = [&](const ZIMFace* iFace) {
+    return iFace && !iFace->IsModifiable() && !iFace->IsRemoved() && iFace->IsInBody(iBody);
+  };
+  if (std::ranges::all_of(iFaces, isKeptFace)) rings.Keep(start, {first, iBody, iFaces, ring});
   return ring;
 }
