@@ -11,10 +11,19 @@ ZIMBorderVerdicts::Moment ZIMBorderVerdicts::Moment::Now(const Question& iQuesti
   return {ZIMTopologyClock(), shell, ZIMShapeEdits::Now(iCell).time};
 }
 
+namespace {
+
+/// The link and the end vertex tell most questions of a ribbon apart, which share the rest: they are compared first.
+bool IsSameQuestion(const ZIMBorderVerdicts::Question& iFirst, const ZIMBorderVerdicts::Question& iSecond) {
+  return iFirst.link == iSecond.link && iFirst.vertex == iSecond.vertex && iFirst == iSecond;
+}
+
+}  // namespace
+
 const ZIMBorderVerdicts::Answer* ZIMBorderVerdicts::Find(const Question& iQuestion, const Moment& iMoment) const {
   for (std::size_t index = 0; index < _Size; ++index) {
     const Entry& entry = _Entries[index];
-    if (entry.moment == iMoment && entry.question == iQuestion) return &entry.answer;
+    if (IsSameQuestion(entry.question, iQuestion) && entry.moment == iMoment) return &entry.answer;
   }
   return nullptr;
 }
@@ -22,7 +31,7 @@ const ZIMBorderVerdicts::Answer* ZIMBorderVerdicts::Find(const Question& iQuesti
 void ZIMBorderVerdicts::Keep(const Question& iQuestion, const Moment& iMoment, const Answer& iAnswer) {
   // An answer to the same question at an older moment no longer holds: it gives its place.
   for (std::size_t index = 0; index < _Size; ++index) {
-    if (_Entries[index].question == iQuestion) {
+    if (IsSameQuestion(_Entries[index].question, iQuestion)) {
       _Entries[index] = {iQuestion, iMoment, iAnswer};
       return;
     }
