@@ -681,7 +681,8 @@ void ZIMBlendNuplet::UnLockSuppCand(int iDirection, int iSupport) {
 void ZIMBlendNuplet::GetNextBorderContact(int iDirection, int iSupport, ZIMRawCollPV* iNuplets, int* iStart, int* iEnd,
                                           bool iCyclic, int iIndex, int& oIndex, ZIMSupContact& oContact) {
   oIndex = iIndex;
-  oContact = GetSupContact(iDirection, iSupport);
+  // Written in place, as an assignment from the new contact would leave it.
+  GetSupContact(iDirection, ZIMTopRibPropagation::kNormal, iSupport, &oContact);
   if (!iNuplets || !iStart || !iEnd || *iStart < 1 || *iEnd < 1 || oContact.GetContactType() == kContactOnBorder)
     return;
   const int start = iNuplets->Locate(this);
@@ -692,7 +693,7 @@ void ZIMBlendNuplet::GetNextBorderContact(int iDirection, int iSupport, ZIMRawCo
     if (position == 0 || position == start) return;
     auto* section = static_cast<ZIMBlendNuplet*>((*iNuplets)[position]);
     ZIM_RETURN_IF_NULL(section);
-    oContact = section->GetSupContact(iDirection, iSupport);
+    section->GetSupContact(iDirection, ZIMTopRibPropagation::kNormal, iSupport, &oContact);
     oIndex = position;
     if (oContact.GetContactType() == kContactOnBorder) return;
   }

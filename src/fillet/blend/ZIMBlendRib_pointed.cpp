@@ -78,8 +78,10 @@ PointedReading ReadPointedEnd(ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet& iS
   if (nbRolling > kMaxNbSupports) ThrowInternalError(kCodeBadSupportIndex);
   PointedReading reading;
   std::array<ZIMSupContact, kMaxNbSupports>& contacts = reading.contactRoom;
+  // Written in place: each slot is a new contact.
   for (int rank = 1; rank <= nbRolling; ++rank)
-    contacts[reading.nbContacts++] = iSection.GetSupContact(iDir, iMacroTool.GetPosRolling(rank));
+    iSection.GetSupContact(iDir, ZIMTopRibPropagation::kNormal, iMacroTool.GetPosRolling(rank),
+                           &contacts[reading.nbContacts++]);
 
   const int firstSupport = iMacroTool.GetPosRolling(1);
   ZIMVertex* firstVertex = contacts[0].GetEndVertex();
