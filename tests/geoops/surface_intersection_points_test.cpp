@@ -273,6 +273,30 @@ TEST_P(SurfaceIntersectionAt, OnEqualCylindersASignedPointSelectsOneEllipseAndOn
   EXPECT_FALSE(_Operator->ComputeMyUniqueTangentVector(tangent));
 }
 
+// Surfaces made again of the same definitions in one factory, as a fillet made again makes them, leave the point where
+// they are tangent in the known direction again, and so do those of another placement met in between, whose
+// parameters and boxes are those of the first.
+TEST_P(SurfaceIntersectionAt, TheDirectionWhereFilletsAreTangentHoldsForSurfacesMadeAgain) {
+  std::mt19937 random(GetParam() + 1);
+  const ZIMMathAxis other = DrawPlacement(random);
+  const ZIMMathPoint top(0, 0, 0);
+  // The parameters of the point, which each placement of the surfaces puts at its own top.
+  std::array<ZIMSetOfSurParams, 2> params;
+  for (const ZIMMathAxis& placement : {_Placement, other, _Placement, other}) {
+    std::array<ZIMSurface*, 2> surfaces = {Round(top, kX, 8).Create(_Factory, placement, IsNurbs()),
+                                           Round(top, kY, 4).Create(_Factory, placement, IsNurbs())};
+    for (std::size_t k = 0; k < 2 && params[k].empty(); ++k)
+      params[k].push_back(NearestOnSurface(placement.ToWorld(top), surfaces[k], surfaces[k]->GetLimits()).param);
+    const std::unique_ptr<ZIMIntersectionSurSurWithInits> intersection =
+        CreateIntersection(&_Factory, surfaces[0], surfaces[1]);
+    intersection->SetFilletSpec(true);
+    intersection->SetStartingPoints(params[0], params[1], {kUnknown}, false);
+    ZIMMathDirection tangent;
+    ASSERT_TRUE(intersection->ComputeMyUniqueTangentVector(tangent));
+    EXPECT_LE(placement.ToLocal(tangent.AsVector()).GetAngleTo({2, -std::sqrt(8.0), 0}), 1e-6);
+  }
+}
+
 TEST_P(SurfaceIntersectionAt, AnArcThatOnlyTouchesOrRunsAlongASideIsInside) {
   // The circle of radius 40 touches all four sides of the square.
   Recipe square = Plane({}, kZ), cylinder = Cylinder({0, 0, -40}, kZ, 40);

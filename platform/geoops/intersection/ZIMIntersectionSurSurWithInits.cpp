@@ -5,7 +5,6 @@
 
 #include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
-#include "geoops/intersection/surfaces/ZIMSurSurMarcher.h"
 #include "geoops/intersection/surfaces/ZIMSurSurRequest.h"
 #include "geoops/intersection/surfaces/guided_arc.h"
 #include "geoops/intersection/surfaces/tolerances.h"
@@ -19,18 +18,7 @@ ZIMIntersectionSurSurWithInits::~ZIMIntersectionSurSurWithInits() = default;
 void ZIMIntersectionSurSurWithInits::SetNonCutting(bool iOn) { _Request->trimsToPoints = !iOn; }
 
 bool ZIMIntersectionSurSurWithInits::ComputeMyUniqueTangentVector(ZIMMathDirection& oTangent) const {
-  ZIMSurfacePair pair = _Request->MakePair();
-  pair.ShrinkToEachOther();
-  if (_Request->points.empty() || pair.IsEmpty()) return false;
-  const ZIMGivenPlaces places(pair, std::span(_Request->points).first(1));
-
-  std::optional<ZIMMathDirection> tangent;
-  for (const ZIMDeparture& departure : ZIMSurSurMarcher(pair, places.GetPoints()).GetEnteringDepartures(0)) {
-    if (departure.signature * _Request->points.front().sign < 0) continue;
-    const ZIMMathDirection direction = pair.GetVelocity(departure.start.point, departure.start.tangent, 0);
-    if (tangent && !tangent->IsParallel(direction, ZIMHalfDegree)) return false;
-    if (!tangent) tangent = direction;
-  }
+  const std::optional<ZIMMathDirection> tangent = FindUniqueTangent(*_Request);
   if (tangent) oTangent = *tangent;
   return tangent.has_value();
 }

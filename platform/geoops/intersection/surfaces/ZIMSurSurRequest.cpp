@@ -242,15 +242,19 @@ struct IntersectionKeyHash {
   static constexpr std::size_t kPlaceWords = 4;
 };
 
-/// The intersections of surfaces of revolution and frozen planes worked out so far, emptied when full. A fillet made
-/// again on the same body, as after its previsualization, intersects new surfaces of the same definitions with the
-/// same frozen faces: the arcs are a function of the pair's surfaces and boxes and of the request's points and options,
-/// and hold for another pair of the same, bit for bit, as long as its frozen planes are neither reshaped nor relinked.
-struct KeptIntersections : ZIMFactoryState {
+/// The answers of a kind worked out so far for pairs of surfaces of revolution and frozen planes, emptied when full. A
+/// fillet made again on the same body, as after its previsualization, intersects new surfaces of the same definitions
+/// with the same frozen faces: the arcs of an intersection, as the direction in which a curve leaves a given point, are
+/// a function of the pair's surfaces and boxes and of the request's points and options, and hold for another pair of
+/// the same, bit for bit, as long as its frozen planes are neither reshaped nor relinked. A surface of revolution
+/// redefined in place makes another key; a frozen plane that is reshaped or relinked since drops its answers when they
+/// are asked for, and one that the factory no longer holds drops them when it collects.
+template <class Answer>
+struct KeptAnswers : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 7;
   struct Kept {
     ZIMShapeMoment moment;
-    std::vector<ZIMSurSurArc> arcs;
+    Answer answer;
   };
   ZIMRecordTable<IntersectionKey, Kept, IntersectionKeyHash> kept;
 
@@ -262,55 +266,76 @@ struct KeptIntersections : ZIMFactoryState {
     });
   }
 
-  /// Nothing when a surface of the pair is neither a surface of revolution nor a frozen plane.
-  static std::optional<IntersectionKey> MakeKey(const ZIMSurfacePair& iPair, const ZIMSurSurRequest& iRequest) {
-    IntersectionKey key;
-    for (int i = 0; i < 2; ++i) {
-      const ZIMSurface& surface = iPair.GetSurface(i);
-      KeptSide& side = key.sides[static_cast<std::size_t>(i)];
-      if (const ZIMRevolvedSurface* revolved = ZIMRevolvedSurface::From(&surface)) {
-        side.plane = nullptr;
-        side.planeTag = 0;
-        side.definition = revolved->GetDefinitionBits();
-      } else if (surface.IsATypeOf(kPlaneType) && !surface.IsModifiable()) {
-        side.plane = &surface;
-        side.planeTag = surface.GetTag();
-        side.definition = {};
-      } else {
-        return std::nullopt;
-      }
-      const ZIMSurLimits& box = iPair.GetBox(i);
-      side.box = {std::bit_cast<std::uint64_t>(box.GetLowU()), std::bit_cast<std::uint64_t>(box.GetLowV()),
-                  std::bit_cast<std::uint64_t>(box.GetHighU()), std::bit_cast<std::uint64_t>(box.GetHighV())};
-    }
-    key.points.reserve(iRequest.points.size() * (std::tuple_size_v<ZIMPairPoint> + 1));
-    for (const ZIMSurSurRequest::GivenPoint& given : iRequest.points) {
-      for (const double value : given.point) key.points.push_back(std::bit_cast<std::uint64_t>(value));
-      key.points.push_back(static_cast<std::uint64_t>(given.sign));
-    }
-    key.options = {iRequest.bothWays, iRequest.trimsToPoints, iRequest.onlyFromPoints, iRequest.withTangentCurves,
-                   iRequest.onlyTangentCurves};
-    return key;
-  }
-
-  /// The arcs kept for a pair and a request of that key, while its frozen planes have not changed since.
-  const std::vector<ZIMSurSurArc>* Find(const IntersectionKey& iKey) {
+  /// The answer kept for a pair and a request of that key, while its frozen planes have not changed since.
+  const Answer* Find(const IntersectionKey& iKey) {
     Kept* found = kept.Find(iKey);
     if (!found) return nullptr;
     const bool isChanged = std::ranges::any_of(iKey.sides, [&](const KeptSide& iSide) {
       return iSide.plane && (ZIMShapeEdits::IsReshapedSince(iSide.plane, found->moment) ||
                              ZIMShapeEdits::IsRelinkedSince(iSide.plane, found->moment));
     });
-    if (!isChanged) return &found->arcs;
+    if (!isChanged) return &found->answer;
     kept.Erase(iKey);
     return nullptr;
   }
 
-  void Keep(const ZIMSurface& iSurface, const IntersectionKey& iKey, const std::vector<ZIMSurSurArc>& iArcs) {
+  void Keep(const ZIMSurface& iSurface, const IntersectionKey& iKey, const Answer& iAnswer) {
     if (kept.GetSize() >= kCapacity) kept.Clear();
-    kept.Add(iKey, {ZIMShapeEdits::Now(&iSurface), iArcs});
+    kept.Add(iKey, {ZIMShapeEdits::Now(&iSurface), iAnswer});
   }
+
+  /// The answer for the request on that pair: the kept one, or the one worked out by iWorkOut and kept. A pair that has
+  /// a surface neither of revolution nor a frozen plane is worked out each time.
+  template <class WorkOut>
+  Answer FindOrWorkOut(ZIMSurfacePair& ioPair, const ZIMSurSurRequest& iRequest, WorkOut iWorkOut);
 };
+
+/// Writes the key of the pair and the request; false when a surface of the pair is neither a surface of revolution nor
+/// a frozen plane.
+bool MakeIntersectionKey(const ZIMSurfacePair& iPair, const ZIMSurSurRequest& iRequest, IntersectionKey& oKey) {
+  for (int i = 0; i < 2; ++i) {
+    const ZIMSurface& surface = iPair.GetSurface(i);
+    KeptSide& side = oKey.sides[static_cast<std::size_t>(i)];
+    if (const ZIMRevolvedSurface* revolved = ZIMRevolvedSurface::From(&surface)) {
+      side.plane = nullptr;
+      side.planeTag = 0;
+      side.definition = revolved->GetDefinitionBits();
+    } else if (surface.IsATypeOf(kPlaneType) && !surface.IsModifiable()) {
+      side.plane = &surface;
+      side.planeTag = surface.GetTag();
+      side.definition = {};
+    } else {
+      return false;
+    }
+    const ZIMSurLimits& box = iPair.GetBox(i);
+    side.box = {std::bit_cast<std::uint64_t>(box.GetLowU()), std::bit_cast<std::uint64_t>(box.GetLowV()),
+                std::bit_cast<std::uint64_t>(box.GetHighU()), std::bit_cast<std::uint64_t>(box.GetHighV())};
+  }
+  oKey.points.reserve(iRequest.points.size() * (std::tuple_size_v<ZIMPairPoint> + 1));
+  for (const ZIMSurSurRequest::GivenPoint& given : iRequest.points) {
+    for (const double value : given.point) oKey.points.push_back(std::bit_cast<std::uint64_t>(value));
+    oKey.points.push_back(static_cast<std::uint64_t>(given.sign));
+  }
+  oKey.options = {iRequest.bothWays, iRequest.trimsToPoints, iRequest.onlyFromPoints, iRequest.withTangentCurves,
+                  iRequest.onlyTangentCurves};
+  return true;
+}
+
+template <class Answer>
+template <class WorkOut>
+Answer KeptAnswers<Answer>::FindOrWorkOut(ZIMSurfacePair& ioPair, const ZIMSurSurRequest& iRequest, WorkOut iWorkOut) {
+  IntersectionKey key;
+  if (!MakeIntersectionKey(ioPair, iRequest, key)) return iWorkOut(ioPair);
+  if (const Answer* answer = Find(key)) return *answer;
+  Answer answer = iWorkOut(ioPair);
+  Keep(ioPair.GetSurface(0), key, answer);
+  return answer;
+}
+
+/// The arcs of the intersections worked out.
+struct KeptIntersections : KeptAnswers<std::vector<ZIMSurSurArc>> {};
+/// The directions in which a single curve leaves the first given point, or none, as worked out.
+struct KeptUniqueTangents : KeptAnswers<std::optional<ZIMMathDirection>> {};
 
 }  // namespace
 
@@ -383,12 +408,26 @@ std::vector<ZIMSurSurArc> IntersectPair(ZIMSurfacePair& ioPair, const ZIMSurSurR
 std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest) {
   ZIMSurfacePair pair = iRequest.MakePair();
   if (pair.IsEmpty()) return {};
-  const std::optional<IntersectionKey> key = KeptIntersections::MakeKey(pair, iRequest);
-  if (!key) return IntersectPair(pair, iRequest);
-  const ZIMSurface& surface = pair.GetSurface(0);
-  KeptIntersections& kept = surface.GetFactory()->GetState<KeptIntersections>();
-  if (const std::vector<ZIMSurSurArc>* arcs = kept.Find(*key)) return *arcs;
-  std::vector<ZIMSurSurArc> arcs = IntersectPair(pair, iRequest);
-  kept.Keep(surface, *key, arcs);
-  return arcs;
+  KeptIntersections& kept = pair.GetSurface(0).GetFactory()->GetState<KeptIntersections>();
+  return kept.FindOrWorkOut(pair, iRequest, [&](ZIMSurfacePair& ioPair) { return IntersectPair(ioPair, iRequest); });
+}
+
+std::optional<ZIMMathDirection> FindUniqueTangent(const ZIMSurSurRequest& iRequest) {
+  if (iRequest.points.empty()) return std::nullopt;
+  ZIMSurfacePair pair = iRequest.MakePair();
+  const auto workOut = [&](ZIMSurfacePair& ioPair) -> std::optional<ZIMMathDirection> {
+    ioPair.ShrinkToEachOther();
+    if (ioPair.IsEmpty()) return std::nullopt;
+    const ZIMGivenPlaces places(ioPair, std::span(iRequest.points).first(1));
+    std::optional<ZIMMathDirection> tangent;
+    for (const ZIMDeparture& departure : ZIMSurSurMarcher(ioPair, places.GetPoints()).GetEnteringDepartures(0)) {
+      if (departure.signature * iRequest.points.front().sign < 0) continue;
+      const ZIMMathDirection direction = ioPair.GetVelocity(departure.start.point, departure.start.tangent, 0);
+      if (tangent && !tangent->IsParallel(direction, ZIMHalfDegree)) return std::nullopt;
+      if (!tangent) tangent = direction;
+    }
+    return tangent;
+  };
+  KeptUniqueTangents& kept = pair.GetSurface(0).GetFactory()->GetState<KeptUniqueTangents>();
+  return kept.FindOrWorkOut(pair, iRequest, workOut);
 }

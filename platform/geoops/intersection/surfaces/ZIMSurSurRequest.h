@@ -49,3 +49,8 @@ class ZIMGivenPlaces {
 
 /// The arcs that the request asks for, in the order in which they are handed out.
 std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest);
+/// The direction in which a curve of the intersection leaves the request's first given point into both boxes, of the
+/// sign given there (either for 0); none when there is none, or when branches leave it in directions apart. Each is
+/// worked out once for surfaces of revolution and frozen planes of the same definitions, boxes, points and options, as
+/// IntersectSurfaces keeps its arcs.
+std::optional<ZIMMathDirection> FindUniqueTangent(const ZIMSurSurRequest& iRequest);
