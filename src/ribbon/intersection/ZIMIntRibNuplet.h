@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMSurLimits.h"
 #include "geoops/intersection/ZIMIntersectionSign.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
@@ -206,7 +207,8 @@ class ZIMIntRibNuplet : public ZIMTopRibNuplet {
     int direction = 0;
     std::uint64_t topology = 0;
     std::uint64_t shapes = 0;
-    std::vector<ZIMVertex*> ends;
+    /// A section has mostly a few contacts.
+    ZIMInlineVector<ZIMVertex*, 8> ends;
   };
   /// A reading that begins now, for the section's tool in that direction; any reading kept before is dropped.
   ContactEnds BeginContactEnds(int iDirection);

@@ -1,6 +1,7 @@
 // Computing intersection sections: the two support surfaces are intersected from the ribbon's start and exits, and
 // each curve that runs as the contacts ask becomes a section.
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <utility>
@@ -297,10 +298,10 @@ bool HasStartDirections(ZIMTopRibTool& iTool) {
 using ContactFlags = ZIMInlineVector<bool, 8>;
 
 ContactFlags FindDuplicateContacts(ZIMTopRibTool& iTool, ZIMTopRibNuplet& iSection, int iDirection, int iNbExits,
-                                   const std::vector<ZIMVertex*>* iKeptEnds) {
+                                   const ZIMInlineVector<ZIMVertex*, 8>* iKeptEnds) {
   ContactFlags isDuplicate;
   isDuplicate.resize(static_cast<std::size_t>(iNbExits + 1), false);
-  ZIMListPtrZIMVertex vertices;
+  ZIMInlineVector<ZIMVertex*, 8> vertices;
   for (int contact = kInitContact; contact <= iNbExits; ++contact) {
     ZIMVertex* vertex = nullptr;
     if (iKeptEnds) {
@@ -309,8 +310,9 @@ ContactFlags FindDuplicateContacts(ZIMTopRibTool& iTool, ZIMTopRibNuplet& iSecti
       ZIMSupContacts contacts(static_cast<std::size_t>(iSection.GetDimension()));
       vertex = iTool.GetContacts(contact, iDirection, &iSection, contacts) ? contacts[0].GetEndVertex() : nullptr;
     }
-    if (vertex && vertices.Contains(vertex)) isDuplicate[static_cast<std::size_t>(contact)] = true;
-    vertices.Append(vertex);
+    if (vertex && std::ranges::find(vertices, vertex) != vertices.end())
+      isDuplicate[static_cast<std::size_t>(contact)] = true;
+    vertices.push_back(vertex);
   }
   return isDuplicate;
 }
