@@ -9,6 +9,7 @@
 class ZIMMathPoint;
 class ZIMPoint;
 class ZIMTopology;
+struct ZIMReportedImages;
 struct ZIMTrackOnFace;
 
 /// Where a piece of an edge, a point or a group of faces stands against a face, a volume or a shell.
@@ -179,8 +180,9 @@ class ZIMTopologicalOperator {
   // Disconnecting: the active records become topology. The guests themselves become the new boundary cells, and all
   // pieces stay in the domain, which must be modifiable. A cut that cannot be made throws "TopOpIntBadTopology".
 
-  /// With `iKeepInfo`, the applied guest edges are flagged as disconnectors.
-  void DisconnectShell(ZIMShell* ioShell, bool iKeepInfo);
+  /// With `iKeepInfo`, the applied guest edges are flagged as disconnectors. What the journal is told of the cells
+  /// replaced is added to oTold when it is given.
+  void DisconnectShell(ZIMShell* ioShell, bool iKeepInfo, ZIMReportedImages* oTold = nullptr);
   /// Splits the edges only; the faces keep their guest edges.
   void DisconnectShellEdges(ZIMShell* ioShell, bool iKeepInfo);
   /// Applies the records without context. It changes that wire only.

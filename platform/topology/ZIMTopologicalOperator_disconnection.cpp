@@ -26,7 +26,7 @@ namespace {
 
 enum class Reach { kEdges, kFaces };
 
-void Disconnect(ZIMDisconnection& ioDisconnection, Reach iReach, bool iKeepInfo) {
+void Disconnect(ZIMDisconnection& ioDisconnection, Reach iReach, bool iKeepInfo, ZIMReportedImages* oTold = nullptr) {
   if (iReach == Reach::kFaces) ioDisconnection.PutOffCopiesOfFacesToDivide();
   try {
     ioDisconnection.SettleEdges();
@@ -38,7 +38,7 @@ void Disconnect(ZIMDisconnection& ioDisconnection, Reach iReach, bool iKeepInfo)
     throw;
   }
   if (iKeepInfo) ioDisconnection.FlagDisconnectors();
-  ioDisconnection.Report();
+  ioDisconnection.Report(oTold);
 }
 
 /// The face's place in a shell other than that one, in the body if there is one there.
@@ -117,11 +117,11 @@ short FindPositionOfGroup(const ZIMOrderedSet<ZIMFace*>& iFaces, const ZIMShell*
 
 }  // namespace
 
-void ZIMTopologicalOperator::DisconnectShell(ZIMShell* ioShell, bool iKeepInfo) {
+void ZIMTopologicalOperator::DisconnectShell(ZIMShell* ioShell, bool iKeepInfo, ZIMReportedImages* oTold) {
   if (!ioShell) return;
   ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
   ZIMDisconnection disconnection(*this, GetBodyFor(ioShell), ioShell);
-  Disconnect(disconnection, Reach::kFaces, iKeepInfo);
+  Disconnect(disconnection, Reach::kFaces, iKeepInfo, oTold);
 }
 
 void ZIMTopologicalOperator::DisconnectShellEdges(ZIMShell* ioShell, bool iKeepInfo) {

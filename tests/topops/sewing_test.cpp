@@ -135,6 +135,12 @@ class Workshop {
     return Face(cylinder, {track(first), arc(1), track(second), arc(0)});
   }
 
+  /// The skin's edges then end at the input's own vertices where they reach them, as the tracks of a ribbon that ends
+  /// at a corner do.
+  void EndAtInputVertices() {
+    for (ZIMVertex* vertex : input.shell->GetVertices()) _Vertices.push_back(vertex);
+  }
+
   ZIMLump* Sew() { return sewer.Sew(input); }
   void Finish() {
     ZIMTopologicalOperator::CleanNewerUnused(work);
@@ -333,46 +339,70 @@ TEST(Sewing, AThroughHoleUnderTheSkinIsAnError) {
   EXPECT_TRUE(snapshot.IsUnchanged());
 }
 
-// The end x = 100 of a box moves out by 20: four sides that continue the faces there, and a cap.
+// The end x = 100 of a box moves out by 20: four sides that continue the faces there, and a cap. With complements, the
+// sides grow into them; else the skin holds the four sides' prolongations.
+void LayProlongedEnd(Workshop& ioShop, bool iUsesComplements) {
+  ZIMGeoFactory& factory = *ioShop.factory;
+  const Point corners[] = {{100, 0, 0}, {100, 60, 0}, {100, 60, 40}, {100, 0, 40}};
+  const Vector out(20, 0, 0);
+  const auto next = [](int i) { return (i + 1) % 4; };
+  ZIMSurface* capPlane = factory.CreatePlane(corners[0] + out, out);
+  std::vector<ZIMFace*> sides;
+  std::vector<ZIMEdge*> rims(4), rails(4);
+  for (int i = 0; i < 4; ++i) sides.push_back(ioShop.FaceAt(corners[i] + (corners[next(i)] - corners[i]) * 0.5 - out));
+  if (iUsesComplements)
+    std::ranges::transform(sides, sides.begin(), [&](ZIMFace* side) { return ioShop.Complement(side); });
+  const auto edgeOn = [&](ZIMCurve* line, std::vector<ZIMSurface*> surfaces, const std::vector<ZIMFace*>& faces) {
+    if (iUsesComplements) return ioShop.Edge(line, surfaces, faces);
+    for (const ZIMFace* face : faces) surfaces.push_back(face->GetSurface());
+    return ioShop.Edge(line, surfaces);
+  };
+  for (int i = 0; i < 4; ++i) {
+    rims[i] = edgeOn(factory.CreateLine(corners[i] + out, corners[next(i)] + out), {capPlane}, {sides[i]});
+    rails[next(i)] =
+        edgeOn(factory.CreateLine(corners[next(i)], corners[next(i)] + out), {}, {sides[i], sides[next(i)]});
+  }
+  ioShop.Face(capPlane, rims);
+  ioShop.input.turnsSkinOver = true;
+  for (int i = 0; i < 4; ++i) {
+    if (iUsesComplements) {
+      ioShop.input.complements[i].tracks = {rails[i], rails[next(i)]};
+      continue;
+    }
+    ZIMEdge* root = ioShop.Edge(factory.CreateLine(corners[i], corners[next(i)]), {}, {sides[i]});
+    ZIMFace* side = ioShop.Face(sides[i]->GetSurface(), {root, rails[next(i)], rims[i], rails[i]});
+    ioShop.input.skin->AddCell(
+        side, static_cast<short>(-sides[i]->GetOrientation() * ioShop.input.shell->GetCellOrientation(sides[i])));
+  }
+}
+
 TEST(Sewing, ProlongedFacesAndEdgesBecomeOne) {
   ZIMGeoFactory factory;
   for (const bool usesComplements : {false, true}) {
-    const auto lay = [&](Workshop& shop) {
-      const Point corners[] = {{100, 0, 0}, {100, 60, 0}, {100, 60, 40}, {100, 0, 40}};
-      const Vector out(20, 0, 0);
-      const auto next = [](int i) { return (i + 1) % 4; };
-      ZIMSurface* capPlane = factory.CreatePlane(corners[0] + out, out);
-      std::vector<ZIMFace*> sides;
-      std::vector<ZIMEdge*> rims(4), rails(4);
-      for (int i = 0; i < 4; ++i)
-        sides.push_back(shop.FaceAt(corners[i] + (corners[next(i)] - corners[i]) * 0.5 - out));
-      if (usesComplements)
-        std::ranges::transform(sides, sides.begin(), [&](ZIMFace* side) { return shop.Complement(side); });
-      const auto edgeOn = [&](ZIMCurve* line, std::vector<ZIMSurface*> surfaces, const std::vector<ZIMFace*>& faces) {
-        if (usesComplements) return shop.Edge(line, surfaces, faces);
-        for (const ZIMFace* face : faces) surfaces.push_back(face->GetSurface());
-        return shop.Edge(line, surfaces);
-      };
-      for (int i = 0; i < 4; ++i) {
-        rims[i] = edgeOn(factory.CreateLine(corners[i] + out, corners[next(i)] + out), {capPlane}, {sides[i]});
-        rails[next(i)] =
-            edgeOn(factory.CreateLine(corners[next(i)], corners[next(i)] + out), {}, {sides[i], sides[next(i)]});
-      }
-      shop.Face(capPlane, rims);
-      shop.input.turnsSkinOver = true;
-      for (int i = 0; i < 4; ++i) {
-        if (usesComplements) {
-          shop.input.complements[i].tracks = {rails[i], rails[next(i)]};
-          continue;
-        }
-        ZIMEdge* root = shop.Edge(factory.CreateLine(corners[i], corners[next(i)]), {}, {sides[i]});
-        ZIMFace* side = shop.Face(sides[i]->GetSurface(), {root, rails[next(i)], rims[i], rails[i]});
-        shop.input.skin->AddCell(
-            side, static_cast<short>(-sides[i]->GetOrientation() * shop.input.shell->GetCellOrientation(sides[i])));
-      }
-    };
     SCOPED_TRACE(usesComplements);
-    ExpectSewn(ZIMCreateBox(&factory, 100, 60, 40), lay, 20 * 60 * 40, 6, 12, 1);
+    ExpectSewn(
+        ZIMCreateBox(&factory, 100, 60, 40), [&](Workshop& shop) { LayProlongedEnd(shop, usesComplements); },
+        20 * 60 * 40, 6, 12, 1);
+  }
+}
+
+// The sides, which the disconnection leaves as they are, are copied to take in the pieces of their complements.
+TEST(Sewing, TheJournalLeadsAFaceThatGrowsToTheFaceItBecomes) {
+  ZIMGeoFactory factory;
+  Workshop shop(ZIMCreateBox(&factory, 100, 60, 40));
+  const std::vector<ZIMFace*> sides{shop.FaceAt({50, 0, 20}), shop.FaceAt({50, 60, 20}), shop.FaceAt({50, 30, 0}),
+                                    shop.FaceAt({50, 30, 40})};
+  std::vector<double> areas;
+  for (const ZIMFace* side : sides) areas.push_back(std::abs(ComputeArea(side)));
+  shop.EndAtInputVertices();
+  LayProlongedEnd(shop, true);
+  shop.Sew();
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    const ZIMListPtrZIMGeometry images = shop.GetImages(sides[i]);
+    ASSERT_EQ(images.Size(), 1);
+    const ZIMFace* grown = ZIMCast<ZIMFace>(images.First());
+    EXPECT_TRUE(shop.input.shell->Owns(grown));
+    EXPECT_NEAR(std::abs(ComputeArea(grown)), areas[i] * 1.2, kNear);
   }
 }
 

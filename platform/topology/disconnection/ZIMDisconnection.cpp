@@ -705,7 +705,23 @@ void ZIMDisconnection::FlagDisconnectors() const {
   }
 }
 
-void ZIMDisconnection::Report() const {
+void ZIMReportedImages::FindLastsOfEach(std::span<ZIMGeometry* const> iCells,
+                                        std::vector<ZIMListPtrZIMGeometry>& oLasts) const {
+  // Each item leads from a cell to images that no item replaces: they are its last images, and a cell that no item
+  // names is its own.
+  oLasts.reserve(oLasts.size() + iCells.size());
+  for (ZIMGeometry* cell : iCells) {
+    ZIMListPtrZIMGeometry& lasts = oLasts.emplace_back();
+    const ZIMInlineVector<ZIMCell*, 4>* told = cell ? images.Find(static_cast<const ZIMCell*>(cell)) : nullptr;
+    if (!told) {
+      if (cell) lasts.Append(cell);
+      continue;
+    }
+    for (ZIMCell* image : *told) lasts.Append(image);
+  }
+}
+
+void ZIMDisconnection::Report(ZIMReportedImages* oTold) const {
   std::vector<ZIMCell*> images;  // One list serves every cell in turn.
   for (const auto& [cell, replacement] : _Replacements) {
     if (IsNew(cell)) continue;
@@ -716,5 +732,13 @@ void ZIMDisconnection::Report() const {
     images.assign(found.begin(), found.end());
     if (images.empty()) journal->ReportDeletion(cell);
     _Operator.ReportImages(cell, images);
+    if (oTold) {
+      // As the journal's item keeps them.
+      Cells told;
+      for (ZIMCell* image : found) {
+        if (image && std::ranges::find(told, image) == told.end()) told.push_back(image);
+      }
+      oTold->images.Insert(cell, std::move(told));
+    }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory_resource>
+#include <span>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
@@ -17,6 +18,17 @@ struct ZIMFaceDivision;
 struct ZIMFaceRegion;
 struct ZIMLoopReading;
 struct ZIMTracedLoop;
+
+/// What a disconnection's report told of each cell from before it, in the order told: the images that its item gives
+/// the cell, as the journal keeps them, nulls and repeats left out; none for a cell told deleted. A cell that is not
+/// named here has no item in that report, and is its own image.
+struct ZIMReportedImages {
+  ZIMFewMap<const ZIMCell*, ZIMInlineVector<ZIMCell*, 4>> images;
+
+  /// Appends to oLasts one list for each cell, in order: its last images in a journal that holds nothing of them but
+  /// what the report told, as ZIMQRXJournalList::FindLastsOfEach would find them there.
+  void FindLastsOfEach(std::span<ZIMGeometry* const> iCells, std::vector<ZIMListPtrZIMGeometry>& oLasts) const;
+};
 
 /// One turning of cutting records into the topology of a shell or a wire. The guest always wins: it becomes the
 /// boundary cell itself, and the host, or the covered part of it, is replaced. So no frozen cell is written to.
@@ -38,8 +50,9 @@ class ZIMDisconnection {
   void CopyFacesPutOff();
   /// Flags the guest edges that have entered the domain.
   void FlagDisconnectors() const;
-  /// One item from each old cell to its final images, for what was done so far.
-  void Report() const;
+  /// One item from each old cell to its final images, for what was done so far; what it tells is added to oTold when
+  /// it is given.
+  void Report(ZIMReportedImages* oTold = nullptr) const;
 
   /// Few cells, mostly kept without an allocation.
   using Cells = ZIMInlineVector<ZIMCell*, 4>;

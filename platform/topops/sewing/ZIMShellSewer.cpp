@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <unordered_map>
 
@@ -20,6 +21,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMVolume.h"
 #include "topology/cell_surgery.h"
+#include "topology/disconnection/ZIMDisconnection.h"
 #include "topology/disconnection/ZIMFewMap.h"
 #include "topology/measures.h"
 #include "topology/shell_uses.h"
@@ -192,7 +194,9 @@ class Sewing {
 
   void Disconnect() {
     const std::uint64_t skinStamp = _Skin->GetShapeStamp();
-    _Operator.DisconnectShell(_Shell, false);
+    // Without complements no fragment grows, and nothing but the disconnection reports into the steps.
+    if (_Input.complements.empty()) _Told.emplace();
+    _Operator.DisconnectShell(_Shell, false, _Told ? &*_Told : nullptr);
     // Those that were split have been replaced in the skin too. A skin whose stamp stands has kept its faces and their
     // loops as they were, and so its borders.
     if (_Skin->GetShapeStamp() != skinStamp) FindBorders();
@@ -342,6 +346,8 @@ class Sewing {
     const ZIMListPtrZIMEdge common = FindEdgesToMergeAcross(_Shell, iKept, iAbsorbed);
     if (common.IsEmpty()) return nullptr;
     ZIMFace* kept = MakeFaceOwn(_Body, _Shell, iKept);
+    // The steps now hold more than the disconnection told.
+    _Told.reset();
     _Operator.ReportImages(iKept, {kept});
     for (ZIMEdge* edge : common) {
       _CoveredEdges.Insert(edge);
@@ -463,7 +469,12 @@ class Sewing {
     std::ranges::sort(cells);
     cells.erase(std::ranges::unique(cells).begin(), cells.end());
     _ReportedLasts.clear();
-    _Steps.FindLastsOfEach(cells, _ReportedLasts);
+    if (_Told) {
+      // The steps hold the disconnection's items alone, each from a cell to images that no item replaces.
+      _Told->FindLastsOfEach(cells, _ReportedLasts);
+    } else {
+      _Steps.FindLastsOfEach(cells, _ReportedLasts);
+    }
     _ReportedCells = std::move(cells);
   }
 
@@ -580,6 +591,9 @@ class Sewing {
   /// The cells that the report asks about, in the order of their addresses, and their last images in the steps.
   std::vector<ZIMGeometry*> _ReportedCells;
   std::vector<ZIMListPtrZIMGeometry> _ReportedLasts;
+  /// What the disconnection told its journal, the steps, of the cells it replaced, while that is all that the steps
+  /// hold of faces and edges: it is dropped when a merge reports into them too.
+  std::optional<ZIMReportedImages> _Told;
   ZIMOrderedSet<ZIMEdge*> _CoveredEdges;
   ZIMOrderedSet<ZIMVertex*> _CutVertices;
   bool _HasFreeBorder = false;
