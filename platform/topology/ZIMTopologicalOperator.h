@@ -180,8 +180,8 @@ class ZIMTopologicalOperator {
   // Disconnecting: the active records become topology. The guests themselves become the new boundary cells, and all
   // pieces stay in the domain, which must be modifiable. A cut that cannot be made throws "TopOpIntBadTopology".
 
-  /// With `iKeepInfo`, the applied guest edges are flagged as disconnectors. What the journal is told of the cells
-  /// replaced is added to oTold when it is given.
+  /// With `iKeepInfo`, the applied guest edges are flagged as disconnectors. What the journal would be told of the
+  /// cells replaced is told to oTold in its place when it is given.
   void DisconnectShell(ZIMShell* ioShell, bool iKeepInfo, ZIMReportedImages* oTold = nullptr);
   /// Splits the edges only; the faces keep their guest edges.
   void DisconnectShellEdges(ZIMShell* ioShell, bool iKeepInfo);

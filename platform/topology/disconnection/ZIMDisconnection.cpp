@@ -705,20 +705,21 @@ void ZIMDisconnection::FlagDisconnectors() const {
   }
 }
 
-void ZIMReportedImages::FindLastsOfEach(std::span<ZIMGeometry* const> iCells,
-                                        std::vector<ZIMListPtrZIMGeometry>& oLasts) const {
+void ZIMReportedImages::FindLasts(const ZIMGeometry* iCell, ZIMListPtrZIMGeometry& oLasts) const {
   // Each item leads from a cell to images that no item replaces: they are its last images, and a cell that no item
   // names is its own.
-  oLasts.reserve(oLasts.size() + iCells.size());
-  for (ZIMGeometry* cell : iCells) {
-    ZIMListPtrZIMGeometry& lasts = oLasts.emplace_back();
-    const ZIMInlineVector<ZIMCell*, 4>* told = cell ? images.Find(static_cast<const ZIMCell*>(cell)) : nullptr;
-    if (!told) {
-      if (cell) lasts.Append(cell);
-      continue;
-    }
-    for (ZIMCell* image : *told) lasts.Append(image);
+  const Told* told = iCell ? cells.Find(static_cast<const ZIMCell*>(iCell)) : nullptr;
+  if (!told) {
+    if (iCell) oLasts.Append(const_cast<ZIMGeometry*>(iCell));
+    return;
   }
+  for (ZIMCell* image : told->images) oLasts.Append(image);
+}
+
+void ZIMReportedImages::FindLastsOfEach(std::span<ZIMGeometry* const> iCells,
+                                        std::vector<ZIMListPtrZIMGeometry>& oLasts) const {
+  oLasts.reserve(oLasts.size() + iCells.size());
+  for (const ZIMGeometry* cell : iCells) FindLasts(cell, oLasts.emplace_back());
 }
 
 void ZIMDisconnection::Report(ZIMReportedImages* oTold) const {
@@ -729,16 +730,17 @@ void ZIMDisconnection::Report(ZIMReportedImages* oTold) const {
     if (!journal) continue;
     Cells found;
     AppendImages(cell, replacement, found);
+    if (oTold) {
+      // As the journal would keep them: a deletion and a replacement other than by the cell itself are items.
+      ZIMReportedImages::Told told{{}, !(found.size() == 1 && found[0] == cell)};
+      for (ZIMCell* image : found) {
+        if (image && std::ranges::find(told.images, image) == told.images.end()) told.images.push_back(image);
+      }
+      oTold->cells.Insert(cell, std::move(told));
+      continue;
+    }
     images.assign(found.begin(), found.end());
     if (images.empty()) journal->ReportDeletion(cell);
     _Operator.ReportImages(cell, images);
-    if (oTold) {
-      // As the journal's item keeps them.
-      Cells told;
-      for (ZIMCell* image : found) {
-        if (image && std::ranges::find(told, image) == told.end()) told.push_back(image);
-      }
-      oTold->images.Insert(cell, std::move(told));
-    }
   }
 }

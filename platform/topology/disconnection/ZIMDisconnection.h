@@ -20,13 +20,20 @@ struct ZIMLoopReading;
 struct ZIMTracedLoop;
 
 /// What a disconnection's report told of each cell from before it, in the order told: the images that its item gives
-/// the cell, as the journal keeps them, nulls and repeats left out; none for a cell told deleted. A cell that is not
-/// named here has no item in that report, and is its own image.
+/// the cell, as the journal keeps them, nulls and repeats left out, none for a cell told deleted; and whether the
+/// journal has an item of it at all, which it has not of a cell whose one image is itself. A cell that is not named
+/// here is its own image.
 struct ZIMReportedImages {
-  ZIMFewMap<const ZIMCell*, ZIMInlineVector<ZIMCell*, 4>> images;
+  struct Told {
+    ZIMInlineVector<ZIMCell*, 4> images;
+    bool hasItem = true;
+  };
+  ZIMFewMap<const ZIMCell*, Told> cells;
 
-  /// Appends to oLasts one list for each cell, in order: its last images in a journal that holds nothing of them but
-  /// what the report told, as ZIMQRXJournalList::FindLastsOfEach would find them there.
+  /// Appends the cell's last images in a journal that holds nothing of it but what the report told, as
+  /// ZIMQRXJournalList::FindLasts would find them there.
+  void FindLasts(const ZIMGeometry* iCell, ZIMListPtrZIMGeometry& oLasts) const;
+  /// Appends to oLasts one list for each cell, in order, as FindLasts gives them; an empty one for a null.
   void FindLastsOfEach(std::span<ZIMGeometry* const> iCells, std::vector<ZIMListPtrZIMGeometry>& oLasts) const;
 };
 
@@ -50,8 +57,8 @@ class ZIMDisconnection {
   void CopyFacesPutOff();
   /// Flags the guest edges that have entered the domain.
   void FlagDisconnectors() const;
-  /// One item from each old cell to its final images, for what was done so far; what it tells is added to oTold when
-  /// it is given.
+  /// One item from each old cell to its final images, for what was done so far; told to oTold in place of the journal
+  /// when it is given.
   void Report(ZIMReportedImages* oTold = nullptr) const;
 
   /// Few cells, mostly kept without an allocation.

@@ -98,10 +98,16 @@ class Sewing {
   template <class T>
   ZIMInlineVector<T*, 4> GetImages(T* iCell) const {
     ZIMListPtrZIMGeometry lasts;
-    _Steps.FindLasts(iCell, lasts);
+    FindLasts(iCell, lasts);
     ZIMInlineVector<T*, 4> images;
     for (ZIMGeometry* last : lasts) images.push_back(static_cast<T*>(last));
     return images;
+  }
+
+  /// From the steps, or from what the disconnection told in their place.
+  void FindLasts(ZIMCell* iCell, ZIMListPtrZIMGeometry& oLasts) const {
+    if (_Told) return _Told->FindLasts(iCell, oLasts);
+    _Steps.FindLasts(iCell, oLasts);
   }
 
   const ZIMSewingComplement* GetComplementOf(const ZIMFace* iFragment) const {
@@ -194,7 +200,8 @@ class Sewing {
 
   void Disconnect() {
     const std::uint64_t skinStamp = _Skin->GetShapeStamp();
-    // Without complements no fragment grows, and nothing but the disconnection reports into the steps.
+    // Without complements no fragment grows, and no merge reports into the steps after the disconnection: what it would
+    // report there of the faces and edges it replaces is told to the sewing alone.
     if (_Input.complements.empty()) _Told.emplace();
     _Operator.DisconnectShell(_Shell, false, _Told ? &*_Told : nullptr);
     // Those that were split have been replaced in the skin too. A skin whose stamp stands has kept its faces and their
@@ -346,8 +353,6 @@ class Sewing {
     const ZIMListPtrZIMEdge common = FindEdgesToMergeAcross(_Shell, iKept, iAbsorbed);
     if (common.IsEmpty()) return nullptr;
     ZIMFace* kept = MakeFaceOwn(_Body, _Shell, iKept);
-    // The steps now hold more than the disconnection told.
-    _Told.reset();
     _Operator.ReportImages(iKept, {kept});
     for (ZIMEdge* edge : common) {
       _CoveredEdges.Insert(edge);
@@ -441,15 +446,21 @@ class Sewing {
   /// Adds the faces and the edges that existed before and that were replaced, each to its set when it is given, in the
   /// order the steps name them: one visit of the steps serves both.
   void FindReplacedCells(Faces* ioFaces, ZIMOrderedSet<ZIMEdge*>* ioEdges) const {
-    _Steps.ForEachItem([&](const ZIMQRXJournalItem* iItem) {
-      for (ZIMGeometry* source : iItem->GetFirstObjs()) {
-        if (ZIMFace* face = ioFaces ? ZIMCast<ZIMFace>(source) : nullptr) {
-          if (IsOld(face)) ioFaces->Insert(face);
-        } else if (ZIMEdge* edge = ioEdges ? ZIMCast<ZIMEdge>(source) : nullptr; edge && IsOld(edge)) {
-          ioEdges->Insert(edge);
-        }
+    const auto add = [&](ZIMGeometry* iSource) {
+      if (ZIMFace* face = ioFaces ? ZIMCast<ZIMFace>(iSource) : nullptr) {
+        if (IsOld(face)) ioFaces->Insert(face);
+      } else if (ZIMEdge* edge = ioEdges ? ZIMCast<ZIMEdge>(iSource) : nullptr; edge && IsOld(edge)) {
+        ioEdges->Insert(edge);
       }
+    };
+    // What the disconnection told stands for its items, which come after those of its vertices in the steps.
+    _Steps.ForEachItem([&](const ZIMQRXJournalItem* iItem) {
+      for (ZIMGeometry* source : iItem->GetFirstObjs()) add(source);
     });
+    if (!_Told) return;
+    for (const auto& [cell, told] : _Told->cells) {
+      if (told.hasItem) add(const_cast<ZIMCell*>(cell));
+    }
   }
 
   bool IsInResult(const ZIMCell* iCell) const {
@@ -470,7 +481,6 @@ class Sewing {
     cells.erase(std::ranges::unique(cells).begin(), cells.end());
     _ReportedLasts.clear();
     if (_Told) {
-      // The steps hold the disconnection's items alone, each from a cell to images that no item replaces.
       _Told->FindLastsOfEach(cells, _ReportedLasts);
     } else {
       _Steps.FindLastsOfEach(cells, _ReportedLasts);
@@ -482,7 +492,7 @@ class Sewing {
   void FindLastsInSteps(ZIMCell* iCell, ZIMListPtrZIMGeometry& oLasts) const {
     const ZIMGeometry* cell = iCell;
     const auto found = std::ranges::lower_bound(_ReportedCells, cell);
-    if (found == _ReportedCells.end() || *found != cell) return _Steps.FindLasts(iCell, oLasts);
+    if (found == _ReportedCells.end() || *found != cell) return FindLasts(iCell, oLasts);
     oLasts.Append(_ReportedLasts[static_cast<std::size_t>(found - _ReportedCells.begin())]);
   }
 
@@ -591,8 +601,8 @@ class Sewing {
   /// The cells that the report asks about, in the order of their addresses, and their last images in the steps.
   std::vector<ZIMGeometry*> _ReportedCells;
   std::vector<ZIMListPtrZIMGeometry> _ReportedLasts;
-  /// What the disconnection told its journal, the steps, of the cells it replaced, while that is all that the steps
-  /// hold of faces and edges: it is dropped when a merge reports into them too.
+  /// What the disconnection told the sewing of the faces and edges it replaced, in place of the steps, when no merge
+  /// reports into them after it: the steps then hold nothing else of those cells.
   std::optional<ZIMReportedImages> _Told;
   ZIMOrderedSet<ZIMEdge*> _CoveredEdges;
   ZIMOrderedSet<ZIMVertex*> _CutVertices;
