@@ -716,12 +716,6 @@ void ZIMReportedImages::FindLasts(const ZIMGeometry* iCell, ZIMListPtrZIMGeometr
   for (ZIMCell* image : told->images) oLasts.Append(image);
 }
 
-void ZIMReportedImages::FindLastsOfEach(std::span<ZIMGeometry* const> iCells,
-                                        std::vector<ZIMListPtrZIMGeometry>& oLasts) const {
-  oLasts.reserve(oLasts.size() + iCells.size());
-  for (const ZIMGeometry* cell : iCells) FindLasts(cell, oLasts.emplace_back());
-}
-
 void ZIMDisconnection::Report(ZIMReportedImages* oTold) const {
   std::vector<ZIMCell*> images;  // One list serves every cell in turn.
   for (const auto& [cell, replacement] : _Replacements) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory_resource>
-#include <span>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
@@ -33,8 +32,6 @@ struct ZIMReportedImages {
   /// Appends the cell's last images in a journal that holds nothing of it but what the report told, as
   /// ZIMQRXJournalList::FindLasts would find them there.
   void FindLasts(const ZIMGeometry* iCell, ZIMListPtrZIMGeometry& oLasts) const;
-  /// Appends to oLasts one list for each cell, in order, as FindLasts gives them; an empty one for a null.
-  void FindLastsOfEach(std::span<ZIMGeometry* const> iCells, std::vector<ZIMListPtrZIMGeometry>& oLasts) const;
 };
 
 /// One turning of cutting records into the topology of a shell or a wire. The guest always wins: it becomes the

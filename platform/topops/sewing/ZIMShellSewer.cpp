@@ -472,6 +472,8 @@ class Sewing {
   /// The last images in the steps of the cells that the report asks about, asked at once: each question alone would
   /// pass over the steps again. The faces whose fragments grew, and those that the skin replaces, may be asked too.
   void FindLastsToReport(const Faces& iFaces, const ZIMOrderedSet<ZIMEdge*>& iEdges) {
+    // What the disconnection told answers each question alone at the cost of a look for the cell.
+    if (_Told) return;
     std::vector<ZIMGeometry*> cells(iFaces.begin(), iFaces.end());
     cells.insert(cells.end(), iEdges.begin(), iEdges.end());
     for (const ZIMSewingComplement& complement : _Input.complements) cells.push_back(complement.initialFace);
@@ -480,16 +482,13 @@ class Sewing {
     std::ranges::sort(cells);
     cells.erase(std::ranges::unique(cells).begin(), cells.end());
     _ReportedLasts.clear();
-    if (_Told) {
-      _Told->FindLastsOfEach(cells, _ReportedLasts);
-    } else {
-      _Steps.FindLastsOfEach(cells, _ReportedLasts);
-    }
+    _Steps.FindLastsOfEach(cells, _ReportedLasts);
     _ReportedCells = std::move(cells);
   }
 
   /// Appends the cell's last images in the steps.
   void FindLastsInSteps(ZIMCell* iCell, ZIMListPtrZIMGeometry& oLasts) const {
+    if (_Told) return _Told->FindLasts(iCell, oLasts);
     const ZIMGeometry* cell = iCell;
     const auto found = std::ranges::lower_bound(_ReportedCells, cell);
     if (found == _ReportedCells.end() || *found != cell) return FindLasts(iCell, oLasts);
