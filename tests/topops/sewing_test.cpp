@@ -404,6 +404,7 @@ TEST(Sewing, TheJournalLeadsAFaceThatGrowsToTheFaceItBecomes) {
     EXPECT_TRUE(shop.input.shell->Owns(grown));
     EXPECT_NEAR(std::abs(ComputeArea(grown)), areas[i] * 1.2, kNear);
   }
+  shop.Finish();
 }
 
 // The skin is a wall across the box at x = 30. A support cut at x = 70 saves the far end, which is left open.
