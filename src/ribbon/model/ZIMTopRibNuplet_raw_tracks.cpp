@@ -51,18 +51,6 @@ std::optional<ZIMCrvParam> FindVertexOnTrack(const ZIMVertex* iVertex, const ZIM
   return first->GetParam();
 }
 
-/// A given end vertex that lies farther than the resolution from the end of the track's curve would be left off its
-/// edge: the solution does not end where its neighbour does. Where the section crosses a border edge with a gap, its
-/// neighbour's end stands on the other side of that gap: the edge's tolerance is allowed too.
-bool EndsAtItsVertices(const ZIMEdge* iEdge, double iGap) {
-  const double allowed = iEdge->GetFactory()->GetResolution() + iGap;
-  for (const short side : {kSideStart, kSideEnd}) {
-    const std::optional<ZIMCrvParam> param = iEdge->GetParam(side);
-    if (!param || iEdge->GetVertex(side)->GetMathPoint().DistanceTo(iEdge->EvalPoint(*param)) > allowed) return false;
-  }
-  return true;
-}
-
 /// The largest tolerance of the border edges through which the section's contacts on that support pass.
 double GetGapOfLinks(ZIMTopRibNuplet& iSection, int iSupport) {
   double gap = 0;
@@ -71,6 +59,24 @@ double GetGapOfLinks(ZIMTopRibNuplet& iSection, int iSupport) {
       gap = std::max(gap, link->GetTolerance());
   }
   return gap;
+}
+
+/// A given end vertex that lies farther than the resolution from the end of the track's curve would be left off its
+/// edge: the solution does not end where its neighbour does. Where the section crosses a border edge with a gap, its
+/// neighbour's end stands on the other side of that gap: the edge's tolerance is allowed too. A gap only widens what is
+/// allowed, so the contacts that tell it are asked only for a vertex beyond the resolution.
+bool EndsAtItsVertices(ZIMTopRibNuplet& ioSection, int iSupport, const ZIMEdge* iEdge) {
+  const double resolution = iEdge->GetFactory()->GetResolution();
+  std::optional<double> allowed;
+  for (const short side : {kSideStart, kSideEnd}) {
+    const std::optional<ZIMCrvParam> param = iEdge->GetParam(side);
+    if (!param) return false;
+    const double distance = iEdge->GetVertex(side)->GetMathPoint().DistanceTo(iEdge->EvalPoint(*param));
+    if (distance <= resolution) continue;
+    if (!allowed) allowed = resolution + GetGapOfLinks(ioSection, iSupport);
+    if (distance > *allowed) return false;
+  }
+  return true;
 }
 
 /// An edge over the whole geometric track, or up to the given end vertices that lie on it. It gets new vertices where
@@ -136,7 +142,7 @@ bool IsSoundTrackEdge(ZIMTopRibNuplet& ioSection, int iSupport, ZIMEdge* iEdge, 
   bool isValid = false;
   bool areTangentsOk = true;
   CheckEdgeIsValid(iEdge, isValid);
-  if (isValid) isValid = EndsAtItsVertices(iEdge, GetGapOfLinks(ioSection, iSupport));
+  if (isValid) isValid = EndsAtItsVertices(ioSection, iSupport, iEdge);
   if (iCheckTangents) ioSection.CheckEdgeWithTgts(iDirection, iEdge, areTangentsOk);
   if (isValid && areTangentsOk) return true;
   if (const auto* debug = GetTopRibDebug(kRawTracksChannel))
