@@ -83,8 +83,10 @@ void ZIMBlendNuplet::UpdateLocation() {
   const int count = RollingCount(tool, kMaxRollingForLocation);
   for (int rank = 1; rank <= count; ++rank) {
     const int position = tool->GetPosRolling(rank);
+    // A support whose solution type is settled keeps it, whatever side the fillet keeps of it.
+    if (!(GetSolTypeOnSupport(position) & kSolAny)) continue;
     const int sideToKeep = tool->GetSideToKeep(position);
-    if (!(GetSolTypeOnSupport(position) & kSolAny) || sideToKeep == kSideUnknown) continue;
+    if (sideToKeep == kSideUnknown) continue;
 
     // A contact that is carried over onto another base cell to find its link edge leaves the support.
     bool isMoved = false;
