@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ranges>
 #include <tuple>
 
 #include "base/ZIMError.h"
@@ -335,7 +336,11 @@ bool ZIMCell::HasCommonBoundary(const ZIMCell* iCell, int iDimension) const {
 // Upwards
 
 bool ZIMCell::IsInBody(const ZIMBody* iBody) const {
-  return std::ranges::any_of(_Uses, [&](const ZIMCellUse* use) { return use->domain->IsInBody(iBody); });
+  // A cell that a later body shares with the one it was made in, as a fillet's working body shares the untouched faces
+  // of its input, is asked mostly about the later body, whose domain took it last: the latest use is asked first. The
+  // answer is the same in any order.
+  return std::ranges::any_of(_Uses | std::views::reverse,
+                             [&](const ZIMCellUse* use) { return use->domain->IsInBody(iBody); });
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <ranges>
 #include <type_traits>
 #include <utility>
 
@@ -148,9 +149,10 @@ ZIMMathBox ZIMDomain::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
 bool ZIMDomain::IsInBody(const ZIMBody* iBody) const {
   if (iBody ? std::ranges::find(_Bodies, iBody) != _Bodies.end() : !_Bodies.empty()) return true;
   // What it bounds is faces and volumes, which are in a body by their own domains alone (`ZIMCell::IsInBody`): the walk
-  // goes on up through those domains with no call through the table of virtual functions.
+  // goes on up through those domains with no call through the table of virtual functions, the latest use of each first
+  // as there.
   return std::ranges::any_of(_BoundedCells, [&](const ZIMCell* cell) {
-    return std::ranges::any_of(cell->_Uses,
+    return std::ranges::any_of(cell->_Uses | std::views::reverse,
                                [&](const ZIMCellUse* use) { return use->domain->ZIMDomain::IsInBody(iBody); });
   });
 }

@@ -68,6 +68,8 @@ TEST_F(TopologyModel, ASharedCellAnswersForEachBodyAndOutlivesEither) {
   EXPECT_EQ(corner->GetUsers(box).size(), 3u);
   EXPECT_EQ(corner->GetUsers(lid).size(), 2u);
   EXPECT_TRUE(EdgeCenteredAt(box, {50, 0, 0})->GetUsers(lid).empty());
+  EXPECT_TRUE(top->IsInBody(box) && top->IsInBody(lid) && top->IsInBody(nullptr) && front->IsInBody(box));
+  EXPECT_FALSE(front->IsInBody(lid));
   EXPECT_TRUE(shell->IsClosed() && shell->GetVolume(box) && box->HasDomain(shell));
   EXPECT_FALSE(lid->GetFirstShell()->IsClosed() || shell->GetVolume(lid) || lid->HasDomain(shell));
 
