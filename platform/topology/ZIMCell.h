@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMCompactVector.h"
 #include "geometry/shape_edits.h"
 #include "math/ZIMFunctionRef.h"
 #include "topology/ZIMTopology.h"
@@ -97,7 +98,7 @@ class ZIMCell : public ZIMTopology {
   bool LiesOn(const ZIMBody* iBody) const;
   /// The records, active or dormant, in which it has that role, in the order in which it took it. Copy the list
   /// before changing any of them (see `ZIMTopCutting`).
-  const std::vector<ZIMCutting*>& GetGuestCuttings() const { return _GuestCuttings; }
+  std::span<ZIMCutting* const> GetGuestCuttings() const { return {_GuestCuttings.begin(), _GuestCuttings.end()}; }
   const std::vector<ZIMCutting*>& GetHostedCuttings() const { return _HostedCuttings; }
 
   /// Links agree both ways, geometry is present, the bounds of edges are on their curves, loops are closed and each
@@ -183,7 +184,8 @@ class ZIMCell : public ZIMTopology {
 
   ZIMStoredVector<ZIMDomain*> _Domains = ZIMStoredVector<ZIMDomain*>(GetStorageAllocator());
   ZIMStoredVector<ZIMCellUse*> _Uses = ZIMStoredVector<ZIMCellUse*>(GetStorageAllocator());
-  std::vector<ZIMCutting*> _GuestCuttings;
+  /// Most guests lie on one host: its record lies inside the list.
+  ZIMCompactVector<ZIMCutting*> _GuestCuttings;
   std::vector<ZIMCutting*> _HostedCuttings;
   // Marks of ZIMBody's border count, cleared before it returns; a factory serves one thread at a time.
   mutable int _BorderUses = 0;

@@ -1,6 +1,7 @@
 #include "topology/ZIMTopCutting.h"
 
 #include <algorithm>
+#include <ranges>
 #include <utility>
 
 #include "geometry/ZIMGeoFactory.h"
@@ -99,9 +100,11 @@ void MakeDormant(ZIMCutting* ioRecord) { ZIMTopCutting::SetActive(ioRecord, fals
 
 /// Takes the record out of one of its lists, where it is once. A record is mostly let go of soon after it was made, so
 /// the search starts from the youngest; the others keep their order.
-void EraseRecord(Records& ioRecords, const ZIMCutting* iRecord) {
-  const auto found = std::find(ioRecords.rbegin(), ioRecords.rend(), iRecord);
-  if (found != ioRecords.rend()) ioRecords.erase(std::next(found).base());
+template <class List>
+void EraseRecord(List& ioRecords, const ZIMCutting* iRecord) {
+  const auto youngestFirst = std::views::reverse(ioRecords);
+  const auto found = std::ranges::find(youngestFirst, iRecord);
+  if (found != youngestFirst.end()) ioRecords.erase(std::next(found).base());
 }
 
 /// A cell that is given records mostly gets a few: room for them at the first spares the list its regrowths.
@@ -111,6 +114,12 @@ void AppendRecord(Records& ioRecords, ZIMCutting* iRecord) {
   if (ioRecords.capacity() == 0) ioRecords.reserve(kUsualRecordsOfCell);
   ioRecords.push_back(iRecord);
 }
+
+/// A guest's list holds its first record inside it, and takes room for a few past that on its own.
+void AppendRecord(ZIMCompactVector<ZIMCutting*>& ioRecords, ZIMCutting* iRecord) { ioRecords.push_back(iRecord); }
+
+/// A copy of a list, to walk while its records change.
+Records CopyOf(std::span<ZIMCutting* const> iRecords) { return {iRecords.begin(), iRecords.end()}; }
 
 }  // namespace
 
@@ -141,7 +150,7 @@ ZIMCutting* ZIMTopCutting::Record(ZIMCuttingData iData, const ZIMCutting* iSourc
   iData.side = ResolveSide(iData.host, iData.context, iData.side);
   ActiveCuttings& active = GetActive(iData.guest);
 
-  Records& ofGuest = iData.guest->_GuestCuttings;
+  ZIMCompactVector<ZIMCutting*>& ofGuest = iData.guest->_GuestCuttings;
   const auto found = std::ranges::find_if(ofGuest, [&](const ZIMCutting* other) {
     return other->GetHost() == iData.host && other->GetContext() == iData.context && other->GetSide() == iData.side;
   });
@@ -248,11 +257,11 @@ void ZIMTopCutting::PassToMerged(const ZIMCell* iRemoved, ZIMCell* iKept, short 
   const auto pass = [&](ZIMCutting* record) {
     Move(record, Substitute(record->GetData(), iRemoved, iKept, iRelativeDirection));
   };
-  std::ranges::for_each(Records(iRemoved->GetGuestCuttings()), pass);
+  std::ranges::for_each(CopyOf(iRemoved->GetGuestCuttings()), pass);
   std::ranges::for_each(GetRecordsOn(iRemoved), pass);
 
   // The kept vertex may now bound an edge on which it was recorded.
-  for (ZIMCutting* record : Records(iKept->GetGuestCuttings())) {
+  for (ZIMCutting* record : CopyOf(iKept->GetGuestCuttings())) {
     if (!CanBeRecorded(record->GetData())) Unset(record);
   }
 }

@@ -1236,7 +1236,7 @@ Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 
 
 /// Drops the edge's records in the face and along its border, but for the one on that host.
 void UnsetPlacements(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCell* iKeptHost) {
-  const std::vector<ZIMCutting*>& records = iEdge->GetGuestCuttings();
+  const std::span<ZIMCutting* const> records = iEdge->GetGuestCuttings();
   for (ZIMCutting* record : ZIMInlineVector<ZIMCutting*, 8>(records.begin(), records.end())) {
     const ZIMCell* host = record->GetHost();
     if (record->GetContext() == iFace && host != iKeptHost && (host == iFace || host->IsOnBoundaryOf(iFace))) {

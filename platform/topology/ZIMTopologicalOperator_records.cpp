@@ -29,7 +29,7 @@ using RecordsCopy = ZIMInlineVector<ZIMCutting*, kUsualRecordsOfGuest>;
 template <class Test>
 void UnsetWhere(const ZIMCell* iGuest, const Test& iTest) {
   if (!iGuest) return;
-  const Records& records = iGuest->GetGuestCuttings();
+  const std::span<ZIMCutting* const> records = iGuest->GetGuestCuttings();
   for (ZIMCutting* record : RecordsCopy(records.begin(), records.end())) {
     if (iTest(record)) ZIMTopCutting::Unset(record);
   }
@@ -110,7 +110,7 @@ class RecordsByAge {
 
   RecordsByAge(const ZIMCell* iGuest, bool iWithDormant) {
     if (!iGuest) return;
-    const Records& all = iGuest->GetGuestCuttings();
+    const std::span<ZIMCutting* const> all = iGuest->GetGuestCuttings();
     bool isInOrder = true;
     const ZIMCutting* last = nullptr;
     for (const ZIMCutting* record : all) {
@@ -136,7 +136,7 @@ class RecordsByAge {
   bool empty() const { return _Size == 0; }
 
  private:
-  void CopyInOrder(const Records& iAll, bool iWithDormant) {
+  void CopyInOrder(std::span<ZIMCutting* const> iAll, bool iWithDormant) {
     _Sorted.reserve(_Size);
     for (ZIMCutting* record : iAll) {
       if (iWithDormant || record->IsActive()) _Sorted.push_back(record);

@@ -18,7 +18,8 @@ void ZIMTopBooleanOperator::AddInScar(ZIMEdge* iEdge, const ZIMShell* iShell) {
   for (const ZIMCell* guest :
        std::initializer_list<const ZIMCell*>{iEdge, iEdge->GetStartVertex(), iEdge->GetEndVertex()}) {
     if (!guest) continue;
-    for (ZIMCutting* record : std::vector(guest->GetGuestCuttings())) {
+    const std::span<ZIMCutting* const> records = guest->GetGuestCuttings();
+    for (ZIMCutting* record : std::vector(records.begin(), records.end())) {
       const ZIMCell* place = record->GetContext() ? record->GetContext() : record->GetHost();
       if (iShell->Contains(place)) ZIMTopCutting::SetActive(record, true);
     }

@@ -216,7 +216,8 @@ void ZIMSupContact::UnsetCuttingOnEdgeForEV() {
   // Only on the contact's own face: the same vertex may also cut that edge on other faces, as where a self-relimitation
   // ribbon ends on the border of a skin face, and those cuts stay.
   const ZIMFace* face = ZIMCast<ZIMFace>(_BaseCell);
-  const std::vector<ZIMCutting*> records = _EndVertex->GetGuestCuttings();
+  const std::span<ZIMCutting* const> guestOf = _EndVertex->GetGuestCuttings();
+  const std::vector<ZIMCutting*> records(guestOf.begin(), guestOf.end());
   for (ZIMCutting* record : records)
     if (record->GetHost() == _LinkCell && (!face || record->GetContext() == face)) ZIMTopCutting::Unset(record);
 }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "geometry/ZIMEdgeCurve.h"
@@ -71,7 +72,7 @@ TEST_F(CuttingStore, AFaceThatGoesTakesWhatItHostsAndFramesOutOfTheOtherCellsLis
   EXPECT_EQ(_Face->GetContextCuttings(), (std::vector<ZIMCutting*>{first, last}));
   EXPECT_TRUE(framed->GetGuestCuttings().empty());
   EXPECT_TRUE(lying->GetGuestCuttings().empty());
-  EXPECT_EQ(both->GetGuestCuttings(), std::vector<ZIMCutting*>{last});
+  EXPECT_THAT(both->GetGuestCuttings(), testing::ElementsAre(last));
   EXPECT_EQ(ZIMTopCutting::GetActiveCuttings(&_Factory), (std::vector<ZIMCutting*>{first, last}));
   EXPECT_TRUE(leaks.IsClean());
 }
