@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ZIMList.h"
+#include "base/ZIMQRXVirtual.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMRibTopOp.h"
 #include "topology/topology_types.h"
@@ -33,6 +34,8 @@ class ZIMRlmMacroTool;
 /// failure.
 class ZIMBlendTopOp : public ZIMRibTopOp {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMBlendTopOp);
+
   /// The journal may be null.
   ZIMBlendTopOp(ZIMSoftwareConfiguration* iConfig, ZIMQRXJournalList* iJournal, ZIMBody* ioWorkingBody);
   /// Deletes the owned parting (never a borrowed one).
