@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMPooledAllocator.h"
 #include "base/ZIMRecordTable.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
@@ -679,7 +680,8 @@ bool ZIMFaceBorder::PushArcs(const ZIMLoop* iLoop, const FormerUses& iTaken, con
 void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops* ioFormer) {
   const ZIMTolerance& tolerances = ZIMGetTolerance(iFace->GetFactory());
   const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
-  auto traced = std::make_shared<Traced>();
+  // A trace is larger than malloc keeps at hand for each thread, and borders come and go by the dozen.
+  auto traced = std::allocate_shared<Traced>(ZIMPooledAllocator<Traced>());
   const std::size_t nbUnrecorded = ListSourceUses(iFace, iLoop, traced->uses);
   const FormerUses taken = ioFormer && nbUnrecorded == 0 && count >= kUsesForBorrowing
                                ? FindTakenArcs(iLoop, traced->uses, *ioFormer)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
 
+#include "base/ZIMPooledAllocator.h"
 #include "base/ZIMQRXVirtual.h"
 #include "base/sanitizer.h"
 
@@ -77,6 +80,27 @@ TEST(PooledAllocation, BlocksOutliveTheThreadsThatShelvedThem) {
   EXPECT_TRUE(keepTheirBytes(fromMain));
   free(fromMain);
   free(again);
+}
+
+// An object made by allocate_shared through the hook gives its block back to the shelf, where the next such object
+// takes it; an array goes to the global allocator and back.
+TEST(PooledAllocation, SharedObjectsTakeTheBlocksOfThoseFreed) {
+  using Bytes = std::array<std::byte, 1500>;
+  auto first = std::allocate_shared<Bytes>(ZIMPooledAllocator<Bytes>());
+  first->fill(std::byte{7});
+  const void* place = first.get();
+  first.reset();
+  const auto second = std::allocate_shared<Bytes>(ZIMPooledAllocator<Bytes>());
+  // The sanitizer holds freed room back.
+  if (!kIsAddressSanitized) {
+    EXPECT_EQ(second.get(), place);
+  }
+
+  ZIMPooledAllocator<Bytes> allocator;
+  Bytes* pair = allocator.allocate(2);
+  pair[1].fill(std::byte{9});
+  EXPECT_EQ(pair[1].back(), std::byte{9});
+  allocator.deallocate(pair, 2);
 }
 
 }  // namespace
