@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/ZIMPooledAllocator.h"
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMFilletSurface.h"
@@ -455,15 +454,11 @@ struct KeyedSharpness {
   }
 };
 
-/// The measures kept of one edge. Each list grows one measure at a time, and the room that it lets go the next list
-/// takes from the thread's shelves.
-using KeyedMeasures = std::vector<KeyedSharpness, ZIMPooledAllocator<KeyedSharpness>>;
-
 /// The keyed measures of the edges asked so far, by edge; emptied when full, and of the edges that
 /// collecting frees. A factory serves one thread at a time, and so does this.
 struct KeptSharpness : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 13;
-  std::unordered_map<const ZIMEdge*, KeyedMeasures> kept;
+  std::unordered_map<const ZIMEdge*, std::vector<KeyedSharpness>> kept;
 
   /// Lets go of the measures of freed edges, and of those judged on freed p-curves, which a check would read.
   void OnCollect(const ZIMGeoFactory& iFactory) override {
@@ -523,10 +518,10 @@ Turn Signed(Turn iTurn, short iSign, const Question& iQuestion) {
 }
 
 /// The keyed measures of the edge. A freed edge's storage may serve a new one: what the old one kept goes.
-KeyedMeasures& GetKeyedMeasures(const ZIMEdge* iEdge) {
+std::vector<KeyedSharpness>& GetKeyedMeasures(const ZIMEdge* iEdge) {
   KeptSharpness& state = iEdge->GetFactory()->GetState<KeptSharpness>();
   if (state.kept.size() >= KeptSharpness::kCapacity) state.kept.clear();
-  KeyedMeasures& measures = state.kept[iEdge];
+  std::vector<KeyedSharpness>& measures = state.kept[iEdge];
   if (!measures.empty() && measures.front().edgeTag != iEdge->GetTag()) measures.clear();
   return measures;
 }
@@ -534,9 +529,10 @@ KeyedMeasures& GetKeyedMeasures(const ZIMEdge* iEdge) {
 /// The measure kept that answers the question about those faces with those sides, or null. Asked whether they are
 /// smooth, a whole measure answers as well as a kept answer to the same question. The faces asked are alive, so a
 /// measure found may be checked against their keys.
-const KeyedSharpness* FindKept(const KeyedMeasures& iMeasures, const ZIMEdge* iEdge, const Question& iAsked,
-                               const std::array<const ZIMFace*, 2>& iFaces, const std::array<int, 2>& iFaceTags,
-                               const std::array<short, 2>& iSides, double iTolerance) {
+const KeyedSharpness* FindKept(const std::vector<KeyedSharpness>& iMeasures, const ZIMEdge* iEdge,
+                               const Question& iAsked, const std::array<const ZIMFace*, 2>& iFaces,
+                               const std::array<int, 2>& iFaceTags, const std::array<short, 2>& iSides,
+                               double iTolerance) {
   const auto found = std::ranges::find_if(iMeasures, [&](const KeyedSharpness& iMeasured) {
     const bool answers = iMeasured.question == iAsked || (iAsked.kind == Question::Kind::kSmoothness &&
                                                           iMeasured.question.kind == Question::Kind::kWhole);
@@ -555,8 +551,8 @@ bool IsTurnEverywhere(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
 
 /// A turn kept at another place that answers the turn at a place, as FindKept finds a measure, or null: the turn at a
 /// place where every place turns alike, still measured.
-const KeyedSharpness* FindTurnElsewhere(const KeyedMeasures& iMeasures, const ZIMEdge* iEdge, const Question& iAsked,
-                                        const std::array<const ZIMFace*, 2>& iFaces,
+const KeyedSharpness* FindTurnElsewhere(const std::vector<KeyedSharpness>& iMeasures, const ZIMEdge* iEdge,
+                                        const Question& iAsked, const std::array<const ZIMFace*, 2>& iFaces,
                                         const std::array<int, 2>& iFaceTags, const std::array<short, 2>& iSides,
                                         double iTolerance) {
   if (iAsked.kind != Question::Kind::kAt || !std::isfinite(iAsked.place.GetValue())) return nullptr;
@@ -613,7 +609,7 @@ Turn MeasureAnew(const Dihedral& iDihedral, const Question& iQuestion, bool iWit
 }
 
 /// What no longer holds gives its place to what is measured anew.
-void Keep(KeyedMeasures& ioMeasures, const KeyedSharpness& iMeasured) {
+void Keep(std::vector<KeyedSharpness>& ioMeasures, const KeyedSharpness& iMeasured) {
   const auto former = std::ranges::find_if(ioMeasures, [&](const KeyedSharpness& iKept) {
     return iKept.question == iMeasured.question &&
            iKept.IsAbout(iMeasured.faces, iMeasured.faceTags, iMeasured.sidesInShell, iMeasured.tolerance);
@@ -638,7 +634,7 @@ void Keep(KeyedMeasures& ioMeasures, const KeyedSharpness& iMeasured) {
 /// measure also keeps the faces the other way round, measured on the same normals.
 Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
                  double iTolerance, const Question& iQuestion) {
-  KeyedMeasures& measures = GetKeyedMeasures(iEdge);
+  std::vector<KeyedSharpness>& measures = GetKeyedMeasures(iEdge);
   const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
   const std::array<const ZIMFace*, 2> faces{iFace1, iFace2};
   const std::array<int, 2> faceTags{iFace1->GetTag(), iFace2->GetTag()};

@@ -83,7 +83,7 @@ TEST(PooledAllocation, BlocksOutliveTheThreadsThatShelvedThem) {
 }
 
 // An object made by allocate_shared through the hook gives its block back to the shelf, where the next such object
-// takes it; the room for two goes through the hook and back alike.
+// takes it; an array goes to the global allocator and back.
 TEST(PooledAllocation, SharedObjectsTakeTheBlocksOfThoseFreed) {
   using Bytes = std::array<std::byte, 1500>;
   auto first = std::allocate_shared<Bytes>(ZIMPooledAllocator<Bytes>());
