@@ -363,20 +363,20 @@ void ZIMFace::AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop) {
 
 void ZIMFace::AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop, ZIMPCurve* iPCurve) {
   // SetPCurve gives the p-curve to the face's first use of the edge from iSide, or to its first use of the edge when
-  // the side is no orientation: only when that is the new use can the use take it as it is made.
+  // the side is no orientation: only when that is the new use can the use take it as it is made. A loop that the face
+  // does not hold yet brings its own uses of the edge to the face, any of which may come first.
   const bool isOriented = iSide == 1 || iSide == -1;
-  const ZIMCellUse* held = iEdge && iPCurve && isOriented ? iEdge->GetUseOnFace(this, iSide) : nullptr;
-  if (!iEdge || !iPCurve || !isOriented || (held && held->orientation == iSide)) {
+  ZIMLoop* loop = iLoop ? iLoop : GetLoop(1);
+  const bool isOwnLoop = loop && loop->GetFace() == this;
+  const ZIMCellUse* held = iEdge && iPCurve && isOriented && isOwnLoop ? iEdge->GetUseOnFace(this, iSide) : nullptr;
+  if (!iEdge || !iPCurve || !isOriented || !isOwnLoop || (held && held->orientation == iSide)) {
     AddEdge(iEdge, iSide, iLoop);
     iEdge->SetPCurve(this, iSide, iPCurve);
     return;
   }
   RequireModifiable();
-  if (!iLoop) iLoop = GetLoop(1);
-  if (!iLoop) throw ZIMTopObjInputError("The face has no loop to take the edge.");
   const ZIMOrientedCell use{iEdge, iSide, iPCurve};
-  iLoop->AppendUses({&use, 1});
-  if (iLoop->GetFace() != this) AddLoop(iLoop);
+  loop->AppendUses({&use, 1});
   if (iEdge->GetCurve()) iEdge->AddPCurve(iPCurve, kSideUnknown);
 }
 

@@ -55,7 +55,8 @@ class ZIMFace final : public ZIMCell {
   void AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop);
   /// As AddEdge and then ZIMEdge::SetPCurve on this face from iSide: the new use holds iPCurve as it is made, and the
   /// edge's curve then takes iPCurve in as SetPCurve does, so that the use is neither found again nor stamped twice.
-  /// An edge that the face already uses from iSide goes that longer way, as SetPCurve may find its earlier use.
+  /// An edge that the face already uses from iSide, or a loop that the face does not hold yet (which brings its uses of
+  /// the edge), goes that longer way, as SetPCurve may find an earlier use.
   void AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop, ZIMPCurve* iPCurve);
   /// Removes all the edge's uses.
   void RemoveEdge(ZIMEdge* iEdge);

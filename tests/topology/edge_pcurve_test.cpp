@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,16 +133,22 @@ TEST(EdgePCurve, APCurveOnAClosedEdgeFollowsItRoundToBothEnds) {
 /// A use made with its p-curve is the use that AddEdge and then SetPCurve make: the same p-curve on each use of the
 /// wall face, and the edge's curve holding each p-curve given. The floor's border along the y axis goes onto a wall
 /// in the plane x = 0, once, or twice from one side (SetPCurve then gives the later p-curve to the earlier use), or
-/// from both sides.
+/// from both sides; or its last use goes into a loop that another wall face held with the earlier uses and hands over,
+/// so that the earlier use from that side is the wall's too.
 TEST(EdgePCurve, AUseMadeWithItsPCurveIsTheOneThatAddEdgeAndSetPCurveMake) {
   struct Row {
     const char* name;
     std::vector<short> sides;
+    bool isLoopHanded = false;
   };
-  const Row rows[] = {{"once", {1}}, {"twice from one side", {1, 1}}, {"from both sides", {1, -1}}};
+  const Row rows[] = {{"once", {1}},
+                      {"twice from one side", {1, 1}},
+                      {"from both sides", {1, -1}},
+                      {"twice from one side, the loop handed over", {1, 1}, true},
+                      {"from both sides, the loop handed over", {1, -1}, true}};
   // For each use of the wall's loop, the rank of its p-curve among those given (-1 for none); then, for each p-curve,
   // whether the edge's curve holds it.
-  const auto build = [](const std::vector<short>& iSides, bool iWithPCurve) {
+  const auto build = [](const std::vector<short>& iSides, bool iIsLoopHanded, bool iWithPCurve) {
     ZIMGeoFactory factory;
     BodySketch sketch(&factory);
     ZIMPlane* floor = factory.CreatePlane(ZIMMathPlane());
@@ -152,18 +159,25 @@ TEST(EdgePCurve, AUseMadeWithItsPCurveIsTheOneThatAddEdgeAndSetPCurveMake) {
     ZIMBody* body = sketch.GetBody();
     ZIMFace* face = body->CreateFace();
     face->SetSurface(wall, 1);
+    ZIMFace* holder = face;
+    if (iIsLoopHanded) {
+      holder = body->CreateFace();
+      holder->SetSurface(wall, 1);
+    }
     ZIMLoop* loop = body->CreateLoop(ZIMLocation::kOuter);
-    face->AddLoop(loop);
+    holder->AddLoop(loop);
     std::vector<ZIMPCurve*> given;
-    for (const short side : iSides) {
+    for (std::size_t use = 0; use < iSides.size(); ++use) {
+      ZIMFace* user = use + 1 < iSides.size() ? holder : face;
       given.push_back(factory.CreatePLine({3, 0}, {0, 0}, wall));
       if (iWithPCurve) {
-        face->AddEdge(edge, side, loop, given.back());
+        user->AddEdge(edge, iSides[use], loop, given.back());
       } else {
-        face->AddEdge(edge, side, loop);
-        edge->SetPCurve(face, side, given.back());
+        user->AddEdge(edge, iSides[use], loop);
+        edge->SetPCurve(user, iSides[use], given.back());
       }
     }
+    EXPECT_EQ(loop->GetFace(), face);
     std::vector<int> ranks;
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
       const auto held = std::ranges::find(given, loop->GetUse(position).pcurve);
@@ -174,8 +188,8 @@ TEST(EdgePCurve, AUseMadeWithItsPCurveIsTheOneThatAddEdgeAndSetPCurveMake) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::vector<int> separate = build(row.sides, false);
-    EXPECT_EQ(build(row.sides, true), separate);
+    const std::vector<int> separate = build(row.sides, row.isLoopHanded, false);
+    EXPECT_EQ(build(row.sides, row.isLoopHanded, true), separate);
     EXPECT_EQ(separate.size(), 2 * row.sides.size());
   }
 }
