@@ -254,7 +254,7 @@ bool ZIMTopRibNuplet::FindConfusdLinkCell(int iSupport, ZIMVertex* iVertex, ZIMC
 
 void ZIMTopRibNuplet::GetAllLinkCellsOnBorder(ZIMVertex* iVertex, ZIMFace* iFace, ZIMListPtrZIMCell& oCells) const {
   oCells.RemoveAll();
-  // Each host carries the vertex by a record of its own: a vertex with fewer than two has fewer hosts.
+  // Each host carries the vertex by a record of its own: a vertex with fewer than two records has fewer than two hosts.
   if (!iVertex || iVertex->GetGuestCuttings().size() < 2) return;
   ZIMListPtrZIMCell hosts;
   GetTopologicalOperator()->GetAllCellSupports(iVertex, hosts);
