@@ -253,15 +253,14 @@ void ZIMTopRib::GetEndParam(int iDir, int iIndex, ZIMCrvParam& oParam, int* oSup
   int track = 0;
   section->GetEndParam(iDir, oParam, &track);
 
-  // Where the neighbour has shrunk to a vertex on the reference track, the first other track that is an edge tells
-  // where the section ends, as a section's own end parameter is read past a vertex track.
+  // Where the neighbour has shrunk to a vertex on the reference track, the other tracks that are edges tell where the
+  // section ends, each carried over to the reference track in turn: the last one gives the end.
   const int neighbour = GetAdjacentNupletIndex(iDir == kForward ? kForward : kBackward, iIndex, true);
   if (HasIndex(neighbour) && GetNuplet(neighbour)->IsVertexTrack(track)) {
     for (int support = 1; support <= section->GetDimension(); ++support) {
       ZIMCrvParam param;
       if (support == track || !section->GetTrackEdge(support) || !section->GetEndParam(iDir, support, param)) continue;
       section->GetGeoNuplet()->GetPointOnTrack(support - 1, param, track - 1, oParam);
-      break;
     }
   }
   if (oSupport) *oSupport = track;
