@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
+#include "geometry/ZIMCartesianPoint.h"
+#include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMLine.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "support/ribbon_on_box.h"
 #include "topology/TopologicalBasic.h"
@@ -193,6 +199,75 @@ TEST_F(RibbonQueriesTest, RecognisesACellByAnImageOfATrackBetweenTheSameVertices
     EXPECT_EQ(support, 1);
     EXPECT_EQ(index, 2);
   }
+}
+
+/// A section of three supports whose tracks are given, not solved for.
+class ThreeTrackSection : public ZIMTopRibNuplet {
+ public:
+  ThreeTrackSection() : ZIMTopRibNuplet(3) {}
+  void ComputeSolOnNuplet(int, ZIMListPtrZIMTopRibNuplet&, int&, int&) override {}
+};
+
+/// The geometry of three tracks that take one parameter: a place on one is at the same value on the others.
+class ThreeTrackGeometry : public ZIMTopRibGeoNuplet {
+ public:
+  int GetDimension() const override { return 3; }
+  ZIMGeometry* GetTrack(int iTrack) override { return _Tracks[iTrack]; }
+  void SetTrack(int iTrack, ZIMGeometry* iGeometry) override { _Tracks[iTrack] = iGeometry; }
+  short GetTrackDimension(int iTrack) override {
+    return ZIMCast<ZIMCurve>(_Tracks[iTrack]) ? kEdgeDimension : kVertexDimension;
+  }
+  int GetSide(int) override { return 0; }
+
+ private:
+  std::array<ZIMGeometry*, 3> _Tracks{};
+};
+
+// Past a neighbour shrunk to a vertex on the reference track, each other track that is an edge is carried over to the
+// reference track in turn, and the last one gives the ribbon's end: here the third track, which starts at 60 along
+// its line where the second starts at 20.
+TEST_F(RibbonQueriesTest, TheLastOtherTrackGivesTheEndPastAVertexTrack) {
+  ZIMBody* body = _Scene->GetCreationBody();
+  const auto makeSection = [&] {
+    auto* section = new ThreeTrackSection();
+    for (int support = 1; support <= 3; ++support) section->SetSupport(support, *_Scene->MakeSupport(Top()));
+    section->SetTool(_Scene->GetTool());
+    section->SetGeoNuplet(new ThreeTrackGeometry());
+    return section;
+  };
+  // Each track runs along y = 10 * track at the top of the box, from that far along its line of 100 to its end.
+  const auto makeTrack = [&](int iTrack, double iFrom) {
+    const ZIMMathPoint start(0, 10.0 * iTrack, 40), end(100, 10.0 * iTrack, 40);
+    ZIMEdgeCurve* curve = _Factory.CreateSimCurve(_Factory.CreateLine(start, end));
+    const ZIMCrvLimits limits = curve->GetLimits();
+    ZIMPointOnEdgeCurve* from = _Factory.CreatePointOnEdgeCurve(curve, ZIMCrvParam(iFrom / 100, limits));
+    ZIMPointOnEdgeCurve* to = _Factory.CreatePointOnEdgeCurve(curve, curve->GetEndLimit());
+    return body->CreateEdge(curve, body->CreateVertex(_Factory.CreateMacroPoint({from})), from,
+                            body->CreateVertex(_Factory.CreateMacroPoint({to})), to);
+  };
+  ZIMTopRibNuplet* shrunk = makeSection();
+  ZIMTopRibNuplet* section = makeSection();
+  ZIMVertex* point = body->CreateVertex(_Factory.CreateMacroPoint({_Factory.CreateCartesianPoint({0, 10, 40})}));
+  shrunk->AddTrack(point, 1);
+  const double starts[] = {0, 20, 60};
+  for (int track = 1; track <= 3; ++track) {
+    ZIMEdge* edge = makeTrack(track, starts[track - 1]);
+    section->AddTrack(edge, track);
+    section->GetGeoNuplet()->SetTrack(track - 1, edge->GetCurve());
+  }
+  ASSERT_TRUE(shrunk->IsVertexTrack(1));
+  OpenRib& ribbon = MakeRibbon({shrunk, section});
+
+  ZIMCrvParam last;
+  ASSERT_TRUE(section->GetEndParam(kAtStart, 3, last));
+  ZIMCrvParam end;
+  int support = 0;
+  ribbon.GetEndParam(kBackward, 2, end, &support);
+  EXPECT_EQ(support, 1);
+  EXPECT_EQ(end.GetValue(), last.GetValue());
+  ZIMCrvParam second;
+  ASSERT_TRUE(section->GetEndParam(kAtStart, 2, second));
+  EXPECT_NE(second.GetValue(), last.GetValue());
 }
 
 }  // namespace
