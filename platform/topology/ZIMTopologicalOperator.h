@@ -181,7 +181,8 @@ class ZIMTopologicalOperator {
   // pieces stay in the domain, which must be modifiable. A cut that cannot be made throws "TopOpIntBadTopology".
 
   /// With `iKeepInfo`, the applied guest edges are flagged as disconnectors. What the journal would be told of the
-  /// cells replaced is told to oTold in its place when it is given.
+  /// faces and edges replaced is told to oTold in its place when it is given; the vertices merged are told to the
+  /// journal all the same, and so is every cell replaced when the disconnection throws.
   void DisconnectShell(ZIMShell* ioShell, bool iKeepInfo, ZIMReportedImages* oTold = nullptr);
   /// Splits the edges only; the faces keep their guest edges.
   void DisconnectShellEdges(ZIMShell* ioShell, bool iKeepInfo);
