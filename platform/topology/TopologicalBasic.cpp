@@ -109,7 +109,8 @@ namespace {
 
 /// The cells that a frozen cell of a live frozen body bounds there, as GetAllBnddCell lists them. A frozen body holds
 /// frozen domains alone, whose cells keep their links, so a frozen cell of it bounds the same cells of it until a
-/// frozen edit takes a domain out of it.
+/// frozen edit takes a domain out of it, or revives it with its cells, whose users then come in the order of the
+/// revival.
 struct KeptBoundedCells {
   const ZIMCell* cell;
   const ZIMBody* body;

@@ -452,6 +452,9 @@ void ZIMBody::OnRevived() {
   _WasJustRead = false;
   // Its domains' cells are in it again, under no new stamp.
   if (!_Domains.empty()) ZIMNoteDomainChange();
+  // Those that went with it list their users again in the order of the revival, which what is kept of a frozen body
+  // does not follow.
+  if (!IsModifiable() && !_Domains.empty()) ZIMNoteFrozenEdit();
 }
 
 void ZIMBody::OnRemoved() {

@@ -92,7 +92,8 @@ void GetAllAdjacentFaces(const ZIMSoftwareConfiguration* iConfig, const ZIMBody*
 /// The ring of faces across the smooth edges of the faces of a body, the faces themselves left out: what
 /// GetAllAdjacentFaces gives for them as the level and its one earlier level, in kAcrossSmoothEdges mode and with
 /// nothing else. For frozen faces of a live frozen body it is kept, as fillets made again on the body ask it again:
-/// nothing that it reads changes then but the kinds stored on frozen edges and the domains of a frozen body, which move
-/// the count of frozen edits, and the places of frozen objects, whose relinking the shape edits tell. Either lets the
-/// rings kept go, and so does every collection.
+/// nothing that it reads changes then but the kinds stored on frozen edges, the domains of a frozen body and the order
+/// of the users of its cells, which a revival of the body may change, all of which move the count of frozen edits, and
+/// the places of frozen objects, whose relinking the shape edits tell. Either lets the rings kept go, and so does every
+/// collection.
 ZIMListPtrZIMFace GetRingAcrossSmoothEdges(const ZIMBody* iBody, const ZIMListPtrZIMFace& iFaces);

@@ -11,10 +11,11 @@
 
 /// Answers worked out from the cells of live frozen bodies alone, kept as a factory's state, the latest last. Nothing
 /// that such an answer reads changes but what a frozen edit moves the count of (the kinds stored on frozen edges, the
-/// domains of a frozen body) and, for answers that read the places of frozen objects, what a relinking of a frozen
-/// place changes. All hold while the count stays what it was when the first was begun and, for those that read places,
-/// no frozen place has been relinked since; else all go, as they do once there are kCapacity of them and at every
-/// collection, which may free a body or a cell and give its storage to a new one.
+/// domains of a frozen body, the order of the users of its cells, which a revival may change) and, for answers that
+/// read the places of frozen objects, what a relinking of a frozen place changes. All hold while the count stays what
+/// it was when the first was begun and, for those that read places, no frozen place has been relinked since; else all
+/// go, as they do once there are kCapacity of them and at every collection, which may free a body or a cell and give
+/// its storage to a new one.
 template <class Answer, std::size_t kCapacity>
 class ZIMFrozenAnswers : public ZIMFactoryState {
  public:

@@ -20,10 +20,13 @@ std::uint64_t ZIMDomainClock();
 void ZIMNoteDomainChange();
 
 /// A count that moves with every change that frozen objects allow under no new shape stamp: a kind of sharpness stored
-/// on a frozen edge, a domain taken out of a frozen body. What is kept of frozen cells and bodies alone, and reads the
-/// stored kinds or the domains of a body, holds while it stands still.
+/// on a frozen edge, a domain taken out of a frozen body, and the revival of a frozen body, whose cells, if they were
+/// removed with it, list their users again in the order of the revival. What is kept of frozen cells and bodies alone,
+/// and reads the stored kinds, the domains of a body or the order of the users of its cells, holds while it stands
+/// still.
 std::uint64_t ZIMFrozenEditClock();
-/// Moves the count; storing a kind on a frozen edge and taking a domain out of a frozen body call it.
+/// Moves the count; storing a kind on a frozen edge, taking a domain out of a frozen body and reviving a frozen body
+/// call it.
 void ZIMNoteFrozenEdit();
 
 /// A count that moves with every kind of sharpness stored on any edge, frozen or modifiable, which takes no new shape

@@ -400,6 +400,30 @@ TEST_F(Adjacency, WhatAFrozenVertexBoundsIsKeptUntilADomainLeavesItsBody) {
   EXPECT_TRUE(remaining.IsEmpty());
 }
 
+// Removed with what lies below it and revived, a frozen body has its cells' users listed again in the order of the
+// revival: what a vertex bounds comes in that order, as a walk of the users one level at a time finds it.
+TEST_F(Adjacency, WhatAFrozenVertexBoundsFollowsTheUsersOfItsCellsRevived) {
+  box->Freeze();
+  const auto walk = [&] {
+    ZIMListPtrZIMCell edges, cells;
+    TopologicalBasic::GetBnddCells(corner, box, edges);
+    cells.Append(edges);
+    for (ZIMCell* edge : edges) TopologicalBasic::GetBnddCells(edge, box, cells);
+    return cells;
+  };
+  ZIMListPtrZIMCell before;
+  TopologicalBasic::GetAllBnddCell(corner, box, before);
+  ASSERT_EQ(before, walk());
+
+  factory.Remove(box, ZIMRemoveMode::kWithDependencies);
+  box->AddUse();
+  ASSERT_FALSE(box->IsRemoved());
+  ZIMListPtrZIMCell after;
+  TopologicalBasic::GetAllBnddCell(corner, box, after);
+  EXPECT_EQ(after, walk());
+  box->ReleaseUse();
+}
+
 TEST_F(Adjacency, EdgesAreChainedEndToEndUpToAFork) {
   ZIMEdge *topBack = EdgeCenteredAt(box, {50, 60, 40}), *topRight = EdgeCenteredAt(box, {100, 30, 40});
   const std::vector<std::pair<ZIMListPtrZIMEdge, std::vector<int>>> rows{
