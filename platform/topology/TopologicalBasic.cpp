@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "geometry/ZIMMacroPoint.h"
@@ -136,9 +137,11 @@ const ZIMListPtrZIMCell& FindBounded(const ZIMCell* iCell, const ZIMBody* iBody,
     GatherBounded(iCell, iBody, ioListed);
     return ioListed;
   }
-  ZIMListPtrZIMCell& bounded = kept.Keep(KeptBounded::Begin(iBody), {iCell, iBody, {}}).bounded;
+  // Gathered before it is kept, so that a gathering cut short by a lack of memory leaves no part of a list kept.
+  const KeptBounded::Start start = KeptBounded::Begin(iBody);
+  ZIMListPtrZIMCell bounded;
   GatherBounded(iCell, iBody, bounded);
-  return bounded;
+  return kept.Keep(start, {iCell, iBody, std::move(bounded)}).bounded;
 }
 
 }  // namespace
