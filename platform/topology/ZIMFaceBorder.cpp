@@ -181,7 +181,9 @@ Trace MakeTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution
   const short side = iUse.orientation;
   short orientation = 0;
   ZIMCrvParam from, to;
-  const ZIMPCurve* pcurve = edge->GetPCurve(iFace, side, &orientation, &from, &to);
+  // The use of a loop of the face is the face's use of the edge on that side, which a search of the edge's uses would
+  // find again: a face holds an edge once on each side at most.
+  const ZIMPCurve* pcurve = edge->GetPCurveOfUse(iFace, iUse, &orientation, &from, &to);
   if (!pcurve || !from.IsSet() || !to.IsSet()) ThrowBadTopology();
   if (side != orientation) std::swap(from, to);
   const ZIMCrvLimits limits = pcurve->CreateLimits(from.GetValue(), to.GetValue());

@@ -404,6 +404,29 @@ TEST(KeptShapesOfFrozenFaces, AFrozenFaceWhoseSeamTakesASecondPCurveWorksOutItsL
   }
 }
 
+// A face that holds its seam on both sides traces each use along the p-line on that use's side, as its trim curves give
+// it.
+TEST(KeptShapesOfSeams, EachUseOfASeamIsTracedAlongThePCurveOnItsSide) {
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMSurface* cylinder = factory.CreateCylinder(ZIMMathAxis(), 5, 0, 10, 0, ZIM2PI);
+  const double period = cylinder->GetPeriodU();
+  ZIMEdge* seam = sketch.AddEdge(
+      {factory.CreatePLine({0, 0}, {0, 10}, cylinder), factory.CreatePLine({period, 0}, {period, 10}, cylinder)});
+  const ZIMFace* face = sketch.AddFace(cylinder, {{sketch.AddLine(cylinder, {0, 0}, {period, 0}),
+                                                   {seam, 1},
+                                                   sketch.AddLine(cylinder, {period, 10}, {0, 10}),
+                                                   {seam, -1}}});
+  const auto border = ZIMFaceBorder::Of(face);
+  ExpectFreshArcs(*border, face);
+  std::vector<const ZIMPCurve*> seamLines;
+  for (const ZIMFaceBorder::Arc* arc : border->GetArcs()) {
+    if (arc->edge == seam) seamLines.push_back(arc->pcurve);
+  }
+  ASSERT_EQ(seamLines.size(), 2u);
+  EXPECT_NE(seamLines[0], seamLines[1]);
+}
+
 /// A gain of a frozen vertex's macro point, which widens the vertex's box: a frozen macro point can gain points but not
 /// lose any, and a frozen point on an edge curve can gain a pair.
 struct FrozenGain {
