@@ -387,18 +387,20 @@ std::vector<ZIMSurSurArc> IntersectPair(ZIMSurfacePair& ioPair, const ZIMSurSurR
   const ArcSelector selector(iRequest, places);
   if (iRequest.points.empty())
     return selector.All(form ? ClipClosedForm(ioPair, *form, places.GetPoints()) : MarchEverywhere(ioPair, places));
-  // In closed form, the arcs through the points are all the arcs, and the selection from the points leaves them as
-  // they are: when none leaves a point, they are all taken as clipped.
-  std::vector<ZIMSurSurArc> arcs =
-      form ? ClipClosedForm(ioPair, *form, places.GetPoints()) : MarchFromPoints(ioPair, iRequest, places);
+  // In closed form, the selection from the points reads only the arcs on which a point is marked, and leaves them as
+  // they are: when none leaves a point, all the arcs are taken as clipped.
+  std::vector<ZIMSurSurArc> arcs = form ? ClipClosedForm(ioPair, *form, places.GetPoints(), ZIMClippedArcs::kMarked)
+                                        : MarchFromPoints(ioPair, iRequest, places);
   std::vector<ZIMSurSurArc> chosen = selector.FromPoints(arcs);
   // A crossing that leaves a point keeps the curves of tangency from being taken whole.
   if (chosen.empty() && !crossings.empty() && !iRequest.onlyFromPoints &&
-      !selector.FromPoints(ClipClosedForm(ioPair, {std::move(crossings), form->branchings}, places.GetPoints()))
+      !selector
+           .FromPoints(ClipClosedForm(ioPair, {std::move(crossings), form->branchings}, places.GetPoints(),
+                                      ZIMClippedArcs::kMarked))
            .empty())
     return {};
   if (chosen.empty() && !iRequest.onlyFromPoints)
-    return selector.All(form ? std::move(arcs) : MarchEverywhere(ioPair, places));
+    return selector.All(form ? ClipClosedForm(ioPair, *form, places.GetPoints()) : MarchEverywhere(ioPair, places));
   selector.DropUnasked(chosen);
   return chosen;
 }

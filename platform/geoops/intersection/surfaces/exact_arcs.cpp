@@ -40,11 +40,25 @@ struct Stretch {
 using Cuts = ZIMInlineVector<Cut, 24>;
 using Stretches = ZIMInlineVector<Stretch, 16>;
 
+/// Where a given point may be marked on a chain of stretches: at one of its ends, or on the curve within it, in one lap
+/// of a conic. A chain mostly has a given point or two, or none.
+struct Placing {
+  int number;
+  double param;
+  bool isEnd;
+  bool isAtLow;  ///< Nearer its low end.
+};
+using Placings = ZIMInlineVector<Placing, 4>;
+
 class CurveClipper {
  public:
   CurveClipper(const ZIMSurfacePair& iPair, const ZIMExactCurve& iCurve,
-               std::span<const std::optional<ZIMPairPoint>> iGiven)
-      : _Pair(iPair), _Curve(iCurve), _Given(iGiven), _Angles(ZIMGetAngleTable(iPair.GetSurface(0).GetFactory())) {
+               std::span<const std::optional<ZIMPairPoint>> iGiven, ZIMClippedArcs iWhich)
+      : _Pair(iPair),
+        _Curve(iCurve),
+        _Given(iGiven),
+        _Which(iWhich),
+        _Angles(ZIMGetAngleTable(iPair.GetSurface(0).GetFactory())) {
     _Low = MakePairPoint(iPair.GetBox(0).GetLow(), iPair.GetBox(1).GetLow());
     _High = MakePairPoint(iPair.GetBox(0).GetHigh(), iPair.GetBox(1).GetHigh());
     _Center = ZIMCurveTracer::Moved(_Low, ZIMCurveTracer::Moved(_High, _Low, -1), 0.5);
@@ -240,30 +254,33 @@ class CurveClipper {
       while (end < count && Continues(ioStretches[end - 1], ioStretches[end])) ++end;
       const std::span chain(ioStretches.data() + first, end - first);
       if (!chain.front().isInside || chain.back().to.param - chain.front().from.param < kSurSurResolution) continue;
+      const std::array<ZIMMathPoint, 2> ends = {PointAt(chain.front().from.param), PointAt(chain.back().to.param)};
+      // An arc on which no given point can be marked is one that no choice from the points takes.
+      const Placings placings = PlaceGiven(chain, ends);
+      if (_Which == ZIMClippedArcs::kMarked && placings.empty()) continue;
       // The curves of a closed form mostly make a few arcs in the boxes.
       constexpr std::size_t kFewArcs = 4;
       if (ioArcs.capacity() == 0) ioArcs.reserve(kFewArcs);
-      ioArcs.push_back(MakeArc(chain, isClosed));
+      ioArcs.push_back(MakeArc(chain, isClosed, ends, placings));
     }
   }
 
-  ZIMSurSurArc MakeArc(std::span<const Stretch> iChain, bool iIsClosed) const {
+  /// iEnds are the points of the curve at the ends of the chain.
+  ZIMSurSurArc MakeArc(std::span<const Stretch> iChain, bool iIsClosed, const std::array<ZIMMathPoint, 2>& iEnds,
+                       std::span<const Placing> iPlacings) const {
     ZIMSurSurArc arc;
     arc.exact = _Curve;
     arc.isClosed = iIsClosed;
     arc.samples.reserve(iChain.size() + 2 + _Given.size());
-    const std::array<ZIMMathPoint, 2> ends = {PointAt(iChain.front().from.param), PointAt(iChain.back().to.param)};
-    arc.samples.push_back({iChain.front().from.param, InvertEnd(iChain.front().from, ends[0], iChain.front())});
+    arc.samples.push_back({iChain.front().from.param, InvertEnd(iChain.front().from, iEnds[0], iChain.front())});
     const Stretch* longest = &iChain.front();
     for (const Stretch& stretch : iChain) {
       arc.samples.push_back({(stretch.from.param + stretch.to.param) / 2, stretch.middle});
       if (stretch.to.param - stretch.from.param > longest->to.param - longest->from.param) longest = &stretch;
     }
-    arc.samples.push_back({iChain.back().to.param, InvertEnd(iChain.back().to, ends[1], iChain.back())});
+    arc.samples.push_back({iChain.back().to.param, InvertEnd(iChain.back().to, iEnds[1], iChain.back())});
     if (!_Curve.isTangent) arc.signature = GetSignature(*longest);
-    for (std::size_t number = 0; number < _Given.size(); ++number) {
-      if (_Given[number]) Mark(static_cast<int>(number), iChain, ends, arc);
-    }
+    for (const Placing& placing : iPlacings) Mark(placing, iChain, arc);
     return arc;
   }
 
@@ -288,10 +305,19 @@ class CurveClipper {
     return Dot(along, _Curve.EvalDeriv((iStretch.from.param + iStretch.to.param) / 2)) > 0 ? 1 : -1;
   }
 
-  /// Adds a sample at a given point, or at both ends when they are that point. iEnds are the points of the curve at the
-  /// ends of the chain.
-  void Mark(int iNumber, std::span<const Stretch> iChain, const std::array<ZIMMathPoint, 2>& iEnds,
-            ZIMSurSurArc& ioArc) const {
+  /// The places at which the given points may be marked on the chain, point after point. iEnds are the points of the
+  /// curve at the ends of the chain.
+  Placings PlaceGiven(std::span<const Stretch> iChain, const std::array<ZIMMathPoint, 2>& iEnds) const {
+    Placings placings;
+    for (std::size_t number = 0; number < _Given.size(); ++number) {
+      if (_Given[number]) AddPlacings(static_cast<int>(number), iChain, iEnds, placings);
+    }
+    return placings;
+  }
+
+  /// A given point is marked at both ends when they are that point.
+  void AddPlacings(int iNumber, std::span<const Stretch> iChain, const std::array<ZIMMathPoint, 2>& iEnds,
+                   Placings& ioPlacings) const {
     const ZIMPairPoint& given = *_Given[iNumber];
     const ZIMMathPoint position = _Pair.EvalPoint(given, 0);
     const double period = _Curve.GetPeriod(), low = iChain.front().from.param, high = iChain.back().to.param;
@@ -300,9 +326,6 @@ class CurveClipper {
     const bool isAside = PointAt(param).DistanceTo(position) > spread;
     if (period > 0) param -= period * std::floor((param - low + std::min(kSurSurTangencySpread, period / 4)) / period);
     for (int lap = 0; lap < (period > 0 ? 2 : 1); ++lap, param += period) {
-      const auto holder = std::ranges::lower_bound(iChain.begin(), iChain.end() - 1, param, {},
-                                                   [](const Stretch& iStretch) { return iStretch.to.param; });
-      ZIMArcSample sample{param, Invert(param, holder->middle)};
       const bool isAtLow = param < (low + high) / 2;
       const Cut& end = isAtLow ? iChain.front().from : iChain.back().to;
       const double fromEnd = iEnds[isAtLow ? 0 : 1].DistanceTo(position);
@@ -311,15 +334,27 @@ class CurveClipper {
           end.isHard && isAside && fromEnd <= kSurSurTangencySpread && ZIMPairContact(_Pair, given).IsTangent();
       const bool isEnd = (isBeside || fromEnd <= kSurSurResolution) &&
                          std::abs(param - end.param) < (high - low) / 2 + kSurSurResolution;
-      if (isEnd) sample = isAtLow ? ioArc.samples.front() : ioArc.samples.back();
-      if (!isEnd && (isAside || param < low || param > high)) continue;
-
-      ZIMPairPoint comparable = given;
-      for (int i = 0; i < 2; ++i) {
-        if (IsAtPole(given, i)) comparable[2 * i] = sample.point[2 * i];
-      }
-      if (IsSameTurn(comparable, sample.point)) Insert(sample, iNumber, ioArc);
+      if (isEnd || !(isAside || param < low || param > high)) ioPlacings.push_back({iNumber, param, isEnd, isAtLow});
     }
+  }
+
+  /// Adds a sample at the place of a given point, where the point is on the curve's turn there.
+  void Mark(const Placing& iPlacing, std::span<const Stretch> iChain, ZIMSurSurArc& ioArc) const {
+    const ZIMPairPoint& given = *_Given[iPlacing.number];
+    const double param = iPlacing.param;
+    ZIMArcSample sample;
+    if (iPlacing.isEnd) {
+      sample = iPlacing.isAtLow ? ioArc.samples.front() : ioArc.samples.back();
+    } else {
+      const auto holder = std::ranges::lower_bound(iChain.begin(), iChain.end() - 1, param, {},
+                                                   [](const Stretch& iStretch) { return iStretch.to.param; });
+      sample = {param, Invert(param, holder->middle)};
+    }
+    ZIMPairPoint comparable = given;
+    for (int i = 0; i < 2; ++i) {
+      if (IsAtPole(given, i)) comparable[2 * i] = sample.point[2 * i];
+    }
+    if (IsSameTurn(comparable, sample.point)) Insert(sample, iPlacing.number, ioArc);
   }
 
   static void Insert(ZIMArcSample iSample, int iNumber, ZIMSurSurArc& ioArc) {
@@ -335,6 +370,7 @@ class CurveClipper {
   const ZIMSurfacePair& _Pair;
   const ZIMExactCurve& _Curve;
   std::span<const std::optional<ZIMPairPoint>> _Given;
+  ZIMClippedArcs _Which;
   ZIMPairPoint _Low, _High, _Center, _Periods;
   Cuts _Cuts;
   /// The factory's cosines and sines: a pair of surfaces is mostly intersected more than once, and its conics are
@@ -345,8 +381,9 @@ class CurveClipper {
 }  // namespace
 
 std::vector<ZIMSurSurArc> ClipClosedForm(const ZIMSurfacePair& iPair, const ZIMClosedForm& iForm,
-                                         std::span<const std::optional<ZIMPairPoint>> iGiven) {
+                                         std::span<const std::optional<ZIMPairPoint>> iGiven, ZIMClippedArcs iWhich) {
   std::vector<ZIMSurSurArc> arcs;
-  for (const ZIMExactCurve& curve : iForm.curves) CurveClipper(iPair, curve, iGiven).Clip(iForm.branchings, arcs);
+  for (const ZIMExactCurve& curve : iForm.curves)
+    CurveClipper(iPair, curve, iGiven, iWhich).Clip(iForm.branchings, arcs);
   return arcs;
 }
