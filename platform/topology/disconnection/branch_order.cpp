@@ -197,6 +197,8 @@ ZIMSurParam ZIMBranch::GetStart() const { return pcurve->EvalSurParam(atNode); }
 
 void SortBranches(ZIMBranches& ioBranches, int iNbCorners, short iOrientation, double iMaxGap) {
   if (ioBranches.size() <= 2) return;
+  // One guest at one corner lies between the corner's leaving and arriving edges, wherever it goes.
+  if (iNbCorners == 1 && ioBranches.size() == 3) return std::swap(ioBranches[1], ioBranches[2]);
   Exits exits;
   if (iNbCorners != 1) exits = FindExits(ioBranches);
   const Keys keys =
