@@ -389,6 +389,7 @@ class FaceGraph {
   /// A loop is touched when it arrives at a node. Where a touched loop meets another loop at a vertex, a region may
   /// pass from one to the other: the vertex is a node too, and the other loop is touched in turn.
   void FindTouchedLoops() {
+    if (_Face->GetNbLoops() == 1) return FindWhetherOnlyLoopIsTouched();
     const bool mayMeet = _Face->GetNbLoops() > 1;
     ZIMInlineVector<const ZIMVertex*, 8> pending;
     for (const NodesAt& nodes : _Nodes) pending.push_back(nodes.vertex);
@@ -406,6 +407,17 @@ class FaceGraph {
       }
     }
     std::ranges::sort(_TouchedLoops);  // Only searched.
+  }
+
+  /// The one loop of a face meets no other: it is touched when it arrives at a node, which one walk of its uses tells
+  /// for all the nodes.
+  void FindWhetherOnlyLoopIsTouched() {
+    const ZIMLoop* loop = _Face->GetLoop(1);
+    const ZIMLoopReading* reading = FindReading(loop);
+    const int nbUses = GetNbUses(loop);
+    for (int position = 1; position <= nbUses; ++position) {
+      if (FindNodes(GetArrivalVertex(GetUse(loop, reading, position)))) return _TouchedLoops.push_back(loop);
+    }
   }
 
   void AddLoop(ZIMLoop* iLoop, std::size_t iIndex) {
