@@ -225,7 +225,8 @@ void ZIMEdge::SetVertex(ZIMVertex* iVertex, short iSide, ZIMPointOnEdgeCurve* iP
   RequireModifiable();
   if (iSide != kSideStart && iSide != kSideEnd) iSide = GetStartVertex() ? kSideEnd : kSideStart;
   SetBound(iSide, iVertex, iPoint);
-  if (!iPoint) GetPoint(iSide);
+  // An edge without a curve yet, as one made to hold a vertex, has no point of it to take.
+  if (!iPoint && _Curve) GetPoint(iSide);
 }
 
 void ZIMEdge::ReplaceVertex(const ZIMVertex* iOld, ZIMVertex* iNew) {
