@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMList.h"
 #include "base/ZIMOrderedMap.h"
 #include "geometry/ZIMQRXJournalItem.h"
@@ -251,6 +252,37 @@ class ZIMQRXJournalLasts {
   /// Of each object, in the same order.
   std::vector<ZIMListPtrZIMGeometry> _Images;
   /// The count of changes of all journals when the images were found.
+  std::uint64_t _ChangeCount = 0;
+};
+
+/// The last images (ZIMQRXJournalList::FindLasts, of one request) of the objects that a caller asks of one journal, for
+/// a caller that asks about the same objects several times over: each is asked of the journal once, where the journal
+/// itself remembers only its last few answers. The answers are the journal's own while no journal changes: once one
+/// has, every object is asked of the journal again.
+class ZIMQRXJournalAskedLasts {
+ public:
+  /// Knows no answer yet. The journal must outlive this.
+  ZIMQRXJournalAskedLasts(const ZIMQRXJournalList& iJournal, ZIMQRXJournalRequest iRequest)
+      : _Journal(iJournal), _Request(iRequest) {}
+
+  /// Appends the object's last images, as the journal's FindLasts does.
+  void FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages);
+
+ private:
+  /// An object asked about, and where its images lie among _Images.
+  struct Answer {
+    const ZIMGeometry* object;
+    std::uint32_t first;
+    std::uint32_t count;
+  };
+  // A caller asks about a few dozen objects at most, with an image or two each.
+  static constexpr std::size_t kInlineAnswers = 16;
+
+  const ZIMQRXJournalList& _Journal;
+  ZIMQRXJournalRequest _Request;
+  ZIMInlineVector<Answer, kInlineAnswers> _Answers;
+  ZIMInlineVector<ZIMGeometry*, kInlineAnswers> _Images;
+  /// The count of changes of all journals when the answers were found.
   std::uint64_t _ChangeCount = 0;
 };
 

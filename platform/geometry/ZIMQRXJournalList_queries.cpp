@@ -472,6 +472,25 @@ void ZIMQRXJournalLasts::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& 
   oImages.Append(_Images[static_cast<std::size_t>(found - _Objects.begin())]);
 }
 
+void ZIMQRXJournalAskedLasts::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages) {
+  if (const std::uint64_t changeCount = ZIMQRXJournalIndex::GetChangeCount(); changeCount != _ChangeCount) {
+    _Answers.clear();
+    _Images.clear();
+    _ChangeCount = changeCount;
+  }
+  // A look through a few dozen answers costs less than a table.
+  if (const auto found = std::ranges::find(_Answers, iObject, &Answer::object); found != _Answers.end()) {
+    for (std::uint32_t place = found->first; place < found->first + found->count; ++place)
+      oImages.Append(_Images[place]);
+    return;
+  }
+  const int nbBefore = oImages.Size();
+  _Journal.FindLasts(iObject, oImages, _Request);
+  _Answers.push_back(
+      {iObject, static_cast<std::uint32_t>(_Images.size()), static_cast<std::uint32_t>(oImages.Size() - nbBefore)});
+  for (int pos = nbBefore + 1; pos <= oImages.Size(); ++pos) _Images.push_back(oImages[pos]);
+}
+
 bool ZIMQRXJournalList::IsLastImage(const ZIMGeometry* iObject) const {
   if (!iObject) return false;
   // As FindLasts, the first question of a journal that has no index is answered by one pass over its items.

@@ -1,5 +1,6 @@
 // The fillet faces that the fillet operator follows for a relation, through the journal of the packets that run after
-// the one that made them: every new piece of a cut face is followed, also when the face keeps a part itself.
+// the one that made them: every new piece of a cut face is followed, also when the face keeps a part itself, and also
+// through last images asked for several relations, which must hear of the later packet.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,12 @@ TEST(MultiRibbonFilletGeneratedFaces, EveryNewPieceOfACutFaceIsFollowed) {
   struct Case {
     const char* name;
     bool keepsAPart;
+    bool throughLasts;
   };
-  const std::vector<Case> cases = {{"the face keeps a part", true}, {"two new pieces replace the face", false}};
+  const std::vector<Case> cases = {{"the face keeps a part", true, false},
+                                   {"two new pieces replace the face", false, false},
+                                   {"the face keeps a part, followed through kept last images", true, true},
+                                   {"two new pieces replace the face, followed through kept last images", false, true}};
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);
     ZIMSoftwareConfiguration config;
@@ -37,7 +42,10 @@ TEST(MultiRibbonFilletGeneratedFaces, EveryNewPieceOfACutFaceIsFollowed) {
     InterBlendRelation relation;
     ZIMListPtrZIMFace faces;
     ZIMQRXJournalList::VisitMark visited;
-    fillet.SetGeneratedFaces(&relation, faces, visited);
+    // One set of last images for both packets.
+    ZIMQRXJournalAskedLasts lasts(journal, ZIMQRXJournalRequest::kCreations);
+    ZIMQRXJournalAskedLasts* const asked = item.throughLasts ? &lasts : nullptr;
+    fillet.SetGeneratedFaces(&relation, faces, visited, asked);
     ASSERT_EQ(relation.generatedFaces, ZIMListPtrZIMFace{made});
 
     // A later packet cuts the fillet face.
@@ -45,7 +53,7 @@ TEST(MultiRibbonFilletGeneratedFaces, EveryNewPieceOfACutFaceIsFollowed) {
         item.keepsAPart ? ZIMListPtrZIMGeometry{made, piece1} : ZIMListPtrZIMGeometry{piece1, piece2};
     journal.Report(ZIMQRXJournal::kModification, ZIMListPtrZIMGeometry{made}, results);
     ZIMListPtrZIMFace followed;
-    fillet.UpdateGeneratedFaces(&relation, &followed, nullptr);
+    fillet.UpdateGeneratedFaces(&relation, &followed, nullptr, asked);
     if (item.keepsAPart) {
       EXPECT_EQ(relation.generatedFaces, (ZIMListPtrZIMFace{made, piece1}));
       EXPECT_EQ(followed, ZIMListPtrZIMFace{piece1});

@@ -460,6 +460,23 @@ TEST_F(Journal, LastsFoundBeforehandAreTheJournalsOwnUntilAJournalChanges) {
   EXPECT_FALSE(ZIMQRXJournalLasts(*journal).WantsObjects());
 }
 
+TEST_F(Journal, AskedLastsAreTheJournalsOwnUntilAJournalChanges) {
+  const auto journal = Make("a>b b/cd a+e f>g");
+  ZIMQRXJournalAskedLasts lasts(*journal, kCreations);
+  const auto found = [&](char iName) {
+    ZIMListPtrZIMGeometry images;
+    lasts.FindLasts(Object(iName), images);
+    return Names(images);
+  };
+  // More objects than the journal remembers answers of, each asked twice.
+  for (int round = 0; round < 2; ++round)
+    for (const char name : std::string("abcdefg")) ASSERT_EQ(found(name), Lasts(*journal, name, kCreations)) << name;
+  EXPECT_EQ(found('c'), "c");
+  journal->Report(kModification, {Object('c')}, {Object('h')});
+  EXPECT_EQ(found('c'), "h");
+  EXPECT_EQ(Sorted(found('a')), "deh");
+}
+
 // The objects of two factories made in the same order have the same tags: a journal tells them apart all the same, by
 // its first pass, its index and its compaction, when more of them than a look through a short list takes are named.
 TEST_F(Journal, ObjectsOfTwoFactoriesWithTheSameTagsAreToldApart) {

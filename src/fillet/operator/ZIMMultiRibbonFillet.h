@@ -259,12 +259,16 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   /// and the levels decide.
   bool RunEdgeFillet(ZIMBlendTopOp* iOperator, ZIMListPtrZIMRibInit& ioRemaining, ZIMTopOpPrevisualization iPrevisu,
                      bool iMulti);
-  /// Records the faces that the journal says were created for the relation, then follows them.
+  /// Records the faces that the journal says were created for the relation, then follows them (through ioLasts, when
+  /// given, as UpdateGeneratedFaces does).
   void SetGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces,
-                         ZIMQRXJournalList::VisitMark& ioVisited);
+                         ZIMQRXJournalList::VisitMark& ioVisited, ZIMQRXJournalAskedLasts* ioLasts = nullptr);
   /// Replaces each generated face of the relation by its latest images in the journal (the operator's when null). The
-  /// new images go to ioFaces, or straight among the generated faces when it is null.
-  void UpdateGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace* ioFaces, ZIMQRXJournalList* iJournal);
+  /// new images go to ioFaces, or straight among the generated faces when it is null. When given, ioLasts, made for
+  /// that journal and for creations, is asked in its place, for callers that follow the same faces for several
+  /// relations.
+  void UpdateGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace* ioFaces, ZIMQRXJournalList* iJournal,
+                            ZIMQRXJournalAskedLasts* ioLasts = nullptr);
   /// Adds them to the generated faces.
   void AddGeneratedFaces(const ZIMListPtrZIMFace& iFaces) { _GeneratedFaces.insert(iFaces.begin(), iFaces.end()); }
   /// Records the generated faces of every relation of the packet's initialisations.

@@ -1,6 +1,7 @@
 // The run of the fillet operator: face-face initialisations, edge packets and their blend operators.
 
 #include <algorithm>
+#include <memory>
 
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -437,7 +438,8 @@ bool ZIMMultiRibbonFillet::DropPacketFailure(const ZIMError& iError, ZIMBlendTop
 // ---- Generated faces ------------------------------------------------------------------------------------------------
 
 void ZIMMultiRibbonFillet::SetGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces,
-                                             ZIMQRXJournalList::VisitMark& ioVisited) {
+                                             ZIMQRXJournalList::VisitMark& ioVisited,
+                                             ZIMQRXJournalAskedLasts* ioLasts) {
   ZIM_RETURN_IF_NULL(ioRelation);
   const bool enhanced = HasLevel(ZIMQRXVersionLevel_Fillet_FaceFaceMultiSolEnhancement, _Config,
                                  "ZIMMultiRibbonFillet::SetGeneratedFaces");
@@ -455,11 +457,11 @@ void ZIMMultiRibbonFillet::SetGeneratedFaces(InterBlendRelation* ioRelation, ZIM
       _GeneratedFaces.insert(face);
     }
   });
-  UpdateGeneratedFaces(ioRelation, &ioFaces, nullptr);
+  UpdateGeneratedFaces(ioRelation, &ioFaces, nullptr, ioLasts);
 }
 
 void ZIMMultiRibbonFillet::UpdateGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace* ioFaces,
-                                                ZIMQRXJournalList* iJournal) {
+                                                ZIMQRXJournalList* iJournal, ZIMQRXJournalAskedLasts* ioLasts) {
   ZIM_RETURN_IF_NULL(ioRelation && _Journal);
   ZIMQRXJournalList* journal = iJournal ? iJournal : _Journal;
   auto isNewFace = [&](ZIMGeometry* iImage, ZIMFace* iFace) {
@@ -476,7 +478,10 @@ void ZIMMultiRibbonFillet::UpdateGeneratedFaces(InterBlendRelation* ioRelation, 
   const ZIMListPtrZIMFace faces = ioRelation->generatedFaces;
   for (ZIMFace* face : faces) {
     ZIMListPtrZIMGeometry images;
-    journal->FindLasts(face, images, ZIMQRXJournalRequest::kCreations);
+    if (ioLasts)
+      ioLasts->FindLasts(face, images);
+    else
+      journal->FindLasts(face, images, ZIMQRXJournalRequest::kCreations);
     if (images.IsEmpty()) continue;
     // The first image takes the face's place; the others join it, also when the first is no new face.
     if (isNewFace(images.First(), face)) {
@@ -498,13 +503,18 @@ void ZIMMultiRibbonFillet::UpdateCurrentRelations(ZIMBlendTopOp* iOperator, cons
   for (int pos = 1; pos <= iOperator->GetNbRibInits(); ++pos) inits.Append(iOperator->GetRibInit(pos));
   if (inits.IsEmpty()) inits = iPacket;
   ZIMListPtrZIMFace faces;
+  // The relations of a packet of several initialisations find the same new faces, and each follows them: the journal,
+  // which none of them writes, is then asked once about each face. Most packets have one.
+  std::unique_ptr<ZIMQRXJournalAskedLasts> lasts;
+  if (inits.Size() > 1 && _Journal)
+    lasts = std::make_unique<ZIMQRXJournalAskedLasts>(*_Journal, ZIMQRXJournalRequest::kCreations);
   // Each relation looks from where the last visit ended: every face found joins the generated faces below.
   ZIMQRXJournalList::VisitMark visited = _GeneratedFacesVisited;
   for (ZIMRibInit* init : inits)
     for (int k = 1; k <= _NbRelations; ++k)
       if (_Relations[static_cast<std::size_t>(k - 1)].init == init) {
         visited = _GeneratedFacesVisited;
-        SetGeneratedFaces(&_Relations[static_cast<std::size_t>(k - 1)], faces, visited);
+        SetGeneratedFaces(&_Relations[static_cast<std::size_t>(k - 1)], faces, visited, lasts.get());
       }
   AddGeneratedFaces(faces);
   _GeneratedFacesVisited = visited;
