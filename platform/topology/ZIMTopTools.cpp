@@ -14,6 +14,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/adjacency.h"
 #include "topology/cell_geometry.h"
+#include "topology/cell_users.h"
 
 int ZIMTopTools::GetBnddFacesOnShell(const ZIMEdge* iEdge, const ZIMDomain* iShell, const ZIMBody* iBody,
                                      ZIMFace* oFaces[], int iCapacity) {
@@ -44,10 +45,12 @@ ZIMShell* ZIMTopTools::GetShell(const ZIMCell* iCell, const ZIMBody* iBody, shor
     if (shell) shell->Owns(iCell, oSide);
     return static_cast<ZIMShell*>(shell);
   }
-  for (const ZIMCellIterator::Entry& user : iCell->GetUsers(iBody)) {
-    if (ZIMShell* shell = GetShell(user.cell, iBody, oSide)) return shell;
-  }
-  return nullptr;
+  // The first user that lies in a shell gives it: the users are walked in place, with none asked past it.
+  ZIMShell* shell = nullptr;
+  VisitUsers(iCell, iBody, [&](const ZIMCellIterator::Entry& iUser) {
+    if (!shell) shell = GetShell(iUser.cell, iBody, oSide);
+  });
+  return shell;
 }
 
 void ZIMTopTools::GetAllEdges(const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges) {
