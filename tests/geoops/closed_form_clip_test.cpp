@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -19,6 +20,8 @@ namespace {
 constexpr double kRadius = 5;
 /// The cylinder's seam lies well away from both arcs.
 constexpr double kSeam = 1;
+/// Where the circle meets the sides v = 1 and v = -1 of the plane's strip: u = +/- sqrt(r^2 - 1).
+const double kEndU = std::sqrt(kRadius * kRadius - 1);
 
 bool IsMarked(const ZIMSurSurArc& iArc) {
   for (const ZIMArcSample& sample : iArc.samples) {
@@ -38,17 +41,17 @@ void ExpectSameArc(const ZIMSurSurArc& iA, const ZIMSurSurArc& iB) {
   }
 }
 
-/// Points given on the plane's u axis, at these u, or none where the value is not set.
+/// Points given on the plane at these (u, v), or none where the value is not set.
 struct MarkedArcsCase {
   const char* name;
-  std::vector<std::optional<double>> givenU;
+  std::vector<std::optional<ZIMSurParam>> givenUV;
   std::size_t nbMarked;
 };
 
 class ClosedFormClip : public testing::TestWithParam<MarkedArcsCase> {};
 
 // The plane x = 0 cuts the cylinder of axis x in a circle, which crosses the plane's box, a strip along its u axis, in
-// two arcs: one about u = +r, the other about u = -r.
+// two arcs: one about u = +r, the other about u = -r, each ending where it meets the strip's sides v = -1 and v = 1.
 TEST_P(ClosedFormClip, MakesOfTheArcsThoseThatTheGivenPointsMarkAsItMakesAllOfThem) {
   ZIMGeoFactory factory;
   const ZIMCylinder* cylinder =
@@ -62,14 +65,13 @@ TEST_P(ClosedFormClip, MakesOfTheArcsThoseThatTheGivenPointsMarkAsItMakesAllOfTh
   const ZIMSurLimits& limits = cylinder->GetLimits();
   const ZIMSurParam middle((limits.GetLowU() + limits.GetHighU()) / 2, 0);
   std::vector<std::optional<ZIMPairPoint>> given;
-  for (const std::optional<double>& u : GetParam().givenU) {
-    if (!u) {
+  for (const std::optional<ZIMSurParam>& onPlane : GetParam().givenUV) {
+    if (!onPlane) {
       given.emplace_back();
       continue;
     }
-    const ZIMSurParam onPlane(*u, 0);
-    const ZIMMathPoint point = plane->EvalPoint(onPlane);
-    given.push_back(MakePairPoint(*cylinder->InvertNear(point, middle), onPlane));
+    const ZIMMathPoint point = plane->EvalPoint(*onPlane);
+    given.push_back(MakePairPoint(*cylinder->InvertNear(point, middle), *onPlane));
   }
 
   const std::vector<ZIMSurSurArc> all = ClipClosedForm(pair, *form, given);
@@ -84,11 +86,14 @@ TEST_P(ClosedFormClip, MakesOfTheArcsThoseThatTheGivenPointsMarkAsItMakesAllOfTh
   for (std::size_t k = 0; k < marked.size(); ++k) ExpectSameArc(marked[k], *expected[k]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, ClosedFormClip,
-                         testing::Values(MarkedArcsCase{"OnOneArc", {kRadius}, 1},
-                                         MarkedArcsCase{"OnBoth", {-kRadius, std::nullopt, kRadius}, 2},
-                                         MarkedArcsCase{"OffBoth", {0.0}, 0},
-                                         MarkedArcsCase{"Unset", {std::nullopt}, 0}),
-                         [](const testing::TestParamInfo<MarkedArcsCase>& iInfo) { return iInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Points, ClosedFormClip,
+    testing::Values(MarkedArcsCase{"OnOneArc", {ZIMSurParam(kRadius, 0)}, 1},
+                    MarkedArcsCase{"OnBoth", {ZIMSurParam(-kRadius, 0), std::nullopt, ZIMSurParam(kRadius, 0)}, 2},
+                    MarkedArcsCase{"OffBoth", {ZIMSurParam(0, 0)}, 0}, MarkedArcsCase{"Unset", {std::nullopt}, 0},
+                    // At both ends of one arc and at an end of the other, where they meet the sides of the strip.
+                    MarkedArcsCase{
+                        "AtEnds", {ZIMSurParam(kEndU, 1), ZIMSurParam(kEndU, -1), ZIMSurParam(-kEndU, -1)}, 2}),
+    [](const testing::TestParamInfo<MarkedArcsCase>& iInfo) { return iInfo.param.name; });
 
 }  // namespace
