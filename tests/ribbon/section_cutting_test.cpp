@@ -278,6 +278,38 @@ TEST_F(SectionCuttingSingleTest, AVertexTrackServesEverySectionOfTheOtherTrack) 
   EXPECT_EQ(middle->GetSupContact(kAtStart, 2).GetEndVertex(), vertex);
 }
 
+/// The edge of each track, checked to end at its vertices, reads the contacts at both its ends, which the section
+/// keeps: the cutting that follows reads them as they were then, although it records the ends of the pieces it cuts, as
+/// the record made here stands for, until a contact is cleared.
+TEST_F(SectionCuttingSingleTest, LayingTheRawTracksReadsTheirContactsAsTheyAreThen) {
+  _Scene = std::make_unique<OffsetScene>(_Box, OffsetLaw{10, 20});
+  ZIMFace* top = _Scene->FindFace({50, 30, 40});
+  ZIMTopRibNuplet* section = _Scene->MakeSection(top, _Scene->FindFace({50, 0, 20}));
+  ZIMListPtrZIMTopRibNuplet others;
+  int usedInit = kNoContact, usedExit = kNoContact;
+  section->ComputeSolOnNuplet(kForward, others, usedInit, usedExit);
+  ASSERT_TRUE(others.IsEmpty() && section->GetGeoNuplet());
+  section->GetGeoNuplet()->SetCommonTrackOrientation(section->ComputeConventionalOrientation());
+  ASSERT_TRUE(section->CreateRawTracks(kForward, false));
+
+  // The tracks run past the box at both ends, where their vertices lie on no border.
+  ZIMEdge* side = _Scene->FindEdge({100, 30, 40});
+  for (int support = 1; support <= section->GetDimension(); ++support) {
+    for (const int end : kBothEnds) {
+      SCOPED_TRACE(testing::Message() << "end " << end << ", support " << support);
+      ASSERT_TRUE(section->GetTrackEdge(support));
+      EXPECT_EQ(section->ReadContactType(end, support), kContactNoLink);
+    }
+  }
+  ZIMVertex* end = section->GetEndVertex(kAtEnd, 1);
+  ASSERT_TRUE(ZIMTopCutting::Set({end, side, top}));
+  EXPECT_EQ(section->GetSupContact(kAtEnd, 1).GetLinkCell(), nullptr);
+  section->ClearContact(kAtEnd, 1);
+  EXPECT_EQ(section->GetSupContact(kAtEnd, 1).GetLinkCell(), side);
+  ZIMTopCutting::UnsetAsGuest(end);
+  section->DestroyTracks(false);
+}
+
 /// Faces of one plane that stand apart, in a shell of more faces than a track's split walks again for each track: a
 /// track of a section on one of them is split on each face of its surface that does not touch its own.
 TEST_F(SectionCuttingSingleTest, ASupportThatDoesNotSplitWithItsFaceLaysItsTrackInItWhole) {

@@ -345,7 +345,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   // ---- Raw tracks and degenerate tracks
 
-  /// Lays the whole of each geometric track as a cell. False when the solution is of no use.
+  /// Lays the whole of each geometric track as a cell. False when the solution is of no use. The contacts at both ends
+  /// of each edge track are read as it is checked, and kept as the contacts are (see GetSupContact).
   virtual bool CreateRawTracks(int iDirection, bool iCheckTangents);
   /// Null for a degenerate track that cannot be mended.
   virtual ZIMCell* CreateRawTrack(int iSupport);

@@ -63,18 +63,14 @@ double GetGapOfLinks(ZIMTopRibNuplet& iSection, int iSupport) {
 
 /// A given end vertex that lies farther than the resolution from the end of the track's curve would be left off its
 /// edge: the solution does not end where its neighbour does. Where the section crosses a border edge with a gap, its
-/// neighbour's end stands on the other side of that gap: the edge's tolerance is allowed too. A gap only widens what is
-/// allowed, so the contacts that tell it are asked only for a vertex beyond the resolution.
+/// neighbour's end stands on the other side of that gap: the edge's tolerance is allowed too. The contacts that tell it
+/// are read for every edge checked, as they are then, even where no vertex lies beyond the resolution: the section
+/// keeps them, and the cutting that follows reads them so.
 bool EndsAtItsVertices(ZIMTopRibNuplet& ioSection, int iSupport, const ZIMEdge* iEdge) {
-  const double resolution = iEdge->GetFactory()->GetResolution();
-  std::optional<double> allowed;
+  const double allowed = iEdge->GetFactory()->GetResolution() + GetGapOfLinks(ioSection, iSupport);
   for (const short side : {kSideStart, kSideEnd}) {
     const std::optional<ZIMCrvParam> param = iEdge->GetParam(side);
-    if (!param) return false;
-    const double distance = iEdge->GetVertex(side)->GetMathPoint().DistanceTo(iEdge->EvalPoint(*param));
-    if (distance <= resolution) continue;
-    if (!allowed) allowed = resolution + GetGapOfLinks(ioSection, iSupport);
-    if (distance > *allowed) return false;
+    if (!param || iEdge->GetVertex(side)->GetMathPoint().DistanceTo(iEdge->EvalPoint(*param)) > allowed) return false;
   }
   return true;
 }
