@@ -270,14 +270,25 @@ class ZIMEdgeRibbon : public ZIMTopRibObject {
   bool Contains(const ZIMListPtrZIMEdge* iEdges) const;
   /// Empties the chain caches.
   void ForgetChain();
+  /// The shells of the kept images in the support body, found while they are judged, which the chain grown from one
+  /// of them is grown in. Read within one Set, on the body it judged them on.
+  struct KeptShell {
+    const ZIMEdge* edge;
+    ZIMShell* shell;
+  };
+  using KeptShells = ZIMInlineVector<KeptShell, 4>;
+  /// The shell kept for the edge, or null, which lets the chain find it.
+  static ZIMShell* FindShellOf(const KeptShells& iShells, const ZIMEdge* iEdge);
   /// Step of Set: the initial edge at iPosition gives way to its images in the journal that are kept (in the table,
   /// when one is given); the first takes its place, the others are appended, and none leaves it null. False when an
   /// image cannot be judged, which ends Set.
   bool TakeKeptImages(int iPosition, ZIMBody* iBody, ZIMQRXJournalList& iJournal, const ZIMCellHashTable* iCells,
-                      bool iDropsCreatedFaces, std::shared_ptr<ZIMQRXJournalList>& ioFlatJournal);
-  /// Step of Set: the chain grown from the edge on the support body, trimmed by a parting that is set up, the edges it
-  /// removes going to ioRemoved; false, reported, when no operator can be made.
-  bool GrowChainFrom(ZIMEdge* iEdge, ZIMBody* iBody, ZIMQRXJournalList* iJournal, ZIMListPtrZIMEdge& ioRemoved);
+                      bool iDropsCreatedFaces, std::shared_ptr<ZIMQRXJournalList>& ioFlatJournal, KeptShells& ioShells);
+  /// Step of Set: the chain grown from the edge on the support body, in the shell given (found from the edge when
+  /// null), trimmed by a parting that is set up, the edges it removes going to ioRemoved; false, reported, when no
+  /// operator can be made.
+  bool GrowChainFrom(ZIMEdge* iEdge, ZIMShell* iShell, ZIMBody* iBody, ZIMQRXJournalList* iJournal,
+                     ZIMListPtrZIMEdge& ioRemoved);
 
   ZIMBody* _SupportBody = nullptr;
   ZIMBody* _CleanEdgesBody = nullptr;

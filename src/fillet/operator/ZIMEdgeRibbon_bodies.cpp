@@ -36,16 +36,19 @@ bool IsCreatedFace(const ZIMQRXJournalList& iFlatJournal, ZIMFace* iFace) {
 
 /// Whether an image of an initial edge stays an initial edge: a sharp edge between two faces, and with iChecksCreated
 /// not between faces that a creation of the journal made. None when the flat journal cannot be made. More than two
-/// faces throw kCodeBadTopology.
+/// faces throw kCodeBadTopology. oShell takes the image's shell in the body where it has two faces, else null.
 std::optional<bool> IsKeptImage(ZIMEdge* iImage, ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, bool iChecksCreated,
-                                ZIMQRXJournalList& iJournal, std::shared_ptr<ZIMQRXJournalList>& ioFlatJournal) {
+                                ZIMQRXJournalList& iJournal, std::shared_ptr<ZIMQRXJournalList>& ioFlatJournal,
+                                ZIMShell*& oShell) {
+  oShell = nullptr;
   ZIMFace* faces[3] = {nullptr, nullptr, nullptr};
   const int nbFaces = ZIMTopTools::GetBnddFacesOnShell(iImage, nullptr, iBody, faces, 3);
   if (nbFaces > 2) ThrowInternalError(kCodeBadTopology);
   if (nbFaces < 2) return false;
   if (!iConfig) ThrowRibbonInternalError();
   ZIMTopSharpness sharpness;
-  GetGlobalSharpness(iConfig, iImage, faces[0], faces[1], sharpness, nullptr, ZIMTopTools::GetShell(iImage, iBody));
+  oShell = ZIMTopTools::GetShell(iImage, iBody);
+  GetGlobalSharpness(iConfig, iImage, faces[0], faces[1], sharpness, nullptr, oShell);
   if (sharpness.kind == kSmooth) return false;
   if (!iChecksCreated) return true;
   if (!ioFlatJournal) {
@@ -115,9 +118,11 @@ void ZIMEdgeRibbon::Set(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCe
   const bool dropsCreatedFaces =
       HasLevel(ZIMQRXVersionLevel_Rib_Relim_ActivateNonCompulsoryPropag, _Config, "ZIMEdgeRibbon::Set");
   std::shared_ptr<ZIMQRXJournalList> flatJournal;
+  KeptShells shells;
   const int count = _InitialEdges.Size();
   for (int i = 1; i <= count; ++i)
-    if (_InitialEdges[i] && !TakeKeptImages(i, iBody, *iJournal, iCells, dropsCreatedFaces, flatJournal)) return;
+    if (_InitialEdges[i] && !TakeKeptImages(i, iBody, *iJournal, iCells, dropsCreatedFaces, flatJournal, shells))
+      return;
 
   _PropagationOperators.RemoveAll();
   _InitialEdges.RemoveDuplicates();
@@ -125,7 +130,8 @@ void ZIMEdgeRibbon::Set(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCe
   ZIMListPtrZIMEdge removedNow;
   for (ZIMEdge*& edge : _InitialEdges) {
     if (!edge) continue;
-    if (_PropagationOperators.IsEmpty() && !GrowChainFrom(edge, iBody, iJournal, removedNow)) return;
+    if (_PropagationOperators.IsEmpty() && !GrowChainFrom(edge, FindShellOf(shells, edge), iBody, iJournal, removedNow))
+      return;
     const ZIMListPtrZIMEdge& chain = _PropagationOperators.First()->GetEdges();
     const bool isRemoved = removedNow.Contains(edge);
     if (!chain.Contains(edge) && !isRemoved) throw ZIMTopOpInError("TopOpInMultiRibbonImpossibleSelection_ERR_6137");
@@ -141,7 +147,7 @@ void ZIMEdgeRibbon::Set(ZIMBody* iBody, ZIMQRXJournalList* iJournal, const ZIMCe
 
 bool ZIMEdgeRibbon::TakeKeptImages(int iPosition, ZIMBody* iBody, ZIMQRXJournalList& iJournal,
                                    const ZIMCellHashTable* iCells, bool iDropsCreatedFaces,
-                                   std::shared_ptr<ZIMQRXJournalList>& ioFlatJournal) {
+                                   std::shared_ptr<ZIMQRXJournalList>& ioFlatJournal, KeptShells& ioShells) {
   ZIMListPtrZIMGeometry images;
   iJournal.FindLasts(_InitialEdges[iPosition], images, ZIMQRXJournalRequest::kReplacements);
   _InitialEdges[iPosition] = nullptr;
@@ -149,10 +155,12 @@ bool ZIMEdgeRibbon::TakeKeptImages(int iPosition, ZIMBody* iBody, ZIMQRXJournalL
   for (ZIMGeometry* image : images) {
     ZIMEdge* found = ConvertToEdge(image);
     if (!found || (iCells && !iCells->Contains(found))) continue;
+    ZIMShell* shell = nullptr;
     const std::optional<bool> isKept =
-        IsKeptImage(found, iBody, _Config, iDropsCreatedFaces && images.Size() >= 2, iJournal, ioFlatJournal);
+        IsKeptImage(found, iBody, _Config, iDropsCreatedFaces && images.Size() >= 2, iJournal, ioFlatJournal, shell);
     if (!isKept) return false;
     if (!*isKept) continue;
+    ioShells.push_back({found, shell});
     if (isFirst)
       _InitialEdges[iPosition] = found;
     else
@@ -162,12 +170,18 @@ bool ZIMEdgeRibbon::TakeKeptImages(int iPosition, ZIMBody* iBody, ZIMQRXJournalL
   return true;
 }
 
-bool ZIMEdgeRibbon::GrowChainFrom(ZIMEdge* iEdge, ZIMBody* iBody, ZIMQRXJournalList* iJournal,
+ZIMShell* ZIMEdgeRibbon::FindShellOf(const KeptShells& iShells, const ZIMEdge* iEdge) {
+  for (const KeptShell& kept : iShells)
+    if (kept.edge == iEdge) return kept.shell;
+  return nullptr;
+}
+
+bool ZIMEdgeRibbon::GrowChainFrom(ZIMEdge* iEdge, ZIMShell* iShell, ZIMBody* iBody, ZIMQRXJournalList* iJournal,
                                   ZIMListPtrZIMEdge& ioRemoved) {
   std::unique_ptr<ZIMTopPropagationEdge> propagation = MakePropagationOperator(iBody, iJournal);
   ZIM_RETURN_IF_NULL(propagation, false);
   ForgetChain();
-  propagation->Set(_SupportBody, iEdge, GetPropagationMode(), nullptr);
+  propagation->Set(_SupportBody, iEdge, GetPropagationMode(), iShell);
   propagation->Init();
   propagation->Run();
   _InitialShell = propagation->GetShell();
