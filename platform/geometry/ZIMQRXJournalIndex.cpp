@@ -151,14 +151,18 @@ void ZIMQRXJournalIndex::Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const
   if (!item) {
     ApplyToEntries(iChange, *iEntry.CastToReportList(), iPath);
   } else if (iChange == Change::kEnter) {
-    NoteEntry(item, iPath);
-    for (const ZIMGeometry* source : item->GetFirstObjs()) Enter(source, item, iPath).isSource = true;
-    for (const ZIMGeometry* result : item->GetLastObjs()) Enter(result, item, iPath).isResult = true;
+    EnterItem(item, iPath);
   } else {
     if (!item->GetFirstObjs().IsEmpty() || !item->GetLastObjs().IsEmpty()) NoteDisorder();
     for (const ZIMGeometry* source : item->GetFirstObjs()) Withdraw(source, iPath);
     for (const ZIMGeometry* result : item->GetLastObjs()) Withdraw(result, iPath);
   }
+}
+
+void ZIMQRXJournalIndex::EnterItem(ZIMQRXJournalItem* iItem, const Path& iPath) {
+  NoteEntry(iItem, iPath);
+  for (const ZIMGeometry* source : iItem->GetFirstObjs()) Enter(source, iItem, iPath).isSource = true;
+  for (const ZIMGeometry* result : iItem->GetLastObjs()) Enter(result, iItem, iPath).isResult = true;
 }
 
 ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObject, ZIMQRXJournalItem* iItem,

@@ -123,6 +123,10 @@ class ZIMQRXJournalIndex {
   /// Tells the indexes of the journal, and of all that nest it, about its entry at iPosition.
   static void Announce(Change iChange, const ZIMQRXJournalList& iJournal, ZIMQRXJournalEntry& iEntry, int iPosition);
 
+  /// Enters an item appended at that position, from 0, to the indexed journal, which no other nests, as Announce would
+  /// but for the count of changes: a caller that enters several in a row counts one change for all of them.
+  void EnterAppended(ZIMQRXJournalItem& ioItem, std::uint32_t iPosition) { EnterItem(&ioItem, Path(iPosition)); }
+
   /// Makes room, in the indexes of the journal and of all that nest it, for the entries, all of them items, about to be
   /// appended to it, so that they are entered without the indexes growing step by step.
   static void Expect(const ZIMQRXJournalList& iJournal, std::span<const std::shared_ptr<ZIMQRXJournalEntry>> iItems);
@@ -156,6 +160,8 @@ class ZIMQRXJournalIndex {
                          const Path& iPath);
   void Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const Path& iPath);
   void ApplyToEntries(Change iChange, const ZIMQRXJournalList& iJournal, const Path& iPath);
+  /// The item's entry and its mentions.
+  void EnterItem(ZIMQRXJournalItem* iItem, const Path& iPath);
   Mention& Enter(const ZIMGeometry* iObject, ZIMQRXJournalItem* iItem, const Path& iPath);
   void Withdraw(const ZIMGeometry* iObject, const Path& iPath);
   void NoteEntry(ZIMQRXJournalItem* iItem, const Path& iPath);

@@ -309,6 +309,9 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
   const auto entries = std::exchange(_Entries, {});
   MakeRoom(ioTarget->_Entries, entries.size());
   ZIMQRXJournalIndex::Expect(*ioTarget, entries);
+  // A target that no other journal nests tells its own index alone, and counts one change for all the items: nothing
+  // can ask it in between.
+  ZIMQRXJournalIndex* const ownIndex = ioTarget->_Nestings.empty() ? ioTarget->_Index.get() : nullptr;
   for (const auto& entry : entries) {
     ZIMQRXJournalItem& item = static_cast<ZIMQRXJournalItem&>(*entry);
     if (!item.IsActive() || !IsWritten(item.GetType(), item.GetFirstObjs(), item.GetLastObjs())) continue;
@@ -320,8 +323,12 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
     }
     PassOn(item, *ioTarget, position);
     ioTarget->_Entries.push_back(entry);
-    ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *ioTarget, item, position);
+    if (ownIndex)
+      ownIndex->EnterAppended(item, static_cast<std::uint32_t>(position));
+    else if (!ioTarget->_Nestings.empty())
+      ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *ioTarget, item, position);
   }
+  ZIMQRXJournalIndex::CountChange();
   _SharesItems = false;
 }
 

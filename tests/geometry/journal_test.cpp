@@ -583,8 +583,10 @@ TEST_F(Journal, AJournalWrittenOnAThreadThatEndsAnswersAsOneWrittenHere) {
 
 TEST_F(Journal, AMergeHandsAFlatJournalOverAndCopiesANestedOne) {
   const auto official = Make("a>b");
-  // The official journal's index is built by this query, and must hear of the items that arrive.
+  // The official journal's index is built by the second query, and must hear of the items that arrive; the answer that
+  // the first one gave, remembered, must not outlive them.
   EXPECT_EQ(Lasts(*official, 'a'), "b");
+  EXPECT_EQ(Lasts(*official, 'b'), "b");
   const auto flat = Make("b>c c>d");
   UpdateOfficialJournalWithPrivate(official.get(), flat.get(), false);
   EXPECT_EQ(Text(*official), "a>b b>c c>d");
