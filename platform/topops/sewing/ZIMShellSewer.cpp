@@ -486,9 +486,9 @@ class Sewing {
     _ReportedCells = std::move(cells);
   }
 
-  /// Appends the cell's last images in the steps.
-  void FindLastsInSteps(ZIMCell* iCell, ZIMListPtrZIMGeometry& oLasts) const {
-    if (_Told) return _Told->FindLasts(iCell, oLasts);
+  /// Appends the cell's last images as FindLasts finds them, taken from those found at once for the report when the
+  /// cell is one of its cells.
+  void FindReportedLasts(ZIMCell* iCell, ZIMListPtrZIMGeometry& oLasts) const {
     const ZIMGeometry* cell = iCell;
     const auto found = std::ranges::lower_bound(_ReportedCells, cell);
     if (found == _ReportedCells.end() || *found != cell) return FindLasts(iCell, oLasts);
@@ -498,7 +498,7 @@ class Sewing {
   /// In one list that serves every cell in turn: the images of the cell asked before are gone.
   const std::vector<ZIMCell*>& GetImagesInResult(ZIMCell* iCell) const {
     ZIMListPtrZIMGeometry lasts;
-    FindLastsInSteps(iCell, lasts);
+    FindReportedLasts(iCell, lasts);
     _Images.clear();
     for (ZIMGeometry* last : lasts) {
       auto* image = static_cast<ZIMCell*>(last);
