@@ -385,8 +385,11 @@ std::vector<ZIMSurSurArc> IntersectPair(ZIMSurfacePair& ioPair, const ZIMSurSurR
 
   const ZIMGivenPlaces places(ioPair, iRequest.points);
   const ArcSelector selector(iRequest, places);
-  if (iRequest.points.empty())
+  // Every arc in both boxes, in closed form or marched.
+  const auto allArcs = [&] {
     return selector.All(form ? ClipClosedForm(ioPair, *form, places.GetPoints()) : MarchEverywhere(ioPair, places));
+  };
+  if (iRequest.points.empty()) return allArcs();
   // In closed form, the selection from the points reads only the arcs on which a point is marked, and leaves them as
   // they are: when none leaves a point, all the arcs are taken as clipped.
   std::vector<ZIMSurSurArc> arcs = form ? ClipClosedForm(ioPair, *form, places.GetPoints(), ZIMClippedArcs::kMarked)
@@ -399,10 +402,25 @@ std::vector<ZIMSurSurArc> IntersectPair(ZIMSurfacePair& ioPair, const ZIMSurSurR
                                       ZIMClippedArcs::kMarked))
            .empty())
     return {};
-  if (chosen.empty() && !iRequest.onlyFromPoints)
-    return selector.All(form ? ClipClosedForm(ioPair, *form, places.GetPoints()) : MarchEverywhere(ioPair, places));
+  if (chosen.empty() && !iRequest.onlyFromPoints) return allArcs();
   selector.DropUnasked(chosen);
   return chosen;
+}
+
+/// FindUniqueTangent for the pair that the request makes, which it shrinks to each other: the directions in which the
+/// marcher's branches enter both boxes from the first given point.
+std::optional<ZIMMathDirection> FindUniqueTangentOfPair(ZIMSurfacePair& ioPair, const ZIMSurSurRequest& iRequest) {
+  ioPair.ShrinkToEachOther();
+  if (ioPair.IsEmpty()) return std::nullopt;
+  const ZIMGivenPlaces places(ioPair, std::span(iRequest.points).first(1));
+  std::optional<ZIMMathDirection> tangent;
+  for (const ZIMDeparture& departure : ZIMSurSurMarcher(ioPair, places.GetPoints()).GetEnteringDepartures(0)) {
+    if (departure.signature * iRequest.points.front().sign < 0) continue;
+    const ZIMMathDirection direction = ioPair.GetVelocity(departure.start.point, departure.start.tangent, 0);
+    if (tangent && !tangent->IsParallel(direction, ZIMHalfDegree)) return std::nullopt;
+    if (!tangent) tangent = direction;
+  }
+  return tangent;
 }
 
 }  // namespace
@@ -417,19 +435,7 @@ std::vector<ZIMSurSurArc> IntersectSurfaces(const ZIMSurSurRequest& iRequest) {
 std::optional<ZIMMathDirection> FindUniqueTangent(const ZIMSurSurRequest& iRequest) {
   if (iRequest.points.empty()) return std::nullopt;
   ZIMSurfacePair pair = iRequest.MakePair();
-  const auto workOut = [&](ZIMSurfacePair& ioPair) -> std::optional<ZIMMathDirection> {
-    ioPair.ShrinkToEachOther();
-    if (ioPair.IsEmpty()) return std::nullopt;
-    const ZIMGivenPlaces places(ioPair, std::span(iRequest.points).first(1));
-    std::optional<ZIMMathDirection> tangent;
-    for (const ZIMDeparture& departure : ZIMSurSurMarcher(ioPair, places.GetPoints()).GetEnteringDepartures(0)) {
-      if (departure.signature * iRequest.points.front().sign < 0) continue;
-      const ZIMMathDirection direction = ioPair.GetVelocity(departure.start.point, departure.start.tangent, 0);
-      if (tangent && !tangent->IsParallel(direction, ZIMHalfDegree)) return std::nullopt;
-      if (!tangent) tangent = direction;
-    }
-    return tangent;
-  };
   KeptUniqueTangents& kept = pair.GetSurface(0).GetFactory()->GetState<KeptUniqueTangents>();
-  return kept.FindOrWorkOut(pair, iRequest, workOut);
+  return kept.FindOrWorkOut(pair, iRequest,
+                            [&](ZIMSurfacePair& ioPair) { return FindUniqueTangentOfPair(ioPair, iRequest); });
 }
