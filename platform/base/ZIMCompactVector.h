@@ -11,7 +11,8 @@
 /// first item lies inside it, so that a list that mostly holds a single item costs no allocation. Past one item its
 /// items lie on the heap, in room for kFirstRoom at first, doubled as it grows; the room is kept when items are erased.
 /// Growing or erasing moves items, so a pointer or iterator into it stays valid only while it does neither; a move
-/// leaves the source empty.
+/// leaves the source empty. It takes three words where `ZIMInlineVector<T, 1>` takes five, for a list that every object
+/// of a kind holds, as each cell holds the records of which it is the guest.
 template <class T>
 class ZIMCompactVector {
   static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(T*), "one item lies in the room of a pointer");
