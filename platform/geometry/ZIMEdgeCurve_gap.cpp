@@ -155,6 +155,19 @@ std::optional<double> BoundTravelsApart(std::span<const ZIMEvenTravel> iTravels,
   return bound;
 }
 
+/// The stretch of the edge curve over which a member that is unmapped and no edge curve is in use, low end first;
+/// nothing for any other member, or one in use nowhere.
+std::optional<std::pair<double, double>> FindPlainStretch(const ZIMEdgeCurve& iCurve,
+                                                          const ZIMEdgeCurve::Member& iMember,
+                                                          const ZIMCrvLimits& iLimits) {
+  if (!iMember.map.IsIdentity() || ZIMCast<ZIMEdgeCurve>(iMember.curve)) return std::nullopt;
+  const ZIMCrvLimits limits = iCurve.GetLimitsOfMember(iMember, iLimits);
+  if (limits.IsEmpty()) return std::nullopt;
+  double from = limits.GetLowValue(), to = limits.GetHighValue();
+  if (from > to) std::swap(from, to);
+  return std::pair(from, to);
+}
+
 /// The gap as `GapMeter::Measure` finds it for an edge curve of a few unmapped members that travel evenly, in use over
 /// stretches that differ, as `MeasureAtOnce` found them up to iNext: those before it over iLow to iHigh, their travels
 /// in iTravels, and that one over iFrom to iTo. Between each two bounds of the stretches that are farther apart than
@@ -177,15 +190,14 @@ std::optional<double> BoundTravelsApart(std::span<const ZIMEvenTravel> iTravels,
     inUse[index] = {members[index].curve, iLow, iHigh, iTravels[index]};
   for (std::size_t index = iNext; index < members.size(); ++index) {
     const ZIMEdgeCurve::Member& member = members[index];
-    if (!member.map.IsIdentity() || ZIMCast<ZIMEdgeCurve>(member.curve)) return std::nullopt;
-    double from = iFrom, to = iTo;
+    // The one at iNext was found plain already.
+    std::pair<double, double> stretch(iFrom, iTo);
     if (index > iNext) {
-      const ZIMCrvLimits limits = iCurve.GetLimitsOfMember(member, iLimits);
-      if (limits.IsEmpty()) return std::nullopt;
-      from = limits.GetLowValue();
-      to = limits.GetHighValue();
-      if (from > to) std::swap(from, to);
+      const std::optional<std::pair<double, double>> found = FindPlainStretch(iCurve, member, iLimits);
+      if (!found) return std::nullopt;
+      stretch = *found;
     }
+    const auto [from, to] = stretch;
     // All lines or all turns, as `AddEvenTravel` asks.
     const std::optional<ZIMEvenTravel> travel = GetEvenTravel(*member.curve);
     if (!travel || travel->isTurning != inUse[0].travel.isTurning) return std::nullopt;
@@ -238,11 +250,9 @@ std::optional<double> MeasureAtOnce(const ZIMEdgeCurve& iCurve, const ZIMCrvLimi
   double low = 0, high = 0;
   for (std::size_t index = 0; index < members.size(); ++index) {
     const ZIMEdgeCurve::Member& member = members[index];
-    if (!member.map.IsIdentity() || ZIMCast<ZIMEdgeCurve>(member.curve)) return std::nullopt;
-    const ZIMCrvLimits limits = iCurve.GetLimitsOfMember(member, iLimits);
-    if (limits.IsEmpty()) return std::nullopt;
-    double from = limits.GetLowValue(), to = limits.GetHighValue();
-    if (from > to) std::swap(from, to);
+    const std::optional<std::pair<double, double>> stretch = FindPlainStretch(iCurve, member, iLimits);
+    if (!stretch) return std::nullopt;
+    const auto [from, to] = *stretch;
     if (travels.empty()) {
       low = from;
       high = to;
