@@ -20,8 +20,6 @@
 
 namespace {
 
-using Records = std::vector<ZIMCutting*>;
-
 /// A guest mostly has a few records: copies of its list that a walk reads while it edits the list lie inside them.
 constexpr std::size_t kUsualRecordsOfGuest = 8;
 using RecordsCopy = ZIMInlineVector<ZIMCutting*, kUsualRecordsOfGuest>;
