@@ -682,8 +682,9 @@ bool ZIMFaceBorder::PushArcs(const ZIMLoop* iLoop, const FormerUses& iTaken, con
 void ZIMFaceBorder::AddLoop(const ZIMFace* iFace, const ZIMLoop* iLoop, FormerLoops* ioFormer) {
   const ZIMTolerance& tolerances = ZIMGetTolerance(iFace->GetFactory());
   const auto count = static_cast<std::size_t>(iLoop->GetNbCells());
-  // A trace is larger than malloc keeps at hand for each thread, and borders come and go by the dozen.
-  auto traced = std::allocate_shared<Traced>(ZIMPooledAllocator<Traced>());
+  // A trace is larger than malloc keeps at hand for each thread, and borders come and go by the dozen. It is made by
+  // its members' own initialisers, without its 1.4 k bytes zeroed first: the room of its lists is written as they grow.
+  auto traced = std::allocate_shared_for_overwrite<Traced>(ZIMPooledAllocator<Traced>());
   const std::size_t nbUnrecorded = ListSourceUses(iFace, iLoop, traced->uses);
   const FormerUses taken = ioFormer && nbUnrecorded == 0 && count >= kUsesForBorrowing
                                ? FindTakenArcs(iLoop, traced->uses, *ioFormer)
