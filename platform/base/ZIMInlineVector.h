@@ -46,7 +46,7 @@ class ZIMInlineVector {
   ZIMInlineVector& operator=(ZIMInlineVector&& ioOther) noexcept {
     if (this != &ioOther) {
       _Heap.reset();
-      _Data = _Inline.data();
+      _Data = _Inline.items.data();
       _Capacity = N;
       Take(ioOther);
     }
@@ -161,19 +161,24 @@ class ZIMInlineVector {
       _Data = _Heap.get();
       _Capacity = ioOther._Capacity;
     } else {
-      std::copy(ioOther.begin(), ioOther.end(), _Inline.data());
+      std::copy(ioOther.begin(), ioOther.end(), _Inline.items.data());
     }
     _Size = ioOther._Size;
-    ioOther._Data = ioOther._Inline.data();
+    ioOther._Data = ioOther._Inline.items.data();
     ioOther._Size = 0;
     ioOther._Capacity = N;
   }
 
-  /// Default-initialised: items of a trivial type are not zeroed, as only those put in are ever read.
-  std::array<T, N> _Inline;
+  /// Room for N items, none of which is made until one is put in, as only those put in are ever read: the items'
+  /// own initialisers (a box's empty bounds, a point's zeros) would write the whole room of a list that holds one.
+  union Room {
+    Room() noexcept {}
+    std::array<T, N> items;
+  };
+  Room _Inline;
   std::unique_ptr<T[]> _Heap;
   /// The first item: in _Inline, or in _Heap once it grew.
-  T* _Data = _Inline.data();
+  T* _Data = _Inline.items.data();
   std::size_t _Size = 0;
   std::size_t _Capacity = N;
 };
