@@ -17,6 +17,7 @@ template <class T, std::size_t N>
 class ZIMInlineVector {
   static_assert(std::is_trivially_copyable_v<T>, "the items are moved by copying their bytes");
   static_assert(N > 0);
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the room on the heap is that of operator new");
 
  public:
   using value_type = T;
@@ -75,7 +76,7 @@ class ZIMInlineVector {
 
   void reserve(std::size_t iRoom) {
     if (iRoom <= _Capacity) return;
-    std::unique_ptr<T[]> room(new T[iRoom]);
+    Heap room(static_cast<T*>(::operator new[](iRoom * sizeof(T))));
     std::copy(begin(), end(), room.get());
     _Heap = std::move(room);
     _Data = _Heap.get();
@@ -176,7 +177,12 @@ class ZIMInlineVector {
     std::array<T, N> items;
   };
   Room _Inline;
-  std::unique_ptr<T[]> _Heap;
+  /// Room on the heap, in which, as inline, no item is made until one is put in.
+  struct FreeRoom {
+    void operator()(T* iRoom) const { ::operator delete[](iRoom); }
+  };
+  using Heap = std::unique_ptr<T[], FreeRoom>;
+  Heap _Heap;
   /// The first item: in _Inline, or in _Heap once it grew.
   T* _Data = _Inline.items.data();
   std::size_t _Size = 0;
