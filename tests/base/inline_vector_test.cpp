@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -97,6 +99,144 @@ TEST(InlineVector, AppendsOneOfItsOwnItemsWhileGrowing) {
   for (int item = 1; item <= static_cast<int>(kRoom); ++item) vector.push_back(item);
   vector.push_back(vector[0]);
   EXPECT_EQ(Items(vector), (std::vector<int>{1, 2, 3, 4, 1}));
+}
+
+// An item whose own initialiser writes it, counted, and aligned as strictly as the heap room allows.
+int gMade = 0;
+struct alignas(16) Marked {
+  Marked() : value(-7) { ++gMade; }
+  Marked(int iValue) : value(iValue) {}
+  int value;
+  bool operator==(const Marked&) const = default;
+};
+using Marks = ZIMInlineVector<Marked, kRoom>;
+
+// Scripts of edits that cross the inline room both ways, into lists holding items, and onto themselves, each run on
+// the list and on a std::vector alike: the items agree after every step, the list makes an item only where the
+// caller asks for a new one, and the sanitizers see every read and write of both rooms.
+TEST(InlineVector, ScriptsOfEditsAgreeWithAStdVectorForItemsWithInitialisers) {
+  struct Step {
+    const char* name;
+    std::function<void(Marks&)> onList;
+    std::function<void(std::vector<Marked>&)> onModel;
+    int made = 0;  // the items the list's own calls make: resize makes the one it fills with
+  };
+  const auto filled = [](int iCount) {
+    Marks list;
+    for (int index = 0; index < iCount; ++index) list.push_back(Marked(100 + index));
+    return list;
+  };
+  const auto modelOf = [](const Marks& iList) { return std::vector<Marked>(iList.begin(), iList.end()); };
+  const auto push = [](int iCount) {
+    return Step{"push",
+                [=](Marks& ioList) {
+                  for (int index = 0; index < iCount; ++index) ioList.push_back(Marked(index));
+                },
+                [=](std::vector<Marked>& ioModel) {
+                  for (int index = 0; index < iCount; ++index) ioModel.push_back(Marked(index));
+                }};
+  };
+  std::size_t room = 0;  // the list's room, for a step that fills it
+  const Step steps[] = {
+      push(3),
+      {"push own", [](Marks& ioList) { ioList.push_back(ioList.front()); },
+       [](std::vector<Marked>& ioModel) { ioModel.push_back(Marked(ioModel.front())); }},
+      push(1),
+      {"push own at growth", [](Marks& ioList) { ioList.push_back(ioList.back()); },
+       [](std::vector<Marked>& ioModel) { ioModel.push_back(Marked(ioModel.back())); }},
+      {"insert at front", [](Marks& ioList) { ioList.insert(ioList.begin(), Marked(-1)); },
+       [](std::vector<Marked>& ioModel) { ioModel.insert(ioModel.begin(), Marked(-1)); }},
+      {"insert at end", [](Marks& ioList) { ioList.insert(ioList.end(), ioList[1]); },
+       [](std::vector<Marked>& ioModel) { ioModel.insert(ioModel.end(), Marked(ioModel[1])); }},
+      {"erase at end", [](Marks& ioList) { ioList.erase(ioList.end() - 1); },
+       [](std::vector<Marked>& ioModel) { ioModel.erase(ioModel.end() - 1); }},
+      {"erase at front", [](Marks& ioList) { ioList.erase(ioList.begin(), ioList.begin() + 5); },
+       [](std::vector<Marked>& ioModel) { ioModel.erase(ioModel.begin(), ioModel.begin() + 5); }},
+      {"copy from heap room", [&](Marks& ioList) { ioList = filled(9); },
+       [&](std::vector<Marked>& ioModel) { ioModel = modelOf(filled(9)); }},
+      {"copy from inline room", [&](Marks& ioList) { ioList = filled(2); },
+       [&](std::vector<Marked>& ioModel) { ioModel = modelOf(filled(2)); }},
+      {"self copy",
+       [](Marks& ioList) {
+         const Marks& self = ioList;
+         ioList = self;
+       },
+       [](std::vector<Marked>&) {}},
+      {"move from heap room",
+       [&](Marks& ioList) {
+         Marks source = filled(7);
+         ioList = std::move(source);
+         source.push_back(Marked(0));
+         EXPECT_EQ(source.size(), 1u);
+       },
+       [&](std::vector<Marked>& ioModel) { ioModel = modelOf(filled(7)); }},
+      {"self move",
+       [](Marks& ioList) {
+         Marks& self = ioList;
+         ioList = std::move(self);
+       },
+       [](std::vector<Marked>&) {}},
+      {"move from inline room", [&](Marks& ioList) { ioList = filled(3); },
+       [&](std::vector<Marked>& ioModel) { ioModel = modelOf(filled(3)); }},
+      {"resize up past the room", [](Marks& ioList) { ioList.resize(11, ioList[0]); },
+       [](std::vector<Marked>& ioModel) { ioModel.resize(11, Marked(ioModel[0])); }},
+      {"resize down", [](Marks& ioList) { ioList.resize(2); }, [](std::vector<Marked>& ioModel) { ioModel.resize(2); },
+       1},
+      {"swap with inline room",
+       [&](Marks& ioList) {
+         Marks other = filled(1);
+         ioList.swap(other);
+         ioList.insert(ioList.end(), other.begin(), other.end());
+       },
+       [&](std::vector<Marked>& ioModel) {
+         std::vector<Marked> swapped = modelOf(filled(1));
+         swapped.insert(swapped.end(), ioModel.begin(), ioModel.end());
+         ioModel = swapped;
+       }},
+      {"self swap", [](Marks& ioList) { ioList.swap(ioList); }, [](std::vector<Marked>&) {}},
+      {"insert own range past the room",
+       [](Marks& ioList) {
+         for (int round = 0; round < 3; ++round) ioList.insert(ioList.begin() + 1, ioList.begin(), ioList.end());
+       },
+       [](std::vector<Marked>& ioModel) {
+         for (int round = 0; round < 3; ++round) {
+           std::vector<Marked> grown{ioModel.front()};
+           for (const Marked& item : ioModel) grown.push_back(item);
+           for (std::size_t index = 1; index < ioModel.size(); ++index) grown.push_back(ioModel[index]);
+           ioModel = grown;
+         }
+       }},
+      {"push own at heap growth",
+       [&](Marks& ioList) {
+         room = ioList.capacity();
+         while (ioList.size() < room) ioList.push_back(Marked(1));
+         ioList.push_back(ioList[3]);
+       },
+       [&](std::vector<Marked>& ioModel) {
+         while (ioModel.size() < room) ioModel.push_back(Marked(1));
+         ioModel.push_back(Marked(ioModel[3]));
+       }},
+      {"clear and refill", [](Marks& ioList) { ioList.clear(); },
+       [](std::vector<Marked>& ioModel) { ioModel.clear(); }},
+      push(6),
+      {"pop", [](Marks& ioList) { ioList.pop_back(); }, [](std::vector<Marked>& ioModel) { ioModel.pop_back(); }},
+  };
+  Marks list;
+  std::vector<Marked> model;
+  for (const Step& step : steps) {
+    gMade = 0;
+    step.onList(list);
+    EXPECT_EQ(gMade, step.made) << step.name;
+    step.onModel(model);
+    EXPECT_EQ(modelOf(list), model) << step.name;
+    EXPECT_EQ(list.IsInline(), list.capacity() == kRoom) << step.name;
+    for (const Marked& item : list) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&item) % alignof(Marked), 0u);
+  }
+  gMade = 0;
+  list.resize(list.size() + 9);
+  model.resize(model.size() + 9);
+  EXPECT_EQ(gMade, 1 + 9);
+  EXPECT_EQ(modelOf(list), model);
 }
 
 }  // namespace
