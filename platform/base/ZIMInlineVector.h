@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -76,6 +78,8 @@ class ZIMInlineVector {
 
   void reserve(std::size_t iRoom) {
     if (iRoom <= _Capacity) return;
+    // As new[] does, a room whose count of bytes would wrap is refused.
+    if (iRoom > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
     Heap room(static_cast<T*>(::operator new[](iRoom * sizeof(T))));
     std::copy(begin(), end(), room.get());
     _Heap = std::move(room);

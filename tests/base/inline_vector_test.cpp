@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -237,6 +239,14 @@ TEST(InlineVector, ScriptsOfEditsAgreeWithAStdVectorForItemsWithInitialisers) {
   model.resize(model.size() + 9);
   EXPECT_EQ(gMade, 1 + 9);
   EXPECT_EQ(modelOf(list), model);
+}
+
+// A room too large to count in bytes is refused, as by new[], and the list keeps its items.
+TEST(InlineVector, RefusesARoomWhoseBytesCannotBeCounted) {
+  Marks list{Marked(1), Marked(2)};
+  EXPECT_THROW(list.reserve(std::numeric_limits<std::size_t>::max() / sizeof(Marked) + 2), std::bad_alloc);
+  EXPECT_EQ(list.capacity(), kRoom);
+  EXPECT_EQ(std::vector<Marked>(list.begin(), list.end()), (std::vector<Marked>{Marked(1), Marked(2)}));
 }
 
 }  // namespace
