@@ -62,6 +62,9 @@ class ZIMConnect {
 
   void SetExtendOnReducedLimits(bool) {}
   void AddSmoothLimiting(int /*iInput*/, ZIMPCurve*, const ZIMCrvLimits&, short /*iOutside*/) {}
+  /// Whether AddSmoothLimiting tells this connect anything: false, so a caller need not look for the smooth edges of a
+  /// support's border to give it.
+  bool TakesSmoothLimitings() const { return false; }
   void SetPreviousSupportTypes(const std::vector<int>&) {}
 
   // Seeds

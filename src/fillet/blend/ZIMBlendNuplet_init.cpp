@@ -506,7 +506,8 @@ void ZIMBlendNuplet::InitReport::TraceOutcome(bool iDone) const {
 void ZIMBlendNuplet::SetSmoothLimitingOnConnect(int iSupport) {
   ZIMBlendTool* tool = GetBlendTool();
   ZIMConnect* connect = tool ? tool->GetConnect() : nullptr;
-  if (!connect) return;
+  // The smoothness of each edge of the face's border is measured only for a connect that is limited by it.
+  if (!connect || !connect->TakesSmoothLimitings()) return;
   const int slot = connect->GetInputOfSupport(iSupport - 1);
   ZIMCell* cell = GetSupp(iSupport)->GetSuppCell();
   if (!IsFace(cell)) return;
