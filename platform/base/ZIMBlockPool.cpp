@@ -28,8 +28,10 @@ constexpr std::size_t kLargestChunkBytes = 64 * 1024;
 /// of the usual size, that is a fault for every 4 kB of new objects, each costing as much as thousands of instructions.
 constexpr std::size_t kRegionBytes = std::size_t{2} << 20;
 /// A pool takes its first chunks from the global allocator, up to this many bytes, and regions only once it has grown
-/// past them: a small factory, of which a program may keep many, does not hold a whole region.
-constexpr std::size_t kHeapBytesBeforeRegions = 256 * 1024;
+/// past them: a small factory, of which a program may keep many, does not hold a whole region. It is a few bodies'
+/// worth: a factory that runs operations passes it in its first one, and the fillets after it write to a region
+/// already backed, where a larger allowance had each of the next several fillets fault on its new pages of the heap.
+constexpr std::size_t kHeapBytesBeforeRegions = 64 * 1024;
 
 /// The regions that pools gave back, already backed by memory, for the next pools to take: a factory made for each
 /// run takes over the memory of the one before. Beyond these, a region goes back to the system. A process forked from
