@@ -175,16 +175,25 @@ double GetGapAlong(const ZIMEdge* iEdge, double iResolution) {
   return iEdge->GetTolerance() > iResolution ? iEdge->GetCurve()->GetGap(iEdge->GetLimits()) : 0;
 }
 
+/// The p-curve of a use of the face's loops and its values at the edge's bounds, with its orientation along the edge.
+/// Throws "TopOpIntBadTopology" when the use lacks a p-curve or a bound.
+const ZIMPCurve* GetUsePCurve(const ZIMFace* iFace, const ZIMCellUse& iUse, short& oOrientation, ZIMCrvParam& oFrom,
+                              ZIMCrvParam& oTo) {
+  // The use of a loop of the face is the face's use of the edge on that side, which a search of the edge's uses would
+  // find again: a face holds an edge once on each side at most.
+  const ZIMPCurve* pcurve =
+      static_cast<const ZIMEdge*>(iUse.cell)->GetPCurveOfUse(iFace, iUse, &oOrientation, &oFrom, &oTo);
+  if (!pcurve || !oFrom.IsSet() || !oTo.IsSet()) ThrowBadTopology();
+  return pcurve;
+}
+
 /// As `GetTrimCurves` finds it. Throws "TopOpIntBadTopology" when the use lacks a p-curve or a bound.
 Trace MakeTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution) {
   auto* edge = static_cast<ZIMEdge*>(iUse.cell);
   const short side = iUse.orientation;
   short orientation = 0;
   ZIMCrvParam from, to;
-  // The use of a loop of the face is the face's use of the edge on that side, which a search of the edge's uses would
-  // find again: a face holds an edge once on each side at most.
-  const ZIMPCurve* pcurve = edge->GetPCurveOfUse(iFace, iUse, &orientation, &from, &to);
-  if (!pcurve || !from.IsSet() || !to.IsSet()) ThrowBadTopology();
+  const ZIMPCurve* pcurve = GetUsePCurve(iFace, iUse, orientation, from, to);
   if (side != orientation) std::swap(from, to);
   const ZIMCrvLimits limits = pcurve->CreateLimits(from.GetValue(), to.GetValue());
   return {
@@ -422,6 +431,18 @@ std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
     for (const Loop& loop : kept.border->_Loops) remembered.nbArcsSinceSweep += loop.traced->arcs.size();
   }
   return kept.border;
+}
+
+void ZIMFaceBorder::CheckUses(const ZIMFace* iFace) {
+  if (!iFace->GetSurface()) ThrowBadTopology();
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    const ZIMLoop* loop = iFace->GetLoop(index);
+    for (int use = 1; use <= loop->GetNbCells(); ++use) {
+      short orientation = 0;
+      ZIMCrvParam from, to;
+      GetUsePCurve(iFace, loop->GetUse(use), orientation, from, to);
+    }
+  }
 }
 
 ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, WithoutLoops)

@@ -60,6 +60,9 @@ class ZIMFaceBorder {
   /// p-curve or a bound.
   static std::shared_ptr<const ZIMFaceBorder> Of(const ZIMFace* iFace);
   explicit ZIMFaceBorder(const ZIMFace* iFace);
+  /// Throws "TopOpIntBadTopology" where `Of` would for a face without a surface, or for a use of its loops that lacks
+  /// a p-curve or a bound; nothing is traced or kept.
+  static void CheckUses(const ZIMFace* iFace);
   /// The same for a face that may have changed since its former border was made, at that moment: the loops that have
   /// not changed since are shared with the former border, the others worked out, but for the arcs that a long one takes
   /// from a former loop (see `AddLoop`). The former border may also be that of another face on the same side of the

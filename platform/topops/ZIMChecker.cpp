@@ -14,6 +14,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMFaceBorder.h"
+#include "topology/ZIMLoop.h"
 #include "topology/ZIMShell.h"
 #include "topology/adjacency.h"
 #include "topology/cell_boxes.h"
@@ -66,6 +67,28 @@ bool VisitMeetingBoxes(std::span<const ZIMMathBox> iBoxes, const Visit& iVisit) 
   return true;
 }
 
+/// The uses of a face whose every two edges share a vertex, looked for among faces of that many uses at most: those of
+/// a corner's triangle meet two by two, and a fourth use seldom meets the one across from it.
+constexpr int kMostNeighbouringUses = 3;
+
+/// Whether every two uses of the face's loops are of edges that share a vertex, which leaves the check no pair of arcs
+/// to look at; false for a face of more uses than those looked for.
+bool HasOnlyNeighbouringUses(const ZIMFace* iFace) {
+  ZIMInlineVector<const ZIMEdge*, kMostNeighbouringUses> edges;
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    const ZIMLoop* loop = iFace->GetLoop(index);
+    if (loop->GetNbCells() > kMostNeighbouringUses - static_cast<int>(edges.size())) return false;
+    for (int use = 1; use <= loop->GetNbCells(); ++use)
+      edges.push_back(static_cast<const ZIMEdge*>(loop->GetCell(use)));
+  }
+  for (std::size_t first = 0; first < edges.size(); ++first) {
+    for (std::size_t second = first + 1; second < edges.size(); ++second) {
+      if (!GetSharedVertex(edges[first], edges[second])) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void ZIMFaceBoundaryIntersectionChecker::SetShellToCheck(const ZIMShell* iShell) {
@@ -76,6 +99,12 @@ int ZIMFaceBoundaryIntersectionChecker::RunOperator() {
   ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   for (const ZIMFace* face : _Faces ? *_Faces : _Body->GetFaces()) {
     if (!face) continue;
+    // Pairs of arcs that share a vertex are passed by, so a face whose arcs all do needs no border, which would be
+    // traced here for the first time; its uses are still held to what a border asks of them.
+    if (!_TriesEdgesSharingAVertex && HasOnlyNeighbouringUses(face)) {
+      ZIMFaceBorder::CheckUses(face);
+      continue;
+    }
     const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(face);
     Arcs arcs;
     for (const Arc* arc : border->GetArcs()) {

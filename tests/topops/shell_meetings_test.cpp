@@ -208,6 +208,37 @@ TEST_F(ShellMeetings, BoundaryCheckerTellsHowTheLoopsOfAFaceMeet) {
   }
 }
 
+TEST_F(ShellMeetings, BoundaryCheckerHoldsTheUsesOfAFaceToItsSurface) {
+  // A triangle and a disc, whose every two edges share a vertex, moved onto a plane that their p-curves are not on: the
+  // check raises what the face's border does, whether or not it passes by the pairs of edges that share a vertex.
+  ZIMSurface* plane = _Factory.CreatePlane(ZIMMathPlane({0, 0, 5}, {0, 0, 1}));
+  ZIMBody* tetrahedron = ZIMCreatePolyhedron(&_Factory, {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}},
+                                             {{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {1, 4, 3}});
+  for (ZIMBody* solid : {tetrahedron, ZIMCreatePrism(&_Factory, ZIMProfile::Circle(0, 0, 2), 3)}) {
+    const ZIMFace* source = nullptr;
+    for (const ZIMFace* each : solid->GetFaces()) {
+      if (!source && each->GetLoop(1)->GetNbCells() <= 3) source = each;
+    }
+    ASSERT_TRUE(source);
+    for (const bool triesEdgesSharingAVertex : {true, false}) {
+      ZIMBody* body = _Factory.CreateBody();
+      ZIMFace* face = body->CreateFace();
+      face->SetSurface(plane, 1);
+      face->AddLoop(body->CopyFace(source)->GetLoop(1));
+      const auto checker = ZIMCreateFaceBoundaryIntersectionChecker(&_Factory, {}, body);
+      checker->SetFaceToCheck(face);
+      checker->SetTriesEdgesSharingAVertex(triesEdgesSharingAVertex);
+      bool isBadTopology = false;
+      try {
+        checker->Run();
+      } catch (const ZIMError& error) {
+        isBadTopology = error.GetMsgId() == "TopOpIntBadTopology";
+      }
+      EXPECT_TRUE(isBadTopology) << source->GetLoop(1)->GetNbCells() << " uses, " << triesEdgesSharingAVertex;
+    }
+  }
+}
+
 TEST_F(ShellMeetings, SkinsGrowBeyondTheirFreeEdges) {
   ZIMBody* box = Box({0, 0, 0}, {10, 20, 30});
   ZIMBody* rod = Rod(ZIMMathAxis(), 5, 10);
