@@ -10,6 +10,7 @@
 #include "math/ZIMMathAxis.h"
 #include "math/quadrature.h"
 #include "support/body_checks.h"
+#include "support/sample_bodies.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMBodyChecker.h"
 #include "topology/ZIMCuttingScope.h"
@@ -205,6 +206,31 @@ TEST_F(ShellMeetings, BoundaryCheckerTellsHowTheLoopsOfAFaceMeet) {
     int worst = 0;
     for (const ZIMCheckDiagnosis& diagnosis : checker->GetDiagnoses()) worst = std::max(worst, diagnosis.kind);
     EXPECT_EQ(worst, kind);
+  }
+}
+
+TEST_F(ShellMeetings, BoundaryCheckerTellsHowTheLoopsOfAFaceOfFewEdgesMeet) {
+  // A disc with a round hole, each loop one closed edge: their edges share a vertex only where the hole begins at the
+  // disc's vertex, and the pair is then passed by.
+  struct Row {
+    ZIMSurParam center;
+    double radius;
+    int kind;
+  };
+  const Row rows[] = {{{0.5, 0}, 1, 0}, {{3, 0}, 2, kCrossing}, {{1, 0}, 1, 0}};
+  for (const Row& row : rows) {
+    BodySketch sketch(&_Factory);
+    ZIMSurface* plane = _Factory.CreatePlane(ZIMMathPlane());
+    ZIMFace* face = sketch.AddFace(plane, {{sketch.AddArc(plane, {0, 0}, 2, 0, ZIM2PI, 1)},
+                                           {sketch.AddArc(plane, row.center, row.radius, 0, ZIM2PI, -1)}});
+    const auto checker = ZIMCreateFaceBoundaryIntersectionChecker(&_Factory, {}, sketch.GetBody());
+    checker->SetFaceToCheck(face);
+    checker->SetTriesEdgesSharingAVertex(false);
+    checker->SetDiagnosisMode(true);
+    checker->Run();
+    int worst = 0;
+    for (const ZIMCheckDiagnosis& diagnosis : checker->GetDiagnoses()) worst = std::max(worst, diagnosis.kind);
+    EXPECT_EQ(worst, row.kind) << row.center.GetParamU() << ", " << row.radius;
   }
 }
 
