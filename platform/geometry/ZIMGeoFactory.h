@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -236,6 +237,8 @@ class ZIMGeoFactory {
   /// The same place on a related edge curve.
   ZIMPointOnEdgeCurve* CreatePointOnEdgeCurve(const ZIMPointOnEdgeCurve* iPoint, ZIMEdgeCurve* iEdgeCurve);
   ZIMMacroPoint* CreateMacroPoint(const std::vector<ZIMPoint*>& iPoints = {});
+  /// The same for points named in place, with no list made of them.
+  ZIMMacroPoint* CreateMacroPoint(std::initializer_list<ZIMPoint*> iPoints);
 
   // Laws, over bounds low < high
 

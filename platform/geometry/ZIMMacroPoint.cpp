@@ -52,10 +52,14 @@ struct Gainers final : ZIMFactoryState {
 }  // namespace
 
 ZIMMacroPoint* ZIMGeoFactory::CreateMacroPoint(const std::vector<ZIMPoint*>& iPoints) {
-  return Make<ZIMMacroPoint>(iPoints);
+  return Make<ZIMMacroPoint>(std::span<ZIMPoint* const>(iPoints));
 }
 
-ZIMMacroPoint::ZIMMacroPoint(ZIMGeoFactory* iFactory, const std::vector<ZIMPoint*>& iPoints) : ZIMPoint(iFactory) {
+ZIMMacroPoint* ZIMGeoFactory::CreateMacroPoint(std::initializer_list<ZIMPoint*> iPoints) {
+  return Make<ZIMMacroPoint>(std::span<ZIMPoint* const>(iPoints.begin(), iPoints.size()));
+}
+
+ZIMMacroPoint::ZIMMacroPoint(ZIMGeoFactory* iFactory, std::span<ZIMPoint* const> iPoints) : ZIMPoint(iFactory) {
   _Points.reserve(iPoints.size());
   for (ZIMPoint* point : iPoints) AddPoint(point);
 }
@@ -226,7 +230,7 @@ void ZIMMacroPoint::VisitUsed(const ZIMGeometryVisitor& iVisit) const {
 ZIMGeometry* ZIMMacroPoint::Duplicate(const ZIMImages& iImages) const {
   std::vector<ZIMPoint*> points(_Points.begin(), _Points.end());
   for (ZIMPoint*& point : points) point = iImages(point);
-  return GetFactory()->Make<ZIMMacroPoint>(points);
+  return GetFactory()->Make<ZIMMacroPoint>(std::span<ZIMPoint* const>(points));
 }
 
 void ZIMMacroPoint::Write(ZIMQRXStream& ioStream) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "geometry/ZIMPoint.h"
@@ -17,7 +18,7 @@ class ZIMMacroPoint final : public ZIMPoint {
  public:
   static constexpr ZIMGeometricType kType = kMacroPointType;
 
-  explicit ZIMMacroPoint(ZIMGeoFactory* iFactory, const std::vector<ZIMPoint*>& iPoints = {});
+  explicit ZIMMacroPoint(ZIMGeoFactory* iFactory, std::span<ZIMPoint* const> iPoints = {});
 
   /// No effect for null or a point that is there. A macro point gives its points.
   void AddPoint(ZIMPoint* iPoint);

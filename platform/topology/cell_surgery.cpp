@@ -204,8 +204,10 @@ std::vector<ZIMEdge*> SplitEdgeAtCuts(ZIMBody* iBody, ZIMEdge* iEdge, std::span<
 
 void AddPointToVertex(ZIMVertex* ioVertex, ZIMPoint* iPoint) {
   if (!iPoint) return;
-  if (!ioVertex->GetMacroPoint()) ioVertex->SetMacroPoint(ioVertex->GetFactory()->CreateMacroPoint());
-  if (ioVertex->GetMacroPoint() != iPoint) ioVertex->GetMacroPoint()->AddPoint(iPoint);
+  ZIMMacroPoint* macroPoint = ioVertex->GetMacroPoint();
+  // A vertex with no place yet takes one made with the point, rather than an empty one that gains it.
+  if (!macroPoint) return ioVertex->SetMacroPoint(ioVertex->GetFactory()->CreateMacroPoint({iPoint}));
+  if (macroPoint != iPoint) macroPoint->AddPoint(iPoint);
 }
 
 ZIMPointOnEdgeCurve* EnsurePointOnCurve(ZIMVertex* ioVertex, ZIMEdgeCurve* iCurve, const ZIMCrvParam& iParam) {
