@@ -83,6 +83,8 @@ int ZIMGeoFactory::GetNbStoredObjects() const { return static_cast<int>(_Store->
 
 std::size_t ZIMGeoFactory::GetNbStoredBytes() const { return _Store->GetNbBytes(); }
 
+ZIMStorageAllocator<char> ZIMGeoFactory::GetStorageAllocator() const { return _Store->GetStorageAllocator(); }
+
 namespace {
 
 std::atomic<std::size_t> gNbStateSlots = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -135,10 +136,13 @@ class ZIMGeoFactory {
   int GetNbObjects() const;
   /// The number of objects in storage, live or removed.
   int GetNbStoredObjects() const;
-  /// The bytes that the objects in storage, and the lists that they keep in it, take up.
+  /// The bytes that the objects in storage, and the lists that they and the states keep in it, take up.
   std::size_t GetNbStoredBytes() const;
+  /// For the containers of a state: their items lie in the storage beside the objects, which outlives the states.
+  ZIMStorageAllocator<char> GetStorageAllocator() const;
 
-  /// The factory's one T, a ZIMFactoryState, default-constructed at the first request.
+  /// The factory's one T, a ZIMFactoryState, made at the first request: from the factory when T is constructible from
+  /// it, else by default.
   template <class T>
   T& GetState() {
     static const std::size_t slot = NewStateSlot();
@@ -273,7 +277,10 @@ class ZIMGeoFactory {
   template <class T>
   [[gnu::noinline]] T& MakeState(std::size_t iSlot) {
     if (iSlot >= _States.size()) _States.resize(std::max(iSlot + 1, CountStateSlots()));
-    _States[iSlot] = std::make_unique<T>();
+    if constexpr (std::is_constructible_v<T, ZIMGeoFactory&>)
+      _States[iSlot] = std::make_unique<T>(*this);
+    else
+      _States[iSlot] = std::make_unique<T>();
     return static_cast<T&>(*_States[iSlot]);
   }
 

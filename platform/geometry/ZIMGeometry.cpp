@@ -68,9 +68,7 @@ void ZIMGeometry::FreeStorageBlock(void* iBlock, std::size_t iBytes) const noexc
   _Store->FreeBlock(iBlock, iBytes);
 }
 
-ZIMStorageAllocator<char> ZIMGeometry::GetStorageAllocator() const {
-  return ZIMStorageAllocator<char>(&_Store->_Blocks);
-}
+ZIMStorageAllocator<char> ZIMGeometry::GetStorageAllocator() const { return _Store->GetStorageAllocator(); }
 
 void ZIMGeometry::BecomeLive(bool iUsesAny) {
   _IsRemoved = false;

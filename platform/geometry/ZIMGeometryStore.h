@@ -41,6 +41,7 @@ class ZIMGeometryStore {
 
   void* AllocateBlock(std::size_t iBytes) { return _Blocks.Allocate(iBytes); }
   void FreeBlock(void* iBlock, std::size_t iBytes) noexcept { _Blocks.Free(iBlock, iBytes); }
+  ZIMStorageAllocator<char> GetStorageAllocator() { return ZIMStorageAllocator<char>(&_Blocks); }
   /// The object has been built at the start of a block of that size.
   static void NoteBlock(ZIMGeometry* ioObject, std::size_t iBytes) noexcept {
     ioObject->_BlockBytes = static_cast<std::uint16_t>(iBytes);

@@ -454,11 +454,25 @@ struct KeyedSharpness {
   }
 };
 
+/// The keyed measures of an edge, in the order kept.
+using KeyedMeasures = ZIMStoredVector<KeyedSharpness>;
+
 /// The keyed measures of the edges asked so far, by edge; emptied when full, and of the edges that
-/// collecting frees. A factory serves one thread at a time, and so does this.
+/// collecting frees. A factory serves one thread at a time, and so does this. The map and the lists lie in the
+/// factory's storage: they grow with the edges that later fillets make and that the factory keeps, and the storage's
+/// regions are written already, where the global allocator would take fresh pages of its heap.
 struct KeptSharpness : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 13;
-  std::unordered_map<const ZIMEdge*, std::vector<KeyedSharpness>> kept;
+  using Map =
+      std::unordered_map<const ZIMEdge*, KeyedMeasures, std::hash<const ZIMEdge*>, std::equal_to<const ZIMEdge*>,
+                         ZIMStorageAllocator<std::pair<const ZIMEdge* const, KeyedMeasures>>>;
+
+  explicit KeptSharpness(ZIMGeoFactory& ioFactory)
+      : storage(ioFactory.GetStorageAllocator()), kept(0, Map::hasher(), Map::key_equal(), storage) {}
+
+  /// Of the lists of measures.
+  ZIMStorageAllocator<KeyedSharpness> storage;
+  Map kept;
 
   /// Lets go of the measures of freed edges, and of those judged on freed p-curves, which a check would read.
   void OnCollect(const ZIMGeoFactory& iFactory) override {
@@ -518,10 +532,10 @@ Turn Signed(Turn iTurn, short iSign, const Question& iQuestion) {
 }
 
 /// The keyed measures of the edge. A freed edge's storage may serve a new one: what the old one kept goes.
-std::vector<KeyedSharpness>& GetKeyedMeasures(const ZIMEdge* iEdge) {
+KeyedMeasures& GetKeyedMeasures(const ZIMEdge* iEdge) {
   KeptSharpness& state = iEdge->GetFactory()->GetState<KeptSharpness>();
   if (state.kept.size() >= KeptSharpness::kCapacity) state.kept.clear();
-  std::vector<KeyedSharpness>& measures = state.kept[iEdge];
+  KeyedMeasures& measures = state.kept.try_emplace(iEdge, state.storage).first->second;
   if (!measures.empty() && measures.front().edgeTag != iEdge->GetTag()) measures.clear();
   return measures;
 }
@@ -529,10 +543,9 @@ std::vector<KeyedSharpness>& GetKeyedMeasures(const ZIMEdge* iEdge) {
 /// The measure kept that answers the question about those faces with those sides, or null. Asked whether they are
 /// smooth, a whole measure answers as well as a kept answer to the same question. The faces asked are alive, so a
 /// measure found may be checked against their keys.
-const KeyedSharpness* FindKept(const std::vector<KeyedSharpness>& iMeasures, const ZIMEdge* iEdge,
-                               const Question& iAsked, const std::array<const ZIMFace*, 2>& iFaces,
-                               const std::array<int, 2>& iFaceTags, const std::array<short, 2>& iSides,
-                               double iTolerance) {
+const KeyedSharpness* FindKept(const KeyedMeasures& iMeasures, const ZIMEdge* iEdge, const Question& iAsked,
+                               const std::array<const ZIMFace*, 2>& iFaces, const std::array<int, 2>& iFaceTags,
+                               const std::array<short, 2>& iSides, double iTolerance) {
   const auto found = std::ranges::find_if(iMeasures, [&](const KeyedSharpness& iMeasured) {
     const bool answers = iMeasured.question == iAsked || (iAsked.kind == Question::Kind::kSmoothness &&
                                                           iMeasured.question.kind == Question::Kind::kWhole);
@@ -551,8 +564,8 @@ bool IsTurnEverywhere(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
 
 /// A turn kept at another place that answers the turn at a place, as FindKept finds a measure, or null: the turn at a
 /// place where every place turns alike, still measured.
-const KeyedSharpness* FindTurnElsewhere(const std::vector<KeyedSharpness>& iMeasures, const ZIMEdge* iEdge,
-                                        const Question& iAsked, const std::array<const ZIMFace*, 2>& iFaces,
+const KeyedSharpness* FindTurnElsewhere(const KeyedMeasures& iMeasures, const ZIMEdge* iEdge, const Question& iAsked,
+                                        const std::array<const ZIMFace*, 2>& iFaces,
                                         const std::array<int, 2>& iFaceTags, const std::array<short, 2>& iSides,
                                         double iTolerance) {
   if (iAsked.kind != Question::Kind::kAt || !std::isfinite(iAsked.place.GetValue())) return nullptr;
@@ -609,7 +622,7 @@ Turn MeasureAnew(const Dihedral& iDihedral, const Question& iQuestion, bool iWit
 }
 
 /// What no longer holds gives its place to what is measured anew.
-void Keep(std::vector<KeyedSharpness>& ioMeasures, const KeyedSharpness& iMeasured) {
+void Keep(KeyedMeasures& ioMeasures, const KeyedSharpness& iMeasured) {
   const auto former = std::ranges::find_if(ioMeasures, [&](const KeyedSharpness& iKept) {
     return iKept.question == iMeasured.question &&
            iKept.IsAbout(iMeasured.faces, iMeasured.faceTags, iMeasured.sidesInShell, iMeasured.tolerance);
@@ -634,7 +647,7 @@ void Keep(std::vector<KeyedSharpness>& ioMeasures, const KeyedSharpness& iMeasur
 /// measure also keeps the faces the other way round, measured on the same normals.
 Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
                  double iTolerance, const Question& iQuestion) {
-  std::vector<KeyedSharpness>& measures = GetKeyedMeasures(iEdge);
+  KeyedMeasures& measures = GetKeyedMeasures(iEdge);
   const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
   const std::array<const ZIMFace*, 2> faces{iFace1, iFace2};
   const std::array<int, 2> faceTags{iFace1->GetTag(), iFace2->GetTag()};
