@@ -967,7 +967,11 @@ void ZIMFaceBorder::KeptLoops::FindTraces(const ZIMLoop* iLoop, std::span<std::o
 bool ZIMFaceBorder::Encloses(const ZIMSurParam& iParam) const {
   bool isInside = _IsInfinite;
   for (const Loop& loop : _Loops) {
-    if (loop.traced->box.IsContaining(iParam) && WindingNumber(iParam, loop.traced->path) != 0) isInside = !isInside;
+    const Traced& traced = *loop.traced;
+    if (!traced.box.IsContaining(iParam)) continue;
+    // The few arcs in the way of a ray from the point mostly tell, where the walk round it reads every arc.
+    const std::optional<int> byRay = FindWindingNumberByRay(iParam, traced.path, traced.uvBoxes);
+    if ((byRay ? *byRay : WindingNumber(iParam, traced.path)) != 0) isInside = !isInside;
   }
   return isInside;
 }

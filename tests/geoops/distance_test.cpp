@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -170,8 +171,20 @@ TEST(Distance, LoopsKnowTheirInsideAndTheirSense) {
   }
 }
 
+namespace {
+
+/// The count of the rays cast from the point across the loop, each arc's box as a border keeps it.
+std::optional<int> CountByRay(const ZIMSurParam& iParam, const std::vector<ZIMLoopArc>& iLoop) {
+  std::vector<ZIMSurLimits> boxes;
+  for (const ZIMLoopArc& arc : iLoop) boxes.push_back(arc.curve->GetUVBox(ZIMCrvLimits(arc.start, arc.end)));
+  return FindWindingNumberByRay(iParam, iLoop, boxes);
+}
+
+}  // namespace
+
 // A square [0, 10] x [0, 10] with a half disc of radius 5 on its top side, its bottom side in twenty pieces: most
-// pieces are far from any one point, and the count must not depend on how the walk round them is summed.
+// pieces are far from any one point, and the count must not depend on how the walk round them is summed, nor on
+// whether the crossings of a ray with the pieces in its way count it.
 TEST(Distance, WindingNumbersCountTheTurnsRoundALoopOfManyPieces) {
   ZIMGeoFactory factory;
   ZIMSurface* plane = factory.CreatePlane(ZIMMathPlane());
@@ -199,7 +212,13 @@ TEST(Distance, WindingNumbersCountTheTurnsRoundALoopOfManyPieces) {
     EXPECT_EQ(WindingNumber(param, once), isInside ? 1 : 0) << param;
     EXPECT_EQ(WindingNumber(param, twice), isInside ? 2 : 0) << param;
     EXPECT_EQ(WindingNumber(param, backwards), isInside ? -1 : 0) << param;
+    EXPECT_EQ(CountByRay(param, once), isInside ? 1 : 0) << param;
+    EXPECT_EQ(CountByRay(param, twice), isInside ? 2 : 0) << param;
+    EXPECT_EQ(CountByRay(param, backwards), isInside ? -1 : 0) << param;
   }
+  // A point on a corner, or on a piece, is left to the walk.
+  for (const ZIMSurParam& onLoop : {ZIMSurParam(10, 0), ZIMSurParam(2.25, 0), ZIMSurParam(5, 15)})
+    EXPECT_EQ(CountByRay(onLoop, once), std::nullopt) << onLoop;
 }
 
 // A whole circle, and three quarters of one closed by their chord, walked both ways: a point inside a circle's box
@@ -231,6 +250,10 @@ TEST(Distance, WindingNumbersCountTheTurnsRoundArcsOfCircles) {
     EXPECT_EQ(WindingNumber(param, backwards(whole)), isInWhole ? -1 : 0) << param;
     EXPECT_EQ(WindingNumber(param, major), isInMajor ? 1 : 0) << param;
     EXPECT_EQ(WindingNumber(param, backwards(major)), isInMajor ? -1 : 0) << param;
+    EXPECT_EQ(CountByRay(param, major), isInMajor ? 1 : 0) << param;
+    EXPECT_EQ(CountByRay(param, backwards(major)), isInMajor ? -1 : 0) << param;
+    EXPECT_EQ(CountByRay(param, whole), isInWhole ? 1 : 0) << param;
+    EXPECT_EQ(CountByRay(param, backwards(whole)), isInWhole ? -1 : 0) << param;
   }
 
   // The same circle in two halves, seen from points on the line of their common chord, inside and outside.
@@ -243,6 +266,10 @@ TEST(Distance, WindingNumbersCountTheTurnsRoundArcsOfCircles) {
   for (const auto& [param, isInside] : onChord) {
     EXPECT_EQ(WindingNumber(param, halves), isInside ? 1 : 0) << param;
     EXPECT_EQ(WindingNumber(param, backwards(halves)), isInside ? -1 : 0) << param;
+    // A point inside on the line of a chord is left to the walk.
+    if (!isInside) {
+      EXPECT_EQ(CountByRay(param, halves), 0) << param;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "geoops/distance/pcurve_loop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPNurbs.h"
+#include "geometry/ZIMSurLimits.h"
 #include "geometry/kept_spans.h"
 #include "geoops/distance/nearest_point.h"
 #include "math/constants.h"
@@ -18,6 +20,10 @@ namespace {
 
 constexpr int kMaxHalvings = 40;
 constexpr int kAreaGaussOrder = 6;
+/// The directions of the rays cast, the second when the first does not tell: at about 17 and 107 degrees to the u
+/// direction, slants of no simple ratio, which the lines of a border and the points placed against it seldom take.
+const std::array<ZIMMathVector2D, 2> kRayDirections{ZIMMathVector2D(std::cos(0.3), std::sin(0.3)),
+                                                    ZIMMathVector2D(-std::sin(0.3), std::cos(0.3))};
 
 bool IsStraight(const ZIMLoopArc& iArc) { return iArc.curve->IsATypeOf(kPLineType); }
 
@@ -252,6 +258,112 @@ class WindingWalk {
   WalkBox _RunBox{};
 };
 
+/// The count of the crossings of a ray from a point, +1 where a piece crosses it counter-clockwise round the point and
+/// -1 where clockwise, piece by piece round a loop: a closed loop's count is its winding number. Places are read as
+/// lengths along the ray from the point and across it, to its left. A piece whose box lies beside the ray's line, or
+/// behind the point, crosses the ray nowhere; one whose box lies beyond the point crosses it as its ends tell, whatever
+/// its shape; only one whose box holds the point's place along the ray is met in its own shape, a straight one or an
+/// arc of a circle. False once that is not plain.
+class RayCount {
+ public:
+  /// iDirection is a unit vector.
+  RayCount(const ZIMSurParam& iEye, const ZIMMathVector2D& iDirection)
+      : _Eye(iEye), _Direction(iDirection), _EyeMargin(1e-9 * (1 + std::abs(iEye[0]) + std::abs(iEye[1]))) {}
+
+  /// Where a box lies against the ray.
+  enum class Place { kAside, kBeyond, kAcross, kUnsure };
+  Place Locate(const WalkBox& iBox) const {
+    if (iBox.IsEmpty()) return Place::kUnsure;
+    const double margin = GetMargin(iBox);
+    // The reach of the box along the ray and across it, from its low corner and its sides.
+    const ZIMMathVector2D low = ZIMSurParam(iBox.lowU, iBox.lowV) - _Eye;
+    const ZIMMathVector2D size(iBox.highU - iBox.lowU, iBox.highV - iBox.lowV);
+    const double alongLow = Dot(_Direction, low), acrossLow = Cross(_Direction, low);
+    const double alongU = _Direction[0] * size[0], alongV = _Direction[1] * size[1];
+    const double acrossU = -_Direction[1] * size[0], acrossV = _Direction[0] * size[1];
+    const double acrossMin = acrossLow + std::min(acrossU, 0.0) + std::min(acrossV, 0.0);
+    const double acrossMax = acrossLow + std::max(acrossU, 0.0) + std::max(acrossV, 0.0);
+    if (acrossMin > margin || acrossMax < -margin) return Place::kAside;
+    const double alongMin = alongLow + std::min(alongU, 0.0) + std::min(alongV, 0.0);
+    const double alongMax = alongLow + std::max(alongU, 0.0) + std::max(alongV, 0.0);
+    if (alongMax < -margin) return Place::kAside;
+    return alongMin > margin ? Place::kBeyond : Place::kAcross;
+  }
+
+  /// A piece from iFrom to iTo whose box lies beyond the point.
+  bool AddBeyond(const ZIMSurParam& iFrom, const ZIMSurParam& iTo, const WalkBox& iBox) {
+    const double margin = GetMargin(iBox);
+    const double from = Across(iFrom), to = Across(iTo);
+    if (!(std::abs(from) > margin && std::abs(to) > margin)) return false;
+    _Count += (to > 0 ? 1 : 0) - (from > 0 ? 1 : 0);
+    return true;
+  }
+
+  /// A straight piece from iFrom to iTo.
+  bool AddSegment(const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
+    const WalkBox box = WalkBox::Between(iFrom, iTo);
+    const Place place = Locate(box);
+    if (place != Place::kAcross) return place == Place::kAside || AddBeyond(iFrom, iTo, box);
+    const double margin = GetMargin(box);
+    const double from = Across(iFrom), to = Across(iTo);
+    if (!(std::abs(from) > margin && std::abs(to) > margin)) return false;
+    if ((from > 0) == (to > 0)) return true;
+    const double fromAlong = Dot(_Direction, iFrom - _Eye), toAlong = Dot(_Direction, iTo - _Eye);
+    const double ahead = fromAlong + (toAlong - fromAlong) * (from / (from - to));
+    if (!(std::abs(ahead) > margin)) return false;
+    if (ahead > 0) _Count += to > 0 ? 1 : -1;
+    return true;
+  }
+
+  /// An arc of a circle from iStart to iEnd whose box holds the point's place along the ray: it crosses the ray as its
+  /// chord does, and a turn more when the point lies between the arc and the chord, as the loop of the arc and the
+  /// chord way back goes round it then.
+  bool AddCircle(const ZIMLoopArc& iArc, const ZIMSurParam& iStart, const ZIMSurParam& iEnd) {
+    const auto& circle = static_cast<const ZIMPCircle&>(*iArc.curve);
+    const double radius = circle.GetRadius();
+    const double margin = _EyeMargin + 1e-9 * radius;
+    const double fromCentre = _Eye.DistanceTo(circle.GetCenter());
+    if (!(std::abs(fromCentre - radius) > margin) || !AddSegment(iStart, iEnd)) return false;
+    if (fromCentre > radius) return true;
+    // The arc turns counter-clockwise when its angle grows along the walk.
+    const double walked = iArc.end.GetValue() - iArc.start.GetValue();
+    const int turn = (walked > 0) == (circle.GetSense() > 0) ? 1 : -1;
+    const ZIMSurParam middle = iArc.curve->EvalSurParam((iArc.start.GetValue() + iArc.end.GetValue()) / 2);
+    const ZIMMathVector2D chord = iEnd - iStart;
+    if (!(chord.Norm() > margin)) {
+      // A whole turn goes round every point inside, a tiny arc round none, as the walk takes them.
+      if (middle.DistanceTo(iStart) > radius) _Count += turn;
+      return true;
+    }
+    const double eyeSide = Cross(chord, _Eye - iStart);
+    const double middleSide = Cross(chord, middle - iStart);
+    if (!(std::abs(eyeSide) > margin * chord.Norm() && std::abs(middleSide) > margin * chord.Norm())) return false;
+    if ((eyeSide > 0) == (middleSide > 0)) _Count += turn;
+    return true;
+  }
+
+  int GetCount() const { return _Count; }
+
+ private:
+  double Across(const ZIMSurParam& iPlace) const { return Cross(_Direction, iPlace - _Eye); }
+
+  /// Beyond the rounding of a box's values and of the point's, as WalkBox::KeepsClearOf takes it, and of their
+  /// products with the direction.
+  double GetMargin(const WalkBox& iBox) const {
+    return _EyeMargin + 1e-9 * ((iBox.highU - iBox.lowU) + (iBox.highV - iBox.lowV));
+  }
+
+  const ZIMSurParam& _Eye;
+  ZIMMathVector2D _Direction;
+  double _EyeMargin;
+  int _Count = 0;
+};
+
+/// Whether the p-curve's GetUVBox holds all of its stretch, as that of a line, a circle or a spline does.
+bool IsBoxHolding(const ZIMPCurve& iCurve) {
+  return iCurve.IsATypeOf(kPLineType) || iCurve.IsATypeOf(kPCircleType) || iCurve.IsATypeOf(kPNurbsType);
+}
+
 std::vector<ZIMLoopArc> MakeLoop(const std::vector<ZIMPCurve*>& iCurves, const std::vector<ZIMCrvParam>& iStarts,
                                  const std::vector<ZIMCrvParam>& iEnds) {
   if (iStarts.size() != iCurves.size() || iEnds.size() != iCurves.size() || std::ranges::count(iCurves, nullptr) > 0) {
@@ -270,6 +382,72 @@ int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop) 
   ZIMSurParam reached = iLoop.back().curve->EvalSurParam(iLoop.back().end);
   for (const ZIMLoopArc& arc : iLoop) walk.Add(arc, reached);
   return walk.Finish();
+}
+
+namespace {
+
+/// The ends of an arc, evaluated once the ray may meet it or the gap before or after it.
+struct LazyEnds {
+  std::optional<ZIMSurParam> start, end;
+
+  const ZIMSurParam& StartOf(const ZIMLoopArc& iArc) {
+    if (!start) start = iArc.curve->EvalSurParam(iArc.start);
+    return *start;
+  }
+  const ZIMSurParam& EndOf(const ZIMLoopArc& iArc) {
+    if (!end) end = iArc.curve->EvalSurParam(iArc.end);
+    return *end;
+  }
+};
+
+/// The count of the ray round the loop; nothing when it is not plain.
+std::optional<int> CountAlongRay(RayCount& ioCount, std::span<const ZIMLoopArc> iLoop,
+                                 std::span<const ZIMSurLimits> iBoxes) {
+  WalkBox previousBox = WalkBox::Of(iBoxes.back());
+  // The last arc's end, which the gap before the first arc reads, is evaluated again at the last arc, if at all.
+  LazyEnds previous, current;
+  for (std::size_t index = 0; index < iLoop.size(); ++index) {
+    const ZIMLoopArc& arc = iLoop[index];
+    const ZIMLoopArc& arcBefore = index == 0 ? iLoop.back() : iLoop[index - 1];
+    const WalkBox box = WalkBox::Of(iBoxes[index]);
+    // The gap from the end of the arc before lies within the box of both arcs' boxes.
+    if (ioCount.Locate(WalkBox::Union(previousBox, box)) != RayCount::Place::kAside &&
+        !ioCount.AddSegment(previous.EndOf(arcBefore), current.StartOf(arc)))
+      return std::nullopt;
+    bool isCounted = true;
+    switch (ioCount.Locate(box)) {
+      case RayCount::Place::kAside: break;
+      case RayCount::Place::kUnsure: return std::nullopt;
+      case RayCount::Place::kBeyond:
+        isCounted = ioCount.AddBeyond(current.StartOf(arc), current.EndOf(arc), box);
+        break;
+      case RayCount::Place::kAcross:
+        isCounted = IsStraight(arc) ? ioCount.AddSegment(current.StartOf(arc), current.EndOf(arc))
+                                    : arc.curve->IsATypeOf(kPCircleType) &&
+                                          ioCount.AddCircle(arc, current.StartOf(arc), current.EndOf(arc));
+        break;
+    }
+    if (!isCounted) return std::nullopt;
+    previous = current;
+    current = {};
+    previousBox = box;
+  }
+  return ioCount.GetCount();
+}
+
+}  // namespace
+
+std::optional<int> FindWindingNumberByRay(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop,
+                                          std::span<const ZIMSurLimits> iBoxes) {
+  if (iLoop.empty() || iBoxes.size() != iLoop.size()) return std::nullopt;
+  if (!std::ranges::all_of(iLoop, [](const ZIMLoopArc& iArc) { return IsBoxHolding(*iArc.curve); }))
+    return std::nullopt;
+  // A ray that passes within rounding of an end or along a piece tells nothing; one at another slant mostly does.
+  for (const ZIMMathVector2D& direction : kRayDirections) {
+    RayCount count(iParam, direction);
+    if (const std::optional<int> found = CountAlongRay(count, iLoop, iBoxes)) return found;
+  }
+  return std::nullopt;
 }
 
 double SignedAreaInUV(std::span<const ZIMLoopArc> iLoop) {

@@ -4,6 +4,7 @@
 // stretch of (u, v) at a pole), a straight segment closes the chain.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,6 +19,14 @@ struct ZIMLoopArc {
 
 /// How often the loop turns counter-clockwise round a point of (u, v) that is not on it.
 int WindingNumber(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop);
+
+/// The same, counted from the crossings of a ray from the point with the arcs in its way, iBoxes holding
+/// ZIMPCurve::GetUVBox of each arc's stretch: only the arcs and gaps whose boxes the ray meets are evaluated. Nothing
+/// when that is not plain: an arc in the ray's way is neither straight nor a circle, one whose box proves nothing (not
+/// a p-line, a p-circle or a spline) is in the loop, or each ray tried passes within rounding of an end, a tangent or
+/// the point itself; the walk round the point then tells.
+std::optional<int> FindWindingNumberByRay(const ZIMSurParam& iParam, std::span<const ZIMLoopArc> iLoop,
+                                          std::span<const ZIMSurLimits> iBoxes);
 
 /// The area enclosed in (u, v), positive counter-clockwise.
 double SignedAreaInUV(std::span<const ZIMLoopArc> iLoop);
