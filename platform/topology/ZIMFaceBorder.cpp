@@ -1,8 +1,12 @@
 #include "topology/ZIMFaceBorder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -158,6 +162,8 @@ bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, UseRecord& ioRecord) {
   return true;
 }
 
+/// Far more than the rounding of distances between points, as a share of their coordinates.
+constexpr double kNearRounding = 1e-9;
 /// A border of fewer arcs is searched one by one. So is a longer one until it has been searched as many times as it
 /// takes the tree to pay for itself.
 constexpr std::size_t kArcsForTree = 48;
@@ -853,11 +859,22 @@ ZIMFaceBorder::ArcsNear ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const
   return near;
 }
 
-ZIMFaceBorder::Contact ZIMFaceBorder::MakeContact(const Arc& iArc, const ZIMCrvParam& iParam) {
+ZIMFaceBorder::Contact ZIMFaceBorder::MakeContact(const Arc& iArc, const ZIMCrvParam& iParam,
+                                                  const std::optional<NearPoint>& iNear) {
   const bool isLow = iParam < ZIMCrvParam(0.5, iArc.limits);
   const ZIMCrvParam end = isLow ? iArc.limits.GetLow() : iArc.limits.GetHigh();
-  if (iArc.pcurve->EvalPoint(iParam).DistanceTo(iArc.ends[isLow ? 0 : 1]) > iArc.tolerance) return {&iArc, iParam, 0};
-  return {&iArc, end, isLow == (iArc.orientation > 0) ? kSideStart : kSideEnd};
+  const ZIMMathPoint& endPoint = iArc.ends[isLow ? 0 : 1];
+  const Contact atEnd{&iArc, end, isLow == (iArc.orientation > 0) ? kSideStart : kSideEnd};
+  // At the limit itself the p-curve's point is the end, as its evaluation gives it.
+  if (std::bit_cast<std::uint64_t>(iParam.GetValue()) == std::bit_cast<std::uint64_t>(end.GetValue())) return atEnd;
+  // A point near the p-curve's point there that is farther from the end than the tolerance and the distance between
+  // them, beyond their rounding, tells that the p-curve's point is too.
+  if (iNear) {
+    const double rounding = kNearRounding * (1 + std::abs(endPoint[0]) + std::abs(endPoint[1]) + std::abs(endPoint[2]));
+    if (iNear->point.DistanceTo(endPoint) - iNear->apart > iArc.tolerance + rounding) return {&iArc, iParam, 0};
+  }
+  if (iArc.pcurve->EvalPoint(iParam).DistanceTo(endPoint) > iArc.tolerance) return {&iArc, iParam, 0};
+  return atEnd;
 }
 
 std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurParam& iParam, const ZIMMathPoint* iHeld,
@@ -873,7 +890,7 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
                                                ? LocateOnPCurve(iParam, point, iArc.pcurve, iArc.limits, iArc.tolerance)
                                                : LocateOnPCurve(iParam, iArc.pcurve, iArc.limits, iArc.tolerance);
     for (const ZIMCurveFoot& foot : feet) {
-      Contact contact = MakeContact(iArc, foot.param);
+      Contact contact = MakeContact(iArc, foot.param, NearPoint{foot.point, 0});
       if (contact.end != 0) {
         // The foot may lie within the tolerance of the end while the point, aside of the arc, does not.
         const auto isHeldThere = [&] {

@@ -100,7 +100,15 @@ class ZIMFaceBorder {
   /// The arcs that something in that box may touch: mostly one or two, which lie inside the list.
   using ArcsNear = ZIMInlineVector<const Arc*, 4>;
   ArcsNear GetArcsNear(const ZIMMathBox& iBox) const;
-  static Contact MakeContact(const Arc& iArc, const ZIMCrvParam& iParam);
+  /// A point within `apart` of the p-curve's point at some value, as a search or an intersection that found the value
+  /// gives them.
+  struct NearPoint {
+    ZIMMathPoint point;
+    double apart;
+  };
+  /// The place at iParam on the arc's p-curve: at the bound of the edge whose end is within the tolerance of the
+  /// p-curve's point there, else along the edge. With iNear, that point is evaluated only when iNear does not tell it.
+  static Contact MakeContact(const Arc& iArc, const ZIMCrvParam& iParam, const std::optional<NearPoint>& iNear = {});
   /// Told of each corner whose vertex's place FindContact reads: the arc, the bound of its edge there, and the place.
   using CornerRead = ZIMFunctionRef<void(const Arc&, short, const ZIMMathPoint&)>;
   /// Where the point touches the border; a vertex is preferred to an edge. The far side of a seam does not count.

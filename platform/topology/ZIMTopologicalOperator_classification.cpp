@@ -824,9 +824,11 @@ class TrackClassifier {
     const auto add = [&](const ZIMCurveContact& contact) {
       ioMeetings.push_back({contact.param1, ZIMFaceBorder::MakeContact(iArc, contact.param2)});
     };
+    // The place on the arc is within the contact's distance of the contact's point.
     for (const ZIMCurveContact& contact : iPoints) {
-      add(contact);
-      ioMeetings[ioMeetings.size() - 1].isCrossing = !contact.tangent;
+      ioMeetings.push_back({contact.param1,
+                            ZIMFaceBorder::MakeContact(iArc, contact.param2, {{contact.point, contact.distance}}),
+                            false, !contact.tangent});
     }
     if (!std::ranges::all_of(iPoints, &ZIMCurveContact::tangent)) _Crossed.push_back(&iArc);
     if (!iAreVerticesFar && std::ranges::any_of(iPoints, &ZIMCurveContact::tangent))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -232,3 +233,24 @@ TEST_F(FaceBorder, AnArcHasNoLengthOnlyWhenItsEdgeIsShorterThanTheResolution) {
 }
 
 }  // namespace
+
+// A point near the place, with its distance from it, spares evaluating the place only where it tells the same.
+TEST_F(FaceBorder, APlaceOnAnArcIsAtABoundOrAlongItsEdgeWhateverPointNearItIsGiven) {
+  const auto border = ZIMFaceBorder::Of(SketchPlate(0, 0));
+  for (const ZIMFaceBorder::Arc* arc : border->GetArcsNear(kAll)) {
+    const double low = arc->limits.GetLowValue(), high = arc->limits.GetHighValue();
+    const double reach = arc->tolerance / arc->pcurve->EvalAt(low, 1).first.Norm();
+    for (const double value : {low, low + 0.9 * reach, low + 1.1 * reach, (low + high) / 2, high - 0.5 * reach, high}) {
+      const ZIMCrvParam param = arc->pcurve->CreateParam(value);
+      const ZIMFaceBorder::Contact plain = ZIMFaceBorder::MakeContact(*arc, param);
+      const ZIMMathPoint point = arc->pcurve->EvalPoint(param);
+      const ZIMMathVector away = (point - arc->ends[value < (low + high) / 2 ? 0 : 1]).Normalized();
+      for (const double apart : {0.0, arc->tolerance, 50.0}) {
+        const ZIMMathPoint near = point + (std::isfinite(away.Norm()) ? away : ZIMMathVector(0, 0, 1)) * apart;
+        const ZIMFaceBorder::Contact told = ZIMFaceBorder::MakeContact(*arc, param, {{near, apart}});
+        EXPECT_EQ(told.end, plain.end) << value << " " << apart;
+        EXPECT_EQ(told.param.GetValue(), plain.param.GetValue()) << value << " " << apart;
+      }
+    }
+  }
+}
