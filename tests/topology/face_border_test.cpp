@@ -3,12 +3,16 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "geometry/ZIMCrvParam.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
+#include "geoops/distance/pcurve_loop.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
@@ -253,4 +257,123 @@ TEST_F(FaceBorder, APlaceOnAnArcIsAtABoundOrAlongItsEdgeWhateverPointNearItIsGiv
       }
     }
   }
+}
+
+namespace {
+
+/// Whether the face's loops enclose the point as the walk round each of them counts, each loop as its border traces it
+/// and met only within the box of its arcs.
+bool EnclosesByWalk(const ZIMFace* iFace, const ZIMFaceBorder& iBorder, const ZIMSurParam& iParam) {
+  const ZIMFaceBorder::ArcList arcs = iBorder.GetArcs();
+  bool isInside = iFace->IsInfinite();
+  std::size_t next = 0;
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    std::vector<ZIMLoopArc> loop;
+    ZIMSurLimits box;
+    for (int use = 0; use < iFace->GetLoop(index)->GetNbCells(); ++use) {
+      const ZIMFaceBorder::Arc& arc = *arcs[next++];
+      const bool isForward = arc.orientation == arc.side;
+      const ZIMCrvParam low = arc.limits.GetLow(), high = arc.limits.GetHigh();
+      loop.push_back({arc.pcurve, isForward ? low : high, isForward ? high : low});
+      box.AddInside(arc.pcurve->GetUVBox(arc.limits));
+    }
+    if (box.IsContaining(iParam) && WindingNumber(iParam, loop) != 0) isInside = !isInside;
+  }
+  return isInside;
+}
+
+/// Points on each arc of the border, at its ends and between, and off it across and along it by distances from far
+/// below the rounding of (u, v) to a good part of the face, with points strewn over the box of the face.
+std::vector<ZIMSurParam> StrewAbout(const ZIMFaceBorder& iBorder, std::mt19937& ioRandom) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<ZIMSurParam> points;
+  ZIMSurLimits all;
+  for (const ZIMFaceBorder::Arc* arc : iBorder.GetArcs()) {
+    if (!arc->limits.IsEmpty()) all.AddInside(arc->pcurve->GetUVBox(arc->limits));
+  }
+  const double size = std::max(all.GetHighU() - all.GetLowU(), all.GetHighV() - all.GetLowV());
+  for (const ZIMFaceBorder::Arc* arc : iBorder.GetArcs()) {
+    const double low = arc->limits.GetLowValue(), high = arc->limits.GetHighValue();
+    for (const double at : {0.0, 1e-9, 0.25, 0.5, unit(ioRandom), unit(ioRandom), 1 - 1e-9, 1.0}) {
+      const ZIMPCrvEvalLocal local = arc->pcurve->EvalUVAt(low + at * (high - low), 1);
+      const ZIMMathVector2D along = local.first.Norm() > 0 ? local.first / local.first.Norm() : ZIMMathVector2D(1, 0);
+      const double slant = 2 * ZIMPI * unit(ioRandom);
+      for (const ZIMMathVector2D& way :
+           {along.TurnedLeft(), along, ZIMMathVector2D(std::cos(slant), std::sin(slant))}) {
+        for (const double apart : {0.0, 1e-14, 1e-11, 1e-9, 1e-7, 1e-4, 1e-2, 0.2}) {
+          points.push_back(local.param + way * (apart * size));
+          points.push_back(local.param - way * (apart * size));
+        }
+      }
+    }
+  }
+  // Points from which an end of an arc is seen along a few slants of rays, 0.3 and 0.3 + pi / 2 among them, so that a
+  // ray through the point passes through the end.
+  for (const ZIMFaceBorder::Arc* arc : iBorder.GetArcs()) {
+    for (const double value : {arc->limits.GetLowValue(), arc->limits.GetHighValue()}) {
+      const ZIMSurParam end = arc->pcurve->EvalSurParam(value);
+      for (const double slant : {0.3, 0.3 + ZIMPI / 2, 0.3 + ZIMPI, 0.3 - ZIMPI / 2, ZIMPI / 4}) {
+        for (const double apart : {1e-3, 0.1, 0.45}) {
+          points.push_back(end - ZIMMathVector2D(std::cos(slant), std::sin(slant)) * (apart * size));
+        }
+      }
+    }
+  }
+  for (int i = 0; i < 200; ++i) {
+    points.emplace_back(all.GetLowU() + (all.GetHighU() - all.GetLowU()) * (1.2 * unit(ioRandom) - 0.1),
+                        all.GetLowV() + (all.GetHighV() - all.GetLowV()) * (1.2 * unit(ioRandom) - 0.1));
+  }
+  return points;
+}
+
+}  // namespace
+
+// The crossings of rays that the border counts for the enclosure of a point, where they tell, must give what the walk
+// round the point gives: near and on arcs of lines, circles and splines, in holes, at corners, across seams and poles.
+TEST_F(FaceBorder, AFaceEnclosesAPointAsTheWalkRoundItsLoopsCounts) {
+  std::vector<ZIMFace*> faces;
+  for (const SampleSolid& sample : GetSampleSolids()) {
+    for (ZIMFace* face : sample.build(&_Factory)->GetFaces()) faces.push_back(face);
+  }
+  const auto spline = [&](const std::vector<ZIMSurParam>& iPoles) {
+    return ZIMOrientedCell{
+        _Sketch.AddEdge({_Factory.CreatePNurbs(_Plane, ZIMKnotVector::Clamped(2, {0, 1, 2}), iPoles)})};
+  };
+  // A square with a round hole walked clockwise, a square hole and a three quarter disc closed by its chord.
+  faces.push_back(_Sketch.AddFace(
+      _Plane, {_Sketch.AddPolygon(_Plane, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+               {_Sketch.AddArc(_Plane, {3, 3}, 2, 0, 2 * ZIMPI, -1)},
+               _Sketch.AddPolygon(_Plane, {{6, 6}, {6, 8}, {8, 8}, {8, 6}}),
+               {_Sketch.AddArc(_Plane, {7, 2.5}, 1.5, 0.5, 0.5 + 1.5 * ZIMPI, -1),
+                _Sketch.AddLine(_Plane, {7 + 1.5 * std::cos(0.5), 2.5 + 1.5 * std::sin(0.5)},
+                                {7 + 1.5 * std::cos(0.5 + 1.5 * ZIMPI), 2.5 + 1.5 * std::sin(0.5 + 1.5 * ZIMPI)})}}));
+  // Spline sides that wave across the lines of their ends, far from the origin, and a half circle.
+  const ZIMSurParam far(4e4, -3e4);
+  faces.push_back(_Sketch.AddFace(
+      _Plane, {{spline({far, far + ZIMMathVector2D(3, 4), far + ZIMMathVector2D(6, -4), far + ZIMMathVector2D(10, 0)}),
+                _Sketch.AddLine(_Plane, far + ZIMMathVector2D(10, 0), far + ZIMMathVector2D(10, 10)),
+                spline({far + ZIMMathVector2D(10, 10), far + ZIMMathVector2D(5, 14), far + ZIMMathVector2D(5, 6),
+                        far + ZIMMathVector2D(0, 10)}),
+                _Sketch.AddArc(_Plane, far + ZIMMathVector2D(0, 5), 5, 0.5 * ZIMPI, 1.5 * ZIMPI, 1)}}));
+  // Sides that miss one another's ends by less and more than the resolution, one shorter than it, round a hole of a
+  // thousandth of a turn of a circle closed by its chord.
+  const double resolution = ZIMGetTolerance(&_Factory).GetResolution();
+  const double turn = 0.002 * ZIMPI;
+  faces.push_back(_Sketch.AddFace(
+      _Plane, {{_Sketch.AddLine(_Plane, {20, 0}, {30, 0}), _Sketch.AddLine(_Plane, {30, 0.5 * resolution}, {30, 10}),
+                _Sketch.AddLine(_Plane, {30, 10}, {30 - 0.4 * resolution, 10}),
+                _Sketch.AddLine(_Plane, {30 - 0.4 * resolution, 10 + 3 * resolution}, {20, 10}),
+                _Sketch.AddLine(_Plane, {20, 10}, {20, 0})},
+               {_Sketch.AddArc(_Plane, {25, 5}, 2, 0, turn, 1),
+                _Sketch.AddLine(_Plane, {25 + 2 * std::cos(turn), 5 + 2 * std::sin(turn)}, {27, 5})}}));
+  std::mt19937 random(29);
+  std::size_t nbPoints = 0;
+  for (const ZIMFace* face : faces) {
+    const auto border = ZIMFaceBorder::Of(face);
+    for (const ZIMSurParam& point : StrewAbout(*border, random)) {
+      ++nbPoints;
+      EXPECT_EQ(border->Encloses(point), EnclosesByWalk(face, *border, point)) << point << " " << face->GetTag();
+    }
+  }
+  EXPECT_GT(nbPoints, 10000u);
 }
