@@ -238,22 +238,37 @@ TEST_F(FaceBorder, AnArcHasNoLengthOnlyWhenItsEdgeIsShorterThanTheResolution) {
 
 }  // namespace
 
-// A point near the place, with its distance from it, spares evaluating the place only where it tells the same.
+// A point near the place, with its distance from it, spares evaluating the place only where it tells the same: on
+// straight arcs, on arcs of circles walked either way and of splines, far from the origin, where the rounding of points
+// is larger than the tolerance, and at a tolerance's distance from an end to a millionth of it.
 TEST_F(FaceBorder, APlaceOnAnArcIsAtABoundOrAlongItsEdgeWhateverPointNearItIsGiven) {
-  const auto border = ZIMFaceBorder::Of(SketchPlate(0, 0));
-  for (const ZIMFaceBorder::Arc* arc : border->GetArcsNear(kAll)) {
-    const double low = arc->limits.GetLowValue(), high = arc->limits.GetHighValue();
-    const double reach = arc->tolerance / arc->pcurve->EvalAt(low, 1).first.Norm();
-    for (const double value : {low, low + 0.9 * reach, low + 1.1 * reach, (low + high) / 2, high - 0.5 * reach, high}) {
-      const ZIMCrvParam param = arc->pcurve->CreateParam(value);
-      const ZIMFaceBorder::Contact plain = ZIMFaceBorder::MakeContact(*arc, param);
-      const ZIMMathPoint point = arc->pcurve->EvalPoint(param);
-      const ZIMMathVector away = (point - arc->ends[value < (low + high) / 2 ? 0 : 1]).Normalized();
-      for (const double apart : {0.0, arc->tolerance, 50.0}) {
-        const ZIMMathPoint near = point + (std::isfinite(away.Norm()) ? away : ZIMMathVector(0, 0, 1)) * apart;
-        const ZIMFaceBorder::Contact told = ZIMFaceBorder::MakeContact(*arc, param, {{near, apart}});
-        EXPECT_EQ(told.end, plain.end) << value << " " << apart;
-        EXPECT_EQ(told.param.GetValue(), plain.param.GetValue()) << value << " " << apart;
+  const ZIMSurParam far(3e6, -2e6);
+  ZIMPNurbs* wave =
+      _Factory.CreatePNurbs(_Plane, ZIMKnotVector::Clamped(2, {0, 1, 2}), {{0, 0}, {3, -3}, {7, 3}, {10, 0}});
+  const std::vector<ZIMFace*> faces{
+      SketchPlate(0, 0),
+      _Sketch.AddFace(_Plane,
+                      {_Sketch.AddPolygon(_Plane, {far, far + ZIMMathVector2D(10, 0), far + ZIMMathVector2D(10, 10),
+                                                   far + ZIMMathVector2D(0, 10)})}),
+      _Sketch.AddFace(_Plane,
+                      {{_Sketch.AddArc(_Plane, {5, 0}, 5, 0, ZIMPI, -1), ZIMOrientedCell{_Sketch.AddEdge({wave}), -1}},
+                       {_Sketch.AddArc(_Plane, {5, 2}, 1, 0, 2 * ZIMPI, 1)}})};
+  for (const ZIMFace* face : faces) {
+    for (const ZIMFaceBorder::Arc* arc : ZIMFaceBorder::Of(face)->GetArcs()) {
+      const double low = arc->limits.GetLowValue(), high = arc->limits.GetHighValue();
+      const double reach = arc->tolerance / arc->pcurve->EvalAt(low, 1).first.Norm();
+      for (const double value : {low, low + 0.9 * reach, low + (1 - 1e-6) * reach, low + (1 + 1e-6) * reach,
+                                 low + 1.1 * reach, (low + high) / 2, high - 0.5 * reach, high}) {
+        const ZIMCrvParam param = arc->pcurve->CreateParam(value);
+        const ZIMFaceBorder::Contact plain = ZIMFaceBorder::MakeContact(*arc, param);
+        const ZIMMathPoint point = arc->pcurve->EvalPoint(param);
+        const ZIMMathVector away = (point - arc->ends[value < (low + high) / 2 ? 0 : 1]).Normalized();
+        for (const double apart : {0.0, arc->tolerance, 50.0}) {
+          const ZIMMathPoint near = point + (std::isfinite(away.Norm()) ? away : ZIMMathVector(0, 0, 1)) * apart;
+          const ZIMFaceBorder::Contact told = ZIMFaceBorder::MakeContact(*arc, param, {{near, apart}});
+          EXPECT_EQ(told.end, plain.end) << value << " " << apart;
+          EXPECT_EQ(told.param.GetValue(), plain.param.GetValue()) << value << " " << apart;
+        }
       }
     }
   }
