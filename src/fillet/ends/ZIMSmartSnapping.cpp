@@ -395,15 +395,15 @@ int ZIMSmartSnapping::Analysis::SnapOntoFace(int iSide, ZIMFace* iFace, ZIMCell*
 }
 
 int ZIMSmartSnapping::Analysis::BlendBorderStep() {
-  for (int k = 0; k < 2 && self._Kind == 0; ++k) {
+  for (int k = 0; k < 2 && self._Kind == kNoKind; ++k) {
     std::array<ZIMFace*, 2> supports{};
     if (!GetAdjacentSupportFaces(faces[k], body, supports)) continue;
     for (ZIMFace* fillet : supports) {
-      if (!fillet || self._Kind != 0) continue;
+      if (!fillet || self._Kind != kNoKind) continue;
       if (const int code = BlendBorderOnFilletSupport(k, fillet); code != 0) return code;
     }
     int code = 0;
-    if (self._Kind == 0 && BlendBorderAroundVertex(k, supports, code)) return code;
+    if (self._Kind == kNoKind && BlendBorderAroundVertex(k, supports, code)) return code;
   }
   return 0;
 }
@@ -413,7 +413,7 @@ int ZIMSmartSnapping::Analysis::BlendBorderOnFilletSupport(int iSide, ZIMFace* i
   std::array<ZIMFace*, 2> across{};
   if (!GetAdjacentSupportFaces(iFillet, body, across)) return 0;
   for (ZIMFace* support : across) {
-    if (!support || support != faces[1 - k] || self._Kind != 0) continue;
+    if (!support || support != faces[1 - k] || self._Kind != kNoKind) continue;
     self._OppositeFace = faces[1 - k];
     self._BlendFace = faces[k];
     self._SnappedFace = iFillet;
@@ -566,18 +566,18 @@ bool ZIMSmartSnapping::Analysis::BlendBorderAroundVertex(int iSide, const std::a
 int ZIMSmartSnapping::Analysis::SupportCandidateStep() {
   WalkBackLastIndices(true);
   ZIMEdgeRibbon* chain = macroTool->GetSA();
-  for (int k = 0; k < 2 && self._Kind == 0; ++k) {
+  for (int k = 0; k < 2 && self._Kind == kNoKind; ++k) {
     if (!AsEdge(contacts[k].GetLinkCell())) continue;
     ZIMBlendNuplet* section = Section(self._LastIndices[k]);
     ZIMTopRibSupCand* candidates = section ? section->GetSupCand(direction, positions[k]) : nullptr;
-    for (int c = 1; candidates && c <= candidates->GetNbSupportCandidates() && self._Kind == 0; ++c) {
+    for (int c = 1; candidates && c <= candidates->GetNbSupportCandidates() && self._Kind == kNoKind; ++c) {
       ZIMTopRibSupport* support = candidates->ReadSupportCandidate(c);
       ZIMFace* face = support ? AsFace(support->GetSuppCell()) : nullptr;
       if (!face) continue;
       faces[k] = face;
       if (const int code = SnapOnCandidateFace(k, face); code != 0) return code;
     }
-    if (self._Kind == 0) continue;
+    if (self._Kind == kNoKind) continue;
     int step = 1;
     if (Level(ZIMQRXVersionLevel_Fillet_R16SP5)) {
       auto* otherEdge = AsEdge(contacts[1 - k].GetLinkCell());
@@ -591,13 +591,13 @@ int ZIMSmartSnapping::Analysis::SupportCandidateStep() {
 
 int ZIMSmartSnapping::Analysis::SnapOnCandidateFace(int iSide, ZIMFace* iFace) {
   const ZIMListPtrZIMEdge borders = iFace->GetEdges();
-  for (int b = 1; b <= borders.Size() && self._Kind == 0; ++b) {
+  for (int b = 1; b <= borders.Size() && self._Kind == kNoKind; ++b) {
     ZIMFace* fillet = GetAdjFace(borders[b], iFace, body);
     std::array<ZIMFace*, 2> across{};
     if (!fillet || !GetAdjacentSupportFaces(fillet, body, across)) continue;
     if (across[0] != iFace && across[1] != iFace) continue;
     for (ZIMFace* opposite : across) {
-      if (!opposite || opposite != faces[1 - iSide] || self._Kind != 0) continue;
+      if (!opposite || opposite != faces[1 - iSide] || self._Kind != kNoKind) continue;
       if (const int code = self.SnapOnFaces(kOnSupportCandidate, self._LastIndices[iSide], false, iSide, iFace, fillet,
                                             faces[1 - iSide]);
           code != 0)
@@ -674,13 +674,13 @@ int ZIMSmartSnapping::ComputeTargetDef() {
 
   if (analysis.candidate)
     if (const int code = analysis.SnappedFaceStep(); code != 0) return code;
-  if (_Kind == 0)
+  if (_Kind == kNoKind)
     if (const int code = analysis.BlendBorderStep(); code != 0) return code;
-  if (_Kind == 0)
+  if (_Kind == kNoKind)
     if (const int code = analysis.SupportCandidateStep(); code != 0) return code;
-  if (_Kind == 0 && analysis.Level(ZIMQRXVersionLevel_Fillet_R16SP3))
+  if (_Kind == kNoKind && analysis.Level(ZIMQRXVersionLevel_Fillet_R16SP3))
     if (const int code = analysis.TwistedEndStep(); code != 0) return code;
-  if (_Kind == 0) return kNotRecognised;
+  if (_Kind == kNoKind) return kNotRecognised;
 
   if (GetWarningMode() == kStopOnSnappingWarningMode && _Kind == kOnFilletSupport) {
     const int farther = _Direction == kForward ? std::max(_LastIndices[0], _LastIndices[1])

@@ -20,7 +20,8 @@ class ZIMSmartSnapping : public ZIMSmartTargetRibEnd {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSmartSnapping);
 
-  /// The kinds of snapping.
+  /// The kinds of snapping; none until the analysis recognises one.
+  static constexpr int kNoKind = 0;
   static constexpr int kOnFilletSupport = 1;
   static constexpr int kAroundContactVertex = 2;
   static constexpr int kOnSupportCandidate = 3;
@@ -81,7 +82,7 @@ class ZIMSmartSnapping : public ZIMSmartTargetRibEnd {
  private:
   struct Analysis;
 
-  int _Kind = 0;
+  int _Kind = kNoKind;
   int _SnappedSide = 0;
   ZIMFace* _OppositeFace = nullptr;
   ZIMFace* _BlendFace = nullptr;
