@@ -245,7 +245,6 @@ class Dihedral {
         _Tolerance(iTolerance) {}
 
   std::array<const ZIMPCurve*, 2> GetPCurves() const { return {_First.GetPCurve(), _Second.GetPCurve()}; }
-  std::array<short, 2> GetSidesInShell() const { return {_SideInShell1, _SideInShell2}; }
 
   /// Whether the turn depends only on what a frozen edge and frozen faces keep: the edge has both bounds, and both
   /// faces are bounded by it on p-curves that they hold.
