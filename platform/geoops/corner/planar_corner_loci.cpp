@@ -21,6 +21,12 @@ constexpr int kMaxBracketSteps = 200;
 constexpr double kConvergence = 1e-6;
 /// Of a segment's parameter: the slack that lets a crossing at a joint of two segments be seen.
 constexpr double kSegmentSlack = 1e-9;
+/// Of an offset's parameter range: how far past its limits the Newton may carry a parameter, beside the tolerance.
+constexpr double kLimitSlack = 0.1;
+/// A determinant of two derivatives, or of two segments, at or below this leaves the step or the crossing unsolved.
+constexpr double kSingularDeterminant = 1e-300;
+/// The sine of the angle between two unit directions at or below which two lines are parallel.
+constexpr double kParallelSine = 1e-12;
 
 double Sign(double iValue) { return iValue < 0 ? -1 : 1; }
 
@@ -30,7 +36,7 @@ std::optional<std::array<double, 2>> CrossSegments(const ZIMSurParam& iA0, const
   const ZIMMathVector2D a = iA1 - iA0;
   const ZIMMathVector2D b = iB1 - iB0;
   const double det = Cross(a, b);
-  if (std::abs(det) <= 1e-300) return std::nullopt;
+  if (std::abs(det) <= kSingularDeterminant) return std::nullopt;
   const ZIMMathVector2D gap = iB0 - iA0;
   const double alpha = Cross(gap, b) / det;
   const double beta = Cross(gap, a) / det;
@@ -64,14 +70,14 @@ std::array<double, 2> ConvergeCrossing(const ZIMUVOffset& iOffset1, const ZIMUVO
     if (gap <= kConvergence * iTolerance) return params;
     // derivative1 d1 - derivative2 d2 = -residual
     const double det = -Cross(derivative1, derivative2);
-    if (std::abs(det) <= 1e-300) break;
+    if (std::abs(det) <= kSingularDeterminant) break;
     const double delta1 = Cross(-residual, -derivative2) / det;
     const double delta2 = Cross(derivative1, -residual) / det;
     params[0] += delta1;
     params[1] += delta2;
     for (int k = 0; k < 2; ++k) {
       const ZIMCrvLimits& limits = offsets[k]->GetLimits();
-      const double slack = 0.1 * limits.GetLength() + iTolerance;
+      const double slack = kLimitSlack * limits.GetLength() + iTolerance;
       params[k] = std::clamp(params[k], limits.GetLowValue() - slack, limits.GetHighValue() + slack);
     }
   }
@@ -202,7 +208,7 @@ ZIMLocusMeeting MeetLineLine(const ZIMSurParam& iOrigin1, const ZIMMathVector2D&
   const ZIMMathVector2D b = iDirection2.Normalized();
   const double det = Cross(a, b);
   ZIMLocusMeeting meeting;
-  if (std::abs(det) <= 1e-12) {
+  if (std::abs(det) <= kParallelSine) {
     meeting.isInfinite = std::abs(Cross(a, iOrigin2 - iOrigin1)) <= iTolerance;
     return meeting;
   }
