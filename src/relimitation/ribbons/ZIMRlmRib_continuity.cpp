@@ -42,6 +42,12 @@ namespace {
 /// A zero in a product of unit vectors.
 double ScalarTolerance(const ZIMGeoFactory* iFactory) { return ZIMGetTolerance(iFactory).GetScalarEpsilon(); }
 
+/// A product of the norms of four vectors at or below this is not divided by: the vectors are too short to be turned
+/// into directions.
+constexpr double kLeastNormProduct = 1e-10;
+/// A product of the turns at the corner and at the end below this: the new section has turned its track over.
+constexpr double kTurnedOverProduct = -0.8;
+
 }  // namespace
 
 // ---- Insertion
@@ -501,9 +507,9 @@ bool ZIMRlmRib::CheckIfNupletWasIsotopologicallyInvalid(ZIMTopRibNuplet* iEnd, i
   if (HasLevel(ZIMQRXVersionLevel_ZIMIntersectionSurSurWithInits_StabilizationPlnCylTangent, config,
                "ZIMRlmRib::CheckIfNupletWasIsotopologicallyInvalid")) {
     const double norms = away.Norm() * along.Norm() * atCorner->Norm() * atEnd->Norm();
-    if (norms > 1e-10) product /= norms;
+    if (norms > kLeastNormProduct) product /= norms;
   }
-  return product < -0.8;
+  return product < kTurnedOverProduct;
 }
 
 // ---- Connection
