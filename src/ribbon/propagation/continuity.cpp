@@ -612,6 +612,56 @@ bool FoldsAtEnd(ZIMTopRibNuplet& iSection, int iSide, int iNbCompared, bool iRol
   return foldParam && geoNuplet.IsEqual(*foldParam, track - 1, endParam, track - 1);
 }
 
+/// Measures the placed supports in turn, up to the first that refuses: the allowance of each, its gap into oGaps when
+/// they are asked for, and the record of each support that has one, in ioRecord, made at the first. Whether all the
+/// compared supports passed.
+bool MeasureSupports(SupportChecks& ioChecks, int iNbMeasured, int iNbCompared, ZIMJointRecord& ioRecord,
+                     ZIMRawColldouble& oAllowances, ZIMRawColldouble* oGaps) {
+  bool isContinuous = false;
+  for (int compared = 1; compared <= iNbMeasured; ++compared) {
+    SupportMeasure measure;
+    const bool passed = ioChecks[compared].Measure(measure);
+    oAllowances.Append(measure.allowance);
+    if (measure.record) {
+      if (!ioRecord) ioRecord = std::make_unique<ZIMTopRibNupletConnexion>(iNbCompared);
+      ioRecord->SetSupp(compared - 1, std::move(measure.record));
+    }
+    if (oGaps) (*oGaps)[compared] = measure.gap;
+    if (!passed) break;
+    isContinuous = compared == iNbCompared;
+  }
+  return isContinuous;
+}
+
+/// Weighs the deformation of each support of a continuous joint whose record has one, and completes the record: it
+/// carries deformation data once its largest gap passes the resolution.
+void WeighDeformedSupports(const Joint& iJoint, int iNbCompared, const ZIMRawColldouble& iAllowances,
+                           ZIMTopRibNupletConnexion& ioRecord) {
+  for (int compared = 1; compared <= iNbCompared; ++compared) {
+    const ZIMTopRibSuppConnexion* support = ioRecord.GetSupp(compared - 1);
+    if (support && support->HasDefGeo()) WeighDeformedSupport(iJoint, compared, iAllowances, ioRecord);
+  }
+  ioRecord.Completed();
+  if (ioRecord.maxGap > iJoint.first->GetFactory()->GetResolution()) ioRecord.hasDeformationData = true;
+}
+
+/// Whether a fold at the end of either section stops the propagation there; shown on the fold channel when it does.
+bool IsStoppedByFold(const Joint& iJoint, int iNbCompared) {
+  ZIMTopRibNuplet* first = iJoint.first;
+  ZIMTopRibNuplet* second = iJoint.second;
+  if (!first->ReadGeoNuplet() || !second->ReadGeoNuplet()) return false;
+  if (!FoldsAtEnd(*first, iJoint.firstSide, iNbCompared, iJoint.rollingOnly) &&
+      !FoldsAtEnd(*second, iJoint.secondSide, iNbCompared, iJoint.rollingOnly))
+    return false;
+  if (ZIMMathDebug::IsActive()) {
+    ZIMListPtrZIMVertex ends;
+    for (int support = 1; support <= first->GetDimension(); ++support)
+      ends.Append(first->GetEndVertex(iJoint.firstSide, support));
+    DebugStop(kFoldChannel, "Fold stops Propagation", ends);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ZIMTopRibCheckContinuity(ZIMTopRib* iRibbon, ZIMTopRibNuplet* iFirst, int iFirstSide, ZIMTopRibNuplet* iSecond,
@@ -641,28 +691,8 @@ bool ZIMTopRibCheckContinuity(ZIMTopRib* iRibbon, ZIMTopRibNuplet* iFirst, int i
 
   ZIMJointRecord record;
   ZIMRawColldouble allowances;
-  bool isContinuous = false;
-  for (int compared = 1; compared <= nbMeasured; ++compared) {
-    SupportMeasure measure;
-    const bool passed = checks[compared].Measure(measure);
-    allowances.Append(measure.allowance);
-    if (measure.record) {
-      if (!record) record = std::make_unique<ZIMTopRibNupletConnexion>(nbCompared);
-      record->SetSupp(compared - 1, std::move(measure.record));
-    }
-    if (oGaps) (*oGaps)[compared] = measure.gap;
-    if (!passed) break;
-    isContinuous = compared == nbCompared;
-  }
-
-  if (isContinuous && record && record->HasDefGeo()) {
-    for (int compared = 1; compared <= nbCompared; ++compared) {
-      const ZIMTopRibSuppConnexion* support = record->GetSupp(compared - 1);
-      if (support && support->HasDefGeo()) WeighDeformedSupport(joint, compared, allowances, *record);
-    }
-    record->Completed();
-    if (record->maxGap > iFirst->GetFactory()->GetResolution()) record->hasDeformationData = true;
-  }
+  bool isContinuous = MeasureSupports(checks, nbMeasured, nbCompared, record, allowances, oGaps);
+  if (isContinuous && record && record->HasDefGeo()) WeighDeformedSupports(joint, nbCompared, allowances, *record);
   if (!isContinuous) record.reset();
   // A gap that is still to be deformed refuses the joint; the family may find another way.
   if (record && record->HasDefGeo()) {
@@ -674,17 +704,9 @@ bool ZIMTopRibCheckContinuity(ZIMTopRib* iRibbon, ZIMTopRibNuplet* iFirst, int i
                "ZIMTopRibCheckContinuity"))
     isContinuous = iRibbon->FindCouplingECrvSurface(iFirst, iFirstSide, iSecond, iSecondSide, record);
 
-  if (isContinuous && iFirst->ReadGeoNuplet() && iSecond->ReadGeoNuplet() &&
-      (FoldsAtEnd(*iFirst, iFirstSide, nbCompared, iRollingOnly) ||
-       FoldsAtEnd(*iSecond, iSecondSide, nbCompared, iRollingOnly))) {
+  if (isContinuous && IsStoppedByFold(joint, nbCompared)) {
     isContinuous = false;
     record.reset();
-    if (ZIMMathDebug::IsActive()) {
-      ZIMListPtrZIMVertex ends;
-      for (int support = 1; support <= iFirst->GetDimension(); ++support)
-        ends.Append(iFirst->GetEndVertex(iFirstSide, support));
-      DebugStop(kFoldChannel, "Fold stops Propagation", ends);
-    }
   }
   oRecord = std::move(record);
   return isContinuous;
