@@ -220,8 +220,11 @@ class ZIMParting : public ZIMTopRibObject {
 
   // ---- Cut edges of the initial faces ------------------------------------------------------------------------------
 
-  /// Classifies the face's edges at one vertex of a cut edge, appending them and, with ioTypes, their types. Mode 1
-  /// also takes a parting face of side 1 at the cut edge.
+  /// The modes of the classification at one vertex: the first, at the vertices of a cut edge, or again at those of an
+  /// edge along a parting's border, which also takes a parting face of side 1 at the edge.
+  static constexpr int kFirstClassification = 0;
+  static constexpr int kClassificationAlongBorder = 1;
+  /// Classifies the face's edges at one vertex of a cut edge, appending them and, with ioTypes, their types.
   void GetCutEdgesOfInitialFaceSingle(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex, ZIMListPtrZIMEdge& ioEdges,
                                       ZIMRawCollint* ioTypes, int iMode);
   /// The cut edges of one face of the initial shell with their types; with iCheck a type left kPartingUnknown throws
@@ -235,6 +238,10 @@ class ZIMParting : public ZIMTopRibObject {
                                  ZIMRawCollint& oTypes, ZIMRawCollint* oLoopNumbers, int* oNbLoops);
   /// The edges of the face that a parting face shares. A null face throws "TopOpIntRibbonInternalError".
   ZIMListPtrZIMEdge GetConfusedEdges(ZIMFace* iFace);
+  /// The modes of the search for surrounding candidates: among the cut edges only, or, when none is found, on along
+  /// the face that a parting piece lies on as well.
+  static constexpr int kAmongCutEdges = 0;
+  static constexpr int kAlongConfusedParting = 1;
   /// At a vertex of the edge, the next edge of the wanted type, with the face it lies on and the face across it.
   bool GetSurroundingCandidatesOfInitialShell(ZIMEdge* iEdge, ZIMVertex* iVertex, int iWantedType, ZIMEdge*& oEdge,
                                               ZIMFace*& oFace, ZIMFace*& oOther, int iMode);

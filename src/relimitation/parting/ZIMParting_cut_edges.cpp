@@ -115,12 +115,12 @@ void ZIMParting::GetCutEdgesOfInitialFaceSingle(ZIMFace* iFace, ZIMEdge* iCutEdg
       const FaceRecord* record = _FaceRecords.Find(face);
       if (!record) continue;
       if (record->type & kPartingOut) partingFaces.AppendIfAbsent(face);
-      if (iMode == 1 && (record->type & kPartingIn)) sideOneFace = face;
+      if (iMode == kClassificationAlongBorder && (record->type & kPartingIn)) sideOneFace = face;
     }
     if (partingFaces.IsEmpty()) {
       if (sideOneFace)
         partingFaces.Append(sideOneFace);
-      else if (iMode == 0)
+      else if (iMode == kFirstClassification)
         return;
     }
     if (partingFaces.IsEmpty() && _HasCutEdgeTypeMemory) return;
@@ -299,14 +299,14 @@ void ZIMParting::GetCutEdgesOfInitialFace(ZIMFace* iFace, ZIMListPtrZIMEdge& oEd
     if (!isOnFace) continue;
     ZIM_RETURN_IF_NULL(edge && edge->GetStartVertex() && edge->GetEndVertex());
     for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-      GetCutEdgesOfInitialFaceSingle(iFace, edge, vertex, oEdges, &oTypes, 0);
+      GetCutEdgesOfInitialFaceSingle(iFace, edge, vertex, oEdges, &oTypes, kFirstClassification);
   }
   // Edges along a parting's border are typed again from the pieces that they bound.
   for (int rank = 1; rank <= oEdges.Size(); ++rank) {
     if (!(oTypes[rank] & kPartingCross)) continue;
     ZIMEdge* lying = oEdges[rank];
     for (ZIMVertex* vertex : {lying->GetStartVertex(), lying->GetEndVertex()})
-      GetCutEdgesOfInitialFaceSingle(iFace, lying, vertex, oEdges, &oTypes, 1);
+      GetCutEdgesOfInitialFaceSingle(iFace, lying, vertex, oEdges, &oTypes, kClassificationAlongBorder);
   }
   if (iCheck && oTypes.Contains(kPartingUnknown)) ThrowInternalError(kCodeImpossibleState);
 }
@@ -336,7 +336,7 @@ bool ZIMParting::CollectCutEdgesRoundCuttingEdges(ZIMListPtrZIMEdge& ioEdges, ZI
     ZIMRawCollint localTypes;
     for (ZIMFace* face : GetFacesOfCuttingEdge(edge, record))
       for (ZIMVertex* vertex : {edge->GetStartVertex(), edge->GetEndVertex()})
-        GetCutEdgesOfInitialFaceSingle(face, edge, vertex, localEdges, &localTypes, 1);
+        GetCutEdgesOfInitialFaceSingle(face, edge, vertex, localEdges, &localTypes, kClassificationAlongBorder);
     for (int rank = 1; rank <= localEdges.Size(); ++rank) {
       if (localTypes[rank] & kPartingCross) ioLyingEdges.AppendIfAbsent(localEdges[rank]);
       if (!ioEdges.AppendIfAbsent(localEdges[rank])) continue;
@@ -368,7 +368,7 @@ void ZIMParting::CollectCutEdgesRoundLyingEdges(const ZIMListPtrZIMEdge& iLyingE
   for (ZIMEdge* lying : iLyingEdges)
     for (ZIMFace* face : FacesOnShell(lying, _InitialShell, _WorkingBody))
       for (ZIMVertex* vertex : {lying->GetStartVertex(), lying->GetEndVertex()})
-        GetCutEdgesOfInitialFaceSingle(face, lying, vertex, ioEdges, &ioTypes, 1);
+        GetCutEdgesOfInitialFaceSingle(face, lying, vertex, ioEdges, &ioTypes, kClassificationAlongBorder);
 }
 
 // ---- Positions round a face
@@ -465,7 +465,7 @@ namespace {
 /// takes its type among the face's cut edges, read once.
 void TypeCutEdgesAtVertex(ZIMParting& ioParting, ZIMFace* iFace, ZIMEdge* iEdge, ZIMVertex* iVertex,
                           bool iChecksFaceTypes, ZIMListPtrZIMEdge& oEdges, ZIMRawCollint& oTypes) {
-  ioParting.GetCutEdgesOfInitialFaceSingle(iFace, iEdge, iVertex, oEdges, &oTypes, 0);
+  ioParting.GetCutEdgesOfInitialFaceSingle(iFace, iEdge, iVertex, oEdges, &oTypes, ZIMParting::kFirstClassification);
   ZIMListPtrZIMEdge faceEdges;
   ZIMRawCollint faceTypes;
   bool hasFaceTypes = false;
@@ -523,7 +523,7 @@ bool ZIMParting::GetSurroundingCandidatesOfInitialShell(ZIMEdge* iEdge, ZIMVerte
     }
   }
   // None found: the edge goes on along the face that a parting piece lies on.
-  if (!oEdge && iMode == 1 && faces.Size() == 2 &&
+  if (!oEdge && iMode == kAlongConfusedParting && faces.Size() == 2 &&
       !FollowConfusedPartingFace(*this, faces, iEdge, iVertex, oEdge, oFace))
     return false;
 

@@ -82,7 +82,8 @@ bool ZIMRlmExtrVertexIterator::TurnsConvexAcrossCutEdge(ZIMVertex* iVertex, ZIME
   ZIMEdge* edge = nullptr;
   ZIMFace* face = nullptr;
   ZIMFace* other = nullptr;
-  bool isFound = _Parting->GetSurroundingCandidatesOfInitialShell(iBefore, iVertex, kPartingIn, edge, face, other, 0);
+  bool isFound = _Parting->GetSurroundingCandidatesOfInitialShell(iBefore, iVertex, kPartingIn, edge, face, other,
+                                                                  ZIMParting::kAmongCutEdges);
   if (isFound && ZIMTopCheckRibVersion(ZIMQRXVersionLevel_MultiplePartingFaces_Contact, _Config,
                                        "ZIMRibVertexOnFaceIterator::StopOnVertex")) {
     if (edge && !_Parting->EdgeIsInOrUnknown(edge)) {
@@ -104,16 +105,17 @@ bool ZIMRlmExtrVertexIterator::FindCutEdgeBeyond(ZIMVertex* iVertex, ZIMEdge* iB
   ZIMFace* unusedFace = nullptr;
   ZIMFace* unusedOther = nullptr;
   if (!_Parting->GetSurroundingCandidatesOfInitialShell(iBefore, iVertex, kPartingOut, unused, unusedFace, unusedOther,
-                                                        0) ||
+                                                        ZIMParting::kAmongCutEdges) ||
       !_Parting->GetSurroundingCandidatesOfInitialShell(iBefore, iVertex, kPartingCross, unused, unusedFace,
-                                                        unusedOther, 0))
+                                                        unusedOther, ZIMParting::kAmongCutEdges))
     return false;
   ZIMVertex* far = GetOtherVertex(iAfter, iVertex);
   oEdge = nullptr;
   oFace = nullptr;
   oOther = nullptr;
-  if (!_Parting->GetSurroundingCandidatesOfInitialShell(iAfter, far, kPartingIn, oEdge, oFace, oOther, 0) || !oEdge ||
-      !oFace || !oOther)
+  if (!_Parting->GetSurroundingCandidatesOfInitialShell(iAfter, far, kPartingIn, oEdge, oFace, oOther,
+                                                        ZIMParting::kAmongCutEdges) ||
+      !oEdge || !oFace || !oOther)
     return false;
   ZIMShell* initialShell = _Parting->GetInitialShell();
   ZIMBody* body = _Parting->GetBodyOfInitialShell();

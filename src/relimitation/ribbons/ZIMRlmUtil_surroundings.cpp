@@ -54,8 +54,9 @@ void AddInitialShellFaces(ZIMParting& iParting, ZIMSoftwareConfiguration* iConfi
   ZIMEdge* cut = nullptr;
   ZIMFace* faceA = nullptr;
   ZIMFace* faceB = nullptr;
-  if (!iParting.GetSurroundingCandidatesOfInitialShell(iE2, iVertex, kPartingIn, cut, faceA, faceB, 1) || !cut ||
-      !faceA || !faceB)
+  if (!iParting.GetSurroundingCandidatesOfInitialShell(iE2, iVertex, kPartingIn, cut, faceA, faceB,
+                                                       ZIMParting::kAlongConfusedParting) ||
+      !cut || !faceA || !faceB)
     ThrowInternalError(kCodeImpossibleState);
   const short relative = iParting.GetRelativeOrientation(iPartingType, iF2 ? iF2 : iF1);
   const bool hasUTurnCheck = HasLevel(ZIMQRXVersionLevel_Relim_UTurnCheck_TangentCaseEnhancement, iConfig,
