@@ -281,7 +281,7 @@ void ZIMRelimTopOp::DisconnectShellWithBorderEdges(ZIMShell* ioSkin, const EdgeG
   const std::vector<RemovedCutting> removedCuttings = WithdrawOtherCuttings(records, skinFaces, border.all, _Config);
   if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_AutoFillet_SkinJournal, _Config,
                             "ZIMRelimTopOp::DisconnectShellWithBorderEdges") &&
-      _Body->GetJournalMode() == 2)
+      _Body->GetJournalMode() == ZIMBody::kTrimmedJournal)
     _TrimsJournal = true;
 
   ZIMTopologicalOperator disconnector(_Body->GetFactory(), ZIMTopData(_Config, _Journal), _Body);
