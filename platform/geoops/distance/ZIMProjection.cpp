@@ -2,7 +2,6 @@
 
 #include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
-#include "geometry/ZIMPoint.h"
 #include "geoops/search_limits.h"
 
 void ZIMProjectionPtCrv::Run() { _Feet.Assign(NormalFeetOnCurve(_Point, _Curve, GetSearchLimits(_Curve, _Limits))); }
@@ -22,20 +21,8 @@ std::unique_ptr<ZIMProjectionPtCrv> ZIMCreateProjection(ZIMGeoFactory*, const ZI
   return iCurve ? RunIfAsked(std::make_unique<ZIMProjectionPtCrv>(iPoint, iCurve), iSkill) : nullptr;
 }
 
-std::unique_ptr<ZIMProjectionPtCrv> ZIMCreateProjection(ZIMGeoFactory* iFactory,
-                                                        const ZIMSoftwareConfiguration* iConfig, const ZIMPoint* iPoint,
-                                                        ZIMCurve* iCurve, ZIMSkillValue iSkill) {
-  return iPoint ? ZIMCreateProjection(iFactory, iConfig, iPoint->GetMathPoint(), iCurve, iSkill) : nullptr;
-}
-
 std::unique_ptr<ZIMProjectionPtSur> ZIMCreateProjection(ZIMGeoFactory*, const ZIMSoftwareConfiguration*,
                                                         const ZIMMathPoint& iPoint, ZIMSurface* iSurface,
                                                         ZIMSkillValue iSkill) {
   return iSurface ? RunIfAsked(std::make_unique<ZIMProjectionPtSur>(iPoint, iSurface), iSkill) : nullptr;
-}
-
-std::unique_ptr<ZIMProjectionPtSur> ZIMCreateProjection(ZIMGeoFactory* iFactory,
-                                                        const ZIMSoftwareConfiguration* iConfig, const ZIMPoint* iPoint,
-                                                        ZIMSurface* iSurface, ZIMSkillValue iSkill) {
-  return iPoint ? ZIMCreateProjection(iFactory, iConfig, iPoint->GetMathPoint(), iSurface, iSkill) : nullptr;
 }

@@ -56,15 +56,7 @@ std::unique_ptr<ZIMProjectionPtCrv> ZIMCreateProjection(ZIMGeoFactory* iFactory,
                                                         const ZIMSoftwareConfiguration* iConfig,
                                                         const ZIMMathPoint& iPoint, ZIMCurve* iCurve,
                                                         ZIMSkillValue iSkill = ZIMSkillValue::kRunAtCreation);
-std::unique_ptr<ZIMProjectionPtCrv> ZIMCreateProjection(ZIMGeoFactory* iFactory,
-                                                        const ZIMSoftwareConfiguration* iConfig, const ZIMPoint* iPoint,
-                                                        ZIMCurve* iCurve,
-                                                        ZIMSkillValue iSkill = ZIMSkillValue::kRunAtCreation);
 std::unique_ptr<ZIMProjectionPtSur> ZIMCreateProjection(ZIMGeoFactory* iFactory,
                                                         const ZIMSoftwareConfiguration* iConfig,
                                                         const ZIMMathPoint& iPoint, ZIMSurface* iSurface,
-                                                        ZIMSkillValue iSkill = ZIMSkillValue::kRunAtCreation);
-std::unique_ptr<ZIMProjectionPtSur> ZIMCreateProjection(ZIMGeoFactory* iFactory,
-                                                        const ZIMSoftwareConfiguration* iConfig, const ZIMPoint* iPoint,
-                                                        ZIMSurface* iSurface,
                                                         ZIMSkillValue iSkill = ZIMSkillValue::kRunAtCreation);
