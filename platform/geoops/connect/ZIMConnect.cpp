@@ -170,10 +170,6 @@ void ZIMConnect::SetCellLimits(int iInput, const ZIMSurLimits& iLimits) {
   if (_System->GetInput(iInput).GetSurface()) _Limits[iInput].cell = iLimits;
 }
 
-void ZIMConnect::SetCellLimits(int iInput, const ZIMCrvLimits& iLimits) {
-  if (_System->GetInput(iInput).GetCurve()) _Limits[iInput].cell = ZIMConnectInput::ToBox(iLimits);
-}
-
 void ZIMConnect::AllowExtrapolation(int iInput) {
   if (_System->GetInput(iInput).GetGeometry()) _Limits[iInput].isExtendable = true;
 }

@@ -51,9 +51,8 @@ class ZIMConnect {
   void SetLimits(int iInput, const ZIMSurLimits& iLimits);
   void SetLimits(int iInput, const ZIMCrvLimits& iLimits);
   void SetLimits(const ZIMSurLimits& iOn0, const ZIMSurLimits& iOn1);
-  /// The box of the face or edge itself. Solutions are sought there first; it ends no piece.
+  /// The (u, v) box of the face itself, for an input on a surface. Solutions are sought there first; it ends no piece.
   void SetCellLimits(int iInput, const ZIMSurLimits& iLimits);
-  void SetCellLimits(int iInput, const ZIMCrvLimits& iLimits);
   /// The input may be extended in place: a piece then goes on beyond its limits until it has left the cell limits of
   /// the other input too. Without this, no piece leaves the input's current limits.
   void AllowExtrapolation(int iInput);
