@@ -200,7 +200,7 @@ void UnsetCrossingContacts(ZIMSupContact* ioContacts, ZIMTopologicalOperator& io
     if (!face || !edge || !contact.GetEndVertex()) continue;
     UnsetContact entry{face, edge, contact.GetEndVertex(),
                        TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge)};
-    ioTopOperator.UnsetCutting(face, edge, 2, entry.vertex);
+    ioTopOperator.UnsetCutting(face, edge, kSideUnknown, entry.vertex);
     ioUnset.push_back(entry);
   }
 }
@@ -234,7 +234,8 @@ void ZIMTopRibUnTwist::RunFlatTwistDeformation(ZIMQRXJournalList* iJournal) {
   for (const std::vector<UnsetContact>& ofZone : unset) {
     RunGuarded([&] {
       for (const UnsetContact& entry : ofZone)
-        if (entry.point) topOperator.SetCutting(entry.face, entry.edge, 2, entry.vertex, entry.point, nullptr);
+        if (entry.point)
+          topOperator.SetCutting(entry.face, entry.edge, kSideUnknown, entry.vertex, entry.point, nullptr);
     });
   }
   _Rib->FixDegeneratedTracks(0, 0, false);
