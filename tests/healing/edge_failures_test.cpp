@@ -8,10 +8,10 @@
 #include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
 #include "healing/cells/ZIMTopHealEdge.h"
 #include "healing/cells/ZIMTopHealVertex.h"
+#include "healing/healing_fixture.h"
 #include "healing/model/ZIMTopHealContainer.h"
 #include "healing/model/ZIMTopHealContext.h"
 #include "healing/model/ZIMTopOpFace.h"
-#include "healing_fixture.h"
 #include "support/gapped_bodies.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "frame/ZIMTopFlexibleBRep.h"
 #include "geometry/ZIMPlane.h"
-#include "healing_fixture.h"
+#include "healing/healing_fixture.h"
 
 namespace {
 

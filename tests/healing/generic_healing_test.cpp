@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "frame/ZIMGenericHealing.h"
-#include "healing_fixture.h"
+#include "healing/healing_fixture.h"
 #include "support/logging_base_healing.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "healing/cells/ZIMTopHealLoopCorner.h"
 #include "healing/cells/ZIMTopHealVertex.h"
 #include "healing/cells/gap_analysis.h"
+#include "healing/healing_fixture.h"
 #include "healing/model/ZIMTopHealContainer.h"
 #include "healing/model/ZIMTopHealContext.h"
 #include "healing/model/ZIMTopOpSmoothSector.h"
-#include "healing_fixture.h"
 #include "support/gapped_bodies.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "base/process_services.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
-#include "healing_fixture.h"
+#include "healing/healing_fixture.h"
 #include "math/constants.h"
 #include "support/sample_bodies.h"
 #include "topology/ZIMBodyChecker.h"
