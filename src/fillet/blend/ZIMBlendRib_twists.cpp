@@ -65,6 +65,54 @@ std::array<ZIMConnectEnd, 2> EndCodesOf(ZIMConnectPiece* iPiece, ZIMTopRibNuplet
   return codes;
 }
 
+/// Moves the ends of the ribbon, iFirst and iLast, inwards over the sections that stand nowhere against the parting
+/// element, as long as sections are left between them.
+void MoveInToLocatedEnds(const ZIMBlendRib& iRib, const ZIMTopRibMacroTool& iMacroTool, int& ioFirst, int& ioLast) {
+  const auto unlocated = [&](int iIndex) {
+    ZIMTopRibNuplet* section = iRib.GetNuplet(iIndex);
+    for (int support = 1; support <= section->GetDimension(); ++support) {
+      if (iMacroTool.GetSupportRelimMode(support) == ZIMTopRibMacroTool::kNoRelimMode) continue;
+      if (section->GetTypeVsParting(support) & (kPartingIn | kPartingUnknown)) return false;
+    }
+    return true;
+  };
+  int moved = ioFirst;
+  while (moved < ioLast && unlocated(moved)) ++moved;
+  if (moved > ioFirst && moved < ioLast) ioFirst = moved;
+  moved = ioLast;
+  while (moved > ioFirst && unlocated(moved)) --moved;
+  if (moved < ioLast && moved > ioFirst) ioLast = moved;
+}
+
+/// The end codes, in the sense of the ribbon, of the connect pieces at both ends of the sections from ioFirst to
+/// ioLast: the start of the first piece and the end of the last, or of the first piece alone when there is no other.
+/// Each index moves to the far end of its piece's run. Nothing when the first section has no piece.
+std::optional<std::array<ZIMConnectEnd, 2>> ReadEndCodes(const ZIMBlendRib& iRib, int& ioFirst, int& ioLast) {
+  int firstRunEnd = ioFirst;
+  ZIMConnectPiece* startPiece = PieceRun(iRib, ioFirst, firstRunEnd);
+  if (!startPiece) return std::nullopt;
+  std::array<ZIMConnectEnd, 2> codes = EndCodesOf(startPiece, iRib.GetNuplet(ioFirst));
+  ioFirst = firstRunEnd;
+  if (ioFirst < ioLast) {
+    int lastRunEnd = ioLast;
+    if (ZIMConnectPiece* endPiece = PieceRun(iRib, ioLast, lastRunEnd)) {
+      codes[1] = EndCodesOf(endPiece, iRib.GetNuplet(ioLast))[1];
+      ioLast = lastRunEnd;
+    }
+  }
+  return codes;
+}
+
+/// The key of the input error of an end whose connect lost a side or could not reach its angle; null for other ends.
+const char* LostEndKey(const std::array<ZIMConnectEnd, 2>& iCodes) {
+  const auto either = [&](ZIMConnectEnd iCode) { return iCodes[0] == iCode || iCodes[1] == iCode; };
+  if (either(ZIMConnectEnd::kSide1Lost)) return "TopOpInDraftRelimitation_ERR_6161";
+  if (either(ZIMConnectEnd::kSide2Lost)) return "TopOpInDraftRelimitation_ERR_6162";
+  if (either(ZIMConnectEnd::kAngleUnreachable) || either(ZIMConnectEnd::kMiddleLost))
+    return "TopOpInDraftRelimitation_ERR_6163";
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- Twisted zones ------------------------------------------------------------------------------------------------
@@ -161,35 +209,10 @@ std::optional<ZIMTopOpInError> ZIMBlendRib::GetConnectedError(ZIMListPtrZIMQRXDi
   int first = GetEndNupletIndex(kBackward);
   int last = GetEndNupletIndex(kForward);
   if (!HasIndex(first) || !HasIndex(last)) return std::nullopt;
-
-  // The ends move inwards over the sections that stand nowhere against the parting element.
-  auto unlocated = [&](int iIndex) {
-    ZIMTopRibNuplet* section = GetNuplet(iIndex);
-    for (int support = 1; support <= section->GetDimension(); ++support) {
-      if (_MacroTool->GetSupportRelimMode(support) == ZIMTopRibMacroTool::kNoRelimMode) continue;
-      if (section->GetTypeVsParting(support) & (kPartingIn | kPartingUnknown)) return false;
-    }
-    return true;
-  };
-  int moved = first;
-  while (moved < last && unlocated(moved)) ++moved;
-  if (moved > first && moved < last) first = moved;
-  moved = last;
-  while (moved > first && unlocated(moved)) --moved;
-  if (moved < last && moved > first) last = moved;
-
-  int firstRunEnd = first;
-  ZIMConnectPiece* startPiece = PieceRun(*this, first, firstRunEnd);
-  ZIM_RETURN_IF_NULL(startPiece, std::nullopt);
-  std::array<ZIMConnectEnd, 2> codes = EndCodesOf(startPiece, GetNuplet(first));
-  first = firstRunEnd;
-  if (first < last) {
-    int lastRunEnd = last;
-    if (ZIMConnectPiece* endPiece = PieceRun(*this, last, lastRunEnd)) {
-      codes[1] = EndCodesOf(endPiece, GetNuplet(last))[1];
-      last = lastRunEnd;
-    }
-  }
+  MoveInToLocatedEnds(*this, *_MacroTool, first, last);
+  const std::optional<std::array<ZIMConnectEnd, 2>> endCodes = ReadEndCodes(*this, first, last);
+  ZIM_RETURN_IF_NULL(endCodes, std::nullopt);
+  const std::array<ZIMConnectEnd, 2>& codes = *endCodes;
 
   // A twisted end marks its section.
   if (const int state = TwistStateOf(codes[0])) AsBlend(GetNuplet(first))->SetTwisted(state);
@@ -208,16 +231,8 @@ std::optional<ZIMTopOpInError> ZIMBlendRib::GetConnectedError(ZIMListPtrZIMQRXDi
     return error;
   }
 
-  auto either = [&](ZIMConnectEnd iCode) { return codes[0] == iCode || codes[1] == iCode; };
-  const char* key = nullptr;
-  if (either(ZIMConnectEnd::kSide1Lost))
-    key = "TopOpInDraftRelimitation_ERR_6161";
-  else if (either(ZIMConnectEnd::kSide2Lost))
-    key = "TopOpInDraftRelimitation_ERR_6162";
-  else if (either(ZIMConnectEnd::kAngleUnreachable) || either(ZIMConnectEnd::kMiddleLost))
-    key = "TopOpInDraftRelimitation_ERR_6163";
+  const char* key = LostEndKey(codes);
   if (!key) return std::nullopt;
-
   const ZIMQRXDiagnosis diagnosis(key);
   ZIMListPtrZIMBody location;
   if (_Skin) location.Append(CreateBodyMonoShell(_Skin, iFactory));
