@@ -11,8 +11,6 @@
 
 namespace {
 
-/// The mode that lists the edges where two faces of the shell do not continue each other smoothly.
-constexpr int kSharpEdgesMode = 2;
 constexpr std::string_view kGapKey = "TopOpInTangencyMaxGapDetection_ERR_5013";
 
 /// Whether the edge has exactly two distinct faces in the shell and they meet there other than smoothly.
@@ -29,7 +27,7 @@ bool IsSharpInShell(const ZIMEdge* iEdge, const ZIMShell* iShell, const ZIMBody*
 void CheckMaxGapOnShell(ZIMBody* iBody, ZIMShell* iShell, int iMode, ZIMListPtrZIMEdge& oEdges,
                         std::optional<ZIMQRXDiagnosis>* oDiagnosis) {
   ZIM_RETURN_IF_NULL(iBody && iShell);
-  if (iMode != kSharpEdgesMode) throw VovodadezudOdizuduveInternalError(kCodeNotImplemented);
+  if (iMode != kSharpEdgesGapMode) throw VovodadezudOdizuduveInternalError(kCodeNotImplemented);
 
   ZIMListPtrZIMCell cells;
   iShell->GetAllCells(kEdgeDimension, cells);

@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::string_view kBadLimitingKey = "TopOpInPartingCannotBeUsed_ERR_6105";
 constexpr std::string_view kMaxGapKey = "TopOpInTangencyMaxGapDetection_ERR_5013";
-/// The gap check that lists the edges where two faces of the shell do not meet smoothly.
-constexpr int kSharpEdgesGapMode = 2;
 /// Every sharp edge is rounded with this radius.
 constexpr double kSmoothingRadius = 1.0;
 
