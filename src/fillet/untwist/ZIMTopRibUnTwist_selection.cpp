@@ -48,8 +48,6 @@ constexpr int kOutsideLimiting = 1;
 constexpr int kInFailedZone = 2;
 /// The value of a fill side whose border edges are not oriented.
 constexpr short kUnsetSide = 2;
-/// The kind recorded for the fills' edges when the macro tool asks for smooth tracks.
-constexpr short kSmoothKind = 2;
 
 constexpr const char* kStarLine = "*****************************************************";
 constexpr const char* kFailureLegend[] = {
@@ -174,7 +172,7 @@ void BringFillFacesIntoSkin(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig
     for (ZIMEdge* edge : edges) {
       if (!seen.AppendIfAbsent(edge)) continue;
       ZIMFace* adjacent = adjacentByDomain ? GetAdjFace(edge, face, body) : GetAdjacentFace(edge, face, body);
-      if (adjacent) edge->SetSharpness(face, adjacent, kSmoothKind, 0, iShell);
+      if (adjacent) edge->SetSharpness(face, adjacent, kSmooth, 0, iShell);
     }
   }
 }
