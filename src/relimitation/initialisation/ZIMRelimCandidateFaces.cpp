@@ -42,15 +42,16 @@ ZIMVertex* ExitVertex(ZIMEdge* iEdge, int iSign) {
   return iSign == 1 ? iEdge->GetEndVertex() : iEdge->GetStartVertex();
 }
 
-/// Merges one record into the accumulated one: a member that differs becomes 0. True when both members are 0.
+/// Merges one record into the accumulated one: a kind that differs becomes unknown, a convexity that differs 0. True
+/// when both are so.
 bool Accumulate(std::optional<ZIMTopSharpness>& ioAccumulated, const ZIMTopSharpness& iRecord) {
   if (!ioAccumulated) {
     ioAccumulated = iRecord;
   } else {
-    if (ioAccumulated->kind != iRecord.kind) ioAccumulated->kind = 0;
+    if (ioAccumulated->kind != iRecord.kind) ioAccumulated->kind = kUnknownSharpness;
     if (ioAccumulated->convexity != iRecord.convexity) ioAccumulated->convexity = 0;
   }
-  return ioAccumulated->kind == 0 && ioAccumulated->convexity == 0;
+  return ioAccumulated->kind == kUnknownSharpness && ioAccumulated->convexity == 0;
 }
 
 }  // namespace
@@ -269,7 +270,7 @@ const ZIMTopSharpness* ElementSharpness(ZIMSoftwareConfiguration* iConfig, ZIMSh
                                         std::optional<ZIMTopSharpness>& ioRecord) {
   if (ioRecord) return &*ioRecord;
   if (!iRelimFace) {
-    ioRecord = ZIMTopSharpness{0, 2};
+    ioRecord = ZIMTopSharpness{kUnknownSharpness, 2};
     return &*ioRecord;
   }
   ZIM_RETURN_IF_NULL(iEdge && iConfig, nullptr);
@@ -290,10 +291,10 @@ ZIMTopSharpness ZIMRelimCandidateFaces::GetGlobalSharpness() const {
   for (int k = 1; k <= GetNumberOfBorderEdges(); ++k) {
     const ZIMTopSharpness* record = ElementSharpness(_Config, _Shell, _BorderEdges[k], _InitialFaces[k], _RelimFaces[k],
                                                      _Sharpnesses[static_cast<std::size_t>(k - 1)]);
-    if (!record) return ZIMTopSharpness{0, 0};
+    if (!record) return ZIMTopSharpness{kUnknownSharpness, 0};
     if (Accumulate(global, *record)) break;
   }
-  if (!global) return ZIMTopSharpness{0, 0};
+  if (!global) return ZIMTopSharpness{kUnknownSharpness, 0};
   _GlobalSharpness = global;
   return *global;
 }
@@ -332,17 +333,20 @@ void ZIMRelimCandidateFaces::GetLocalSharpness(int iIndex, ZIMTopSharpness& ioSh
     }
     return true;
   };
-  auto isAnyNonZero = [&] { return accumulated && (accumulated->kind != 0 || accumulated->convexity != 0); };
+  auto isAnyNonZero = [&] {
+    return accumulated && (accumulated->kind != kUnknownSharpness || accumulated->convexity != 0);
+  };
 
   if (iIndex >= 1 && iIndex <= nbElements) {
     if (!walk(1)) return;
     if (isAnyNonZero() && !walk(-1)) return;
   }
-  ZIMTopSharpness result = accumulated.value_or(ZIMTopSharpness{0, 0});
+  ZIMTopSharpness result = accumulated.value_or(ZIMTopSharpness{kUnknownSharpness, 0});
 
   // At a single junction, a mixed run answers the element's own record.
   if (GetQRXLevel(_Config, "RCF::Sharpness") >= ZIMQRXVersionLevel_Relim_RCFSharpnessForUnkResults &&
-      _JunctionVertices.Size() == 1 && (result.kind == 0 || result.convexity == 0) && visited.Size() >= 2) {
+      _JunctionVertices.Size() == 1 && (result.kind == kUnknownSharpness || result.convexity == 0) &&
+      visited.Size() >= 2) {
     ZIMVertex* junction = _JunctionVertices.First();
     const bool touches = std::any_of(visited.begin(), visited.end(),
                                      [&](int iElement) { return BoundsEdge(junction, _BorderEdges[iElement]); });

@@ -627,7 +627,7 @@ void ZIMRelimInit::AddBorderEdge(ZIMRelimCandidateFaces& ioLoop, ZIMEdge* iEdge,
   }
   if (!initialFace) ThrowBadTopology();
   std::optional<ZIMTopSharpness> sharpness;
-  if (isPartingBorder) sharpness = ZIMTopSharpness{1, 1};
+  if (isPartingBorder) sharpness = ZIMTopSharpness{kSharp, kConvexEdge};
   ioLoop.AddBorderElement(iEdge, initialFace, relimFace, sharpness);
 }
 
