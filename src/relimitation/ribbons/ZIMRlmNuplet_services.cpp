@@ -111,7 +111,7 @@ std::optional<BorderVerdict> JudgeBorderContact(const ZIMSupContact& iContact, c
 }  // namespace
 
 void ZIMRlmNuplet::EvalSharpness(int iSide, ZIMTopSharpness& oSharpness) {
-  oSharpness.kind = 0;
+  oSharpness.kind = kUnknownSharpness;
   oSharpness.convexity = 0;
   GetTool();
   ZIMCell* track = GetTrack(1);
