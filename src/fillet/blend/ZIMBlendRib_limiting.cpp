@@ -74,6 +74,27 @@ std::optional<int> SectionHolding(ZIMTopRib& iRib, int iFrom, const ZIMEdge* iEd
   return iFrom;
 }
 
+/// Journals the creation of an element's faces from the faces of the supports on both sides of it: those of the
+/// section at iIndex, where its search last started, and of the one behind it, round a closed ribbon.
+void ReportElementOrigin(const ZIMBlendRib& iRib, int iIndex, int iOrientation, ZIMBody& iElement,
+                         ZIMQRXJournalList& ioJournal) {
+  ZIMListPtrZIMGeometry sources;
+  int neighbour = iIndex - iOrientation;
+  if (iRib.IsClosed() && !iRib.HasIndex(neighbour)) neighbour = iOrientation == 1 ? iRib.GetSize() : 1;
+  for (const int at : {iIndex, neighbour}) {
+    if (!iRib.HasIndex(at)) continue;
+    ZIMTopRibNuplet* section = iRib.GetNuplet(at);
+    for (int support = 1; support <= section->GetTool()->GetNbSupports(); ++support) {
+      ZIMTopRibSupport* own = section->GetSupp(support);
+      if (own->HasSuppCell() && own->GetDimension() == kFaceDimension && !sources.Contains(own->GetSuppCell()))
+        sources.Append(own->GetSuppCell());
+    }
+  }
+  ZIMListPtrZIMGeometry results;
+  for (ZIMFace* face : iElement.GetFaces()) results.Append(face);
+  ioJournal.Report(ZIMQRXJournal::kCreation, sources, results, ZIMQRXJournalInfo(1));
+}
+
 }  // namespace
 
 int ZIMBlendRib::GetNumberOfLimitingElements() {
@@ -175,24 +196,7 @@ void ZIMBlendRib::GetLimitingElement(int iIndex, double iDistance, ZIMBody*& oEl
     }
   }
 
-  if (iJournal && oElement) {
-    // The faces of the supports on both sides of the element are its origin.
-    ZIMListPtrZIMGeometry sources;
-    int neighbour = index - orientation;
-    if (IsClosed() && !HasIndex(neighbour)) neighbour = orientation == 1 ? GetSize() : 1;
-    for (const int at : {index, neighbour}) {
-      if (!HasIndex(at)) continue;
-      ZIMTopRibNuplet* section = GetNuplet(at);
-      for (int support = 1; support <= section->GetTool()->GetNbSupports(); ++support) {
-        ZIMTopRibSupport* own = section->GetSupp(support);
-        if (own->HasSuppCell() && own->GetDimension() == kFaceDimension && !sources.Contains(own->GetSuppCell()))
-          sources.Append(own->GetSuppCell());
-      }
-    }
-    ZIMListPtrZIMGeometry results;
-    for (ZIMFace* face : oElement->GetFaces()) results.Append(face);
-    iJournal->Report(ZIMQRXJournal::kCreation, sources, results, ZIMQRXJournalInfo(1));
-  }
+  if (iJournal && oElement) ReportElementOrigin(*this, index, orientation, *oElement, *iJournal);
 
   if (oValues && iIndex == static_cast<int>(_LimitingElements.size())) {
     for (int support = 1; support <= 3; ++support)
