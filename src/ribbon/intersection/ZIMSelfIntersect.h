@@ -190,6 +190,18 @@ class ZIMSelfIntersect : public ZIMTopRibObject {
   /// Classifies the candidates that touch the crossing of one self-relimitation ribbon; true when it is resolved.
   bool SelectRibsSingle(int iDirection, ZIMRlmRib* iSelfRelimitation, ZIMListPtrZIMRlmRib& iCandidates,
                         ZIMListPtrZIMRlmRib& ioRemove, ZIMListPtrZIMRlmRib& ioKeep, ZIMListPtrZIMRlmRib& ioUncertain);
+  /// Sorts the candidates into those to remove, to keep and uncertain, spreads each decision along the chains that end
+  /// free, and adds the ribbons set aside when cut to those to remove once some ribbon is kept.
+  void DecideRibs(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMRlmRib& oRemove, ZIMListPtrZIMRlmRib& oKeep,
+                  ZIMListPtrZIMRlmRib& oUncertain);
+  /// UpdateConnexions round each self-relimitation ribbon, in order: oEndings and oStartings get the ribbons of each
+  /// crossing.
+  void UpdateSelfRelimConnexions(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMRlmRib& iRemove,
+                                 ZIMListPtrZIMRlmRib& iUncertain, ZIMListPtrZIMRlmRib& oEndings,
+                                 ZIMListPtrZIMRlmRib& oStartings);
+  /// UpdatePropagations round each self-relimitation ribbon, in order, with the ribbons of its crossing.
+  void UpdateSelfRelimPropagations(const ZIMListPtrZIMRlmRib& iEndings, const ZIMListPtrZIMRlmRib& iStartings,
+                                   ZIMListPtrZIMRlmRib& iUncertain);
   /// Joins the kept ribbons that end and start at the crossing (and at the far vertex for kEndAtCrossing), and answers
   /// those of the crossing.
   void UpdateConnexions(int iDirection, ZIMRlmRib* iSelfRelimitation, int iEndState, ZIMListPtrZIMRlmRib& iCandidates,

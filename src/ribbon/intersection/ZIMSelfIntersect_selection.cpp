@@ -236,48 +236,13 @@ void DeleteFromLoop(ZIMBlendRlm& ioLoop, const ZIMListPtrZIMRlmRib& iRibbons) {
 
 void ZIMSelfIntersect::ComputeRibs(ZIMListPtrZIMRlmRib& ioCandidates) {
   ZIMListPtrZIMRlmRib remove, keep, uncertain;
-  SelectRibs(ioCandidates, remove, keep, uncertain);
-  remove.RemoveDuplicates();
-  keep.RemoveDuplicates();
-
-  // Decisions spread to the chains that end free.
-  if (keep.IsEmpty()) {
-    if (!_SelfRelimRibs.empty()) ThrowInternalError(kCodeImpossibleState);
-  } else if (keep.Size() + remove.Size() < ioCandidates.Size()) {
-    const int nbRemoved = remove.Size(), nbKept = keep.Size();
-    for (int position = 1; position <= nbRemoved; ++position) {
-      PropagateTilFreeEnd(kBackward, remove[position], false, remove, keep);
-      PropagateTilFreeEnd(kForward, remove[position], false, remove, keep);
-    }
-    for (int position = 1; position <= nbKept; ++position) {
-      PropagateTilFreeEnd(kBackward, keep[position], true, remove, keep);
-      PropagateTilFreeEnd(kForward, keep[position], true, remove, keep);
-    }
-  }
-  if (_MToolSelfRelim &&
-      HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibbonTarvelFix, _MToolSelfRelim->GetSoftwareConfiguration(),
-               "TarvelFix") &&
-      keep.Size() + remove.Size() < ioCandidates.Size())
-    ThrowInternalError(kCodeImpossibleState);
-  if (!_CutRelimRibs.IsEmpty() && !keep.IsEmpty()) {
-    remove.AppendMissing(_CutRelimRibs);
-    _CutRelimRibs.RemoveAll();
-  }
+  DecideRibs(ioCandidates, remove, keep, uncertain);
 
   ZIM_RETURN_IF_NULL(_BlendRlm);
   if (!LetNeighboursToDeleteGo(*_BlendRlm, remove)) return;
   RemoveConnexionsOf(*_BlendRlm, remove);
-
   ZIMListPtrZIMRlmRib endings, startings;
-  for (std::size_t rank = 0; rank < _SelfRelimRibs.size(); ++rank) {
-    const int position = static_cast<int>(rank) + 1;
-    ZIMRlmRib* ending = nullptr;
-    ZIMRlmRib* starting = nullptr;
-    UpdateConnexions(_SelfRelimDirections[position], _SelfRelimRibs[rank].get(), _SelfRelimEndStates[position],
-                     ioCandidates, remove, uncertain, ending, starting);
-    endings.Append(ending);
-    startings.Append(starting);
-  }
+  UpdateSelfRelimConnexions(ioCandidates, remove, uncertain, endings, startings);
 
   // The hook's errors wait for the end of the stage.
   ZIM_RETURN_IF_NULL(_MToolSelfRelim);
@@ -295,15 +260,65 @@ void ZIMSelfIntersect::ComputeRibs(ZIMListPtrZIMRlmRib& ioCandidates) {
 
   remove.RemoveDuplicates();
   DeleteFromLoop(*_BlendRlm, remove);
+  UpdateSelfRelimPropagations(endings, startings, uncertain);
+  if (!removesFirst) removeUseless();
+  if (kept) kept->Raise();
+}
 
+void ZIMSelfIntersect::DecideRibs(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMRlmRib& oRemove,
+                                  ZIMListPtrZIMRlmRib& oKeep, ZIMListPtrZIMRlmRib& oUncertain) {
+  SelectRibs(iCandidates, oRemove, oKeep, oUncertain);
+  oRemove.RemoveDuplicates();
+  oKeep.RemoveDuplicates();
+
+  // Decisions spread to the chains that end free.
+  if (oKeep.IsEmpty()) {
+    if (!_SelfRelimRibs.empty()) ThrowInternalError(kCodeImpossibleState);
+  } else if (oKeep.Size() + oRemove.Size() < iCandidates.Size()) {
+    const int nbRemoved = oRemove.Size(), nbKept = oKeep.Size();
+    for (int position = 1; position <= nbRemoved; ++position) {
+      PropagateTilFreeEnd(kBackward, oRemove[position], false, oRemove, oKeep);
+      PropagateTilFreeEnd(kForward, oRemove[position], false, oRemove, oKeep);
+    }
+    for (int position = 1; position <= nbKept; ++position) {
+      PropagateTilFreeEnd(kBackward, oKeep[position], true, oRemove, oKeep);
+      PropagateTilFreeEnd(kForward, oKeep[position], true, oRemove, oKeep);
+    }
+  }
+  if (_MToolSelfRelim &&
+      HasLevel(ZIMQRXVersionLevel_Fillet_MultiRibbonTarvelFix, _MToolSelfRelim->GetSoftwareConfiguration(),
+               "TarvelFix") &&
+      oKeep.Size() + oRemove.Size() < iCandidates.Size())
+    ThrowInternalError(kCodeImpossibleState);
+  if (!_CutRelimRibs.IsEmpty() && !oKeep.IsEmpty()) {
+    oRemove.AppendMissing(_CutRelimRibs);
+    _CutRelimRibs.RemoveAll();
+  }
+}
+
+void ZIMSelfIntersect::UpdateSelfRelimConnexions(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMRlmRib& iRemove,
+                                                 ZIMListPtrZIMRlmRib& iUncertain, ZIMListPtrZIMRlmRib& oEndings,
+                                                 ZIMListPtrZIMRlmRib& oStartings) {
+  for (std::size_t rank = 0; rank < _SelfRelimRibs.size(); ++rank) {
+    const int position = static_cast<int>(rank) + 1;
+    ZIMRlmRib* ending = nullptr;
+    ZIMRlmRib* starting = nullptr;
+    UpdateConnexions(_SelfRelimDirections[position], _SelfRelimRibs[rank].get(), _SelfRelimEndStates[position],
+                     iCandidates, iRemove, iUncertain, ending, starting);
+    oEndings.Append(ending);
+    oStartings.Append(starting);
+  }
+}
+
+void ZIMSelfIntersect::UpdateSelfRelimPropagations(const ZIMListPtrZIMRlmRib& iEndings,
+                                                   const ZIMListPtrZIMRlmRib& iStartings,
+                                                   ZIMListPtrZIMRlmRib& iUncertain) {
   for (std::size_t rank = 0; rank < _SelfRelimRibs.size(); ++rank) {
     const int position = static_cast<int>(rank) + 1;
     ZIMCell* cell = position <= _SelfRelimCells.Size() ? _SelfRelimCells[position] : nullptr;
-    UpdatePropagations(_SelfRelimDirections[position], _SelfRelimRibs[rank].get(), cell, endings[position],
-                       startings[position], uncertain);
+    UpdatePropagations(_SelfRelimDirections[position], _SelfRelimRibs[rank].get(), cell, iEndings[position],
+                       iStartings[position], iUncertain);
   }
-  if (!removesFirst) removeUseless();
-  if (kept) kept->Raise();
 }
 
 void ZIMSelfIntersect::SelectRibs(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMRlmRib& ioRemove,
