@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kDegree = 5;
 constexpr int kNbCoefficients = kDegree + 1;
-constexpr int kFirstDerivativeBit = 1;
-constexpr int kSecondDerivativeBit = 2;
 
 /// A linear condition on the coefficients, for each of the three coordinates.
 struct Condition {

@@ -681,15 +681,15 @@ ZIMCurve* QuinticBetween(ZIMGeoFactory* iFactory, const std::array<ZIMVertex*, 2
   std::array<ZIMMathVector, 2> seconds;
   if (iFirsts[0] && iFirsts[1]) {
     firsts = {*iFirsts[0], *iFirsts[1]};
-    for (int& mask : imposed) mask |= 1;
+    for (int& mask : imposed) mask |= kFirstDerivativeBit;
   }
   if (iSeconds[0] && iSeconds[1]) {
     seconds = {*iSeconds[0], *iSeconds[1]};
-    for (int& mask : imposed) mask |= 2;
+    for (int& mask : imposed) mask |= kSecondDerivativeBit;
   }
-  return OldDeprecatedZIMCreateCrvQuinticInterpolation(iFactory, points, (imposed[0] & 1) ? &firsts : nullptr,
-                                                       (imposed[0] & 2) ? &seconds : nullptr, imposed,
-                                                       ZIMSkillValue::kRunAtCreation);
+  return OldDeprecatedZIMCreateCrvQuinticInterpolation(
+      iFactory, points, (imposed[0] & kFirstDerivativeBit) ? &firsts : nullptr,
+      (imposed[0] & kSecondDerivativeBit) ? &seconds : nullptr, imposed, ZIMSkillValue::kRunAtCreation);
 }
 
 /// Ties each vertex to its face's surface, and to its second face's when there is one, and gives the matter normal of
