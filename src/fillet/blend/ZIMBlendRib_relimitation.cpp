@@ -35,6 +35,8 @@
 
 namespace {
 
+/// The debug channel that follows the sections taken for the relimitation.
+constexpr int kRelimitationChannel = 12;
 /// The special-section types of an out-section: its end is in on the support, or not.
 constexpr int kSpecialEndIn = 4;
 constexpr int kSpecialEndOut = 16;
@@ -67,7 +69,7 @@ class ZIMBlendRib::RelimitationLaying {
         _NbSurfaces(iMacroTool.GetNbSurface()),
         _Current(2 * std::max(_NbSurfaces, 0), nullptr),
         _Interrupted(2 * std::max(_NbSurfaces, 0), nullptr),
-        _Debug(GetTopRibDebug(12)),
+        _Debug(GetTopRibDebug(kRelimitationChannel)),
         _Level(GetQRXLevel(ioRib.GetSoftwareConfiguration(), "ZIMBlendRib::GetNupletOfRlm")) {}
 
   void Run();

@@ -41,6 +41,8 @@
 
 namespace {
 
+/// The debug channel that stops at the inner twist's steps.
+constexpr int kDebugChannel = 1;
 constexpr double kNoFaceAngle = 0.99 * std::numbers::pi;
 constexpr double kInnerRadiusRatio = 0.1;
 constexpr double kTritangentTrackRatio = 0.25;
@@ -188,7 +190,7 @@ struct BackSpaceWalk {
     const ZIMSurEvalLocal eval = surface->Eval(at, 1);
     const double derivative = (running == 0 ? eval.GetDerivU() : eval.GetDerivV()).Norm();
     const double step = derivative > tolerance ? ioLength / derivative : ioLength;
-    DebugStop(1, "Inner Twist Back Space", onFace);
+    DebugStop(kDebugChannel, "Inner Twist Back Space", onFace);
 
     const double stepEnd = iReach + sigma * step;
     ioLength = ioLength * (stepEnd - oSurfaceEnd) / (stepEnd - iReach);

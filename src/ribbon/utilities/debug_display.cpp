@@ -36,6 +36,8 @@
 
 namespace {
 
+/// The debug channel that shows the geometry at a ribbon's end when no activation is given.
+constexpr int kRibbonEndChannel = 18;
 constexpr ZIMTopDbgAttribut kBlue{0, 0, 15};
 constexpr ZIMTopDbgAttribut kWhite{15, 15, 15};
 constexpr ZIMTopDbgAttribut kBlack{0, 0, 0};
@@ -301,7 +303,7 @@ void ShowRibbon(ZIMGeoFactory* iFactory, ZIMTopRib* iRibbon, int iSupport, int i
 
 void ShowRibbonEndGeometry(int iDir, ZIMTopRib* iRibbon, ZIMQRXActivateDebug* iDebug) {
   if (!ZIMMathDebug::IsActive() || !iRibbon) return;
-  ZIMQRXActivateDebug* debug = iDebug ? iDebug : GetTopRibDebug(18);
+  ZIMQRXActivateDebug* debug = iDebug ? iDebug : GetTopRibDebug(kRibbonEndChannel);
   if (!debug || iRibbon->GetStartOfRib() < 1) return;
   ZIMListPtrZIMGeometry shown;
   ShowRibbon(iRibbon->GetFactory(), iRibbon, 1, -1, -1, -1, &shown);
