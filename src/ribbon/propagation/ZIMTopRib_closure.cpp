@@ -39,6 +39,34 @@ bool IsFreeEdge(const ZIMEdge* iEdge, const ZIMDomain* iShell, const ZIMBody* iB
   return iStrict ? nbFaces == 1 : nbFaces < 2;
 }
 
+/// Whether the neighbour's tracks can merge into the section's: each pair of tracks lies on one curve, or the
+/// neighbour's fits within the section's curve, in which case oMustMove says that the neighbour's geometry is to be
+/// moved onto the section's first.
+bool AreTracksMergeable(ZIMTopRibNuplet& iSection, ZIMTopRibNuplet& iNeighbour, int iNbSupports, bool& oMustMove) {
+  const double resolution = ZIMGetTolerance(iSection.GetFactory()).GetResolution();
+  for (int support = 1; support <= iNbSupports; ++support) {
+    ZIMCell* track = iSection.GetTrack(support);
+    ZIMCell* neighbourTrack = iNeighbour.GetTrack(support);
+    if (track == neighbourTrack) continue;
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(track);
+    ZIMEdge* neighbourEdge = ZIMCast<ZIMEdge>(neighbourTrack);
+    if (!edge || !neighbourEdge) return false;
+    short orientation = 0, neighbourOrientation = 0;
+    ZIMEdgeCurve* curve = edge->GetCurve(&orientation);
+    ZIMEdgeCurve* neighbourCurve = neighbourEdge->GetCurve(&neighbourOrientation);
+    if (!curve || !neighbourCurve) return false;
+    if (curve == neighbourCurve && orientation == neighbourOrientation) continue;
+    if (!curve->IsRelatedTo(neighbourCurve)) return false;
+    const ZIMCrvLimits limits = curve->GetLimits();
+    for (const short side : {kSideStart, kSideEnd}) {
+      const ZIMPointOnEdgeCurve* point = neighbourEdge->GetPoint(side);
+      if (!point || !limits.IsContaining(point->GetParam(curve), resolution)) return false;
+    }
+    oMustMove = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Closure
@@ -275,30 +303,8 @@ bool ZIMTopRib::Simplify(int iIndex, int iDir) {
   ZIMTopRibNuplet* section = GetNuplet(iIndex);
   ZIMTopRibNuplet* neighbour = GetNuplet(neighbourIndex);
   const int nbSupports = section->IsSingleTrack() ? 1 : section->GetDimension();
-  const double resolution = ZIMGetTolerance(section->GetFactory()).GetResolution();
-
-  // Each pair of tracks must lie on one curve, or the neighbour must fit within the section's curve.
   bool mustMove = false;
-  for (int support = 1; support <= nbSupports; ++support) {
-    ZIMCell* track = section->GetTrack(support);
-    ZIMCell* neighbourTrack = neighbour->GetTrack(support);
-    if (track == neighbourTrack) continue;
-    ZIMEdge* edge = ZIMCast<ZIMEdge>(track);
-    ZIMEdge* neighbourEdge = ZIMCast<ZIMEdge>(neighbourTrack);
-    if (!edge || !neighbourEdge) return false;
-    short orientation = 0, neighbourOrientation = 0;
-    ZIMEdgeCurve* curve = edge->GetCurve(&orientation);
-    ZIMEdgeCurve* neighbourCurve = neighbourEdge->GetCurve(&neighbourOrientation);
-    if (!curve || !neighbourCurve) return false;
-    if (curve == neighbourCurve && orientation == neighbourOrientation) continue;
-    if (!curve->IsRelatedTo(neighbourCurve)) return false;
-    const ZIMCrvLimits limits = curve->GetLimits();
-    for (const short side : {kSideStart, kSideEnd}) {
-      const ZIMPointOnEdgeCurve* point = neighbourEdge->GetPoint(side);
-      if (!point || !limits.IsContaining(point->GetParam(curve), resolution)) return false;
-    }
-    mustMove = true;
-  }
+  if (!AreTracksMergeable(*section, *neighbour, nbSupports, mustMove)) return false;
 
   if (mustMove) {
     ZIMGeometrySwitches switched, deferred;
