@@ -511,6 +511,10 @@ TEST_F(SectionCuttingSingleTest, AContactOnAModifiableLinkFollowsTheRecordsItIsR
     EXPECT_EQ(after.GetEndVertex(), vertex);
     EXPECT_EQ(after.GetLinkCell(), edit.isOnLink ? link : nullptr);
     EXPECT_EQ(after.GetContactType(), edit.isOnLink ? kContactOnBorder : kContactNoLink);
+    // Nothing is cached for a modifiable link: the cells alone are read from the records as the contact is.
+    const ZIMTopRibNuplet::ContactCells cells = middle->GetContactCells(kAtStart, 1);
+    EXPECT_EQ(cells.link, after.GetLinkCell());
+    EXPECT_EQ(cells.base, after.GetBaseCell());
   }
 }
 
@@ -539,6 +543,9 @@ TEST_F(SectionCuttingSingleTest, AContactCachedOnAFrozenLinkReadsAsItWasFirstRea
     EXPECT_TRUE(cached == first);
     EXPECT_EQ(cached.GetUpperLinkCell(), first.GetUpperLinkCell());
     EXPECT_EQ(cached.IsConfusedLinkCell(), first.IsConfusedLinkCell());
+    const ZIMTopRibNuplet::ContactCells cells = middle->GetContactCells(kAtStart, 1);
+    EXPECT_EQ(cells.link, side);
+    EXPECT_EQ(cells.base, first.GetBaseCell());
     // A copy of the section is given the cache, and reads the same from it.
     const std::unique_ptr<ZIMTopRibNuplet> copy(middle->Clone());
     ASSERT_EQ(copy->ReadContactType(kAtStart, 1), kContactOnBorder);

@@ -257,6 +257,13 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// In the normal mode.
   ZIMSupContact GetSupContact(int iEnd, int iSupport);
   ZIMCell* GetContactLinkCell(int iEnd, int iSupport, ZIMTopRibPropagation iMode = ZIMTopRibPropagation::kNormal);
+  /// The link cell and the support's cell of the contact that GetSupContact gives in the normal mode.
+  struct ContactCells {
+    ZIMCell* link;
+    ZIMCell* base;
+  };
+  /// As GetSupContact, which it calls when the contact is not cached; a cached one is read without making a contact.
+  ContactCells GetContactCells(int iEnd, int iSupport);
   /// The end vertex and the track on one of its supports.
   ZIMVertex* GetSupportContact(int iEnd, int iSupport, ZIMCell*& oTrack);
   /// The cell of the support's border that the vertex touches, or null.

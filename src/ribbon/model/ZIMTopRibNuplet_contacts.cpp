@@ -77,6 +77,18 @@ ZIMCell* ZIMTopRibNuplet::GetContactLinkCell(int iEnd, int iSupport, ZIMTopRibPr
   return contact.GetLinkCell();
 }
 
+ZIMTopRibNuplet::ContactCells ZIMTopRibNuplet::GetContactCells(int iEnd, int iSupport) {
+  const Slot& slot = SlotOf(iSupport);
+  const CachedContact& cached = slot.contacts[iEnd];
+  if (cached.type == kContactNotComputed) {
+    const ZIMSupContact contact = GetSupContact(iEnd, iSupport);
+    return {contact.GetLinkCell(), contact.GetBaseCell()};
+  }
+  // The cells that GetSupContact writes from the cache.
+  Required(_Tool);
+  return {cached.linkCell, Required(slot.support.get())->GetSuppCell()};
+}
+
 void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iSupport, ZIMSupContact* oContact) {
   Slot& slot = SlotOf(iSupport);
   CachedContact& cached = slot.contacts[iEnd];

@@ -243,17 +243,17 @@ bool ZIMTopRib::CheckIfOppositeConnectionIsBetter(int iDir, ZIMTopRibNuplet* iFi
   // The ordinary joint links the first's end to the second's start; a special one links two ends of the same name.
   ZIMRawCollint pairs;
   for (int support = 1; support <= iSecond->GetDimension(); ++support) {
-    const ZIMSupContact firstBack = iFirst->GetSupContact(-iDir, support),
-                        firstAhead = iFirst->GetSupContact(iDir, support);
-    const ZIMSupContact secondAhead = iSecond->GetSupContact(iDir, support);
-    const ZIMSupContact secondBack = iSecond->GetSupContact(-iDir, support);
-    ZIMCell* firstBackLink = firstBack.GetLinkCell();
-    ZIMCell* firstAheadLink = firstAhead.GetLinkCell();
-    ZIMCell* secondAheadLink = secondAhead.GetLinkCell();
-    ZIMCell* secondBackLink = secondBack.GetLinkCell();
+    const ZIMTopRibNuplet::ContactCells firstBack = iFirst->GetContactCells(-iDir, support),
+                                        firstAhead = iFirst->GetContactCells(iDir, support);
+    const ZIMTopRibNuplet::ContactCells secondAhead = iSecond->GetContactCells(iDir, support);
+    const ZIMTopRibNuplet::ContactCells secondBack = iSecond->GetContactCells(-iDir, support);
+    ZIMCell* firstBackLink = firstBack.link;
+    ZIMCell* firstAheadLink = firstAhead.link;
+    ZIMCell* secondAheadLink = secondAhead.link;
+    ZIMCell* secondBackLink = secondBack.link;
 
     std::optional<int> side;
-    if (firstAhead.GetBaseCell() == secondBack.GetBaseCell()) {
+    if (firstAhead.base == secondBack.base) {
       if (secondBackLink != firstAheadLink) {
         if (secondBackLink && firstAheadLink == secondAheadLink)
           side = iDir;
