@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <numbers>
 #include <vector>
@@ -470,6 +471,32 @@ TEST(CellGaps, OnlyASliverCanDegenerate) {
   EXPECT_TRUE(IsFaceCanBeDegenerated(FaceCenteredAt(sheet, {50, 0, 0}), 0.02));
   EXPECT_FALSE(IsFaceCanBeDegenerated(FaceCenteredAt(sheet, {50, 0, 0}), 0.005));
   EXPECT_FALSE(IsFaceCanBeDegenerated(FaceCenteredAt(sheet, {50, 30, 0}), 0.02));
+}
+
+// A collection that frees an edge frees what was measured along it. A body kept after each collection takes the blocks
+// that the collected edges leave, so that the next box's edges lie elsewhere and keep measures of their own.
+TEST(KeptSharpness, ABoxMeasuredRemovedAndCollectedLeavesTheFactoryAsItWas) {
+  ZIMGeoFactory factory;
+  const auto measureAndCollect = [&] {
+    ZIMBody* box = ZIMCreateBox(&factory, 100, 60, 40);
+    for (const ZIMEdge* edge : box->GetEdges()) {
+      const std::vector<ZIMCellIterator::Entry> users = edge->GetUsers(box);
+      ASSERT_EQ(users.size(), 2U);
+      edge->EvalSharpness(ZIMCrvParam(0.3, edge->GetLimits()), static_cast<const ZIMFace*>(users[0].cell),
+                          static_cast<const ZIMFace*>(users[1].cell));
+    }
+    factory.Remove(box, ZIMRemoveMode::kWithDependencies);
+    factory.Collect();
+  };
+  // The first round gives the map of measures its room.
+  measureAndCollect();
+  for (int round = 1; round <= 3; ++round) {
+    ASSERT_TRUE(ZIMCreateBox(&factory, 100, 60, 40));
+    factory.Collect();
+    const std::size_t held = factory.GetNbStoredBytes();
+    measureAndCollect();
+    EXPECT_EQ(factory.GetNbStoredBytes(), held) << "round " << round;
+  }
 }
 
 }  // namespace
