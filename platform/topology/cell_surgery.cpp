@@ -205,8 +205,12 @@ std::vector<ZIMEdge*> SplitEdgeAtCuts(ZIMBody* iBody, ZIMEdge* iEdge, std::span<
 void AddPointToVertex(ZIMVertex* ioVertex, ZIMPoint* iPoint) {
   if (!iPoint) return;
   ZIMMacroPoint* macroPoint = ioVertex->GetMacroPoint();
-  // A vertex with no place yet takes one made with the point, rather than an empty one that gains it.
-  if (!macroPoint) return ioVertex->SetMacroPoint(ioVertex->GetFactory()->CreateMacroPoint({iPoint}));
+  if (!macroPoint) {
+    // A vertex with no place yet takes one made with the point, rather than an empty one that gains it. A frozen one
+    // refuses it before the macro point is made, which would hold the point.
+    if (!ioVertex->IsModifiable()) ThrowBadTopology();
+    return ioVertex->SetMacroPoint(ioVertex->GetFactory()->CreateMacroPoint({iPoint}));
+  }
   if (macroPoint != iPoint) macroPoint->AddPoint(iPoint);
 }
 

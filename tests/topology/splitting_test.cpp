@@ -848,4 +848,19 @@ TEST(Merging, AFrozenEdgeOnTheCurveThatAnotherTakesWidensItsArcsAndItsBox) {
   }
 }
 
+// A frozen vertex with no place refuses a point before anything is made for it: nothing is left holding the point,
+// which its removal then takes at once.
+TEST(AddPointToVertex, AFrozenVertexWithNoPlaceRefusesThePointAndLeavesItFree) {
+  ZIMGeoFactory factory;
+  ZIMVertex* vertex = factory.CreateBody()->CreateVertex();
+  vertex->Freeze();
+  ZIMPoint* point = factory.CreateCartesianPoint({1, 2, 3});
+  const int nbObjects = factory.GetNbObjects();
+  EXPECT_THROW(AddPointToVertex(vertex, point), ZIMTopOpIntError);
+  EXPECT_EQ(vertex->GetMacroPoint(), nullptr);
+  EXPECT_EQ(factory.GetNbObjects(), nbObjects);
+  factory.Remove(point);
+  EXPECT_TRUE(point->IsRemoved());
+}
+
 }  // namespace
