@@ -128,7 +128,7 @@ class ZIMBody final : public ZIMGeometry {
   /// Closes the open loops of its modifiable faces, clears touch marks and disconnector flags, and freezes when asked.
   /// It may be repeated, removes nothing and accepts gaps. The label is only traced.
   void Completed(bool iFreeze, const char* iLabel = nullptr, const ZIMTopData& iData = {});
-  /// The modes of a journal on this body: it names faces, or it names edges too and a trimming of a skin trims it.
+  /// The modes of a journal on this body: it names faces, or it is the mode under which a trimming of a skin trims it.
   static constexpr int kFacesJournal = 0;
   static constexpr int kTrimmedJournal = 2;
   /// Which cells a journal on this body names; always kFacesJournal.
