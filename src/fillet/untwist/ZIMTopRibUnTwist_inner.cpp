@@ -42,7 +42,7 @@
 namespace {
 
 /// The debug channel that stops at the inner twist's steps.
-constexpr int kDebugChannel = 1;
+constexpr int kInnerTwistChannel = 1;
 constexpr double kNoFaceAngle = 0.99 * std::numbers::pi;
 constexpr double kInnerRadiusRatio = 0.1;
 constexpr double kTritangentTrackRatio = 0.25;
@@ -190,7 +190,7 @@ struct BackSpaceWalk {
     const ZIMSurEvalLocal eval = surface->Eval(at, 1);
     const double derivative = (running == 0 ? eval.GetDerivU() : eval.GetDerivV()).Norm();
     const double step = derivative > tolerance ? ioLength / derivative : ioLength;
-    DebugStop(kDebugChannel, "Inner Twist Back Space", onFace);
+    DebugStop(kInnerTwistChannel, "Inner Twist Back Space", onFace);
 
     const double stepEnd = iReach + sigma * step;
     ioLength = ioLength * (stepEnd - oSurfaceEnd) / (stepEnd - iReach);

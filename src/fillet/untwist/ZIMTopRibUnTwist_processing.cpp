@@ -35,7 +35,8 @@
 
 namespace {
 
-constexpr int kDebugChannel = 1;
+/// The debug channel that stops at the check of a double twist.
+constexpr int kTwistCheckChannel = 1;
 constexpr int kCrossingPasses = 8;
 constexpr int kMaxCollapseSweeps = 256;
 
@@ -343,7 +344,7 @@ void ZIMTopRibUnTwist::ExtendDoubleTwist(ZIMQRXJournalList* iJournal) {
       ZIMVertex* crossing = data.contacts[0].GetEndVertex();
       if (!crossing) continue;
       const ZIMMathVector toCrossing = crossing->GetMathPoint() - vertex->GetMathPoint();
-      DebugStop(kDebugChannel, "Double Twist Checking", vertex, transversal);
+      DebugStop(kTwistCheckChannel, "Double Twist Checking", vertex, transversal);
 
       if (!LiesBehind(toCrossing, *along, tangent, epsilon)) continue;
       // The crossing lies behind the section's transition: the zone takes the section in.
