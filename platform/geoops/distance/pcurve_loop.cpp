@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kMaxHalvings = 40;
 constexpr int kAreaGaussOrder = 6;
+/// The rounding of a value of (u, v) or of a length in it, as a share of its size: margins are this share of the
+/// sizes that they add.
+constexpr double kRoundingRatio = 1e-9;
 /// The directions of the rays cast, the second when the first does not tell: at about 17 and 107 degrees to the u
 /// direction, slants of no simple ratio, which the lines of a border and the points placed against it seldom take.
 const std::array<ZIMMathVector2D, 2> kRayDirections{ZIMMathVector2D(std::cos(0.3), std::sin(0.3)),
@@ -100,7 +103,7 @@ std::optional<double> SweptAngleOfCircle(const ZIMSurParam& iEye, const ZIMLoopA
                                          const ZIMSurParam& iEnd, bool iIsHalf = false) {
   const auto& circle = static_cast<const ZIMPCircle&>(*iArc.curve);
   const double radius = circle.GetRadius();
-  const double margin = 1e-9 * (1 + std::abs(iEye[0]) + std::abs(iEye[1]) + radius);
+  const double margin = kRoundingRatio * (1 + std::abs(iEye[0]) + std::abs(iEye[1]) + radius);
   const double fromCentre = iEye.DistanceTo(circle.GetCenter());
   if (std::abs(fromCentre - radius) <= margin) return std::nullopt;
   const double chord = (iStart - iEye).GetSignedAngleTo(iEnd - iEye);
@@ -156,7 +159,8 @@ struct WalkBox {
   /// Whether it is not empty and keeps clear of the point by more than rounding.
   bool KeepsClearOf(const ZIMSurParam& iParam) const {
     if (IsEmpty()) return false;
-    const double margin = 1e-9 * (1 + std::abs(iParam[0]) + std::abs(iParam[1]) + (highU - lowU) + (highV - lowV));
+    const double margin =
+        kRoundingRatio * (1 + std::abs(iParam[0]) + std::abs(iParam[1]) + (highU - lowU) + (highV - lowV));
     return !(iParam[0] >= lowU - margin && iParam[0] <= highU + margin && iParam[1] >= lowV - margin &&
              iParam[1] <= highV + margin);
   }
@@ -268,7 +272,7 @@ class RayCount {
  public:
   /// iDirection is a unit vector.
   RayCount(const ZIMSurParam& iEye, const ZIMMathVector2D& iDirection)
-      : _Eye(iEye), _Direction(iDirection), _EyeMargin(1e-9 * (1 + std::abs(iEye[0]) + std::abs(iEye[1]))) {}
+      : _Eye(iEye), _Direction(iDirection), _EyeMargin(kRoundingRatio * (1 + std::abs(iEye[0]) + std::abs(iEye[1]))) {}
 
   /// Where a box lies against the ray.
   enum class Place { kAside, kBeyond, kAcross, kUnsure };
@@ -321,7 +325,7 @@ class RayCount {
   bool AddCircle(const ZIMLoopArc& iArc, const ZIMSurParam& iStart, const ZIMSurParam& iEnd) {
     const auto& circle = static_cast<const ZIMPCircle&>(*iArc.curve);
     const double radius = circle.GetRadius();
-    const double margin = _EyeMargin + 1e-9 * radius;
+    const double margin = _EyeMargin + kRoundingRatio * radius;
     const double fromCentre = _Eye.DistanceTo(circle.GetCenter());
     if (!(std::abs(fromCentre - radius) > margin) || !AddSegment(iStart, iEnd)) return false;
     if (fromCentre > radius) return true;
@@ -350,7 +354,7 @@ class RayCount {
   /// Beyond the rounding of a box's values and of the point's, as WalkBox::KeepsClearOf takes it, and of their
   /// products with the direction.
   double GetMargin(const WalkBox& iBox) const {
-    return _EyeMargin + 1e-9 * ((iBox.highU - iBox.lowU) + (iBox.highV - iBox.lowV));
+    return _EyeMargin + kRoundingRatio * ((iBox.highU - iBox.lowU) + (iBox.highV - iBox.lowV));
   }
 
   const ZIMSurParam& _Eye;
