@@ -79,6 +79,19 @@ ZIMDomain* ZIMSmartBodyDuplicator::GetDuplicatedDomain(const ZIMDomain* iDomain)
   return static_cast<ZIMDomain*>(FindImage(iDomain));
 }
 
+bool ZIMSmartBodyDuplicator::SharesFacesOf(const ZIMDomain* iDomain) const {
+  if (!iDomain) return true;
+  // The faces that a shell of the source holds directly are in the source with it: only their images are asked.
+  if (iDomain->GetDimension() == kFaceDimension && iDomain->IsInBody(_Source)) {
+    for (int position = 1; position <= iDomain->GetNbCells(); ++position) {
+      const ZIMCell* face = iDomain->GetCell(position);
+      if (GetPresentImage(face) != face) return false;
+    }
+    return true;
+  }
+  return std::ranges::all_of(iDomain->GetFaces(), [&](const ZIMFace* iFace) { return FindImage(iFace) == iFace; });
+}
+
 ZIMTopology* ZIMSmartBodyDuplicator::FindImage(const ZIMTopology* iObject) const {
   const bool isKnown = iObject && (_Images.Contains(iObject) || iObject->IsInBody(_Source));
   return isKnown ? GetPresentImage(iObject) : nullptr;

@@ -34,6 +34,9 @@ class ZIMSmartBodyDuplicator {
   /// The copy; the object itself when it is shared; null when it is not in the source.
   ZIMCell* GetDuplicatedCell(const ZIMCell* iCell) const;
   ZIMDomain* GetDuplicatedDomain(const ZIMDomain* iDomain) const;
+  /// Whether every face of the domain is its own duplicated cell: in the source, and shared rather than copied. True
+  /// for a null domain, which has no face.
+  bool SharesFacesOf(const ZIMDomain* iDomain) const;
 
  private:
   bool IsInPlace() const { return _Source == _Target; }

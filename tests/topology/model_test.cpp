@@ -317,6 +317,8 @@ TEST_F(TopologyModel, DuplicationCopiesWhatIsTouchedAndAllAboveIt) {
         EXPECT_EQ(duplicator->GetDuplicatedCell(shell->GetFace(position)), copy->GetFirstShell()->GetFace(position));
       }
       EXPECT_EQ(duplicator->GetDuplicatedCell(copy->CreateVertex()), nullptr);
+      EXPECT_EQ(duplicator->SharesFacesOf(shell), row.nbFaces == 0);
+      EXPECT_EQ(duplicator->SharesFacesOf(copy->GetFirstShell()), row.nbFaces == 0);
     }
     ExpectValidSolid(copy, 240000);
     factory.Remove(copy, ZIMRemoveMode::kWithDependencies);

@@ -118,8 +118,9 @@ void ZIMTopRibMacroTool::DuplicateSupportBody(ZIMBody* iBody, const ZIMListPtrZI
     _SupportBodies[support] = _CreationBody;
     if (support > iDomains.Size() || !iDomains[support]) continue;
     _SupportDomains[support] = duplicator->GetDuplicatedDomain(iDomains[support]);
-    for (const ZIMFace* face : iDomains[support]->GetFaces())
-      if (duplicator->GetDuplicatedCell(face) != face) ThrowInternalError(kCodeImpossibleState);
+    // Supports mostly lie on faces of one shell, whose faces are asked about once.
+    if (iDomains.Locate(iDomains[support]) == support && !duplicator->SharesFacesOf(iDomains[support]))
+      ThrowInternalError(kCodeImpossibleState);
   }
 }
 
