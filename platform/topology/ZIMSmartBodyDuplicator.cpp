@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ZIMError.h"
+#include "base/ZIMInlineVector.h"
 #include "base/fault_injection.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "topology/ZIMBody.h"
@@ -111,8 +112,8 @@ bool ZIMSmartBodyDuplicator::MayBeCopied(const ZIMTopology* iObject) const {
 }
 
 void ZIMSmartBodyDuplicator::MarkUpwards(const ZIMTopology* iObject) {
-  if (_Pending.contains(iObject) || !MayBeCopied(iObject)) return;
-  _Pending.insert(iObject);
+  if (_Pending.Contains(iObject) || !MayBeCopied(iObject)) return;
+  _Pending.Insert(iObject);
   if (const ZIMDomain* domain = ZIMCast<ZIMDomain>(iObject)) {
     for (const ZIMCell* bounded : domain->GetBoundedCells()) MarkUpwards(bounded);
     return;
@@ -137,15 +138,15 @@ ZIMTopology* ZIMSmartBodyDuplicator::GetPresentImage(const ZIMTopology* iObject)
 
 ZIMTopology* ZIMSmartBodyDuplicator::Duplicate(ZIMTopology* iObject) {
   ZIMTopology* image = GetPresentImage(iObject);
-  if (_Pending.erase(iObject) == 0) return image;
+  if (!_Pending.Remove(iObject)) return image;
   const bool isTargetsOwn = (image != iObject || IsInPlace()) && image->IsModifiable();
   if (!isTargetsOwn) image = Copy(iObject, image);
 
   // The image still holds the parts of the original.
-  std::vector<ZIMTopology*> parts;
+  ZIMInlineVector<ZIMTopology*, 8> parts;
   iObject->VisitUsed([&](ZIMGeometry* used) {
     ZIMTopology* part = ZIMCast<ZIMTopology>(used);
-    if (part && (_Pending.contains(part) || _Images.Contains(part))) parts.push_back(part);
+    if (part && (_Pending.Contains(part) || _Images.Contains(part))) parts.push_back(part);
   });
   for (ZIMTopology* part : parts) {
     ZIMTopology* present = GetPresentImage(part);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -55,7 +54,7 @@ class ZIMSmartBodyDuplicator {
   ZIMBody* _Source;
   ZIMTopData _Data;
   bool _IsFull = false;
-  std::unordered_set<const ZIMTopology*> _Pending;          // Marked, and not yet duplicated.
+  ZIMOrderedSet<const ZIMTopology*> _Pending;               // Marked, and not yet duplicated.
   ZIMOrderedMap<const ZIMGeometry*, ZIMTopology*> _Images;  // In a repeatable order.
 };
 
