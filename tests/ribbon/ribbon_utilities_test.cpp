@@ -712,4 +712,30 @@ TEST(OrientationUtilities, BuildsDomainsAndBodiesOfVertices) {
   EXPECT_EQ(GetCommonSurfaceWithRollingSupport({box->GetFaces()[1], box->GetFaces()[2]}), nullptr);
 }
 
+// A support domain is duplicated with the body it is given with; one that this body does not hold is refused, even
+// where an earlier support gave the same domain with the body that holds it.
+TEST(MacroToolSupports, ADomainIsCheckedAgainstEachBodyItIsGivenWith) {
+  struct Row {
+    int bodyOfSecondSupport;
+    bool isRefused;
+  };
+  for (const Row& row : {Row{1, false}, Row{2, true}}) {
+    ZIMGeoFactory factory;
+    ZIMSoftwareConfiguration config;
+    const ZIMListPtrZIMBody boxes = {ZIMCreateBox(&factory, 1, 1, 1), ZIMCreateBox(&factory, 2, 2, 2)};
+    const ZIMListPtrZIMBody bodies = {boxes[1], boxes[row.bodyOfSecondSupport], boxes[2]};
+    const ZIMListPtrZIMDomain domains = {boxes[1]->GetFirstShell(), boxes[1]->GetFirstShell(),
+                                         boxes[2]->GetFirstShell()};
+    const ZIMRawCollint orientations = {1, 1, 1};
+    OffsetMacroTool macroTool(&config, OffsetLaw());
+    unsigned code = 0;
+    try {
+      macroTool.Set(factory.CreateBody(), 3, &bodies, &domains, &orientations);
+    } catch (const ZIMError& error) {
+      code = error.GetCode();
+    }
+    EXPECT_EQ(code, row.isRefused ? kCodeImpossibleState : 0) << "second support on box " << row.bodyOfSecondSupport;
+  }
+}
+
 }  // namespace

@@ -113,13 +113,18 @@ void ZIMTopRibMacroTool::DuplicateSupportBody(ZIMBody* iBody, const ZIMListPtrZI
   duplicator->Run();
   for (ZIMDomain* source : sources) RecordDuplicate(source, duplicator->GetDuplicatedDomain(source));
 
+  // Supports mostly lie on faces of one shell, whose faces are asked about once.
+  const auto isAskedBefore = [&](int iSupport) {
+    for (int earlier = 1; earlier < iSupport; ++earlier)
+      if (iBodies[earlier] == iBody && iDomains[earlier] == iDomains[iSupport]) return true;
+    return false;
+  };
   for (int support = 1; support <= iBodies.Size(); ++support) {
     if (iBodies[support] != iBody) continue;
     _SupportBodies[support] = _CreationBody;
     if (support > iDomains.Size() || !iDomains[support]) continue;
     _SupportDomains[support] = duplicator->GetDuplicatedDomain(iDomains[support]);
-    // Supports mostly lie on faces of one shell, whose faces are asked about once.
-    if (iDomains.Locate(iDomains[support]) == support && !duplicator->SharesFacesOf(iDomains[support]))
+    if (!isAskedBefore(support) && !duplicator->SharesFacesOf(iDomains[support]))
       ThrowInternalError(kCodeImpossibleState);
   }
 }
