@@ -15,6 +15,8 @@ class ZIMConic : public ZIMCurve {
   static constexpr ZIMGeometricType kType = kConicType;
 
   ZIMMathPlane GetPlane() const { return _Frame.GetPlane(); }
+  /// The origin is the centre, the first direction that of the major radius, the second that of the minor one.
+  const ZIMFrame& GetFrame() const { return _Frame; }
   const ZIMMathPoint& GetCenter() const { return _Frame.origin; }
   double GetMajorRadius() const { return _MajorRadius; }
   double GetMinorRadius() const { return _MinorRadius; }

@@ -1068,32 +1068,43 @@ struct Placing {
   Stretches stretches;
 };
 
-/// The placings of straight and circular tracks last worked out. The ribbons of a packet that run round one loop lay
-/// the same lines on the same faces, each as a track of its own, and a fillet made again on the same body lays the same
-/// circles across the frozen faces that its ends meet, whose borders are kept for good: a placing is a function of the
-/// border, of the p-line's or the p-circle's definition, surface, range and maximal limits, of the track's stretch and
-/// of the places of its end vertices, and holds for another track of the same, bit for bit, against the same border, as
-/// long as the surface is neither reshaped nor relinked. The border is held, so that another one is never taken for it.
-/// Circles are kept against the borders of frozen faces only: a modifiable face that a circle crosses is mostly cut
-/// by it and made anew. The placings against frozen faces are kept apart from the others, which a packet lays by the
-/// dozen on faces that it then makes anew: a fillet made again finds those on the faces of the input, which its packets
-/// have not pushed out.
+/// The placings of straight and circular tracks, and of the images of conics on planes, last worked out. The ribbons of
+/// a packet that run round one loop lay the same lines on the same faces, each as a track of its own, and a fillet made
+/// again on the same body lays the same circles and ellipses across the frozen faces that its ends meet, whose borders
+/// are kept for good: a placing is a function of the border, of the p-curve's definition, surface, range and maximal
+/// limits, of the track's stretch and of the places of its end vertices, and holds for another track of the same, bit
+/// for bit, against the same border, as long as the surface is neither reshaped nor relinked. The border is held, so
+/// that another one is never taken for it. Circles and images are kept against the borders of frozen faces only: a
+/// modifiable face that one crosses is mostly cut by it and made anew. The placings against frozen faces are kept apart
+/// from the others, which a packet lays by the dozen on faces that it then makes anew: a fillet made again finds those
+/// on the faces of the input, which its packets have not pushed out.
 class KeptPlacings : public ZIMFactoryState {
  public:
-  /// What a placing of a p-line or a p-circle reads besides the border and the surface, by the bits of each value,
-  /// after the kind of the p-curve. A p-line's maximal limits follow from its definition and the surface's, which a
-  /// relinking of the surface tells; a p-circle's are its turn.
-  using Key = std::array<std::uint64_t, 18>;
+  /// What a placing of a p-line, a p-circle or the image of a conic on a plane reads besides the border and the
+  /// surface, by the bits of each value, after the kind of the p-curve. A p-line's maximal limits follow from its
+  /// definition and the surface's, which a relinking of the surface tells; a p-circle's are its turn. An image of a
+  /// conic on a plane is read through the conic alone: its (u, v) are the plane's inversion of the conic's points,
+  /// whatever the guide, and its points those of the conic where it is exact and the plane's at those (u, v) where it
+  /// is not, which the conic's frame gives by its origin and its first two directions; its maximal limits are the
+  /// conic's turn. Only the words that the kind fills are set, read and copied.
+  struct Key {
+    std::array<std::uint64_t, 24> words;
+    std::size_t size = 0;
 
-  static std::optional<Key> MakeKey(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds,
-                                    bool iIsFaceFrozen) {
+    bool operator==(const Key& iOther) const {
+      return size == iOther.size && std::equal(words.data(), words.data() + size, iOther.words.data());
+    }
+  };
+
+  /// Fills the key of a track whose placing may be kept, and tells whether it did.
+  static bool MakeKey(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds, bool iIsFaceFrozen,
+                      Key& oKey) {
     const ZIMPCurve* pcurve = iTrack.pcurve;
     const int reference = pcurve->GetParamReference();
-    if (iTrack.low.GetReference() != reference || iTrack.high.GetReference() != reference) return std::nullopt;
-    Key key{};
+    if (iTrack.low.GetReference() != reference || iTrack.high.GetReference() != reference) return false;
     std::size_t next = 0;
     const auto put = [&](std::initializer_list<double> iValues) {
-      for (const double value : iValues) key[next++] = std::bit_cast<std::uint64_t>(value);
+      for (const double value : iValues) oKey.words[next++] = std::bit_cast<std::uint64_t>(value);
     };
     if (const auto* line = ZIMCast<ZIMPLine>(pcurve)) {
       const ZIMCrvLimits& created = line->GetCreatedLimits();
@@ -1103,13 +1114,24 @@ class KeptPlacings : public ZIMFactoryState {
       const ZIMCrvLimits turn = circle->GetMaxLimits();
       put({kCircleKind, circle->GetCenter()[0], circle->GetCenter()[1], circle->GetRadius(), circle->GetPhase(),
            circle->GetRate(), turn.GetLowValue(), turn.GetHighValue()});
+    } else if (const ZIMConic* conic = iIsFaceFrozen ? GetConicOnPlane(pcurve) : nullptr) {
+      const ZIMFrame& frame = conic->GetFrame();
+      const ZIMCrvLimits turn = conic->GetMaxLimits();
+      const bool isExact = static_cast<const ZIMPImage*>(pcurve)->IsExact();
+      const bool isCircle = conic->IsATypeOf(kCircleType);
+      put({isCircle ? (isExact ? kExactImageOfCircleKind : kImageOfCircleKind)
+                    : (isExact ? kExactImageOfEllipseKind : kImageOfEllipseKind),
+           frame.origin[0], frame.origin[1], frame.origin[2], frame.x[0], frame.x[1], frame.x[2], frame.y[0],
+           frame.y[1], frame.y[2], conic->GetMajorRadius(), conic->GetMinorRadius(), turn.GetLowValue(),
+           turn.GetHighValue()});
     } else {
-      return std::nullopt;
+      return false;
     }
     const ZIMCrvLimits range = pcurve->GetLimits();
     put({range.GetLowValue(), range.GetHighValue(), iTrack.low.GetValue(), iTrack.high.GetValue(), iEnds[0][0],
          iEnds[0][1], iEnds[0][2], iEnds[1][0], iEnds[1][1], iEnds[1][2]});
-    return key;
+    oKey.size = next;
+    return true;
   }
 
   /// The placing kept for a track of that key, its parameters referring to the track's p-curve, on a frozen face or a
@@ -1149,7 +1171,8 @@ class KeptPlacings : public ZIMFactoryState {
     entry.surface = pcurve->GetSurface();
     entry.surfaceTag = entry.surface->GetTag();
     entry.moment = ZIMShapeEdits::Now(pcurve);
-    entry.key = iKey;
+    entry.key.size = iKey.size;
+    std::copy_n(iKey.words.begin(), iKey.size, entry.key.words.begin());
     entry.placing = iPlacing;
     entry.corners = iCorners;
     entry.edgesNear.clear();
@@ -1167,6 +1190,17 @@ class KeptPlacings : public ZIMFactoryState {
   /// The kinds of p-curves, which lead their keys.
   static constexpr double kLineKind = 1;
   static constexpr double kCircleKind = 2;
+  static constexpr double kImageOfCircleKind = 3;
+  static constexpr double kExactImageOfCircleKind = 4;
+  static constexpr double kImageOfEllipseKind = 5;
+  static constexpr double kExactImageOfEllipseKind = 6;
+
+  /// The conic of which the p-curve is the image, on a plane.
+  static const ZIMConic* GetConicOnPlane(const ZIMPCurve* iCurve) {
+    const auto* image = ZIMCast<ZIMPImage>(iCurve);
+    if (!image || !image->GetSurface()->IsATypeOf(kPlaneType)) return nullptr;
+    return ZIMCast<ZIMConic>(image->GetSpaceCurve());
+  }
 
   struct Entry {
     std::shared_ptr<const ZIMFaceBorder> border;
@@ -1223,16 +1257,16 @@ class KeptPlacings : public ZIMFactoryState {
 /// The placing of the track on the face, taken from one kept for a p-curve of the same definition, or worked out.
 Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 2>& iEnds, const ZIMFace* iFace) {
   const bool isFaceFrozen = !iFace->IsModifiable();
-  const std::optional<KeptPlacings::Key> key = KeptPlacings::MakeKey(iTrack, iEnds, isFaceFrozen);
-  if (!key) {
+  KeptPlacings::Key key;
+  if (!KeptPlacings::MakeKey(iTrack, iEnds, isFaceFrozen, key)) {
     TrackClassifier classifier(iTrack, iEnds);
     return {std::move(classifier.stations), std::move(classifier.stretches)};
   }
   KeptPlacings& kept = iTrack.pcurve->GetFactory()->GetState<KeptPlacings>();
-  if (std::optional<Placing> placing = kept.Find(iTrack, *key, isFaceFrozen)) return std::move(*placing);
+  if (std::optional<Placing> placing = kept.Find(iTrack, key, isFaceFrozen)) return std::move(*placing);
   TrackClassifier classifier(iTrack, iEnds, true);
   Placing placing{std::move(classifier.stations), std::move(classifier.stretches)};
-  kept.Keep(iTrack, *key, placing, classifier.GetReadCorners(), isFaceFrozen);
+  kept.Keep(iTrack, key, placing, classifier.GetReadCorners(), isFaceFrozen);
   return placing;
 }
 

@@ -437,6 +437,36 @@ TEST(SplitByFace, AnEllipseThatEndsTangentToTwoBordersLiesInsideAndTouchesThemAt
   }
 }
 
+TEST(SplitByFace, AnEllipseLaidAgainOnAFrozenFaceIsPlacedAsItsOwnShapeLies) {
+  // On a frozen face, the quarter of the ellipse of radii 30 and 20 that ends tangent to the left border and the
+  // bottom, and the same quarter moved left by 0.01, which overhangs the left border, laid in turns, each a new
+  // ellipse.
+  struct Row {
+    double centreU;
+    std::vector<short> sides;
+    std::string contacts;
+  };
+  const Row rows[] = {{30, {kIn}, "ee"}, {29.99, {kOut, kIn}, "-ee"}, {30, {kIn}, "ee"}, {29.99, {kOut, kIn}, "-ee"}};
+  Scene scene;
+  const ZIMMathPoint origin = scene.surface->EvalPoint({0, 0});
+  const ZIMMathVector alongU = scene.surface->EvalPoint({1, 0}) - origin;
+  const ZIMMathVector alongV = scene.surface->EvalPoint({0, 1}) - origin;
+  for (std::size_t time = 0; time < std::size(rows); ++time) {
+    const Row& row = rows[time];
+    SCOPED_TRACE(time);
+    const ZIMMathPlane plane(scene.surface->EvalPoint({row.centreU, 20}), alongU, alongV);
+    ZIMPImage* image = scene.factory.CreatePImage(scene.factory.CreateEllipse(30, 20, plane, kPi, 1.5 * kPi),
+                                                  scene.surface, {row.centreU - 20, 10});
+    ASSERT_TRUE(image->IsExact());
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(scene.Track(image), scene.face, &sides);
+    EXPECT_EQ(sides, row.sides);
+    std::string found(1, DescribeContact(scene, pieces.front()->GetStartVertex()));
+    for (const ZIMEdge* piece : pieces) found += DescribeContact(scene, piece->GetEndVertex());
+    EXPECT_EQ(found, row.contacts);
+  }
+}
+
 TEST(SplitByFace, ACircleFromACornerWhereARulingEndsTakesTheCorner) {
   // On a cylinder of radius 40 whose (u, v) are lengths, the face bounded by a ruling at u = 0 and by a helix that
   // leaves its foot (0, 0) downwards; the track runs along the circle v = 0 from that corner, inside the face.
