@@ -14,9 +14,13 @@
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/shape_edits.h"
+#include "geoops/connect/ZIMBlendCarrier.h"
 #include "geoops/connect/ZIMConnectDomain.h"
 #include "geoops/connect/ZIMConnectInput.h"
+#include "geoops/connect/ZIMConnectStretch.h"
 #include "geoops/connect/ZIMRollingBallSystem.h"
+#include "geoops/connect/ZIMUniformPath.h"
 #include "geoops/connect/closed_form_paths.h"
 #include "math/ZIMMathAxis.h"
 #include "math/constants.h"
@@ -41,7 +45,7 @@ ZIMSurface* MakePlane(ZIMGeoFactory& ioFactory, const ZIMMathVector& iU, const Z
 
 /// Hands iVisit each closed-form path of a ball between a wedge of two planes, and between a floor and a post on it.
 template <class Visit>
-void VisitPaths(const Visit& iVisit) {
+void VisitSharedPaths(const Visit& iVisit) {
   ZIMGeoFactory factory;
   ZIMSurface* floor = MakePlane(factory, {1, 0, 0}, {0, 1, 0}, {-60, -60, 60, 60});
   ZIMSurface* slope = MakePlane(factory, {1, 0, 0}, {0, 1, 1}, {-50, 0, 50, 40});
@@ -59,7 +63,27 @@ void VisitPaths(const Visit& iVisit) {
     const ZIMConnectDomain domain(ball->GetInputs(), limits);
     const auto paths = FindClosedFormPaths(ball, *motion, domain);
     ASSERT_TRUE(paths && !paths->empty());
-    for (const auto& path : *paths) iVisit(*path);
+    for (const auto& path : *paths) iVisit(path);
+  }
+}
+
+template <class Visit>
+void VisitPaths(const Visit& iVisit) {
+  VisitSharedPaths([&](const std::shared_ptr<const ZIMConnectPath>& iPath) { iVisit(*iPath); });
+}
+
+/// The borders of two carriers at a few places of a range are the same to the last bit.
+void ExpectSameBorders(const ZIMBlendCarrier& iGiven, const ZIMBlendCarrier& iWanted, const ZIMMathInterval& iRange) {
+  for (double along : {iRange.low, std::lerp(iRange.low, iRange.high, 0.3), iRange.high}) {
+    for (int track = 0; track < 2; ++track) {
+      const ZIMSample2D given = iGiven.EvalBorder(track, along), wanted = iWanted.EvalBorder(track, along);
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(given.point[k]), std::bit_cast<std::uint64_t>(wanted.point[k]))
+            << along << ' ' << track << ' ' << k;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(given.first[k]), std::bit_cast<std::uint64_t>(wanted.first[k]))
+            << along << ' ' << track << ' ' << k;
+      }
+    }
   }
 }
 
@@ -95,5 +119,56 @@ TEST(UniformPath, ASectionAskedAgainIsThatOfItsParameter) {
     for (double param : {range.low, range.low, range.high, range.low, range.GetMiddle()}) expectSection(param);
     const ZIMConnectPath::SectionMemo memo(iPath, {range.high, range.GetMiddle(), range.high});
     for (double param : {range.GetMiddle(), range.low, range.high, range.low}) expectSection(param);
+  });
+}
+
+// A path makes the carrier of a stretch once, and gives it again for a stretch of the same range and moves, as the
+// pieces that a kept connect makes again ask for it; another range, other moves, a copy of the path or an input changed
+// since get a carrier of their own, and every carrier given has the borders of one made alone, also once the oldest
+// kept ones are let go.
+TEST(UniformPath, AStretchFindsTheCarrierOfItsRangeAndMovesOnly) {
+  VisitSharedPaths([](const std::shared_ptr<const ZIMConnectPath>& iPath) {
+    const ZIMMathInterval& whole = iPath->GetRange();
+    const auto stretchOf = [](const std::shared_ptr<const ZIMConnectPath>& iOn, double iLow, double iHigh,
+                              bool iFirstMoves, bool iCenterMoves) {
+      ZIMConnectStretch stretch{iOn, {iLow, iHigh}};
+      stretch.trackMoves = {iFirstMoves, true, false, false};
+      stretch.centerMoves = iCenterMoves;
+      return stretch;
+    };
+    const auto given = [](const ZIMConnectStretch& iStretch) {
+      const std::shared_ptr<const ZIMBlendCarrier> carrier = iStretch.path->GetCarrier(iStretch);
+      if (carrier) ExpectSameBorders(*carrier, *ZIMBlendCarrier::Create(iStretch), iStretch.range);
+      return carrier;
+    };
+    const double middle = whole.GetMiddle();
+    const ZIMConnectStretch first = stretchOf(iPath, whole.low, middle, true, true);
+    const std::shared_ptr<const ZIMBlendCarrier> carrier = given(first);
+    ASSERT_TRUE(carrier);
+    EXPECT_EQ(given(first), carrier);
+    EXPECT_EQ(given(stretchOf(iPath, whole.low, middle, true, true)), carrier);
+
+    const auto copy = std::make_shared<const ZIMUniformPath>(dynamic_cast<const ZIMUniformPath&>(*iPath));
+    const struct {
+      const char* name;
+      ZIMConnectStretch stretch;
+    } others[] = {{"another range", stretchOf(iPath, middle, whole.high, true, true)},
+                  {"another track that moves", stretchOf(iPath, whole.low, middle, false, true)},
+                  {"a centre that stays", stretchOf(iPath, whole.low, middle, true, false)},
+                  {"a copy of the path", stretchOf(copy, whole.low, middle, true, true)}};
+    for (const auto& other : others) {
+      SCOPED_TRACE(other.name);
+      EXPECT_NE(given(other.stretch), carrier);
+    }
+    // An input relinked since: the carrier is made anew, and that one kept.
+    ZIMShapeEdits::Note(iPath->GetSystem().GetInput(1).GetGeometry(), ZIMShapeEdits::Kind::kRelinked);
+    const std::shared_ptr<const ZIMBlendCarrier> renewed = given(first);
+    EXPECT_NE(renewed, carrier);
+    EXPECT_EQ(given(first), renewed);
+    // More ranges than the path keeps carriers for, twice over.
+    for (int round = 0; round < 2; ++round) {
+      for (int k = 1; k <= 6; ++k)
+        given(stretchOf(iPath, whole.low, std::lerp(whole.low, whole.high, k / 8.0), true, true));
+    }
   });
 }

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "geoops/connect/ZIMBlendCarrier.h"
+#include "geoops/connect/ZIMConnectInput.h"
+#include "geoops/connect/ZIMConnectStretch.h"
 #include "geoops/connect/march_vectors.h"
 #include "math/constants.h"
 
@@ -34,6 +37,43 @@ ZIMCrossSection ZIMConnectPath::GetSection(double iParam) const {
   _Last.param = iParam;
   _Last.isKnown = true;
   return _Last.section;
+}
+
+bool ZIMConnectPath::AreInputsSurfaces() const {
+  const std::vector<ZIMConnectInput>& inputs = _System->GetInputs();
+  return !inputs.empty() &&
+         std::ranges::all_of(inputs, [](const ZIMConnectInput& iInput) { return iInput.GetSurface(); });
+}
+
+ZIMShapeMoment ZIMConnectPath::InputsNow() const {
+  return _System->GetNbInputs() > 0 ? ZIMShapeEdits::Now(_System->GetInput(0).GetGeometry()) : ZIMShapeMoment{};
+}
+
+bool ZIMConnectPath::AreInputsUnchangedSince(const ZIMShapeMoment& iMoment) const {
+  const std::vector<ZIMConnectInput>& inputs = _System->GetInputs();
+  if (inputs.empty() || ZIMShapeEdits::IsReshapedSince(inputs.front().GetGeometry(), iMoment)) return false;
+  return std::ranges::none_of(inputs, [&](const ZIMConnectInput& iInput) {
+    return ZIMShapeEdits::IsRelinkedSince(iInput.GetGeometry(), iMoment);
+  });
+}
+
+std::shared_ptr<const ZIMBlendCarrier> ZIMConnectPath::GetCarrier(const ZIMConnectStretch& iStretch) const {
+  if (iStretch.path.get() != this || !AreInputsSurfaces()) return ZIMBlendCarrier::Create(iStretch);
+  // The same bits, as for the last section: the two zeros may give two carriers.
+  const std::array<std::uint64_t, 2> range{std::bit_cast<std::uint64_t>(iStretch.range.low),
+                                           std::bit_cast<std::uint64_t>(iStretch.range.high)};
+  for (KeptCarrier& kept : _Carriers.entries) {
+    if (!kept.carrier || kept.range != range || kept.trackMoves != iStretch.trackMoves ||
+        kept.centerMoves != iStretch.centerMoves)
+      continue;
+    if (AreInputsUnchangedSince(kept.moment)) return kept.carrier;
+    kept = {};
+  }
+  const ZIMShapeMoment moment = InputsNow();
+  std::shared_ptr<const ZIMBlendCarrier> carrier = ZIMBlendCarrier::Create(iStretch);
+  _Carriers.entries[_Carriers.next] = {range, iStretch.trackMoves, iStretch.centerMoves, moment, carrier};
+  _Carriers.next = (_Carriers.next + 1) % KeptCarriers::kMost;
+  return carrier;
 }
 
 ZIMCrossSection ZIMConnectPath::WorkOutSection(double iParam) const {

@@ -1,18 +1,22 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
+#include "geometry/shape_edits.h"
 #include "geoops/connect/ZIMSectionSystem.h"
 #include "geoops/connect/connect_types.h"
 #include "math/ZIMMathInterval.h"
 #include "math/ZIMMathLine.h"
 
+class ZIMBlendCarrier;
 class ZIMGeoFactory;
+struct ZIMConnectStretch;
 
 /// The unknowns of a connect at a parameter of a path, and their derivatives.
 struct ZIMConnectNode {
@@ -95,6 +99,21 @@ class ZIMConnectPath {
   virtual ZIMPCurve* CreateTrack(ZIMGeoFactory* iFactory, const ZIMConnectInput& iInput,
                                  const ZIMMathInterval& iRange) const = 0;
 
+  /// The sections are evaluated on the inputs. Where these are all surfaces, what was read of them at a moment (see
+  /// InputsNow) holds while none of them has been relinked since and nothing that existed then has been reshaped.
+  bool AreInputsSurfaces() const;
+  /// The moment of the inputs' factory; a path with no input has none.
+  ZIMShapeMoment InputsNow() const;
+  bool AreInputsUnchangedSince(const ZIMShapeMoment& iMoment) const;
+
+  /// The carrier of the blend surfaces of a stretch of this path (ZIMBlendCarrier::Create). On inputs that are all
+  /// surfaces it is kept, and given again for a stretch of the same range, moving tracks and moving centre to the bit,
+  /// which are all that a carrier reads of a stretch besides the path, while the inputs are unchanged since it was
+  /// made: the pieces that a kept connect makes again, fillet after fillet, find it made. Another range, other moves
+  /// or a change of an input get a carrier of their own, and a copy of the path starts with none, since its carriers
+  /// read the path that made them.
+  std::shared_ptr<const ZIMBlendCarrier> GetCarrier(const ZIMConnectStretch& iStretch) const;
+
  protected:
   ZIMConnectPath(std::shared_ptr<const ZIMSectionSystem> iSystem, const std::optional<ZIMConnectMotion>& iMotion)
       : _System(std::move(iSystem)), _Motion(iMotion) {}
@@ -130,6 +149,29 @@ class ZIMConnectPath {
     }
   };
   mutable LastSection _Last;
+
+  /// The carriers made for stretches of the path, each in the slot after the one before; a copy starts without any.
+  struct KeptCarrier {
+    std::array<std::uint64_t, 2> range{};
+    std::array<bool, 4> trackMoves{};
+    bool centerMoves = false;
+    ZIMShapeMoment moment;
+    std::shared_ptr<const ZIMBlendCarrier> carrier;
+  };
+  struct KeptCarriers {
+    /// A path has few stretches; past these, the oldest carrier is let go, and the pieces that hold it keep it.
+    static constexpr std::size_t kMost = 4;
+    std::array<KeptCarrier, kMost> entries;
+    std::size_t next = 0;
+    KeptCarriers() = default;
+    KeptCarriers(const KeptCarriers&) {}
+    KeptCarriers& operator=(const KeptCarriers&) {
+      entries = {};
+      next = 0;
+      return *this;
+    }
+  };
+  mutable KeptCarriers _Carriers;
 
   ZIMCrossSection WorkOutSection(double iParam) const;
   /// The last section worked out outside a memo is that at iParam.

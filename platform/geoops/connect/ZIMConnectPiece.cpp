@@ -134,27 +134,18 @@ short ZIMConnectPiece::GetSide(int iInput) const { return iInput == 0 ? -_Stretc
 
 bool ZIMConnectPiece::IsClosed() const {
   if (HasPointedEnd() || _Stretch.range.GetLength() < 2 * kConnectResolution) return false;
-  // The end sections are evaluated on the inputs. On surfaces alone they stay where they were until one of them is
-  // relinked, or anything that existed then is reshaped.
-  const int nbInputs = _Stretch.path->GetSystem().GetNbInputs();
-  bool isKeepable = nbInputs > 0;
-  for (int input = 0; input < nbInputs; ++input) isKeepable = isKeepable && GetInput(input).GetSurface();
-  const ZIMGeometry* first = isKeepable ? GetInputGeometry(0) : nullptr;
-  if (_IsClosed && first) {
-    const ZIMShapeMoment moment{_ClosedTime, _ClosedLastTag};
-    bool isUnchanged = !ZIMShapeEdits::IsReshapedSince(first, moment);
-    for (int input = 0; input < nbInputs; ++input)
-      isUnchanged = isUnchanged && !ZIMShapeEdits::IsRelinkedSince(GetInputGeometry(input), moment);
-    if (isUnchanged) return *_IsClosed;
-  }
+  // The end sections are evaluated on the inputs, and on surfaces alone they stay where they were while those stay.
+  const ZIMConnectPath& path = *_Stretch.path;
+  const bool isKeepable = path.AreInputsSurfaces();
+  if (_IsClosed && isKeepable && path.AreInputsUnchangedSince({_ClosedTime, _ClosedLastTag})) return *_IsClosed;
 
-  const ZIMShapeMoment moment = first ? ZIMShapeEdits::Now(first) : ZIMShapeMoment{};
+  const ZIMShapeMoment moment = isKeepable ? path.InputsNow() : ZIMShapeMoment{};
   const ZIMSectionPlaces start = _Stretch.path->GetPlaces(_Stretch.range.low);
   const ZIMSectionPlaces end = _Stretch.path->GetPlaces(_Stretch.range.high);
   const bool isClosed =
       std::max({start.contacts[0].DistanceTo(end.contacts[0]), start.contacts[1].DistanceTo(end.contacts[1]),
                 start.center.DistanceTo(end.center)}) < kConnectResolution;
-  if (first) {
+  if (isKeepable) {
     _IsClosed = isClosed;
     _ClosedTime = moment.time;
     _ClosedLastTag = moment.lastTag;

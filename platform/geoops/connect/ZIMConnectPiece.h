@@ -181,7 +181,8 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
   // Made at the first request.
   mutable std::array<ZIMGeometry*, 4> _Tracks{};
   mutable std::optional<std::vector<ZIMTwistRange>> _Twists;
-  mutable std::unique_ptr<ZIMBlendCarrier> _Carrier;
+  /// The path's carrier for the piece's stretch, which later pieces of the same stretch share.
+  mutable std::shared_ptr<const ZIMBlendCarrier> _Carrier;
   /// Whether the piece closes, as worked out on inputs that are all surfaces, and the moment at which it was: it holds
   /// while none of them is changed in place.
   mutable std::optional<bool> _IsClosed;

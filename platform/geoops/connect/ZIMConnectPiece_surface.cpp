@@ -107,7 +107,7 @@ class BorderFitter {
 }  // namespace
 
 const ZIMBlendCarrier& ZIMConnectPiece::GetCarrier() const {
-  if (!_Carrier) _Carrier = ZIMBlendCarrier::Create(_Stretch);
+  if (!_Carrier) _Carrier = _Stretch.path->GetCarrier(_Stretch);
   return *_Carrier;
 }
 
