@@ -156,6 +156,14 @@ const std::vector<TrackCase> kTracks{
      {kOut, kIn, kOut},
      {10 * kPi - 5, 10 * kPi, 5},
      "-ee-"},
+    {"a circle round the hole", {50, 30, 15, 0.25, 0.25 + 2 * kPi}, {kIn}, {30 * kPi}, "--"},
+    {"a circle round the hole, off its centre", {52, 31, 14, 1, 1 + 2 * kPi}, {kIn}, {28 * kPi}, "--"},
+    {"an arc in the hole, round its centre", {50, 30, 6, 0.5, 2.5}, {kOut}, {12}, "--"},
+    {"an arc across the hole, off its centre",
+     {58, 30, 5, -kPi / 2, kPi / 2},
+     {kOut, kIn, kOut},
+     {0.6896850, 14.3285933, 0.6896850},
+     "-ee-"},
 };
 
 char DescribeContact(Scene& ioScene, const ZIMVertex* iVertex) {
