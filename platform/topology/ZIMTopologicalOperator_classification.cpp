@@ -115,28 +115,6 @@ bool IsClearOfPlane(const Conic& iConic, const Arc& iArc) {
   return heights.low - height > iArc.tolerance || heights.high - height < -iArc.tolerance;
 }
 
-/// How far apart, in tolerances, a track and an arc are clear of each other: the intersection finds contacts within one
-/// tolerance, and the bounds below round far less than another.
-constexpr double kClearance = 2;
-
-/// Whether the arc is a circle farther than twice its tolerance from the conic, a circle too, all round in the conic's
-/// plane, so that the intersection of the two finds no contact, as between a track and a border that run round one
-/// axis at different radii. A point of the track's circle is as far from any point of the arc as their distances from
-/// the track's axis differ at least; the arc's circle, seen along that axis, is an ellipse of radii r and r cos(lean),
-/// whose points lie between r cos(lean) - d and r + d from the axis, d being the ellipse's centre's distance from it.
-bool IsClearOfCircle(const Conic& iConic, const Arc& iArc) {
-  if (iConic.majorRadius != iConic.minorRadius || !iArc.pcurve->IsATypeOf(kPCircleType)) return false;
-  const std::optional<ZIMMathCircle> circle = iArc.pcurve->GetMathCircle();
-  if (!circle) return false;
-  const ZIMMathVector offset = circle->GetCenter() - iConic.center;
-  const double apart = (offset - Dot(offset, iConic.normal) * iConic.normal).Norm();
-  const double lean = Cross(circle->GetPlane().GetNormal(), iConic.normal).Norm();
-  const double radius = circle->GetRadius();
-  const double margin = kClearance * iArc.tolerance;
-  return radius + apart + margin < iConic.majorRadius ||
-         radius * std::sqrt(std::max(0.0, 1 - lean * lean)) - apart - margin > iConic.majorRadius;
-}
-
 /// Whether a p-curve is a p-circle on a plane, or the image of a curve there, which GetConic may read as a conic.
 bool IsConicOnPlane(const ZIMPCurve* iCurve) {
   return iCurve->GetSurface()->IsATypeOf(kPlaneType) &&
@@ -883,7 +861,7 @@ class TrackClassifier {
       if (!atEnd) atEnd = passages.Find(*arc);
       if (atEnd) {
         AddMeetings(*arc, {&*atEnd, 1}, {}, areVerticesFar, meetings);
-      } else if (!conic || (!IsClearOfPlane(*conic, *arc) && !IsClearOfCircle(*conic, *arc))) {
+      } else if (!conic || (!IsClearOfPlane(*conic, *arc) && !AreCirclesApart(*_Track, *arc->pcurve, arc->tolerance))) {
         const ZIMCurveContacts contacts =
             IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
         AddMeetings(*arc, contacts.points, contacts.overlaps, areVerticesFar, meetings);

@@ -466,25 +466,6 @@ ZIMMathBox GetBox(const ZIMCurve& iCurve, double iLow, double iHigh) {
 
 bool IsCircle(const ZIMCurve& iCurve) { return iCurve.IsATypeOf(kCircleType) || iCurve.IsATypeOf(kPCircleType); }
 
-/// Whether two circles are apart by more than the tolerance all round: a lower bound of their distance, from their
-/// planes and the offset of their centres, exceeds it with room to spare for rounding. Circles in planes that are not
-/// parallel are not judged.
-bool AreCirclesApart(const ZIMCurve& iFirst, const ZIMCurve& iSecond, double iTolerance) {
-  const std::optional<ZIMMathCircle> first = iFirst.GetMathCircle();
-  const std::optional<ZIMMathCircle> second = first ? iSecond.GetMathCircle() : std::nullopt;
-  if (!second) return false;
-  const ZIMMathVector normal = first->GetPlane().GetNormal();
-  const double tilt = Cross(normal, second->GetPlane().GetNormal()).Norm();
-  if (!(tilt <= kTolerance.GetRelativeEpsilon())) return false;
-  // The second circle seen on the plane of the first: no point of the two is nearer than their shadows there, and the
-  // tilt shrinks the shadow of the second by less than its radius times the tilt.
-  const ZIMMathVector offset = second->GetCenter() - first->GetCenter();
-  const double apart = (offset - normal * Dot(offset, normal)).Norm();
-  const double radius1 = first->GetRadius(), radius2 = second->GetRadius();
-  const double gap = std::max(apart - radius1 - radius2, std::abs(radius1 - radius2) - apart) - radius2 * tilt;
-  return gap > 2 * iTolerance;
-}
-
 ZIMCurveContacts Intersect(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,
                            const ZIMCrvLimits& iLimits2, double iTolerance, const ZIMSurface* iSurface,
                            const KnownBoxes& iBoxes = {}) {
@@ -509,6 +490,22 @@ const ZIMSurface* GetSharedSurface(const ZIMPCurve* iCurve1, const ZIMPCurve* iC
 }
 
 }  // namespace
+
+bool AreCirclesApart(const ZIMCurve& iFirst, const ZIMCurve& iSecond, double iTolerance) {
+  const std::optional<ZIMMathCircle> first = iFirst.GetMathCircle();
+  const std::optional<ZIMMathCircle> second = first ? iSecond.GetMathCircle() : std::nullopt;
+  if (!second) return false;
+  const ZIMMathVector normal = first->GetPlane().GetNormal();
+  const double tilt = Cross(normal, second->GetPlane().GetNormal()).Norm();
+  if (!(tilt <= kTolerance.GetRelativeEpsilon())) return false;
+  // The second circle seen on the plane of the first: no point of the two is nearer than their shadows there, and the
+  // tilt shrinks the shadow of the second by less than its radius times the tilt.
+  const ZIMMathVector offset = second->GetCenter() - first->GetCenter();
+  const double apart = (offset - normal * Dot(offset, normal)).Norm();
+  const double radius1 = first->GetRadius(), radius2 = second->GetRadius();
+  const double gap = std::max(apart - radius1 - radius2, std::abs(radius1 - radius2) - apart) - radius2 * tilt;
+  return gap > 2 * iTolerance;
+}
 
 ZIMCurveContacts IntersectCurves(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,
                                  const ZIMCrvLimits& iLimits2, double iTolerance) {

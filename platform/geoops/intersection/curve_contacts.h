@@ -48,6 +48,11 @@ inline constexpr double kContactNoise = 0.01;
 ZIMCurveContacts IntersectCurves(const ZIMCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMCurve* iCurve2,
                                  const ZIMCrvLimits& iLimits2, double iTolerance);
 
+/// Whether two circles are apart by more than the tolerance all round, so that they have no contact: a lower bound of
+/// their distance, from their planes and the offset of their centres, exceeds it with room to spare for rounding.
+/// Curves that are not circles, and circles in planes that are not parallel, are not judged: false.
+bool AreCirclesApart(const ZIMCurve& iFirst, const ZIMCurve& iSecond, double iTolerance);
+
 /// Two p-curves of one surface: as above, but curves on opposite sides of a seam do not meet.
 ZIMCurveContacts IntersectPCurves(const ZIMPCurve* iCurve1, const ZIMCrvLimits& iLimits1, const ZIMPCurve* iCurve2,
                                   const ZIMCrvLimits& iLimits2, double iTolerance);
