@@ -481,6 +481,24 @@ class OnStraightTrack {
   /// rounds its distances.
   static double GetAway(const Arc& iArc) { return (1 + kNearness) * iArc.tolerance; }
 
+  /// The values on the track and on the arc's stretch of the one seed of their meeting in closed form, and the distance
+  /// between their points, when it is well inside both and within the tolerance: as the intersection takes it.
+  struct SoleSeed {
+    double value1;
+    double value2;
+    double distance;
+  };
+  std::optional<SoleSeed> FindSoleSeed(const ZIMCurveSpan& iArc, double iTolerance) const {
+    const std::optional<ZIMClosedFormSeeds> seeds = FindSeedsInClosedForm(_Track, iArc, iTolerance);
+    if (!seeds || seeds->size() != 1) return std::nullopt;
+    const ZIMCurveCurveSeed& seed = (*seeds)[0];
+    for (const auto& [value, span] : {std::pair(seed.value1, &_Track), std::pair(seed.value2, &iArc)})
+      if (!(std::abs(value - span->low) > kAtLimit && std::abs(value - span->high) > kAtLimit)) return std::nullopt;
+    const double distance = _Track.At(seed.value1).DistanceTo(iArc.At(seed.value2));
+    if (!(distance <= iTolerance)) return std::nullopt;
+    return SoleSeed{seed.value1, seed.value2, distance};
+  }
+
   /// The contact at iValue1 on the track and iValue2 on the arc, iDistance apart, tangent where they run parallel.
   ZIMCurveContact MakeContact(const Arc& iArc, double iValue1, double iValue2, double iDistance) const {
     const ZIMCrvEvalLocal first = _Track.curve->EvalAt(iValue1, 1);
@@ -522,16 +540,74 @@ class StraightCrossing : OnStraightTrack {
     for (const ZIMMathPoint& end : arcEnds)
       if (!(Distance(end, *_Line) > away)) return std::nullopt;
 
-    const std::optional<ZIMClosedFormSeeds> seeds = FindSeedsInClosedForm(_Track, arc, tolerance);
-    if (!seeds || seeds->size() != 1) return std::nullopt;
-    const ZIMCurveCurveSeed& seed = (*seeds)[0];
-    for (const auto& [value, span] : {std::pair(seed.value1, &_Track), std::pair(seed.value2, &arc)})
-      if (!(std::abs(value - span->low) > kAtLimit && std::abs(value - span->high) > kAtLimit)) return std::nullopt;
-    const double distance = _Track.At(seed.value1).DistanceTo(arc.At(seed.value2));
-    if (!(distance <= tolerance)) return std::nullopt;
-    return MakeContact(iArc, seed.value1, seed.value2, distance);
+    const std::optional<SoleSeed> seed = FindSoleSeed(arc, tolerance);
+    return seed ? std::optional(MakeContact(iArc, seed->value1, seed->value2, seed->distance)) : std::nullopt;
   }
 };
+
+/// Where a circular track crosses a straight arc of its surface at an angle to the circle's plane, well inside both,
+/// the ends of each being farther than the tolerance from the other's curve, as a parallel of a cylinder crosses the
+/// meridian of a seam: the one contact that the intersection of the two p-curves gives, from its seed in closed form,
+/// as it takes it. Nothing when that is not plain.
+///
+/// The intersection puts a touch at each end of either curve within the tolerance of the other, and at the seed where
+/// the line crosses the circle's plane, unless the two places of the seed lie on opposite sides of a seam of the
+/// surface; with the ends away, the seed's touch is the only one, and it is given as it is.
+class CircleCrossing : OnStraightTrack {
+ public:
+  /// iConic is the conic that the track is, as GetConic reads it. A straight arc of a plane lies in the plane of any
+  /// circle of it, which it never crosses.
+  CircleCrossing(const ZIMCurveSpan& iTrack, const ZIMMathBox& iTrackBox, const TrackPoints& iPoints,
+                 const std::optional<Conic>& iConic)
+      : OnStraightTrack(iTrack, iTrackBox, iPoints) {
+    const bool isOnPlane = static_cast<const ZIMPCurve*>(iTrack.curve)->GetSurface()->IsATypeOf(kPlaneType);
+    if (iConic && iConic->majorRadius == iConic->minorRadius && !isOnPlane) _Circle = iConic;
+  }
+
+  std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
+    if (!_Circle) return std::nullopt;
+    const std::optional<StraightArc> straight = ReadStraightArc(_Track, _TrackBox, iArc);
+    if (!straight) return std::nullopt;
+    const double tolerance = iArc.tolerance;
+    const ZIMCurveSpan& arc = straight->span;
+    const ZIMMathLine& line = *straight->line;
+    if (!(std::abs(Dot(line.GetDirection(), _Circle->normal)) >= kLeastSine)) return std::nullopt;
+
+    // Each end away from the other's curve, so that no touch stands there.
+    const double away = GetAway(iArc);
+    for (const ZIMMathPoint& end : _Points.GetEnds())
+      if (!(Distance(end, line) > away)) return std::nullopt;
+    for (const ZIMMathPoint& end : iArc.ends)
+      if (!(DistanceToCircle(end) > away)) return std::nullopt;
+
+    const std::optional<SoleSeed> seed = FindSoleSeed(arc, tolerance);
+    if (!seed) return std::nullopt;
+    const auto* track = static_cast<const ZIMPCurve*>(_Track.curve);
+    if (!AreOnSameSideOfSeams(track->GetSurface(), track->EvalSurParam(seed->value1),
+                              iArc.pcurve->EvalSurParam(seed->value2), tolerance))
+      return std::nullopt;
+    return MakeContact(iArc, seed->value1, seed->value2, seed->distance);
+  }
+
+ private:
+  /// In the circle's plane every point of the circle lies at its radius from its centre.
+  double DistanceToCircle(const ZIMMathPoint& iPoint) const {
+    const ZIMMathVector offset = iPoint - _Circle->center;
+    const double height = Dot(offset, _Circle->normal);
+    return std::hypot(height, (offset - _Circle->normal * height).Norm() - _Circle->majorRadius);
+  }
+
+  std::optional<Conic> _Circle;
+};
+
+/// The same, apart from the search of the other meetings, which most tracks make alone.
+[[gnu::noinline]] std::optional<ZIMCurveContact> FindCircleCrossing(const ZIMCurveSpan& iTrack,
+                                                                    const ZIMMathBox& iTrackBox,
+                                                                    const TrackPoints& iPoints,
+                                                                    const std::optional<Conic>& iConic,
+                                                                    const Arc& iArc) {
+  return CircleCrossing(iTrack, iTrackBox, iPoints, iConic).Find(iArc);
+}
 
 /// Where a straight track on a plane passes through an end of a straight or circular arc of the same plane, the track's
 /// ends being farther than the tolerance from the arc's line or circle and the arc's other end farther than it from the
@@ -862,6 +938,10 @@ class TrackClassifier {
       if (atEnd) {
         AddMeetings(*arc, {&*atEnd, 1}, {}, areVerticesFar, meetings);
       } else if (!conic || (!IsClearOfPlane(*conic, *arc) && !AreCirclesApart(*_Track, *arc->pcurve, arc->tolerance))) {
+        if (const std::optional<ZIMCurveContact> crossing = FindCircleCrossing(_Span, trackBox, _Points, conic, *arc)) {
+          AddMeetings(*arc, {&*crossing, 1}, {}, areVerticesFar, meetings);
+          continue;
+        }
         const ZIMCurveContacts contacts =
             IntersectPCurves(_Track, _Limits, trackBox, arc->pcurve, arc->limits, arc->box, arc->tolerance);
         AddMeetings(*arc, contacts.points, contacts.overlaps, areVerticesFar, meetings);
