@@ -19,6 +19,7 @@
 #include "geometry/ZIMSurface.h"
 #include "geometry/kept_spans.h"
 #include "geoops/distance/nearest_point.h"
+#include "math/ZIMMathCircle.h"
 #include "math/ZIMTolerance.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -877,6 +878,21 @@ ZIMFaceBorder::Contact ZIMFaceBorder::MakeContact(const Arc& iArc, const ZIMCrvP
   return atEnd;
 }
 
+namespace {
+
+/// Whether the point is farther than the arc's tolerance from the circle of a p-circle on a plane, beyond a rounding of
+/// a billionth of its coordinates, so that no foot on the arc is within it: the search of the feet tells it by the same
+/// bound, once it has read the curve's shape and speed.
+bool IsOutOfReach(const ZIMFaceBorder::Arc& iArc, const ZIMMathPoint& iPoint) {
+  if (!iArc.pcurve->IsATypeOf(kPCircleType)) return false;
+  const std::optional<ZIMMathCircle> circle = iArc.pcurve->GetMathCircle();
+  const double reach =
+      iArc.tolerance + kNearRounding * (1 + std::abs(iPoint[0]) + std::abs(iPoint[1]) + std::abs(iPoint[2]));
+  return circle && std::abs(iPoint.DistanceTo(circle->GetCenter()) - circle->GetRadius()) > reach;
+}
+
+}  // namespace
+
 std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurParam& iParam, const ZIMMathPoint* iHeld,
                                                                  const CornerRead* iOnCorner) const {
   const ZIMMathPoint point = _Surface->EvalPoint(iParam);
@@ -886,7 +902,9 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
   VisitArcsNear(ZIMMathBox(point, point), [&](const Arc& iArc) {
     if (iArc.isDegenerate) return true;
     // An arc on the face's own surface takes the point found above.
-    const std::vector<ZIMCurveFoot> feet = iArc.pcurve->GetSurface() == _Surface
+    const bool isOnSurface = iArc.pcurve->GetSurface() == _Surface;
+    if (isOnSurface && IsOutOfReach(iArc, point)) return true;
+    const std::vector<ZIMCurveFoot> feet = isOnSurface
                                                ? LocateOnPCurve(iParam, point, iArc.pcurve, iArc.limits, iArc.tolerance)
                                                : LocateOnPCurve(iParam, iArc.pcurve, iArc.limits, iArc.tolerance);
     for (const ZIMCurveFoot& foot : feet) {

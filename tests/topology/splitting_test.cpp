@@ -270,6 +270,8 @@ TEST_P(SplitByFace, PlacesPoints) {
                                                         {{20, 0.002}, kIn},
                                                         {{20, -0.002}, kOut},
                                                         {{50, 40.002}, kIn},
+                                                        {{50, 40.0007}, kPositionOnFaceBorder},
+                                                        {{50, 39.9993}, kPositionOnFaceBorder},
                                                         {{56, 38}, kPositionOnFaceBorder},
                                                         {{100, 60}, kPositionOnFaceBorder}};
   for (const auto& [param, position] : rows)
