@@ -266,10 +266,9 @@ TEST(Distance, WindingNumbersCountTheTurnsRoundArcsOfCircles) {
   for (const auto& [param, isInside] : onChord) {
     EXPECT_EQ(WindingNumber(param, halves), isInside ? 1 : 0) << param;
     EXPECT_EQ(WindingNumber(param, backwards(halves)), isInside ? -1 : 0) << param;
-    // A point inside on the line of a chord is left to the walk.
-    if (!isInside) {
-      EXPECT_EQ(CountByRay(param, halves), 0) << param;
-    }
+    // A point inside on the line of a chord is counted by the chords of the halves of each arc.
+    EXPECT_EQ(CountByRay(param, halves), isInside ? 1 : 0) << param;
+    EXPECT_EQ(CountByRay(param, backwards(halves)), isInside ? -1 : 0) << param;
   }
 }
 

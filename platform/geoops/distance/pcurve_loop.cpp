@@ -321,34 +321,48 @@ class RayCount {
 
   /// An arc of a circle from iStart to iEnd whose box holds the point's place along the ray: it crosses the ray as its
   /// chord does, and a turn more when the point lies between the arc and the chord, as the loop of the arc and the
-  /// chord way back goes round it then.
+  /// chord way back goes round it then. A point on the chord, as the centre is on that of a half turn, is off the
+  /// chords of the arc's two halves, which are counted instead.
   bool AddCircle(const ZIMLoopArc& iArc, const ZIMSurParam& iStart, const ZIMSurParam& iEnd) {
     const auto& circle = static_cast<const ZIMPCircle&>(*iArc.curve);
-    const double radius = circle.GetRadius();
-    const double margin = _EyeMargin + kRoundingRatio * radius;
+    const double margin = _EyeMargin + kRoundingRatio * circle.GetRadius();
     const double fromCentre = _Eye.DistanceTo(circle.GetCenter());
-    if (!(std::abs(fromCentre - radius) > margin) || !AddSegment(iStart, iEnd)) return false;
-    if (fromCentre > radius) return true;
+    if (!(std::abs(fromCentre - circle.GetRadius()) > margin)) return false;
+    const double start = iArc.start.GetValue(), end = iArc.end.GetValue();
+    const int count = _Count;
+    if (AddPieceOfCircle(circle, start, end, iStart, iEnd, margin)) return true;
+    _Count = count;
+    const double half = (start + end) / 2;
+    const ZIMSurParam middle = circle.EvalSurParam(half);
+    return AddPieceOfCircle(circle, start, half, iStart, middle, margin) &&
+           AddPieceOfCircle(circle, half, end, middle, iEnd, margin);
+  }
+
+  int GetCount() const { return _Count; }
+
+ private:
+  /// The same, for the piece of the arc from the value iFrom at iStart to iTo at iEnd.
+  bool AddPieceOfCircle(const ZIMPCircle& iCircle, double iFrom, double iTo, const ZIMSurParam& iStart,
+                        const ZIMSurParam& iEnd, double iMargin) {
+    const double radius = iCircle.GetRadius();
+    if (!AddSegment(iStart, iEnd)) return false;
+    if (_Eye.DistanceTo(iCircle.GetCenter()) > radius) return true;
     // The arc turns counter-clockwise when its angle grows along the walk.
-    const double walked = iArc.end.GetValue() - iArc.start.GetValue();
-    const int turn = (walked > 0) == (circle.GetSense() > 0) ? 1 : -1;
-    const ZIMSurParam middle = iArc.curve->EvalSurParam((iArc.start.GetValue() + iArc.end.GetValue()) / 2);
+    const int turn = (iTo - iFrom > 0) == (iCircle.GetSense() > 0) ? 1 : -1;
+    const ZIMSurParam middle = iCircle.EvalSurParam((iFrom + iTo) / 2);
     const ZIMMathVector2D chord = iEnd - iStart;
-    if (!(chord.Norm() > margin)) {
+    if (!(chord.Norm() > iMargin)) {
       // A whole turn goes round every point inside, a tiny arc round none, as the walk takes them.
       if (middle.DistanceTo(iStart) > radius) _Count += turn;
       return true;
     }
     const double eyeSide = Cross(chord, _Eye - iStart);
     const double middleSide = Cross(chord, middle - iStart);
-    if (!(std::abs(eyeSide) > margin * chord.Norm() && std::abs(middleSide) > margin * chord.Norm())) return false;
+    if (!(std::abs(eyeSide) > iMargin * chord.Norm() && std::abs(middleSide) > iMargin * chord.Norm())) return false;
     if ((eyeSide > 0) == (middleSide > 0)) _Count += turn;
     return true;
   }
 
-  int GetCount() const { return _Count; }
-
- private:
   double Across(const ZIMSurParam& iPlace) const { return Cross(_Direction, iPlace - _Eye); }
 
   /// Beyond the rounding of a box's values and of the point's, as WalkBox::KeepsClearOf takes it, and of their
