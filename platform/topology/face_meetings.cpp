@@ -14,6 +14,7 @@
 #include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
 #include "geoops/intersection/curve_contacts.h"
 #include "geoops/intersection/surfaces/ZIMSurSurArc.h"
+#include "geoops/intersection/surfaces/closed_forms.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
 #include "topology/ZIMEdge.h"
@@ -166,6 +167,16 @@ bool AreTangentAt(const ZIMEdgeCurve* iIntersection, const ZIMCrvParam& iParam) 
   return normals.size() == 2 && normals[0].IsParallel(normals[1], ZIMHalfDegree);
 }
 
+/// Whether the surfaces are of the same geometry and their closed form has no curve, as coincident shapes give none:
+/// the intersection of the two then hands out no arc, whatever the boxes, as it answers such a closed form before
+/// anything else, and an answer kept for the pair is that same one. Surfaces of other geometries are not asked, as
+/// those that meet would pay for their closed form twice.
+bool AreCoincident(const ZIMSurface& iFirst, const ZIMSurface& iSecond) {
+  if (!iFirst.HasSameGeometry(&iSecond)) return false;
+  const std::optional<ZIMClosedForm> form = IntersectInClosedForm(iFirst, iSecond);
+  return form && form->curves.empty();
+}
+
 }  // namespace
 
 std::vector<ZIMStretchInFace> ClipToFace(ZIMEdgeCurve* iCurve, const ZIMCrvLimits& iLimits, const ZIMPCurve* iPCurve,
@@ -187,8 +198,12 @@ std::vector<ZIMStretchInFace> ClipToFace(ZIMEdgeCurve* iCurve, const ZIMCrvLimit
 std::vector<ZIMStretchInFace> FindFaceCrossings(const ZIMFace* iFace1, const ZIMFace* iFace2, bool iWithBorders) {
   std::vector<ZIMStretchInFace> crossings;
   if (iFace1->GetSurface() == iFace2->GetSurface()) return crossings;
+  // The limits are read all the same: read here from the faces' kept borders, they are kept for the steps after.
+  const ZIMSurLimits& limits1 = *iFace1->GetLimits();
+  const ZIMSurLimits& limits2 = *iFace2->GetLimits();
+  if (AreCoincident(*iFace1->GetSurface(), *iFace2->GetSurface())) return crossings;
   const auto intersection = CreateIntersection(iFace1->GetFactory(), iFace1->GetSurface(), iFace2->GetSurface());
-  intersection->HoldDomain(*iFace1->GetLimits(), *iFace2->GetLimits());
+  intersection->HoldDomain(limits1, limits2);
   intersection->Run();
   while (intersection->NextCurve()) {
     // A curve that runs along an edge of the first face from end to end crosses neither face, and is not made.
