@@ -25,6 +25,7 @@
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
 #include "topology/bad_topology.h"
 #include "topology/pcurve_stretches.h"
 #include "topology/use_edits.h"
@@ -194,17 +195,32 @@ const ZIMPCurve* GetUsePCurve(const ZIMFace* iFace, const ZIMCellUse& iUse, shor
   return pcurve;
 }
 
-/// As `GetTrimCurves` finds it. Throws "TopOpIntBadTopology" when the use lacks a p-curve or a bound.
-Trace MakeTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution) {
-  auto* edge = static_cast<ZIMEdge*>(iUse.cell);
-  const short side = iUse.orientation;
+/// The p-curve of a use and its values where the loop's travel begins and ends, with the limits between them. Throws
+/// "TopOpIntBadTopology" when the use lacks a p-curve or a bound.
+struct Travel {
+  const ZIMPCurve* pcurve;
+  double from;
+  double to;
+  ZIMCrvLimits limits;
+};
+
+Travel GetTravel(const ZIMFace* iFace, const ZIMCellUse& iUse) {
   short orientation = 0;
   ZIMCrvParam from, to;
   const ZIMPCurve* pcurve = GetUsePCurve(iFace, iUse, orientation, from, to);
-  if (side != orientation) std::swap(from, to);
-  const ZIMCrvLimits limits = pcurve->CreateLimits(from.GetValue(), to.GetValue());
-  return {
-      pcurve, from.GetValue(), to.GetValue(), limits, GetPCurveStretch(pcurve, limits), GetGapAlong(edge, iResolution)};
+  if (iUse.orientation != orientation) std::swap(from, to);
+  return {pcurve, from.GetValue(), to.GetValue(), pcurve->CreateLimits(from.GetValue(), to.GetValue())};
+}
+
+/// As `GetTrimCurves` finds it. Throws "TopOpIntBadTopology" when the use lacks a p-curve or a bound.
+Trace MakeTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution) {
+  const Travel travel = GetTravel(iFace, iUse);
+  return {travel.pcurve,
+          travel.from,
+          travel.to,
+          travel.limits,
+          GetPCurveStretch(travel.pcurve, travel.limits),
+          GetGapAlong(static_cast<ZIMEdge*>(iUse.cell), iResolution)};
 }
 
 /// Whether the use may have a record: a cutting of which the edge is the guest may give each face its own p-curve.
@@ -450,6 +466,38 @@ void ZIMFaceBorder::CheckUses(const ZIMFace* iFace) {
       GetUsePCurve(iFace, loop->GetUse(use), orientation, from, to);
     }
   }
+}
+
+bool ZIMFaceBorder::AreUnjoinedUsesApart(const ZIMFace* iFace) {
+  if (!iFace->GetSurface()) ThrowBadTopology();
+  // An arc's box is its stretch's widened by its tolerance, which is at most the largest gap: boxes that miss each
+  // other widened by that much miss each other as the arcs' boxes.
+  const double widest = ZIMGetTolerance(iFace->GetFactory()).GetMaxGap();
+  struct Reach {
+    const ZIMEdge* edge;
+    ZIMMathBox box;
+  };
+  ZIMInlineVector<Reach, kMostUsesApart> reaches;
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    const ZIMLoop* loop = iFace->GetLoop(index);
+    for (int use = 1; use <= loop->GetNbCells(); ++use) {
+      const ZIMCellUse& cellUse = loop->GetUse(use);
+      const Travel travel = GetTravel(iFace, cellUse);
+      // The stretch of another p-curve is kept for the border that a later step mostly asks of such a face.
+      if (!travel.pcurve->IsATypeOf(kPLineType)) return false;
+      ZIMMathBox box = GetPCurveStretch(travel.pcurve, travel.limits).box;
+      box.Inflate(widest);
+      reaches.push_back({static_cast<const ZIMEdge*>(cellUse.cell), box});
+    }
+  }
+  for (std::size_t first = 0; first < reaches.size(); ++first) {
+    for (std::size_t second = first + 1; second < reaches.size(); ++second) {
+      if (reaches[first].box.IsIntersecting(reaches[second].box) &&
+          !GetSharedVertex(reaches[first].edge, reaches[second].edge))
+        return false;
+    }
+  }
+  return true;
 }
 
 ZIMFaceBorder::ZIMFaceBorder(const ZIMFace* iFace, WithoutLoops)

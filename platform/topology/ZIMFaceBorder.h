@@ -63,6 +63,13 @@ class ZIMFaceBorder {
   /// Throws "TopOpIntBadTopology" where `Of` would for a face without a surface, or for a use of its loops that lacks
   /// a p-curve or a bound; nothing is traced or kept.
   static void CheckUses(const ZIMFace* iFace);
+  /// The uses of a face that `AreUnjoinedUsesApart` looks at, at most.
+  static constexpr std::size_t kMostUsesApart = 8;
+  /// For a face of at most kMostUsesApart uses: whether no two of its uses whose edges share no vertex could have arcs
+  /// whose boxes meet, in a border of the face, which their stretches widened by the largest gap tell. Throws where
+  /// `Of` would for a face without a surface, or for a use that lacks a p-curve or a bound, and works out the stretches
+  /// that `Of` would; nothing is traced or kept.
+  static bool AreUnjoinedUsesApart(const ZIMFace* iFace);
   /// The same for a face that may have changed since its former border was made, at that moment: the loops that have
   /// not changed since are shared with the former border, the others worked out, but for the arcs that a long one takes
   /// from a former loop (see `AddLoop`). The former border may also be that of another face on the same side of the

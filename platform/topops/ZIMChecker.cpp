@@ -89,6 +89,14 @@ bool HasOnlyNeighbouringUses(const ZIMFace* iFace) {
   return true;
 }
 
+/// The uses of all the face's loops.
+std::size_t CountUses(const ZIMFace* iFace) {
+  std::size_t count = 0;
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index)
+    count += static_cast<std::size_t>(iFace->GetLoop(index)->GetNbCells());
+  return count;
+}
+
 }  // namespace
 
 void ZIMFaceBoundaryIntersectionChecker::SetShellToCheck(const ZIMShell* iShell) {
@@ -105,6 +113,11 @@ int ZIMFaceBoundaryIntersectionChecker::RunOperator() {
       ZIMFaceBorder::CheckUses(face);
       continue;
     }
+    // Nor does a face whose uses that share no vertex lie apart by more than their arcs' boxes could reach, which
+    // leaves no pair of arcs whose boxes meet but those that the check passes by; otherwise the border tells.
+    if (!_TriesEdgesSharingAVertex && CountUses(face) <= ZIMFaceBorder::kMostUsesApart &&
+        ZIMFaceBorder::AreUnjoinedUsesApart(face))
+      continue;
     const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(face);
     Arcs arcs;
     for (const Arc* arc : border->GetArcs()) {

@@ -23,6 +23,7 @@
 #include "topology/ZIMFaceBorder.h"
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMVertex.h"
+#include "topology/adjacency.h"
 
 namespace {
 
@@ -212,6 +213,43 @@ TEST_F(FaceBorder, AnArcAlongAFrozenPCurveFollowsTheBoundsOfItsEdge) {
   ZIMPointOnEdgeCurve* middle = _Factory.CreatePointOnEdgeCurve(edge->GetCurve(), ZIMCrvParam(0.5, edge->GetLimits()));
   edge->SetVertex(_Sketch.GetBody()->CreateVertex(), kSideEnd, middle);
   EXPECT_NEAR(getReach(), 50, 1e-12);
+}
+
+TEST_F(FaceBorder, UsesApartAreThoseWhoseArcsCannotMeetUnlessTheyShareAVertex) {
+  // Faces of straight edges on the plane: the uses that share no vertex are told apart only when their stretches lie
+  // farther apart than twice the largest gap, and every pair so told has arcs whose boxes miss each other.
+  struct Row {
+    const char* name;
+    std::vector<std::vector<ZIMSurParam>> loops;
+    bool isApart;
+  };
+  const double widest = ZIMGetTolerance(&_Factory).GetMaxGap();
+  const Row rows[] = {
+      {"a square", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, true},
+      {"a strip wider than twice the gap", {{{0, 0}, {10, 0}, {10, 2.5 * widest}, {0, 2.5 * widest}}}, true},
+      {"a strip narrower than that", {{{0, 0}, {10, 0}, {10, 1.5 * widest}, {0, 1.5 * widest}}}, false},
+      {"a bow tie", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, false},
+      {"a hexagon", {{{0, 0}, {10, 0}, {15, 5}, {10, 10}, {0, 10}, {-5, 5}}}, true},
+      {"a square with a hole", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{4, 4}, {4, 6}, {6, 6}, {6, 4}}}, true},
+      {"a hole near the side",
+       {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{4, 1.5 * widest}, {4, 6}, {6, 6}, {6, 1.5 * widest}}},
+       false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<BodySketch::Loop> loops;
+    for (const std::vector<ZIMSurParam>& corners : row.loops) loops.push_back(_Sketch.AddPolygon(_Plane, corners));
+    const ZIMFace* face = _Sketch.AddFace(_Plane, loops);
+    const bool isApart = ZIMFaceBorder::AreUnjoinedUsesApart(face);
+    EXPECT_EQ(isApart, row.isApart);
+    if (!isApart) continue;
+    const ZIMFaceBorder::ArcList arcs = ZIMFaceBorder::Of(face)->GetArcs();
+    for (std::size_t first = 0; first < arcs.size(); ++first) {
+      for (std::size_t second = first + 1; second < arcs.size(); ++second) {
+        if (GetSharedVertex(arcs[first]->edge, arcs[second]->edge)) continue;
+        EXPECT_FALSE(arcs[first]->box.IsIntersecting(arcs[second]->box)) << first << ", " << second;
+      }
+    }
+  }
 }
 
 TEST_F(FaceBorder, AnArcHasNoLengthOnlyWhenItsEdgeIsShorterThanTheResolution) {

@@ -235,15 +235,19 @@ TEST_F(ShellMeetings, BoundaryCheckerTellsHowTheLoopsOfAFaceOfFewEdgesMeet) {
 }
 
 TEST_F(ShellMeetings, BoundaryCheckerHoldsTheUsesOfAFaceToItsSurface) {
-  // A triangle and a disc, whose every two edges share a vertex, moved onto a plane that their p-curves are not on: the
-  // check raises what the face's border does, whether or not it passes by the pairs of edges that share a vertex.
+  // A triangle and a disc, whose every two edges share a vertex, and a square, whose opposite edges share none, moved
+  // onto a plane that their p-curves are not on: the check raises what the face's border does, whether or not it
+  // passes by the pairs of edges that share a vertex.
   ZIMSurface* plane = _Factory.CreatePlane(ZIMMathPlane({0, 0, 5}, {0, 0, 1}));
   ZIMBody* tetrahedron = ZIMCreatePolyhedron(&_Factory, {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}},
                                              {{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {1, 4, 3}});
-  for (ZIMBody* solid : {tetrahedron, ZIMCreatePrism(&_Factory, ZIMProfile::Circle(0, 0, 2), 3)}) {
+  const std::pair<ZIMBody*, int> solids[] = {{tetrahedron, 3},
+                                             {ZIMCreatePrism(&_Factory, ZIMProfile::Circle(0, 0, 2), 3), 3},
+                                             {ZIMCreateBox(&_Factory, 4, 4, 4), 4}};
+  for (const auto& [solid, nbUses] : solids) {
     const ZIMFace* source = nullptr;
     for (const ZIMFace* each : solid->GetFaces()) {
-      if (!source && each->GetLoop(1)->GetNbCells() <= 3) source = each;
+      if (!source && each->GetLoop(1)->GetNbCells() <= nbUses) source = each;
     }
     ASSERT_TRUE(source);
     for (const bool triesEdgesSharingAVertex : {true, false}) {
