@@ -485,7 +485,9 @@ bool ZIMFaceBorder::AreUnjoinedUsesApart(const ZIMFace* iFace) {
       const Travel travel = GetTravel(iFace, cellUse);
       // The stretch of another p-curve is kept for the border that a later step mostly asks of such a face.
       if (!travel.pcurve->IsATypeOf(kPLineType)) return false;
-      ZIMMathBox box = GetPCurveStretch(travel.pcurve, travel.limits).box;
+      // A p-line's stretch reads its box from what GetBox reads it from, in the same order: it is that box, which needs
+      // no points of the ends where the (u, v) box gives it.
+      ZIMMathBox box = travel.pcurve->GetBox(travel.limits);
       box.Inflate(widest);
       reaches.push_back({static_cast<const ZIMEdge*>(cellUse.cell), box});
     }
