@@ -195,21 +195,32 @@ bool ZIMFace::IsPlanar() const { return _Surface && _Surface->GetBasicSurface()-
 
 const ZIMSurLimits* ZIMFace::GetLimits() const {
   if (!_Surface) return nullptr;
+  if (AreLimitsKept()) return &_Limits;
+  const ShapeKey key = GetShapeKey();
+  KeepLimits(key, ComputeLimits());
+  return &_Limits;
+}
+
+void ZIMFace::TakeLimits(const ZIMSurLimits& iLimits) const {
+  if (_Surface && !AreLimitsKept()) KeepLimits(GetShapeKey(), iLimits);
+}
+
+bool ZIMFace::AreLimitsKept() const {
   // A frozen face is given a new stamp when the curve of one of its edges takes a component, which a use of the edge
   // may then take as its p-curve.
-  if (_FinalLimitsStamp == GetShapeStamp()) return &_Limits;
-  if (!IsRemoved() && IsReadKeptUnder(*this, _LimitsKey, false, IsReadForLimits)) {
-    // Those kept from before the face was frozen are those it would work out now, and hold as long.
-    if (!IsModifiable()) _FinalLimitsStamp = GetShapeStamp();
-    return &_Limits;
-  }
-  const ShapeKey key = GetShapeKey();
-  _Limits = ComputeLimits();
+  if (_FinalLimitsStamp == GetShapeStamp()) return true;
+  if (IsRemoved() || !IsReadKeptUnder(*this, _LimitsKey, false, IsReadForLimits)) return false;
+  // Those kept from before the face was frozen are those it would work out now, and hold as long.
+  if (!IsModifiable()) _FinalLimitsStamp = GetShapeStamp();
+  return true;
+}
+
+void ZIMFace::KeepLimits(const ShapeKey& iKey, const ZIMSurLimits& iLimits) const {
+  _Limits = iLimits;
   _FinalLimitsStamp.reset();
-  if (!IsModifiable() && !_Limits.IsEmpty()) _FinalLimitsStamp = key.stamp;
-  _LimitsKey = !_Limits.IsEmpty() && !IsRemoved() ? key : ShapeKey();
+  if (!IsModifiable() && !_Limits.IsEmpty()) _FinalLimitsStamp = iKey.stamp;
+  _LimitsKey = !_Limits.IsEmpty() && !IsRemoved() ? iKey : ShapeKey();
   if (_Limits.IsEmpty()) _Limits = _Surface->GetLimits();
-  return &_Limits;
 }
 
 ZIMSurLimits ZIMFace::ComputeLimits() const {

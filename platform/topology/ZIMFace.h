@@ -36,6 +36,10 @@ class ZIMFace final : public ZIMCell {
   /// The (u, v) box of its p-curves; the surface's limits when it has no outer loop; null without a surface. The
   /// pointer stays valid as long as the face, and what it points to is refreshed by each call.
   const ZIMSurLimits* GetLimits() const;
+  /// For limits that the caller has just read from the stretches of the face's uses as GetLimits would read them now:
+  /// GetLimits gives them from here on, unless it keeps some that hold. They are kept under the face's key of now, as
+  /// those it works out itself, so that a change of the face, or of what its loops read, drops them.
+  void TakeLimits(const ZIMSurLimits& iLimits) const;
   /// The unit face normal, also outside the face; false where the surface is singular.
   bool EvalNormal(const ZIMSurParam& iParam, ZIMMathVector& oNormal) const;
 
@@ -85,6 +89,10 @@ class ZIMFace final : public ZIMCell {
   friend class ZIMTopCutting;
 
   ZIMSurLimits ComputeLimits() const;
+  /// Whether the limits kept hold as the face is now.
+  bool AreLimitsKept() const;
+  /// Keeps the limits worked out under the key, or the surface's where they are empty.
+  void KeepLimits(const ShapeKey& iKey, const ZIMSurLimits& iLimits) const;
   /// oIsWithinBorder tells whether it is the box of the loops alone.
   ZIMMathBox ComputeBox(bool& oIsWithinBorder, ZIMVertexBoxes& ioMet) const;
   /// What was kept under the key still holds: the surface, which may gain spans where the loops run past its end, has

@@ -478,8 +478,11 @@ bool ZIMFaceBorder::AreUnjoinedUsesApart(const ZIMFace* iFace) {
     ZIMMathBox box;
   };
   ZIMInlineVector<Reach, kMostUsesApart> reaches;
+  // The face's limits, as `FindKeptLimits` reads them from a border of exact (u, v) boxes, which a p-line's are.
+  ZIMSurLimits limits;
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
     const ZIMLoop* loop = iFace->GetLoop(index);
+    const bool isReadForLimits = loop->GetLocation() != ZIMLocation::kInner;
     for (int use = 1; use <= loop->GetNbCells(); ++use) {
       const ZIMCellUse& cellUse = loop->GetUse(use);
       const Travel travel = GetTravel(iFace, cellUse);
@@ -490,6 +493,7 @@ bool ZIMFaceBorder::AreUnjoinedUsesApart(const ZIMFace* iFace) {
       ZIMMathBox box = travel.pcurve->GetBox(travel.limits);
       box.Inflate(widest);
       reaches.push_back({static_cast<const ZIMEdge*>(cellUse.cell), box});
+      if (isReadForLimits && !travel.limits.IsEmpty()) limits.AddInside(travel.pcurve->GetUVBox(travel.limits));
     }
   }
   for (std::size_t first = 0; first < reaches.size(); ++first) {
@@ -499,6 +503,8 @@ bool ZIMFaceBorder::AreUnjoinedUsesApart(const ZIMFace* iFace) {
         return false;
     }
   }
+  // No border is kept to give the limits, which the clash check of a skin reads next.
+  iFace->TakeLimits(limits);
   return true;
 }
 

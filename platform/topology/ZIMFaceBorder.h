@@ -68,8 +68,9 @@ class ZIMFaceBorder {
   /// For a face of at most kMostUsesApart uses: whether no two of its uses whose edges share no vertex could have arcs
   /// whose boxes meet, in a border of the face, which their stretches widened by the largest gap tell. Throws where
   /// `Of` would for a face without a surface, or for a use that lacks a p-curve or a bound, and works out the boxes of
-  /// the stretches that `Of` would; nothing is traced or kept. False, for the border to tell, where a use's p-curve is
-  /// not a p-line.
+  /// the stretches that `Of` would; nothing is traced or kept, but for the face's limits, read from the stretches as
+  /// `FindKeptLimits` would read them, which the face takes when it is told apart. False, for the border to tell, where
+  /// a use's p-curve is not a p-line.
   static bool AreUnjoinedUsesApart(const ZIMFace* iFace);
   /// The same for a face that may have changed since its former border was made, at that moment: the loops that have
   /// not changed since are shared with the former border, the others worked out, but for the arcs that a long one takes

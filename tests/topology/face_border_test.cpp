@@ -252,6 +252,24 @@ TEST_F(FaceBorder, UsesApartAreThoseWhoseArcsCannotMeetUnlessTheyShareAVertex) {
   }
 }
 
+TEST_F(FaceBorder, AFaceWhoseUsesAreToldApartTakesItsLimitsUntilItsLoopsChange) {
+  // Two squares alike: the one told apart gives the limits that the other reads from its p-curves, and once its outer
+  // loop is replaced by a wider one, the wider limits.
+  const std::vector<ZIMSurParam> corners{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  ZIMFace* face = _Sketch.AddFace(_Plane, {_Sketch.AddPolygon(_Plane, corners)});
+  const ZIMFace* twin = _Sketch.AddFace(_Plane, {_Sketch.AddPolygon(_Plane, corners)});
+  ASSERT_TRUE(ZIMFaceBorder::AreUnjoinedUsesApart(face));
+  EXPECT_EQ(*face->GetLimits(), *twin->GetLimits());
+
+  ZIMLoop* outer = face->GetLoop(1);
+  face->RemoveLoop(outer);
+  ZIMLoop* wider = _Sketch.GetBody()->CreateLoop();
+  for (const ZIMOrientedCell& use : _Sketch.AddPolygon(_Plane, {{0, 0}, {30, 0}, {30, 10}, {0, 10}}))
+    wider->AddCell(use.cell, use.orientation);
+  face->AddLoop(wider, ZIMLocation::kOuter);
+  EXPECT_DOUBLE_EQ(face->GetLimits()->GetHighU(), 30);
+}
+
 TEST_F(FaceBorder, AnArcHasNoLengthOnlyWhenItsEdgeIsShorterThanTheResolution) {
   // A square of side 10 whose left side begins at its upper corner with an edge of that length; or, with none, a disc,
   // whose one arc ends where it starts.
