@@ -477,6 +477,15 @@ bool ZIMFaceBorder::AreUnjoinedUsesApart(const ZIMFace* iFace) {
     const ZIMEdge* edge;
     ZIMMathBox box;
   };
+  // A use's own p-curve is mostly the one that the border reads: one of another kind leaves the face to the border
+  // before any use is read.
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    const ZIMLoop* loop = iFace->GetLoop(index);
+    for (int use = 1; use <= loop->GetNbCells(); ++use) {
+      const ZIMPCurve* own = loop->GetUse(use).pcurve;
+      if (own && !own->IsATypeOf(kPLineType)) return false;
+    }
+  }
   ZIMInlineVector<Reach, kMostUsesApart> reaches;
   // The face's limits, as `FindKeptLimits` reads them from a border of exact (u, v) boxes, which a p-line's are.
   ZIMSurLimits limits;
