@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -13,7 +14,10 @@
 
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMKnotVector.h"
+#include "geometry/ZIMNurbsCurve.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/ZIMTabulatedCylinder.h"
 #include "geometry/shape_edits.h"
 #include "geoops/connect/ZIMBlendCarrier.h"
 #include "geoops/connect/ZIMConnectDomain.h"
@@ -120,6 +124,33 @@ TEST(UniformPath, ASectionAskedAgainIsThatOfItsParameter) {
     const ZIMConnectPath::SectionMemo memo(iPath, {range.high, range.GetMiddle(), range.high});
     for (double param : {range.GetMiddle(), range.low, range.high, range.low}) expectSection(param);
   });
+}
+
+// A section given again is that of the inputs as they are now: a wall swept along a curve that is deformed in place
+// moves the contact on it, and the path asked again at the same parameter gives the section of the wall as deformed.
+TEST(UniformPath, ASectionAskedAgainFollowsAnInputReshapedInPlace) {
+  ZIMGeoFactory factory;
+  ZIMSurface* floor = MakePlane(factory, {1, 0, 0}, {0, 1, 0}, {-60, -60, 60, 60});
+  ZIMNurbsCurve* foot =
+      factory.CreateNurbsCurve(ZIMKnotVector::Clamped(3, {0, 100}), {{-50, 0, 0}, {-20, 0, 0}, {20, 0, 0}, {50, 0, 0}});
+  ZIMSurface* wall = factory.CreateTabulatedCylinder(foot, ZIMMathDirection(0, 0, 1), 0, 40);
+  ASSERT_TRUE(foot && wall);
+  const auto ball = std::make_shared<ZIMRollingBallSystem>(
+      std::vector{ZIMConnectInput(floor, 1, 0), ZIMConnectInput(wall, -1, 2)}, 8);
+  const ZIMConnectMotion along{false, ZIMMathLine(ZIMMathPoint(0, 8, 8), ZIMMathVector(1, 0, 0))};
+  ZIMMarchVector start{};
+  std::ranges::copy(std::array{10.0, 8.0, 60.0, 8.0}, start.begin());
+  const ZIMUniformPath path(ball, along, start);
+  const auto expectSection = [&](const char* iWhen) {
+    const ZIMConnectNode node = path.Eval(0);
+    const ZIMCrossSection wanted = ball->GetSection(node.point, node.rate), given = path.GetSection(0);
+    for (int track = 0; track < 2; ++track)
+      EXPECT_EQ(given.contacts[track].point, wanted.contacts[track].point) << iWhen;
+    EXPECT_EQ(given.center.point, wanted.center.point) << iWhen;
+  };
+  expectSection("as made");
+  foot->Deform(foot->CreateParam(75), {25, 1, 0}, foot->CreateParam(0));
+  expectSection("once the wall's foot is deformed");
 }
 
 // A path makes the carrier of a stretch once, and gives it again for a stretch of the same range and moves, as the

@@ -33,6 +33,7 @@ ZIMCrossSection ZIMConnectPath::GetSection(double iParam) const {
   }
   if (IsLast(iParam)) return _Last.section;
   // A memo keeps what it works out itself.
+  _Last.moment = InputsNow();
   _Last.section = WorkOutSection(iParam);
   _Last.param = iParam;
   _Last.isKnown = true;
@@ -83,7 +84,8 @@ ZIMCrossSection ZIMConnectPath::WorkOutSection(double iParam) const {
 
 bool ZIMConnectPath::IsLast(double iParam) const {
   // The same bits, since the two zeros may give two sections.
-  return _Last.isKnown && std::bit_cast<std::uint64_t>(_Last.param) == std::bit_cast<std::uint64_t>(iParam);
+  return _Last.isKnown && std::bit_cast<std::uint64_t>(_Last.param) == std::bit_cast<std::uint64_t>(iParam) &&
+         AreInputsUnchangedSince(_Last.moment);
 }
 
 ZIMSectionPlaces ZIMConnectPath::GetPlaces(double iParam) const {

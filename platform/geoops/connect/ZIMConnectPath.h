@@ -134,12 +134,15 @@ class ZIMConnectPath {
   };
   mutable MemoLink _Memo;
 
-  /// The section worked out last, and its parameter. A path's formula is set once it is built, and its inputs do not
-  /// change while it lives, so only another parameter replaces it; a copy starts without one, since its maker may
-  /// still change it.
+  /// The section worked out last, its parameter, and the moment of the inputs then. A path's formula is set once it is
+  /// built, but its inputs may be changed in place while it lives (a connect's domain grows them, a spline gains spans,
+  /// an edge curve takes other components), so the section holds, as the kept carriers do, while the inputs are
+  /// unchanged since (AreInputsUnchangedSince), and only for its parameter; a copy starts without one, since its maker
+  /// may still change it.
   struct LastSection {
     bool isKnown = false;
     double param = 0;
+    ZIMShapeMoment moment;
     ZIMCrossSection section;
     LastSection() = default;
     LastSection(const LastSection&) {}
@@ -174,6 +177,6 @@ class ZIMConnectPath {
   mutable KeptCarriers _Carriers;
 
   ZIMCrossSection WorkOutSection(double iParam) const;
-  /// The last section worked out outside a memo is that at iParam.
+  /// The last section worked out outside a memo is that at iParam, on the inputs as they are now.
   bool IsLast(double iParam) const;
 };
