@@ -537,6 +537,14 @@ TEST(SplitByFace, AWholeTurnFromARulingLeavesAtTheOtherRulingAndNotAgainAtTheSea
       EXPECT_TRUE(ZIMCast<ZIMEdge>(op.GetCellSupport(vertex, face)));
     }
   }
+  // A circle laid from u = 200 on, past the end of the turn, passes the ruling on the seam only across the seam in
+  // (u, v), where the intersection takes no contact: it stays whole, outside the face's (u, v).
+  ZIMEdge* past = work->CreateEdge();
+  past->SetCurve(factory.CreateSimCurve(factory.CreatePLine({200, 30}, {300, 30}, cylinder)), 1);
+  CreateBorder(work, nullptr, past);
+  std::vector<short> sides;
+  EXPECT_EQ(op.SplitEdge(past, face, &sides), std::vector{past});
+  EXPECT_EQ(sides, std::vector{kOut});
 }
 
 TEST(SplitByFace, ALineLaidAgainIsPlacedAgainstTheBorderAsItIsThen) {
