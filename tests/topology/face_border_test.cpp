@@ -2,20 +2,25 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <random>
 #include <vector>
 
 #include "geometry/ZIMCrvParam.h"
+#include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMPCurve.h"
+#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPNurbs.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geoops/distance/pcurve_loop.h"
 #include "math/ZIMMathBox.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
+#include "support/body_checks.h"
 #include "support/sample_bodies.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -268,6 +273,39 @@ TEST_F(FaceBorder, AFaceWhoseUsesAreToldApartTakesItsLimitsUntilItsLoopsChange) 
     wider->AddCell(use.cell, use.orientation);
   face->AddLoop(wider, ZIMLocation::kOuter);
   EXPECT_DOUBLE_EQ(face->GetLimits()->GetHighU(), 30);
+}
+
+TEST_F(FaceBorder, AFaceWhoseUsesAreToldApartDropsTheLimitsItTookWhenItsRightSideChanges) {
+  // A square told apart, whose right side from (10, 0) to (10, 10) then reaches farther: in place, where the face keeps
+  // its stamp, or by a new p-curve or curve. The face then gives the limits that its p-curves give.
+  struct Row {
+    const char* name;
+    std::function<void(ZIMFace*, ZIMEdge*)> edit;
+  };
+  const Row rows[] = {{"an end moves along the curve",
+                       [](ZIMFace*, ZIMEdge* ioRight) {
+                         ZIMEdgeCurve* curve = ioRight->GetCurve();
+                         const ZIMCrvParam end = *ioRight->GetParam(kSideEnd);
+                         ioRight->GetPoint(kSideEnd)->SetParam(curve, curve->CreateParam(end.GetValue() + 2));
+                       }},
+                      {"the use takes another p-curve",
+                       [&](ZIMFace* ioFace, ZIMEdge* ioRight) {
+                         ioRight->SetPCurve(ioFace, 1, _Factory.CreatePLine({10, 0}, {16, 10}, _Plane));
+                       }},
+                      {"the edge takes another curve", [&](ZIMFace*, ZIMEdge* ioRight) {
+                         ZIMPCurve* line = _Factory.CreatePLine({10, 0}, {14, 10}, _Plane);
+                         ioRight->SetCurve(_Factory.CreateSimCurveWithOneParameter({line}), 1);
+                       }}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const BodySketch::Loop loop = _Sketch.AddPolygon(_Plane, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    ZIMFace* face = _Sketch.AddFace(_Plane, {loop});
+    ASSERT_TRUE(ZIMFaceBorder::AreUnjoinedUsesApart(face));
+    const ZIMSurLimits taken = *face->GetLimits();
+    row.edit(face, static_cast<ZIMEdge*>(loop[1].cell));
+    EXPECT_NE(ComputeOuterLimits(face), taken);
+    EXPECT_EQ(*face->GetLimits(), ComputeOuterLimits(face));
+  }
 }
 
 TEST_F(FaceBorder, AnArcHasNoLengthOnlyWhenItsEdgeIsShorterThanTheResolution) {
