@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/ZIMCrvParam.h"
+#include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMKnotVector.h"
@@ -221,33 +222,52 @@ TEST_F(FaceBorder, AnArcAlongAFrozenPCurveFollowsTheBoundsOfItsEdge) {
 }
 
 TEST_F(FaceBorder, UsesApartAreThoseWhoseArcsCannotMeetUnlessTheyShareAVertex) {
-  // Faces of straight edges on the plane: the uses that share no vertex are told apart only when their stretches lie
-  // farther apart than twice the largest gap, and every pair so told has arcs whose boxes miss each other.
+  // Faces of straight edges on the plane, and of meridians, parallels or helices on a cylinder of radius 1: the uses
+  // that share no vertex are told apart only when their stretches lie farther apart in space than twice the largest
+  // gap, every pair so told has arcs whose boxes miss each other, and every arc's box lies within its stretch's widened
+  // so.
   struct Row {
     const char* name;
+    ZIMSurface* surface;
     std::vector<std::vector<ZIMSurParam>> loops;
     bool isApart;
   };
   const double widest = ZIMGetTolerance(&_Factory).GetMaxGap();
+  ZIMSurface* cylinder = _Factory.CreateCylinder({}, 1, -10, 10, 0, ZIM2PI);
+  // The turn less that angle leaves its two meridians 1.5 times the largest gap apart, nearly.
+  const double shortOfTurn = ZIM2PI - 1.5 * widest;
   const Row rows[] = {
-      {"a square", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, true},
-      {"a strip wider than twice the gap", {{{0, 0}, {10, 0}, {10, 2.5 * widest}, {0, 2.5 * widest}}}, true},
-      {"a strip narrower than that", {{{0, 0}, {10, 0}, {10, 1.5 * widest}, {0, 1.5 * widest}}}, false},
-      {"a bow tie", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, false},
-      {"a hexagon", {{{0, 0}, {10, 0}, {15, 5}, {10, 10}, {0, 10}, {-5, 5}}}, true},
-      {"a square with a hole", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{4, 4}, {4, 6}, {6, 6}, {6, 4}}}, true},
+      {"a square", _Plane, {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, true},
+      {"a strip wider than twice the gap", _Plane, {{{0, 0}, {10, 0}, {10, 2.5 * widest}, {0, 2.5 * widest}}}, true},
+      {"a strip narrower than that", _Plane, {{{0, 0}, {10, 0}, {10, 1.5 * widest}, {0, 1.5 * widest}}}, false},
+      {"a bow tie", _Plane, {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, false},
+      {"a hexagon", _Plane, {{{0, 0}, {10, 0}, {15, 5}, {10, 10}, {0, 10}, {-5, 5}}}, true},
+      {"a square with a hole", _Plane, {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{4, 4}, {4, 6}, {6, 6}, {6, 4}}}, true},
       {"a hole near the side",
+       _Plane,
        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{4, 1.5 * widest}, {4, 6}, {6, 6}, {6, 1.5 * widest}}},
-       false}};
+       false},
+      {"a rectangle of meridians and parallels", cylinder, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, true},
+      {"a rectangle across the seam", cylinder, {{{-0.5, 0}, {0.5, 0}, {0.5, 1}, {-0.5, 1}}}, true},
+      {"a turn but for less than twice the gap",
+       cylinder,
+       {{{0, 0}, {shortOfTurn, 0}, {shortOfTurn, 1}, {0, 1}}},
+       false},
+      {"a band between helices", cylinder, {{{0, 0}, {1, 0}, {2, 1}, {1, 1}}}, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::vector<BodySketch::Loop> loops;
-    for (const std::vector<ZIMSurParam>& corners : row.loops) loops.push_back(_Sketch.AddPolygon(_Plane, corners));
-    const ZIMFace* face = _Sketch.AddFace(_Plane, loops);
+    for (const std::vector<ZIMSurParam>& corners : row.loops) loops.push_back(_Sketch.AddPolygon(row.surface, corners));
+    const ZIMFace* face = _Sketch.AddFace(row.surface, loops);
     const bool isApart = ZIMFaceBorder::AreUnjoinedUsesApart(face);
     EXPECT_EQ(isApart, row.isApart);
-    if (!isApart) continue;
     const ZIMFaceBorder::ArcList arcs = ZIMFaceBorder::Of(face)->GetArcs();
+    for (const ZIMFaceBorder::Arc* arc : arcs) {
+      ZIMMathBox reach = arc->pcurve->GetBox(arc->limits);
+      reach.Inflate(widest);
+      EXPECT_TRUE(reach.IsContaining(arc->box)) << arc->edge->GetTag();
+    }
+    if (!isApart) continue;
     for (std::size_t first = 0; first < arcs.size(); ++first) {
       for (std::size_t second = first + 1; second < arcs.size(); ++second) {
         if (GetSharedVertex(arcs[first]->edge, arcs[second]->edge)) continue;
