@@ -75,7 +75,10 @@ class Journal : public testing::Test {
   }
   std::string Text(const ZIMQRXJournalList& iJournal) {
     std::string text;
-    for (const ZIMQRXJournalItem* item : iJournal.GetItems()) text += (text.empty() ? "" : " ") + Text(*item);
+    for (const ZIMQRXJournalItem* item : iJournal.GetItems()) {
+      if (!text.empty()) text += ' ';
+      text += Text(*item);
+    }
     return text;
   }
   std::string Visited(const ZIMQRXJournalList& iJournal, ZIMQRXJournalList::VisitMark& ioMark) {

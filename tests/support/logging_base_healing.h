@@ -57,7 +57,7 @@ class LoggingBaseHealing final : public ZIMBaseHealing {
   /// A line of the log.
   template <class... Values>
   static std::string Line(std::string iCall, Values... iValues) {
-    ((iCall += " " + std::to_string(iValues)), ...);
+    ((iCall += ' ', iCall += std::to_string(iValues)), ...);
     return iCall;
   }
 

@@ -9,6 +9,13 @@
 
 namespace {
 
+/// The value that a key is given: its number after a letter.
+std::string ValueOf(int iKey) {
+  std::string value = "v";
+  value += std::to_string(iKey);
+  return value;
+}
+
 // Sizes on both sides of the few pairs looked for in place: each key is offered three times, through each of the three
 // ways in, and the map is checked against a std::map filled alike and against the order in which the keys came.
 TEST(FewMap, AgreesWithAStdMapAcrossItsIndex) {
@@ -18,11 +25,11 @@ TEST(FewMap, AgreesWithAStdMapAcrossItsIndex) {
     std::vector<int> order;
     for (int index = 0; index < size; ++index) {
       const int key = 7 * index % 41;
-      std::string value = "v" + std::to_string(key);
+      std::string value = ValueOf(key);
       const auto [held, isNew] = map.TryInsert(key, std::move(value));
       EXPECT_TRUE(isNew) << size << " " << key;
       ASSERT_NE(held, nullptr);
-      EXPECT_EQ(*held, "v" + std::to_string(key));
+      EXPECT_EQ(*held, ValueOf(key));
       model[key] = *held;
       order.push_back(key);
     }

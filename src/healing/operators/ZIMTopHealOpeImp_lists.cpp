@@ -44,7 +44,8 @@ void TraceGapStudy(const std::vector<ZIMEdgeGaps>& iGaps, double iResolution) {
   const auto normal = [](const ZIMEdgeGaps& gaps) { return gaps.normal; };
   const auto snapped = [](const ZIMEdgeGaps& gaps) { return gaps.GetTangentOrSnap(); };
   const auto isAboveNormal = [&](const ZIMEdgeGaps& gaps) { return snapped(gaps) > gaps.normal; };
-  const std::string frame = "\n\n\n" + std::string(75, '+');
+  std::string frame = "\n\n\n";
+  frame.append(75, '+');
 
   out << frame << "\n   Etude du gap tgt par rapport au gap normal";
   writeCount("NbTgtSupANor", [](const ZIMEdgeGaps& gaps) { return gaps.tangent > gaps.normal; });

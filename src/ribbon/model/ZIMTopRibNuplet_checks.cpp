@@ -81,8 +81,10 @@ void CheckEndPoints(const ZIMTopRibNuplet& iSection, int iSupport) {
 /// The support of a track, or all of them when they share it.
 std::string SupportsLabel(const ZIMTopRibNuplet& iSection, int iSupport) {
   std::string label = iSection.GetSupp(iSupport)->GetString();
-  for (int other = iSupport + 1; iSection.IsSingleTrack() && other <= iSection.GetDimension(); ++other)
-    label += "/" + iSection.GetSupp(other)->GetString();
+  for (int other = iSupport + 1; iSection.IsSingleTrack() && other <= iSection.GetDimension(); ++other) {
+    label += '/';
+    label += iSection.GetSupp(other)->GetString();
+  }
   return label;
 }
 
