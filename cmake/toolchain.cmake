@@ -12,8 +12,10 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN")
 add_compile_options(-Wall -Wextra -Werror -fno-semantic-interposition)
 
 # A release build is optimised at -O3 whatever CMAKE_CXX_FLAGS_RELEASE its folder was configured with: the option comes
-# after those flags on the compile line, and the last -O of a line is the one that holds.
-add_compile_options($<$<CONFIG:Release>:-O3>)
+# after those flags on the compile line, and the last -O of a line is the one that holds. Its calls into the other
+# library and into the standard library jump through the global offset table, without a stop in the procedure linkage
+# table.
+add_compile_options("$<$<CONFIG:Release>:-O3;-fno-plt>")
 
 # GCC's generic tuning clears any object above 32 bytes with a string store, whose start costs more than the whole
 # clear of the small values that evaluations return (a surface's derivatives: 240 bytes). Up to 256 bytes they are
