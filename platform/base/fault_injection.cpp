@@ -3,13 +3,12 @@
 #include <mutex>
 #include <string>
 
-#include "base/ZIMError.h"
+#include "base/operator_errors.h"
 
 std::atomic<bool> ZIMFaultInjection::_On = false;
 
 namespace {
 
-constexpr int kBadTopologyId = 15;
 std::atomic<std::int64_t> nbPassed = 0;
 // 0: nothing armed.
 std::atomic<std::int64_t> armedAt = 0;
@@ -78,8 +77,7 @@ bool ZIMFaultInjection::Pass(ZIMFaultKind iKind, std::source_location iWhere) {
   switch (iKind) {
     case ZIMFaultKind::kGeometric: throw ZIMGeometricObjectsInternalError(InjectedText(iWhere), iWhere);
     case ZIMFaultKind::kTopological: throw ZIMTopObjInternalError(InjectedText(iWhere), iWhere);
-    case ZIMFaultKind::kBadTopology:
-      throw ZIMTopOpIntError(kBadTopologyId, "TopOpIntBadTopology", kOperatorCatalogue, iWhere);
+    case ZIMFaultKind::kBadTopology: throw MakeOperatorError(kBadTopologyError, iWhere);
     case ZIMFaultKind::kAnswer: break;
   }
   return true;

@@ -1,8 +1,5 @@
 #include "topology/bad_topology.h"
 
-#include "base/ZIMError.h"
+#include "base/operator_errors.h"
 
-void ThrowBadTopology(std::source_location iLocation) {
-  constexpr int kBadTopologyId = 15;
-  throw ZIMTopOpIntError(kBadTopologyId, "TopOpIntBadTopology", kOperatorCatalogue, iLocation);
-}
+void ThrowBadTopology(std::source_location iLocation) { throw MakeOperatorError(kBadTopologyError, iLocation); }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/faults.h"
+#include "base/operator_errors.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
@@ -34,8 +35,6 @@ namespace {
 
 /// The ids of the errors that ThrowRibbonRelimitationError and ThrowRibbonInitializationError raise: the failure of a
 /// relimitation, a skin export or a sewing that no ribbon explains better, and a ribbon that cannot be started.
-constexpr int kRelimitationErrorId = 26;
-constexpr int kInitializationErrorId = 28;
 constexpr std::string_view kImpossibleTrimKey = "TopOpInImpossibleTrim_ERR_6138";
 
 /// The shell that support iSupport (1 or 2) of the ribbon lies on, in the working body; null when it is no shell.
@@ -650,7 +649,7 @@ void ZIMBlendTopOp::WriteJournals() {
 }
 
 ZIMError ZIMBlendTopOp::RedefineError(const ZIMError& iCause) {
-  if (_ComputingRibbons || iCause.GetId() == kInitializationErrorId || iCause.IsAKindOf("ZIMQRXInputError"))
+  if (_ComputingRibbons || iCause.GetId() == kRibbonInitializationError.id || iCause.IsAKindOf("ZIMQRXInputError"))
     return iCause;
   std::optional<ZIMError> redefined;
   for (int index = 1; index <= GetNbRib() && !redefined; ++index) {
@@ -662,7 +661,7 @@ ZIMError ZIMBlendTopOp::RedefineError(const ZIMError& iCause) {
       redefined = *connected;
     }
   }
-  if (!redefined) redefined = ZIMTopOpIntError(kRelimitationErrorId, "TopOpIntRibbonRelimitation");
+  if (!redefined) redefined = MakeOperatorError(kRibbonRelimitationError);
   if (GetWarningMode() == kCollectWarnings) LocateFailure(*redefined);
   return *redefined;
 }

@@ -10,6 +10,7 @@
 #include "base/ZIMError.h"
 #include "base/ZIMInlineVector.h"
 #include "base/fault_injection.h"
+#include "base/operator_errors.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "geometry/ZIMSurface.h"
 #include "topology/ZIMBody.h"
@@ -35,11 +36,10 @@ namespace {
 using Faces = ZIMOrderedSet<ZIMFace*>;
 using EdgeSenses = ZIMOrderedMap<ZIMEdge*, short>;
 
-constexpr int kRibbonRelimitationId = 26;
 constexpr int kImpossibleTrimId = 6138;
 
 [[noreturn]] void ThrowNotClosing(std::source_location iWhere = std::source_location::current()) {
-  throw ZIMTopOpIntError(kRibbonRelimitationId, "TopOpIntRibbonRelimitation", kOperatorCatalogue, iWhere);
+  throw MakeOperatorError(kRibbonRelimitationError, iWhere);
 }
 
 [[noreturn]] void ThrowNotSeparating(std::source_location iWhere = std::source_location::current()) {

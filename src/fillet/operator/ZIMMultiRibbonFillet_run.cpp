@@ -7,6 +7,7 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
 #include "base/faults.h"
+#include "base/operator_errors.h"
 #include "fillet/operator/ZIMEdgeFilletRibbon.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/operator/ZIMMultiRibbonFillet.h"
@@ -27,9 +28,6 @@
 namespace {
 
 constexpr const char* kRunLabel = "ZIMMultiRibbonFillet::Run()";
-
-/// The identifier of the error that an initialisation raises when it finds no start.
-constexpr int kRibbonInitializationErrorId = 28;
 
 /// The watched objects, the private edge journal and the cell table of one blend operator run, released together.
 struct RunScratch {
@@ -396,7 +394,7 @@ bool ZIMMultiRibbonFillet::DropPacketFailure(const ZIMError& iError, ZIMBlendTop
       HasLevel(ZIMQRXVersionLevel_Chamfer_CorrectionsInErrorProcessing, _Config, "ZIMMultiRibbonFillet::RunEdgeFillet");
   // The packet may fail alone: others remain and they are not chained with it.
   const bool alone = corrections && !_TrueMultiRibbon && iMulti;
-  const bool initialisationFailed = iError.GetId() == kRibbonInitializationErrorId;
+  const bool initialisationFailed = iError.GetId() == kRibbonInitializationError.id;
   const bool preview = iPrevisu == ZIMTopOpPrevisualization::kPreview;
   auto flush = [&]() {
     if (!ZIMTopRibObject::FilteredFlush(iError)) iError.Raise();

@@ -1,15 +1,17 @@
 #include "ribbon/model/ribbon_types.h"
 
+#include "base/operator_errors.h"
+
 void ThrowRibbonInternalError(std::source_location iWhere) {
   throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError", kOperatorCatalogue, iWhere);
 }
 
 void ThrowRibbonRelimitationError(std::source_location iWhere) {
-  throw ZIMTopOpIntError(26, "TopOpIntRibbonRelimitation", kOperatorCatalogue, iWhere);
+  throw MakeOperatorError(kRibbonRelimitationError, iWhere);
 }
 
 void ThrowRibbonInitializationError(std::source_location iWhere) {
-  throw ZIMTopOpIntError(28, "TopOpIntRibbonInitialization", kOperatorCatalogue, iWhere);
+  throw MakeOperatorError(kRibbonInitializationError, iWhere);
 }
 
 void ThrowInvalidInput(std::source_location iWhere) {
