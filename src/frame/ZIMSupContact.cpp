@@ -22,8 +22,10 @@
 
 namespace {
 
+constexpr int kBadGeometryId = 16;
+
 [[noreturn]] void ThrowBadGeometry(std::source_location iWhere = std::source_location::current()) {
-  throw ZIMTopOpIntError(16, "TopOpIntBadGeometry", kOperatorCatalogue, iWhere);
+  throw ZIMTopOpIntError(kBadGeometryId, "TopOpIntBadGeometry", kOperatorCatalogue, iWhere);
 }
 
 /// An angle outside the range goes to the turn that is nearest to it.

@@ -2,8 +2,15 @@
 
 #include "base/operator_errors.h"
 
+namespace {
+
+constexpr int kRibbonInternalErrorId = 23;
+constexpr int kInvalidInputId = 51;
+
+}  // namespace
+
 void ThrowRibbonInternalError(std::source_location iWhere) {
-  throw ZIMTopOpIntError(23, "TopOpIntRibbonInternalError", kOperatorCatalogue, iWhere);
+  throw ZIMTopOpIntError(kRibbonInternalErrorId, "TopOpIntRibbonInternalError", kOperatorCatalogue, iWhere);
 }
 
 void ThrowRibbonRelimitationError(std::source_location iWhere) {
@@ -15,7 +22,7 @@ void ThrowRibbonInitializationError(std::source_location iWhere) {
 }
 
 void ThrowInvalidInput(std::source_location iWhere) {
-  throw ZIMTopOpIntError(51, "TopOpIntInvalidInput", kOperatorCatalogue, iWhere);
+  throw ZIMTopOpIntError(kInvalidInputId, "TopOpIntInvalidInput", kOperatorCatalogue, iWhere);
 }
 
 void ThrowInternalError(unsigned iCode, std::source_location iWhere) {
