@@ -168,6 +168,87 @@ std::optional<std::pair<double, double>> FindPlainStretch(const ZIMEdgeCurve& iC
   return std::pair(from, to);
 }
 
+/// Calls iMeasure(low, high) over each stretch between two neighbouring bounds, sorted, that are farther apart than
+/// the product epsilon, or over the one place when all bounds are one: between two bounds the same leaves are in use,
+/// so that their spread is continuous. It stops at the first stretch for which iMeasure answers false; whether none
+/// did.
+template <class Measure>
+bool MeasureBetweenBounds(std::span<const double> iBounds, Measure&& iMeasure) {
+  for (std::size_t i = 1; i < iBounds.size(); ++i) {
+    const bool isOnlyPlace = iBounds[0] == iBounds[iBounds.size() - 1];
+    if ((iBounds[i] - iBounds[i - 1] > kTolerance.GetProductEpsilon() || isOnlyPlace) &&
+        !iMeasure(iBounds[i - 1], iBounds[i]))
+      return false;
+  }
+  return true;
+}
+
+/// An unmapped member of an edge curve, with the stretch of the edge curve over which it is in use, low end first, and
+/// its even travel.
+struct MemberInUse {
+  const ZIMCurve* curve;
+  double low;
+  double high;
+  ZIMEvenTravel travel;
+};
+
+/// Fills oInUse from the member at iNext on: that one in use over iFrom to iTo, the later ones over their plain
+/// stretches. False when a later one is not plain, or when one of them does not travel evenly as the first of oInUse,
+/// which is filled already, does.
+bool FillMembersInUse(const ZIMEdgeCurve& iCurve, const ZIMCrvLimits& iLimits, std::size_t iNext, double iFrom,
+                      double iTo, std::span<MemberInUse> oInUse) {
+  const auto& members = iCurve.GetMembers();
+  for (std::size_t index = iNext; index < oInUse.size(); ++index) {
+    const ZIMEdgeCurve::Member& member = members[index];
+    // The one at iNext was found plain already.
+    std::pair<double, double> stretch(iFrom, iTo);
+    if (index > iNext) {
+      const std::optional<std::pair<double, double>> found = FindPlainStretch(iCurve, member, iLimits);
+      if (!found) return false;
+      stretch = *found;
+    }
+    const auto [from, to] = stretch;
+    // All lines or all turns, as `AddEvenTravel` asks.
+    const std::optional<ZIMEvenTravel> travel = GetEvenTravel(*member.curve);
+    if (!travel || travel->isTurning != oInUse[0].travel.isTurning) return false;
+    oInUse[index] = {member.curve, from, to, *travel};
+  }
+  return true;
+}
+
+/// The ends of the members' stretches, sorted, in the room given.
+std::span<const double> SortBounds(std::span<const MemberInUse> iInUse, std::array<double, 2 * kUsualLeaves>& oRoom) {
+  for (std::size_t index = 0; index < iInUse.size(); ++index) {
+    oRoom[2 * index] = iInUse[index].low;
+    oRoom[2 * index + 1] = iInUse[index].high;
+  }
+  const std::span<double> sorted(oRoom.data(), 2 * iInUse.size());
+  std::ranges::sort(sorted);
+  return sorted;
+}
+
+/// The closed bound of the distances between the members in use between the two bounds, as the meter measures it:
+/// 0 where fewer than two are in use, or where they take their points from one curve, which they do alike; nothing
+/// when there is no closed bound.
+std::optional<double> BoundMembersApart(std::span<const MemberInUse> iInUse, double iLow, double iHigh) {
+  const double middle = (iLow + iHigh) / 2;
+  std::array<std::size_t, kUsualLeaves> active;
+  std::size_t nbActive = 0;
+  for (std::size_t index = 0; index < iInUse.size(); ++index) {
+    if (iInUse[index].low <= middle && middle <= iInUse[index].high) active[nbActive++] = index;
+  }
+  if (nbActive < 2) return 0.0;
+  const ZIMCurve* giver = PointGiver(iInUse[active[0]].curve);
+  const bool haveOneGiver = std::all_of(active.begin(), active.begin() + nbActive, [&](std::size_t iIndex) {
+    const ZIMCurve* curve = iInUse[iIndex].curve;
+    return PointSource::Of(curve).pcurve == nullptr && PointGiver(curve) == giver;
+  });
+  if (haveOneGiver) return 0.0;
+  std::array<ZIMEvenTravel, kUsualLeaves> travels;
+  for (std::size_t k = 0; k < nbActive; ++k) travels[k] = iInUse[active[k]].travel;
+  return BoundTravelsApart(std::span<const ZIMEvenTravel>(travels.data(), nbActive), iLow, iHigh);
+}
+
 /// The gap as `GapMeter::Measure` finds it for an edge curve of a few unmapped members that travel evenly, in use over
 /// stretches that differ, as `MeasureAtOnce` found them up to iNext: those before it over iLow to iHigh, their travels
 /// in iTravels, and that one over iFrom to iTo. Between each two bounds of the stretches that are farther apart than
@@ -179,62 +260,20 @@ std::optional<std::pair<double, double>> FindPlainStretch(const ZIMEdgeCurve& iC
                                                                double iFrom, double iTo, const Travels& iTravels) {
   const auto& members = iCurve.GetMembers();
   if (members.size() > kUsualLeaves) return std::nullopt;
-  struct InUse {
-    const ZIMCurve* curve;
-    double low;
-    double high;
-    ZIMEvenTravel travel;
-  };
-  std::array<InUse, kUsualLeaves> inUse;
+  std::array<MemberInUse, kUsualLeaves> room;
+  const std::span<MemberInUse> inUse(room.data(), members.size());
   for (std::size_t index = 0; index < iNext; ++index)
     inUse[index] = {members[index].curve, iLow, iHigh, iTravels[index]};
-  for (std::size_t index = iNext; index < members.size(); ++index) {
-    const ZIMEdgeCurve::Member& member = members[index];
-    // The one at iNext was found plain already.
-    std::pair<double, double> stretch(iFrom, iTo);
-    if (index > iNext) {
-      const std::optional<std::pair<double, double>> found = FindPlainStretch(iCurve, member, iLimits);
-      if (!found) return std::nullopt;
-      stretch = *found;
-    }
-    const auto [from, to] = stretch;
-    // All lines or all turns, as `AddEvenTravel` asks.
-    const std::optional<ZIMEvenTravel> travel = GetEvenTravel(*member.curve);
-    if (!travel || travel->isTurning != inUse[0].travel.isTurning) return std::nullopt;
-    inUse[index] = {member.curve, from, to, *travel};
-  }
-  const std::size_t count = members.size();
-  std::array<double, 2 * kUsualLeaves> bounds;
-  for (std::size_t index = 0; index < count; ++index) {
-    bounds[2 * index] = inUse[index].low;
-    bounds[2 * index + 1] = inUse[index].high;
-  }
-  const std::span<double> sorted(bounds.data(), 2 * count);
-  std::ranges::sort(sorted);
+  if (!FillMembersInUse(iCurve, iLimits, iNext, iFrom, iTo, inUse)) return std::nullopt;
+
+  std::array<double, 2 * kUsualLeaves> boundsRoom;
   double gap = 0;
-  for (std::size_t i = 1; i < sorted.size(); ++i) {
-    const bool isOnlyPlace = sorted[0] == sorted[sorted.size() - 1];
-    if (!(sorted[i] - sorted[i - 1] > kTolerance.GetProductEpsilon() || isOnlyPlace)) continue;
-    const double middle = (sorted[i - 1] + sorted[i]) / 2;
-    std::array<std::size_t, kUsualLeaves> active;
-    std::size_t nbActive = 0;
-    for (std::size_t index = 0; index < count; ++index) {
-      if (inUse[index].low <= middle && middle <= inUse[index].high) active[nbActive++] = index;
-    }
-    if (nbActive < 2) continue;
-    const ZIMCurve* giver = PointGiver(inUse[active[0]].curve);
-    const bool haveOneGiver = std::all_of(active.begin(), active.begin() + nbActive, [&](std::size_t iIndex) {
-      const ZIMCurve* curve = inUse[iIndex].curve;
-      return PointSource::Of(curve).pcurve == nullptr && PointGiver(curve) == giver;
-    });
-    if (haveOneGiver) continue;
-    std::array<ZIMEvenTravel, kUsualLeaves> travels;
-    for (std::size_t k = 0; k < nbActive; ++k) travels[k] = inUse[active[k]].travel;
-    const std::optional<double> bound =
-        BoundTravelsApart(std::span<const ZIMEvenTravel>(travels.data(), nbActive), sorted[i - 1], sorted[i]);
-    if (!bound) return std::nullopt;
-    gap = std::max(gap, *bound);
-  }
+  const bool isBounded = MeasureBetweenBounds(SortBounds(inUse, boundsRoom), [&](double iLowBound, double iHighBound) {
+    const std::optional<double> bound = BoundMembersApart(inUse, iLowBound, iHighBound);
+    if (bound) gap = std::max(gap, *bound);
+    return bound.has_value();
+  });
+  if (!isBounded) return std::nullopt;
   return gap;
 }
 
@@ -282,13 +321,10 @@ class GapMeter {
       bounds.push_back(leaf.high);
     }
     std::ranges::sort(bounds);
-
-    // Between two bounds the same leaves are in use, so their spread is continuous.
-    for (std::size_t i = 1; i < bounds.size(); ++i) {
-      const bool isOnlyPlace = bounds[0] == bounds[bounds.size() - 1];
-      if (bounds[i] - bounds[i - 1] > kTolerance.GetProductEpsilon() || isOnlyPlace)
-        MeasureOver(bounds[i - 1], bounds[i]);
-    }
+    MeasureBetweenBounds(std::span<const double>(bounds.data(), bounds.size()), [this](double iLow, double iHigh) {
+      MeasureOver(iLow, iHigh);
+      return true;
+    });
     return _Gap;
   }
 
