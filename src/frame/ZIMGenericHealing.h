@@ -13,14 +13,13 @@ class ZIMGenHealOpeImp;
 /// With G1 scar edges the healing is local, and wholly the base healing's. In the global G0 mode the topological
 /// healing comes first, and the base healing gets the edges that it leaves open. The operations marked as restricted
 /// raise "TopOpIntBadTopology" unless the debug switch "HealGen_DbgMode" is "Yes".
-class ZIMGenericHealing final : public ZIMTopOperatorFront {
+class ZIMGenericHealing final : public ZIMTopOperatorFrontOf<ZIMGenHealOpeImp> {
  public:
+  using ZIMTopOperatorFrontOf::ZIMTopOperatorFrontOf;
+
   static constexpr short kGlobalG0 = 0;
   /// Restricted.
   static constexpr short kGlobalG1 = 1;
-
-  ZIMGenericHealing(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
-                    std::unique_ptr<ZIMGenHealOpeImp> iImplementation);
 
   // Each of these three is taken once, and comes before what needs it.
 
@@ -67,9 +66,6 @@ class ZIMGenericHealing final : public ZIMTopOperatorFront {
   int Add(ZIMVertex* iVertex, ZIMEdge* iEdge, short iContinuity);
   int SetVertex(ZIMVertex* iVertex, ZIMEdge* iEdge, short iContinuity);
   int GetSharpEdges(ZIMListPtrZIMEdge& oEdges);
-
- private:
-  ZIMGenHealOpeImp& Imp() const;
 };
 
 /// The body and the shell may be given later. A null factory raises "TopOpIntRibbonInternalError".

@@ -12,10 +12,9 @@ class ZIMTopFlexibleBRepImp;
 /// The inputs come in any order. None raises, but after one that is refused `Run` raises "TopOpIntInvalidInput", as it
 /// does without any new surface, or with both kinds of `ReplaceWith`. When the edges and vertices
 /// cannot follow the new surfaces, it raises "TopOpIntBadTopology".
-class ZIMTopFlexibleBRep final : public ZIMTopOperatorFront {
+class ZIMTopFlexibleBRep final : public ZIMTopOperatorFrontOf<ZIMTopFlexibleBRepImp> {
  public:
-  ZIMTopFlexibleBRep(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
-                     std::unique_ptr<ZIMTopFlexibleBRepImp> iImplementation);
+  using ZIMTopOperatorFrontOf::ZIMTopOperatorFrontOf;
 
   /// For all faces on the old surface. The new one should have about the same (u, v) at corresponding places.
   void ReplaceWith(ZIMSurface* iOld, ZIMSurface* iNew);
@@ -31,9 +30,6 @@ class ZIMTopFlexibleBRep final : public ZIMTopOperatorFront {
   /// For bodies of planar shells, which may be glued along edges. Edges and vertices are journaled too.
   void Set3DSketcherMode();
   void FreezeInputBody();
-
- private:
-  ZIMTopFlexibleBRepImp& Imp() const;
 };
 
 /// Without a factory or a body, `Run` answers -1.
