@@ -5,12 +5,12 @@
 
 #include "base/ZIMError.h"
 
-/// The results of an operator, and the position of its caller among them.
-template <class Result>
+/// The results of an operator, and the position of its caller among them, in a list of them of type Results.
+template <class Result, class Results = std::vector<Result>>
 class ZIMResultCursor {
  public:
   /// Replaces the results and goes before the first.
-  void Assign(std::vector<Result> iResults) {
+  void Assign(Results iResults) {
     _Results = std::move(iResults);
     Beginning();
   }
@@ -31,6 +31,6 @@ class ZIMResultCursor {
   }
 
  private:
-  std::vector<Result> _Results;
+  Results _Results;
   int _Position = -1;
 };

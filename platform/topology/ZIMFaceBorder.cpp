@@ -969,9 +969,8 @@ std::optional<ZIMFaceBorder::Contact> ZIMFaceBorder::FindContact(const ZIMSurPar
     // An arc on the face's own surface takes the point found above.
     const bool isOnSurface = iArc.pcurve->GetSurface() == _Surface;
     if (isOnSurface && IsOutOfReach(iArc, point)) return true;
-    const std::vector<ZIMCurveFoot> feet = isOnSurface
-                                               ? LocateOnPCurve(iParam, point, iArc.pcurve, iArc.limits, iArc.tolerance)
-                                               : LocateOnPCurve(iParam, iArc.pcurve, iArc.limits, iArc.tolerance);
+    const ZIMCurveFeet feet = isOnSurface ? LocateOnPCurve(iParam, point, iArc.pcurve, iArc.limits, iArc.tolerance)
+                                          : LocateOnPCurve(iParam, iArc.pcurve, iArc.limits, iArc.tolerance);
     for (const ZIMCurveFoot& foot : feet) {
       Contact contact = MakeContact(iArc, foot.param, NearPoint{foot.point, 0});
       if (contact.end != 0) {

@@ -159,9 +159,9 @@ double ZIMCurveStretch::FindStationary(const ZIMMathPoint& iPoint, const Sample&
       .value_or(iFrom.value);
 }
 
-std::vector<ZIMCurveFoot> ZIMCurveStretch::FindSampledMinima(const ZIMMathPoint& iPoint, double iReach) const {
+ZIMCurveFeet ZIMCurveStretch::FindSampledMinima(const ZIMMathPoint& iPoint, double iReach) const {
   const std::vector<Sample>& samples = GetSamples();
-  std::vector<ZIMCurveFoot> feet;
+  ZIMCurveFeet feet;
   const auto add = [&](double iValue) {
     const ZIMCurveFoot foot = FootAt(iPoint, iValue);
     if (foot.distance <= iReach) feet.push_back(foot);
@@ -180,9 +180,13 @@ std::vector<ZIMCurveFoot> ZIMCurveStretch::FindSampledMinima(const ZIMMathPoint&
   return feet;
 }
 
-std::vector<ZIMCurveFoot> ZIMCurveStretch::FindMinima(const ZIMMathPoint& iPoint, double iReach) const {
-  if (!IsLineOrCircle()) return FindSampledMinima(iPoint, iReach);
-  std::vector<ZIMCurveFoot> feet;
+ZIMCurveFeet ZIMCurveStretch::FindMinima(const ZIMMathPoint& iPoint, double iReach) const {
+  // Each list of feet is made in the caller's room, with no copy on the way.
+  return IsLineOrCircle() ? FindExactMinima(iPoint, iReach) : FindSampledMinima(iPoint, iReach);
+}
+
+ZIMCurveFeet ZIMCurveStretch::FindExactMinima(const ZIMMathPoint& iPoint, double iReach) const {
+  ZIMCurveFeet feet;
   const auto add = [&](double iValue) {
     const ZIMCurveFoot foot = FootAt(iPoint, iValue);
     if (foot.distance <= iReach) feet.push_back(foot);
@@ -190,8 +194,7 @@ std::vector<ZIMCurveFoot> ZIMCurveStretch::FindMinima(const ZIMMathPoint& iPoint
   if (_Line) {
     if (Distance(iPoint, *_Line) <= iReach) add(Slide(iPoint, 0));
   } else if (std::abs(iPoint.DistanceTo(_Circle->GetCenter()) - _Circle->GetRadius()) <= iReach) {
-    // Within reach of the circle, a point has a foot or two on an arc of it as a rule.
-    feet.reserve(2);
+    // Within reach of the circle, a point has a foot or two on an arc of it as a rule, which the feet hold inside.
     VisitClampedTurns(Invert(iPoint, (_Low + _High) / 2), GetPeriod(), _Low, _High, add);
   }
   return feet;

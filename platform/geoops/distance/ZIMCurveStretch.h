@@ -44,7 +44,7 @@ class ZIMCurveStretch {
 
   ZIMCurveFoot FootAt(const ZIMMathPoint& iPoint, double iValue) const;
   /// The local minima of the distance, ends included, that are within iReach; by increasing parameter.
-  std::vector<ZIMCurveFoot> FindMinima(const ZIMMathPoint& iPoint, double iReach) const;
+  ZIMCurveFeet FindMinima(const ZIMMathPoint& iPoint, double iReach) const;
   /// The local maxima of the distance that are feet of normals.
   std::vector<ZIMCurveFoot> FindMaxima(const ZIMMathPoint& iPoint) const;
   ZIMCurveFoot FindNearest(const ZIMMathPoint& iPoint) const;
@@ -59,7 +59,9 @@ class ZIMCurveStretch {
   double Invert(const ZIMMathPoint& iPoint, double iNear) const;
   /// Where the distance is stationary between a sample and the next, at which its slopes differ in sign.
   double FindStationary(const ZIMMathPoint& iPoint, const Sample& iFrom, const Sample& iTo) const;
-  std::vector<ZIMCurveFoot> FindSampledMinima(const ZIMMathPoint& iPoint, double iReach) const;
+  ZIMCurveFeet FindSampledMinima(const ZIMMathPoint& iPoint, double iReach) const;
+  /// The same on a line or a circle, in closed form.
+  ZIMCurveFeet FindExactMinima(const ZIMMathPoint& iPoint, double iReach) const;
 
   const ZIMCurve* _Curve;
   double _Low;

@@ -5,13 +5,14 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "geoops/ZIMResultCursor.h"
 #include "geoops/distance/nearest_point.h"
 #include "geoops/operands.h"
 
-/// The settings and the results that all inclusions have.
-template <class Foot, class Limits>
+/// The settings and the results that all inclusions have; the results lie in a list of type Feet.
+template <class Foot, class Limits, class Feet = std::vector<Foot>>
 class ZIMInclusion {
  public:
   void SetTolerance(double iTolerance) { _Tolerance = iTolerance; }
@@ -29,11 +30,11 @@ class ZIMInclusion {
 
   double _Tolerance;
   std::optional<Limits> _Limits;
-  ZIMResultCursor<Foot> _Feet;
+  ZIMResultCursor<Foot, Feet> _Feet;
 };
 
 /// A point on a curve, which may be an edge curve or a member of one. Parameters are on that curve.
-class ZIMInclusionPtCrv : public ZIMInclusion<ZIMCurveFoot, ZIMCrvLimits> {
+class ZIMInclusionPtCrv : public ZIMInclusion<ZIMCurveFoot, ZIMCrvLimits, ZIMCurveFeet> {
  public:
   ZIMInclusionPtCrv(const ZIMMathPoint& iPoint, ZIMEdgeCurve* iEdgeCurve, ZIMCurve* iCurve, double iTolerance)
       : ZIMInclusion(iTolerance), _Point(iPoint), _EdgeCurve(iEdgeCurve), _Curve(iCurve) {}
@@ -49,7 +50,7 @@ class ZIMInclusionPtCrv : public ZIMInclusion<ZIMCurveFoot, ZIMCrvLimits> {
 };
 
 /// A point of a surface on one of its p-curves. Parameters are on the p-curve.
-class ZIMInclusionPtPCrv : public ZIMInclusion<ZIMCurveFoot, ZIMCrvLimits> {
+class ZIMInclusionPtPCrv : public ZIMInclusion<ZIMCurveFoot, ZIMCrvLimits, ZIMCurveFeet> {
  public:
   ZIMInclusionPtPCrv(const ZIMSurParam& iParam, ZIMPCurve* iCurve, ZIMEdgeCurve* iEdgeCurve, double iTolerance)
       : ZIMInclusion(iTolerance), _Param(iParam), _EdgeCurve(iEdgeCurve), _Curve(iCurve) {}

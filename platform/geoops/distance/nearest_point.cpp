@@ -22,31 +22,31 @@ constexpr double kWayRatios[] = {0.5, 0.19};
 /// Up to this many feet, sorting them in place beats the buffer of a merge sort.
 constexpr std::size_t kFewFeet = 16;
 
-/// Keeps the nearest of the feet that iAreOne joins; nearest first.
-template <class Foot, class Test>
-std::vector<Foot> KeepDistinct(std::vector<Foot> iFeet, const Test& iAreOne) {
-  if (iFeet.size() < 2) return iFeet;
-  if (iFeet.size() <= kFewFeet) {
+/// Keeps the nearest of the feet that iAreOne joins, in place; nearest first.
+template <class Feet, class Test>
+void KeepDistinct(Feet& ioFeet, const Test& iAreOne) {
+  using Foot = typename Feet::value_type;
+  if (ioFeet.size() < 2) return;
+  if (ioFeet.size() <= kFewFeet) {
     // A stable insertion sort, in place.
-    for (std::size_t next = 1; next < iFeet.size(); ++next) {
+    for (std::size_t next = 1; next < ioFeet.size(); ++next) {
       std::size_t at = next;
-      while (at > 0 && iFeet[next].distance < iFeet[at - 1].distance) --at;
-      std::rotate(iFeet.begin() + static_cast<std::ptrdiff_t>(at), iFeet.begin() + static_cast<std::ptrdiff_t>(next),
-                  iFeet.begin() + static_cast<std::ptrdiff_t>(next) + 1);
+      while (at > 0 && ioFeet[next].distance < ioFeet[at - 1].distance) --at;
+      std::rotate(ioFeet.begin() + static_cast<std::ptrdiff_t>(at), ioFeet.begin() + static_cast<std::ptrdiff_t>(next),
+                  ioFeet.begin() + static_cast<std::ptrdiff_t>(next) + 1);
     }
   } else {
-    std::ranges::stable_sort(iFeet, {}, &Foot::distance);
+    std::ranges::stable_sort(ioFeet, {}, &Foot::distance);
   }
   // The feet kept gather at the front.
   std::size_t nbKept = 0;
-  for (std::size_t next = 0; next < iFeet.size(); ++next) {
-    const auto kept = std::span(iFeet).first(nbKept);
-    if (std::ranges::any_of(kept, [&](const Foot& iKept) { return iAreOne(iKept, iFeet[next]); })) continue;
-    if (nbKept != next) iFeet[nbKept] = iFeet[next];
+  for (std::size_t next = 0; next < ioFeet.size(); ++next) {
+    const auto kept = std::span(ioFeet).first(nbKept);
+    if (std::ranges::any_of(kept, [&](const Foot& iKept) { return iAreOne(iKept, ioFeet[next]); })) continue;
+    if (nbKept != next) ioFeet[nbKept] = ioFeet[next];
     ++nbKept;
   }
-  iFeet.resize(nbKept);
-  return iFeet;
+  ioFeet.resize(nbKept);
 }
 
 template <class Foot>
@@ -94,12 +94,14 @@ std::vector<ZIMCurveFoot> NormalFeetOnCurve(const ZIMMathPoint& iPoint, const ZI
   RequireFinite(iPoint);
   if (iLimits.IsEmpty()) return {};
   const ZIMCurveStretch stretch(iCurve, iLimits);
-  std::vector<ZIMCurveFoot> feet = stretch.FindMinima(iPoint, ZIMdoubleMax);
+  const ZIMCurveFeet minima = stretch.FindMinima(iPoint, ZIMdoubleMax);
+  std::vector<ZIMCurveFoot> feet(minima.begin(), minima.end());
   std::erase_if(feet, [&](const ZIMCurveFoot& iFoot) {
     return !IsNormalTo(iFoot.point - iPoint, iCurve->EvalAt(iFoot.param.GetValue(), 1).first);
   });
   for (const ZIMCurveFoot& foot : stretch.FindMaxima(iPoint)) feet.push_back(foot);
-  return KeepDistinct(std::move(feet), AreConfused<ZIMCurveFoot>);
+  KeepDistinct(feet, AreConfused<ZIMCurveFoot>);
+  return feet;
 }
 
 std::vector<ZIMSurfaceFoot> NormalFeetOnSurface(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface,
@@ -114,19 +116,21 @@ std::vector<ZIMSurfaceFoot> NormalFeetOnSurface(const ZIMMathPoint& iPoint, cons
     const std::optional<ZIMMathDirection> normal = iSurface->EvalNormal(iFoot.param);
     return !normal || Cross(iFoot.point - iPoint, *normal).Norm() > kResolution;
   });
-  return KeepDistinct(std::move(feet), AreConfused<ZIMSurfaceFoot>);
+  KeepDistinct(feet, AreConfused<ZIMSurfaceFoot>);
+  return feet;
 }
 
-std::vector<ZIMCurveFoot> LocateOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits,
-                                        double iTolerance) {
-  if (iLimits.IsEmpty()) return {};
+ZIMCurveFeet LocateOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits,
+                           double iTolerance) {
   const auto isOnePassage = [&](const ZIMCurveFoot& iA, const ZIMCurveFoot& iB) {
     return std::ranges::all_of(kWayRatios, [&](double iRatio) {
       return iCurve->EvalPoint(ZIMCrvParam(iRatio, iA.param, iB.param)).DistanceTo(iPoint) <= iTolerance + kRounding;
     });
   };
-  std::vector<ZIMCurveFoot> feet =
-      KeepDistinct(ZIMCurveStretch(iCurve, iLimits).FindMinima(iPoint, iTolerance), isOnePassage);
+  // One list, made in the caller's room and sorted there.
+  ZIMCurveFeet feet =
+      iLimits.IsEmpty() ? ZIMCurveFeet() : ZIMCurveStretch(iCurve, iLimits).FindMinima(iPoint, iTolerance);
+  KeepDistinct(feet, isOnePassage);
   std::ranges::sort(feet, {}, [](const ZIMCurveFoot& iFoot) { return iFoot.param.GetValue(); });
   return feet;
 }
@@ -137,22 +141,22 @@ std::vector<ZIMSurfaceFoot> LocateOnSurface(const ZIMMathPoint& iPoint, const ZI
   const auto isOnePassage = [&](const ZIMSurfaceFoot& iA, const ZIMSurfaceFoot& iB) {
     return AreOnSameSideOfSeams(iSurface, iA.param, iB.param, iTolerance);
   };
-  std::vector<ZIMSurfaceFoot> feet =
-      KeepDistinct(ZIMSurfaceRegion(iSurface, iLimits).FindMinima(iPoint, iTolerance), isOnePassage);
+  std::vector<ZIMSurfaceFoot> feet = ZIMSurfaceRegion(iSurface, iLimits).FindMinima(iPoint, iTolerance);
+  KeepDistinct(feet, isOnePassage);
   std::ranges::sort(feet, {}, [](const ZIMSurfaceFoot& iFoot) { return std::pair(iFoot.param[0], iFoot.param[1]); });
   return feet;
 }
 
-std::vector<ZIMCurveFoot> LocateOnPCurve(const ZIMSurParam& iParam, const ZIMPCurve* iCurve,
-                                         const ZIMCrvLimits& iLimits, double iTolerance) {
+ZIMCurveFeet LocateOnPCurve(const ZIMSurParam& iParam, const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits,
+                            double iTolerance) {
   return LocateOnPCurve(iParam, iCurve->GetSurface()->EvalPoint(iParam), iCurve, iLimits, iTolerance);
 }
 
-std::vector<ZIMCurveFoot> LocateOnPCurve(const ZIMSurParam& iParam, const ZIMMathPoint& iPoint, const ZIMPCurve* iCurve,
-                                         const ZIMCrvLimits& iLimits, double iTolerance) {
+ZIMCurveFeet LocateOnPCurve(const ZIMSurParam& iParam, const ZIMMathPoint& iPoint, const ZIMPCurve* iCurve,
+                            const ZIMCrvLimits& iLimits, double iTolerance) {
   const ZIMSurface* surface = iCurve->GetSurface();
-  std::vector<ZIMCurveFoot> feet = LocateOnCurve(iPoint, iCurve, iLimits, iTolerance);
-  std::erase_if(feet, [&](const ZIMCurveFoot& iFoot) {
+  ZIMCurveFeet feet = LocateOnCurve(iPoint, iCurve, iLimits, iTolerance);
+  erase_if(feet, [&](const ZIMCurveFoot& iFoot) {
     return !AreOnSameSideOfSeams(surface, iParam, iPoint, iCurve->EvalSurParam(iFoot.param), iTolerance);
   });
   return feet;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geoops/operands.h"
 
 /// A point of a curve, and its distance from the point that was asked about.
@@ -13,6 +14,9 @@ struct ZIMCurveFoot {
   ZIMMathPoint point;
   double distance = 0;
 };
+
+/// The feet of a point on a curve: mostly one, two about a closing point, so that a search of them allocates nothing.
+using ZIMCurveFeet = ZIMInlineVector<ZIMCurveFoot, 2>;
 
 /// A point of a surface, and its distance from the point that was asked about.
 struct ZIMSurfaceFoot {
@@ -39,17 +43,17 @@ std::vector<ZIMSurfaceFoot> NormalFeetOnSurface(const ZIMMathPoint& iPoint, cons
 
 /// The places where the point lies within iTolerance, by increasing parameter: one for each passage, so two at a
 /// closing point or on a seam when the limits hold both sides.
-std::vector<ZIMCurveFoot> LocateOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits,
-                                        double iTolerance);
+ZIMCurveFeet LocateOnCurve(const ZIMMathPoint& iPoint, const ZIMCurve* iCurve, const ZIMCrvLimits& iLimits,
+                           double iTolerance);
 std::vector<ZIMSurfaceFoot> LocateOnSurface(const ZIMMathPoint& iPoint, const ZIMSurface* iSurface,
                                             const ZIMSurLimits& iLimits, double iTolerance);
 
 /// The same for a point of the p-curve's own surface; the other side of a seam does not count.
-std::vector<ZIMCurveFoot> LocateOnPCurve(const ZIMSurParam& iParam, const ZIMPCurve* iCurve,
-                                         const ZIMCrvLimits& iLimits, double iTolerance);
+ZIMCurveFeet LocateOnPCurve(const ZIMSurParam& iParam, const ZIMPCurve* iCurve, const ZIMCrvLimits& iLimits,
+                            double iTolerance);
 /// The same, given iPoint, the image of iParam on the p-curve's surface, which the caller has worked out already.
-std::vector<ZIMCurveFoot> LocateOnPCurve(const ZIMSurParam& iParam, const ZIMMathPoint& iPoint, const ZIMPCurve* iCurve,
-                                         const ZIMCrvLimits& iLimits, double iTolerance);
+ZIMCurveFeet LocateOnPCurve(const ZIMSurParam& iParam, const ZIMMathPoint& iPoint, const ZIMPCurve* iCurve,
+                            const ZIMCrvLimits& iLimits, double iTolerance);
 
 /// For two parameters whose points are within iTolerance: false when a seam lies between them.
 bool AreOnSameSideOfSeams(const ZIMSurface* iSurface, const ZIMSurParam& iFirst, const ZIMSurParam& iSecond,

@@ -114,7 +114,7 @@ ZIMCrvParam ZIMExtrapolEdgeCrv::FindExit(ZIMCrvParam iInside, ZIMCrvParam iOutsi
 
 std::optional<ZIMCrvParam> ZIMExtrapolEdgeCrv::FindTarget(const ZIMCrvParam& iFrom, const ZIMCrvParam& iTo) const {
   if (!_Target) return std::nullopt;
-  const std::vector<ZIMCurveFoot> feet =
+  const ZIMCurveFeet feet =
       LocateOnPCurve(*_Target, _PCurve, {OnPCurve(iFrom), OnPCurve(iTo)}, kResolution + _EdgeCurve->GetGap());
   if (feet.empty()) return std::nullopt;
   return _EdgeCurve->GetEquivalentParam(feet.front().param, _PCurve, _EdgeCurve);
