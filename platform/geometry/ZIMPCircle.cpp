@@ -8,6 +8,7 @@
 #include "base/ZIMRecentList.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/kept_spans.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
 
@@ -43,8 +44,7 @@ class KeptCircleBoxes : public ZIMFactoryState {
     for (const Entry& entry : _Entries) {
       if (entry.surface != iSurface || entry.key != iKey) continue;
       if (entry.surfaceTag != iSurface->GetTag() || ZIMShapeEdits::IsReshapedSince(iSurface, entry.moment) ||
-          ZIMShapeEdits::IsRelinkedSince(iSurface, entry.moment) ||
-          ZIMShapeEdits::IsRelinkedSince(iSurface->GetBasicSurface(), entry.moment))
+          IsSurfaceRelinkedSince(*iSurface, entry.moment))
         return nullptr;
       return &entry.box;
     }

@@ -146,9 +146,7 @@ ZIMMathBox GetPiecesBox(const ZIMPCurve& iCurve, const ZIMCrvLimits& iLimits, ZI
   if (const auto* found = kept.Find(key)) {
     const ZIMShapeMoment& moment = found->value.moment;
     const bool isChanged = ZIMShapeEdits::IsReshapedSince(&iCurve, moment) ||
-                           ZIMShapeEdits::IsRelinkedSince(&iCurve, moment) ||
-                           ZIMShapeEdits::IsRelinkedSince(surface, moment) ||
-                           ZIMShapeEdits::IsRelinkedSince(surface->GetBasicSurface(), moment);
+                           ZIMShapeEdits::IsRelinkedSince(&iCurve, moment) || IsSurfaceRelinkedSince(*surface, moment);
     if (!isChanged) return found->value.box;
     kept.Erase(key);
   }

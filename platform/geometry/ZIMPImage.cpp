@@ -13,6 +13,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMRevolvedSurface.h"
+#include "geometry/kept_spans.h"
 #include "geometry/sampled_uv_box.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
@@ -529,9 +530,7 @@ ZIMSurLimits ZIMPImage::GetUVBox(const ZIMCrvLimits& iLimits) const {
   const auto holds = [&](const LastUVBoxes::Entry& iEntry) {
     return !ZIMShapeEdits::IsReshapedSince(this, iEntry.moment) &&
            !ZIMShapeEdits::IsRelinkedSince(this, iEntry.moment) &&
-           !ZIMShapeEdits::IsRelinkedSince(_Curve, iEntry.moment) &&
-           !ZIMShapeEdits::IsRelinkedSince(_Surface, iEntry.moment) &&
-           !ZIMShapeEdits::IsRelinkedSince(_Surface->GetBasicSurface(), iEntry.moment);
+           !ZIMShapeEdits::IsRelinkedSince(_Curve, iEntry.moment) && !IsSurfaceRelinkedSince(*_Surface, iEntry.moment);
   };
   for (const LastUVBoxes::Entry& entry : last.entries) {
     if (entry.pimage == this && entry.tag == GetTag() && entry.limits == bits && holds(entry)) return entry.box;

@@ -2,6 +2,7 @@
 
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/kept_spans.h"
 #include "geometry/shape_streaming.h"
 
 ZIM_STREAMABLE(ZIMPLine);
@@ -106,9 +107,7 @@ ZIMSurLimits ZIMPLine::GetUVBox(const ZIMCrvLimits& iLimits) const {
 }
 
 bool ZIMPLine::IsKeptSince(ZIMShapeMoment& ioMoment) const {
-  if (ZIMShapeEdits::IsReshapedSince(this, ioMoment) || ZIMShapeEdits::IsRelinkedSince(_Surface, ioMoment) ||
-      ZIMShapeEdits::IsRelinkedSince(_Surface->GetBasicSurface(), ioMoment))
-    return false;
+  if (ZIMShapeEdits::IsReshapedSince(this, ioMoment) || IsSurfaceRelinkedSince(*_Surface, ioMoment)) return false;
   ZIMShapeEdits::Renew(this, ioMoment);
   return true;
 }

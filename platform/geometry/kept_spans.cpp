@@ -17,12 +17,6 @@ ZIMSpanMoment ZIMSpanMoment::Now(const ZIMCurve& iCurve) {
   return {iCurve.IsModifiable() ? std::optional(now) : std::nullopt, now.time};
 }
 
-bool IsSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime) {
-  const ZIMShapeMoment then{iTime, 0};
-  return ZIMShapeEdits::IsRelinkedSince(&iSurface, then) ||
-         ZIMShapeEdits::IsRelinkedSince(iSurface.GetBasicSurface(), then);
-}
-
 bool IsSpannedSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime) {
   const ZIMSurface* basic = iSurface.GetBasicSurface();
   return (basic->IsATypeOf(kNurbsSurfaceType) || basic->IsATypeOf(kTabulatedCylinderType)) &&

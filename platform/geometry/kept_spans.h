@@ -19,6 +19,7 @@
 #include "base/ZIMRecordTable.h"
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMSurface.h"
 #include "geometry/curve_feet.h"
 #include "geometry/shape_edits.h"
 #include "math/ZIMMathBox.h"
@@ -40,9 +41,16 @@ struct ZIMSpanMoment {
   bool IsChanged(const ZIMCurve& iCurve) const;
 };
 
-/// Whether the surface, or its basic surface, has been relinked since that time: it may have gained spans, which move
+/// Whether the surface, or its basic surface, has been relinked since that moment: it may have gained spans, which move
 /// its points past its former end.
-bool IsSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime);
+inline bool IsSurfaceRelinkedSince(const ZIMSurface& iSurface, const ZIMShapeMoment& iMoment) {
+  return ZIMShapeEdits::IsRelinkedSince(&iSurface, iMoment) ||
+         ZIMShapeEdits::IsRelinkedSince(iSurface.GetBasicSurface(), iMoment);
+}
+/// The same since that time.
+inline bool IsSurfaceRelinkedSince(const ZIMSurface& iSurface, std::uint64_t iTime) {
+  return IsSurfaceRelinkedSince(iSurface, ZIMShapeMoment{iTime, 0});
+}
 /// The same for the surface that the curve's points are read on, that of the p-curve that leads it; false for a curve
 /// that no p-curve leads.
 bool IsLeadingSurfaceRelinkedSince(const ZIMCurve& iCurve, std::uint64_t iTime);
