@@ -15,14 +15,12 @@ struct ZIMOperatorInternalError {
 };
 
 /// Cells that are not connected as the operation expects.
-inline constexpr ZIMOperatorInternalError kBadTopologyError{15, "TopOpIntBadTopology"};
+constexpr ZIMOperatorInternalError kBadTopologyError{15, "TopOpIntBadTopology"};
 /// A skin cannot be trimmed against its neighbours.
-inline constexpr ZIMOperatorInternalError kRibbonRelimitationError{26, "TopOpIntRibbonRelimitation"};
+constexpr ZIMOperatorInternalError kRibbonRelimitationError{26, "TopOpIntRibbonRelimitation"};
 /// A ribbon cannot be started.
-inline constexpr ZIMOperatorInternalError kRibbonInitializationError{28, "TopOpIntRibbonInitialization"};
+constexpr ZIMOperatorInternalError kRibbonInitializationError{28, "TopOpIntRibbonInitialization"};
 
 /// The error of that id and key, located at the caller.
-inline ZIMTopOpIntError MakeOperatorError(const ZIMOperatorInternalError& iError,
-                                          std::source_location iWhere = std::source_location::current()) {
-  return ZIMTopOpIntError(iError.id, iError.key, kOperatorCatalogue, iWhere);
-}
+ZIMTopOpIntError MakeOperatorError(const ZIMOperatorInternalError& iError,
+                                   std::source_location iWhere = std::source_location::current());
