@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 
 #include "topology/ZIMTopOperator.h"
 
@@ -94,17 +93,4 @@ class ZIMTopOperatorFront : public ZIMTopOperator {
 
  private:
   std::unique_ptr<ZIMExtTopOperator> _Implementation;
-};
-
-/// A public operator whose implementation is of the class given, where its operations reach it through `Imp`. The
-/// implementation may be declared only, where the operator's class is defined.
-template <class Implementation>
-class ZIMTopOperatorFrontOf : public ZIMTopOperatorFront {
- public:
-  ZIMTopOperatorFrontOf(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
-                        std::unique_ptr<Implementation> iImplementation)
-      : ZIMTopOperatorFront(iFactory, iData, std::move(iImplementation)) {}
-
- protected:
-  Implementation& Imp() const { return static_cast<Implementation&>(GetImplementation()); }
 };

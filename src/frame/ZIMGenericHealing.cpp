@@ -10,6 +10,12 @@ std::unique_ptr<ZIMGenericHealing> ZIMCreateGenericHealing(ZIMGeoFactory* iFacto
                                              std::make_unique<ZIMGenHealOpeImp>(iFactory, iData, iBody, iShell));
 }
 
+ZIMGenericHealing::ZIMGenericHealing(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                     std::unique_ptr<ZIMGenHealOpeImp> iImplementation)
+    : ZIMTopOperatorFront(iFactory, iData, std::move(iImplementation)) {}
+
+ZIMGenHealOpeImp& ZIMGenericHealing::Imp() const { return static_cast<ZIMGenHealOpeImp&>(GetImplementation()); }
+
 void ZIMGenericHealing::SetBaseHealing(std::unique_ptr<ZIMBaseHealing> iBaseHealing) {
   Imp().SetBaseHealing(std::move(iBaseHealing));
 }

@@ -13,13 +13,14 @@ class ZIMGenHealOpeImp;
 /// With G1 scar edges the healing is local, and wholly the base healing's. In the global G0 mode the topological
 /// healing comes first, and the base healing gets the edges that it leaves open. The operations marked as restricted
 /// raise "TopOpIntBadTopology" unless the debug switch "HealGen_DbgMode" is "Yes".
-class ZIMGenericHealing final : public ZIMTopOperatorFrontOf<ZIMGenHealOpeImp> {
+class ZIMGenericHealing final : public ZIMTopOperatorFront {
  public:
-  using ZIMTopOperatorFrontOf::ZIMTopOperatorFrontOf;
-
   static constexpr short kGlobalG0 = 0;
   /// Restricted.
   static constexpr short kGlobalG1 = 1;
+
+  ZIMGenericHealing(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                    std::unique_ptr<ZIMGenHealOpeImp> iImplementation);
 
   // Each of these three is taken once, and comes before what needs it.
 
@@ -66,6 +67,9 @@ class ZIMGenericHealing final : public ZIMTopOperatorFrontOf<ZIMGenHealOpeImp> {
   int Add(ZIMVertex* iVertex, ZIMEdge* iEdge, short iContinuity);
   int SetVertex(ZIMVertex* iVertex, ZIMEdge* iEdge, short iContinuity);
   int GetSharpEdges(ZIMListPtrZIMEdge& oEdges);
+
+ private:
+  ZIMGenHealOpeImp& Imp() const;
 };
 
 /// The body and the shell may be given later. A null factory raises "TopOpIntRibbonInternalError".

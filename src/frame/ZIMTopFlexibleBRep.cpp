@@ -1,11 +1,21 @@
 #include "frame/ZIMTopFlexibleBRep.h"
 
+#include <utility>
+
 #include "healing/operators/ZIMTopFlexibleBRepImp.h"
 
 std::unique_ptr<ZIMTopFlexibleBRep> ZIMCreateFlexibleBRepOperator(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
                                                                   ZIMBody* iBody) {
   return std::make_unique<ZIMTopFlexibleBRep>(iFactory, iData,
                                               std::make_unique<ZIMTopFlexibleBRepImp>(iFactory, iData, iBody));
+}
+
+ZIMTopFlexibleBRep::ZIMTopFlexibleBRep(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                       std::unique_ptr<ZIMTopFlexibleBRepImp> iImplementation)
+    : ZIMTopOperatorFront(iFactory, iData, std::move(iImplementation)) {}
+
+ZIMTopFlexibleBRepImp& ZIMTopFlexibleBRep::Imp() const {
+  return static_cast<ZIMTopFlexibleBRepImp&>(GetImplementation());
 }
 
 void ZIMTopFlexibleBRep::ReplaceWith(ZIMSurface* iOld, ZIMSurface* iNew) { Imp().ReplaceWith(iOld, iNew); }

@@ -12,9 +12,10 @@ class ZIMTopFlexibleBRepImp;
 /// The inputs come in any order. None raises, but after one that is refused `Run` raises "TopOpIntInvalidInput", as it
 /// does without any new surface, or with both kinds of `ReplaceWith`. When the edges and vertices
 /// cannot follow the new surfaces, it raises "TopOpIntBadTopology".
-class ZIMTopFlexibleBRep final : public ZIMTopOperatorFrontOf<ZIMTopFlexibleBRepImp> {
+class ZIMTopFlexibleBRep final : public ZIMTopOperatorFront {
  public:
-  using ZIMTopOperatorFrontOf::ZIMTopOperatorFrontOf;
+  ZIMTopFlexibleBRep(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                     std::unique_ptr<ZIMTopFlexibleBRepImp> iImplementation);
 
   /// For all faces on the old surface. The new one should have about the same (u, v) at corresponding places.
   void ReplaceWith(ZIMSurface* iOld, ZIMSurface* iNew);
@@ -30,6 +31,9 @@ class ZIMTopFlexibleBRep final : public ZIMTopOperatorFrontOf<ZIMTopFlexibleBRep
   /// For bodies of planar shells, which may be glued along edges. Edges and vertices are journaled too.
   void Set3DSketcherMode();
   void FreezeInputBody();
+
+ private:
+  ZIMTopFlexibleBRepImp& Imp() const;
 };
 
 /// Without a factory or a body, `Run` answers -1.

@@ -1,5 +1,7 @@
 #include "frame/ZIMTopHealOperator.h"
 
+#include <utility>
+
 #include "healing/operators/ZIMTopHealOpeImp.h"
 
 std::unique_ptr<ZIMTopHealOperator> ZIMCreateTopHealOperator(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
@@ -7,6 +9,12 @@ std::unique_ptr<ZIMTopHealOperator> ZIMCreateTopHealOperator(ZIMGeoFactory* iFac
   return std::make_unique<ZIMTopHealOperator>(iFactory, iData,
                                               std::make_unique<ZIMTopHealOpeImp>(iFactory, iData, iBody, iShell));
 }
+
+ZIMTopHealOperator::ZIMTopHealOperator(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                                       std::unique_ptr<ZIMTopHealOpeImp> iImplementation)
+    : ZIMTopOperatorFront(iFactory, iData, std::move(iImplementation)) {}
+
+ZIMTopHealOpeImp& ZIMTopHealOperator::Imp() const { return static_cast<ZIMTopHealOpeImp&>(GetImplementation()); }
 
 void ZIMTopHealOperator::SetGlobalHealing() { Imp().SetGlobalHealing(); }
 

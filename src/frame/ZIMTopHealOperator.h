@@ -13,9 +13,10 @@ class ZIMTopHealOpeImp;
 ///
 /// Set the modes, then add the cells, `Run` once and take `GetResult`, a new body that shares the untouched cells with
 /// the input. Conflicting options raise "TopOpIntInvalidInput". Delete the operator before removing its input.
-class ZIMTopHealOperator final : public ZIMTopOperatorFrontOf<ZIMTopHealOpeImp> {
+class ZIMTopHealOperator final : public ZIMTopOperatorFront {
  public:
-  using ZIMTopOperatorFrontOf::ZIMTopOperatorFrontOf;
+  ZIMTopHealOperator(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
+                     std::unique_ptr<ZIMTopHealOpeImp> iImplementation);
 
   // Modes
 
@@ -89,6 +90,9 @@ class ZIMTopHealOperator final : public ZIMTopOperatorFrontOf<ZIMTopHealOpeImp> 
   double GetVertexSumGaps();
   /// Once, and last: a global check replaces the model that the other results are read from.
   bool CheckResult();
+
+ private:
+  ZIMTopHealOpeImp& Imp() const;
 };
 
 /// The shell may be null in the 3D-sketcher mode. Without a factory, a body or a needed shell, `Run` answers -1.
