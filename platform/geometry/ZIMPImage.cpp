@@ -432,11 +432,7 @@ void ZIMPImage::BuildGuide(bool iMayShare) const {
   _HasGuide = true;
   // A conic on a plane is exact, and the plane needs no guide.
   if (LiesOnPlane(*_Curve, *_Surface)) {
-    _GuideValues = {_AnchorValue};
-    _Guide = {_Anchor};
-    _GuideLow = 0;
-    _GuideHigh = 1;
-    _IsExact = true;
+    GuideByAnchor();
     return;
   }
   // A conic on a cylinder is exact, and its angle about the axis moves by a bounded rate: a few places round the turn,
@@ -444,18 +440,33 @@ void ZIMPImage::BuildGuide(bool iMayShare) const {
   // They are chained from the anchor as Unwrap chains them, but only as far as the evaluations go: most p-images are
   // read over a short stretch about their anchor.
   const bool isOnCylinder = LiesOnCylinder(*_Curve, *_Surface, _Anchor);
-  if (isOnCylinder && IsGuidedEvenly(*_Curve, *_Surface)) {
-    const ZIMCrvLimits turn = _Curve->GetMaxLimits();
-    _GuideValues.clear();
-    _GuideValues.reserve(kEvenGuideSpans + 1);
-    for (int step = 0; step <= kEvenGuideSpans; ++step)
-      _GuideValues.push_back(ValueAtStep(turn.GetLowValue(), turn.GetHighValue(), step, kEvenGuideSpans));
-    _Guide.assign(_GuideValues.size(), ZIMSurParam());
-    _GuideAbove = static_cast<std::size_t>(std::ranges::lower_bound(_GuideValues, _AnchorValue) - _GuideValues.begin());
-    _GuideLow = _GuideHigh = _GuideAbove;
-    _IsExact = true;
-    return;
-  }
+  if (isOnCylinder && IsGuidedEvenly(*_Curve, *_Surface))
+    GuideEvenly();
+  else
+    GuideBySamples(iMayShare, isOnCylinder);
+}
+
+void ZIMPImage::GuideByAnchor() const {
+  _GuideValues = {_AnchorValue};
+  _Guide = {_Anchor};
+  _GuideLow = 0;
+  _GuideHigh = 1;
+  _IsExact = true;
+}
+
+void ZIMPImage::GuideEvenly() const {
+  const ZIMCrvLimits turn = _Curve->GetMaxLimits();
+  _GuideValues.clear();
+  _GuideValues.reserve(kEvenGuideSpans + 1);
+  for (int step = 0; step <= kEvenGuideSpans; ++step)
+    _GuideValues.push_back(ValueAtStep(turn.GetLowValue(), turn.GetHighValue(), step, kEvenGuideSpans));
+  _Guide.assign(_GuideValues.size(), ZIMSurParam());
+  _GuideAbove = static_cast<std::size_t>(std::ranges::lower_bound(_GuideValues, _AnchorValue) - _GuideValues.begin());
+  _GuideLow = _GuideHigh = _GuideAbove;
+  _IsExact = true;
+}
+
+void ZIMPImage::GuideBySamples(bool iMayShare, bool iIsOnCylinder) const {
   // A line on an analytic surface keeps its angle, so the anchor guides all of it.
   const std::vector<ZIMMathPoint>* points = nullptr;
   if (_Curve->GetMathLine()) {
@@ -474,7 +485,7 @@ void ZIMPImage::BuildGuide(bool iMayShare) const {
   const bool isMeasured = _Curve->IsATypeOf(kLineType) || _Curve->IsATypeOf(kConicType);
   double deviation = 0;
   _Guide = Unwrap(*_Surface, *_Curve, _GuideValues, points, _AnchorValue, _Anchor,
-                  isMeasured && !isOnCylinder ? &deviation : nullptr);
+                  isMeasured && !iIsOnCylinder ? &deviation : nullptr);
   _GuideLow = 0;
   _GuideHigh = _Guide.size();
   _IsExact = isMeasured && deviation <= kShapeRounding;

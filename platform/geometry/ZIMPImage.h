@@ -43,6 +43,15 @@ class ZIMPImage final : public ZIMPCurve {
   bool HasSameDefinition(const ZIMCurve& iOther) const override;
   /// iMayShare: the curve is whole, so its samples may serve the next p-image of it; not while it is read or grown.
   void BuildGuide(bool iMayShare) const;
+  /// The guide of a conic on a plane, which needs none: the anchor alone.
+  void GuideByAnchor() const;
+  /// The guide of a conic on a cylinder about whose axis it turns by a bounded rate: places evenly round its turn, none
+  /// of them worked out yet.
+  void GuideEvenly() const;
+  /// The guide of other p-images: the curve's samples, or three values about the anchor for a line, refined near the
+  /// surface's poles and unwrapped from the anchor; it also measures whether a line or a conic is exact, that of a
+  /// conic on a cylinder being known.
+  void GuideBySamples(bool iMayShare, bool iIsOnCylinder) const;
   /// A conic on an analytic surface keeps its shape, and the surface its own, from the p-image's making on: the guide
   /// is worked out at the first question that needs it, the same as it would have been at the making. Many p-images of
   /// the meetings of surfaces are made and dropped unread.
