@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "base/debug.h"
@@ -93,20 +94,6 @@ ZIMTopMHealVertex* ZIMTopHealContainer::CreateMHVertex(ZIMVertex* iVertex, ZIMTo
   return CreateVertex<ZIMTopMHealVertex>(iVertex, iType);
 }
 
-ZIMTopHealVertex* ZIMTopHealContainer::GetOrCreateHVertex(ZIMVertex* iVertex, ZIMTopHealCellType iType,
-                                                          bool* oCreated) {
-  CheckType(iType, ZIMTopHealBorder);
-  ZIMTopOpObject* existing = GetTopOpObject(iVertex);
-  if (oCreated) *oCreated = iVertex && !existing;
-  return existing ? ZIMTopHealVertex::Cast(existing) : CreateHVertex(iVertex, iType);
-}
-
-ZIMTopMHealVertex* ZIMTopHealContainer::GetOrCreateMHVertex(ZIMVertex* iVertex, ZIMTopHealCellType iType) {
-  CheckType(iType, ZIMTopHealBorder);
-  ZIMTopOpObject* existing = GetTopOpObject(iVertex);
-  return existing ? ZIMTopMHealVertex::Cast(existing) : CreateMHVertex(iVertex, iType);
-}
-
 template <class Edge>
 Edge* ZIMTopHealContainer::CreateEdge(ZIMEdge* iEdge, ZIMTopHealCellType iType) {
   ZIM_RETURN_IF_NULL(iEdge, nullptr);
@@ -131,16 +118,34 @@ ZIMTopMHealEdge* ZIMTopHealContainer::CreateMHEdge(ZIMEdge* iEdge, ZIMTopHealCel
   return CreateEdge<ZIMTopMHealEdge>(iEdge, iType);
 }
 
+template <class Object, class Cell>
+Object* ZIMTopHealContainer::GetOrCreate(Cell* iCell, ZIMTopHealCellType iType, bool* oCreated) {
+  constexpr bool isVertex = std::is_same_v<Cell, ZIMVertex>;
+  CheckType(iType, isVertex ? ZIMTopHealBorder : ZIMTopHealNtrl);
+  ZIMTopOpObject* existing = GetTopOpObject(iCell);
+  if (oCreated) *oCreated = iCell && !existing;
+  if (existing) return Object::Cast(existing);
+  if constexpr (isVertex)
+    return CreateVertex<Object>(iCell, iType);
+  else
+    return CreateEdge<Object>(iCell, iType);
+}
+
+ZIMTopHealVertex* ZIMTopHealContainer::GetOrCreateHVertex(ZIMVertex* iVertex, ZIMTopHealCellType iType,
+                                                          bool* oCreated) {
+  return GetOrCreate<ZIMTopHealVertex>(iVertex, iType, oCreated);
+}
+
+ZIMTopMHealVertex* ZIMTopHealContainer::GetOrCreateMHVertex(ZIMVertex* iVertex, ZIMTopHealCellType iType) {
+  return GetOrCreate<ZIMTopMHealVertex>(iVertex, iType);
+}
+
 ZIMTopHealEdge* ZIMTopHealContainer::GetOrCreateHEdge(ZIMEdge* iEdge, ZIMTopHealCellType iType) {
-  CheckType(iType, ZIMTopHealNtrl);
-  ZIMTopOpObject* existing = GetTopOpObject(iEdge);
-  return existing ? ZIMTopHealEdge::Cast(existing) : CreateHEdge(iEdge, iType);
+  return GetOrCreate<ZIMTopHealEdge>(iEdge, iType);
 }
 
 ZIMTopMHealEdge* ZIMTopHealContainer::GetOrCreateMHEdge(ZIMEdge* iEdge, ZIMTopHealCellType iType) {
-  CheckType(iType, ZIMTopHealNtrl);
-  ZIMTopOpObject* existing = GetTopOpObject(iEdge);
-  return existing ? ZIMTopMHealEdge::Cast(existing) : CreateMHEdge(iEdge, iType);
+  return GetOrCreate<ZIMTopMHealEdge>(iEdge, iType);
 }
 
 ZIMTopHealFace* ZIMTopHealContainer::GetOrCreateHFace(ZIMFace* iFace) {

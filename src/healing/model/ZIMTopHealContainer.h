@@ -113,6 +113,9 @@ class ZIMTopHealContainer final : public ZIMTopOpContainer {
   Vertex* CreateVertex(ZIMVertex* iVertex, ZIMTopHealCellType iType);
   template <class Edge>
   Edge* CreateEdge(ZIMEdge* iEdge, ZIMTopHealCellType iType);
+  /// The vertex or the edge object of the cell, or a new one of that class; oCreated tells which.
+  template <class Object, class Cell>
+  Object* GetOrCreate(Cell* iCell, ZIMTopHealCellType iType, bool* oCreated = nullptr);
   template <class Record, class Cell>
   Record* CreateRecord(Cell* iCell);
 
