@@ -192,7 +192,8 @@ void PassRecordsToPieces(const ZIMEdge* iEdge, std::span<ZIMEdge* const> iPieces
 std::vector<ZIMEdge*> SplitEdgeAtCuts(ZIMBody* iBody, ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts) {
   if (iCuts.empty()) return {iEdge};
   const bool livesOn = !iEdge->IsModifiable() || (!iEdge->IsOwnedBy(iBody) && iEdge->IsInBody(nullptr));
-  const std::vector<ZIMEdge*> pieces = CreateEdgePieces(iBody, iEdge, iCuts);
+  // Not const, so that the list is moved out, not copied.
+  std::vector<ZIMEdge*> pieces = CreateEdgePieces(iBody, iEdge, iCuts);
   // The records go first: an edge whose removal is waiting loses them with its last use.
   PassRecordsToPieces(iEdge, pieces, livesOn);
   ReplaceEdgeByPieces(iBody, iEdge, pieces);
