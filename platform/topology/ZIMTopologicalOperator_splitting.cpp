@@ -7,7 +7,9 @@
 #include <optional>
 #include <utility>
 
+#include "base/ZIMInlineVector.h"
 #include "base/fault_injection.h"
+#include "base/stable_sort.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -119,24 +121,31 @@ bool IsSeenFrom(const ZIMCutting* iRecord, const ZIMFace* iFace) {
 }
 
 /// The vertices recorded strictly between the ends of the edge, in its direction; of those within the resolution of
-/// each other, the first. A vertex at an end is recorded on that end instead.
-std::vector<ZIMEdgeCut> GatherCuts(const ZIMFace* iFace, ZIMEdge* iEdge) {
-  std::vector<std::pair<ZIMCrvParam, ZIMVertex*>> places;
-  for (ZIMCutting* record : std::vector(iEdge->GetHostedCuttings())) {
+/// each other, the first. A vertex at an end is recorded on that end instead. An edge is mostly cut at a few, which
+/// these lists hold inside them.
+using EdgeCuts = ZIMInlineVector<ZIMEdgeCut, 4>;
+EdgeCuts GatherCuts(const ZIMFace* iFace, ZIMEdge* iEdge) {
+  struct Place {
+    ZIMCrvParam param;
+    ZIMVertex* vertex;
+  };
+  ZIMInlineVector<Place, 4> places;
+  // A copy to walk, since a record at an end moves there.
+  const ZIMInlineVector<ZIMCutting*, 8> hosted(iEdge->GetHostedCuttings().begin(), iEdge->GetHostedCuttings().end());
+  for (ZIMCutting* record : hosted) {
     ZIMVertex* vertex = ZIMCast<ZIMVertex>(record->GetGuest());
     if (!vertex || !IsSeenFrom(record, iFace)) continue;
     const ZIMCrvParam param = GetParamOnHost(record);
     if (ZIMVertex* end = FindEndAt(iEdge, param)) {
       ZIMTopCutting::Move(record, {vertex, end, record->GetContext()});
     } else if (iEdge->GetLimits().IsContaining(param)) {
-      places.emplace_back(param, vertex);
+      places.push_back({param, vertex});
     }
   }
-  std::ranges::stable_sort(places, {},
-                           [&](const auto& place) { return place.first.GetValue() * iEdge->GetOrientation(); });
+  StableSortByKey(places, [&](const Place& iPlace) { return iPlace.param.GetValue() * iEdge->GetOrientation(); });
 
   ZIMEdgeCurve* curve = iEdge->GetCurve();
-  std::vector<ZIMEdgeCut> cuts;
+  EdgeCuts cuts;
   for (const auto& [param, vertex] : places) {
     if (!cuts.empty() && (cuts.back().vertex == vertex ||
                           curve->CompareParams(cuts.back().point->GetParam(), param) != ZIMParamRelation::kDistinct))
@@ -232,7 +241,7 @@ std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMPoint
   ZIMVertex* vertex = body->CreateVertex();
   AddPointToVertex(vertex, iPoint);
   const ZIMEdgeCut cut{vertex, EnsurePointOnCurve(vertex, iEdge->GetCurve(), *param)};
-  const std::vector<ZIMEdge*> pieces = SplitEdgeAtCuts(body, iEdge, {&cut, 1});
+  std::vector<ZIMEdge*> pieces = SplitEdgeAtCuts(body, iEdge, {&cut, 1});
   ReportImages(iEdge, {pieces.begin(), pieces.end()});
   return pieces;
 }
@@ -247,7 +256,7 @@ std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitCuttingEdge(ZIMFace* iFace, Z
   constexpr int kSidesOfSplitter = 1;
   if (oSides) oSides->clear();
   if (!iEdge) return {};
-  const std::vector<ZIMEdgeCut> cuts = GatherCuts(iFace, iEdge);
+  const EdgeCuts cuts = GatherCuts(iFace, iEdge);
   const short position = GetPositionFromRecords(iEdge, iFace);
   std::vector<Splitter> splitters;
   if (iMode == kSidesOfSplitter) {
@@ -256,8 +265,8 @@ std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitCuttingEdge(ZIMFace* iFace, Z
     splitters.push_back(TakeSplitterAtEnd(*this, iEdge, kSideEnd, iFace));
   }
 
-  const std::vector<ZIMEdge*> pieces =
-      cuts.empty() ? std::vector{iEdge} : SplitEdgeAtCuts(GetBodyFor(iEdge), iEdge, cuts);
+  // Not const, so that the list is moved out, not copied.
+  std::vector<ZIMEdge*> pieces = cuts.empty() ? std::vector{iEdge} : SplitEdgeAtCuts(GetBodyFor(iEdge), iEdge, cuts);
   ReportImages(iEdge, {pieces.begin(), pieces.end()});
   for (std::size_t i = 0; oSides && i < pieces.size(); ++i) {
     oSides->push_back(splitters.empty() ? position : GetSideOfPiece(pieces[i], splitters[i], splitters[i + 1]));
