@@ -66,25 +66,40 @@ ZIMListPtrZIMFace GetFacesOnOtherSurfaces(const ZIMListPtrZIMFace& iFaces, const
 
 /// The faces that share an edge or a vertex with the face, and maybe others.
 PointerSet<ZIMFace> GetFacesAround(const ZIMFace* iFace) {
-  // Each face about it comes once for each cell they share.
+  // Each face about it comes once for each cell they share, but not twice in a row.
   ZIMInlineVector<const ZIMFace*, 64> around;
   const auto addFacesOf = [&](const ZIMEdge* iEdge) {
     for (const ZIMCellUse* use : iEdge->GetUses()) {
       for (const ZIMCell* bounded : use->domain->GetBoundedCells()) {
-        if (const auto* face = ZIMCast<ZIMFace>(bounded)) around.push_back(face);
+        const auto* face = ZIMCast<ZIMFace>(bounded);
+        if (face && (around.empty() || around.back() != face)) around.push_back(face);
       }
     }
   };
-  // The edges are read from the loops where they lie; one met again, as a seam is, only repeats its faces.
+  const auto addFacesAt = [&](const ZIMVertex* iVertex) {
+    if (!iVertex) return;
+    for (const ZIMEdge* other : iVertex->GetAllEdges()) addFacesOf(other);
+  };
+  // The edges are read from the loops where they lie; one met again, as a seam is, only repeats its faces. A vertex
+  // where a use arrives is where the next one departs, and where the first departs when it is the last: it is asked
+  // once.
   for (const ZIMDomain* loop : iFace->GetBoundingDomains()) {
+    const ZIMVertex* firstDeparture = nullptr;
+    const ZIMVertex* arrival = nullptr;
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
-      const auto* edge = static_cast<const ZIMEdge*>(loop->GetUse(position).cell);
+      const ZIMCellUse& use = loop->GetUse(position);
+      const auto* edge = static_cast<const ZIMEdge*>(use.cell);
       addFacesOf(edge);
-      for (const short side : {kSideStart, kSideEnd}) {
-        if (const ZIMVertex* vertex = edge->GetVertex(side)) {
-          for (const ZIMEdge* other : vertex->GetAllEdges()) addFacesOf(other);
-        }
+      const ZIMVertex* departure = edge->GetVertex(use.orientation);
+      if (position == 1) {
+        firstDeparture = departure;
+        addFacesAt(departure);
+      } else if (departure != arrival) {
+        addFacesAt(departure);
       }
+      arrival = edge->GetVertex(static_cast<short>(-use.orientation));
+      const bool closesLoop = position == loop->GetNbCells() && arrival == firstDeparture;
+      if (arrival != departure && !closesLoop) addFacesAt(arrival);
     }
   }
   return PointerSet<ZIMFace>::Gather(around);
