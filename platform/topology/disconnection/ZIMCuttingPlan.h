@@ -3,9 +3,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/ZIMFewMap.h"
 #include "base/ZIMInlineVector.h"
 #include "geometry/ZIMCrvParam.h"
-#include "topology/disconnection/ZIMFewMap.h"
 #include "topology/topology_types.h"
 
 class ZIMCutting;

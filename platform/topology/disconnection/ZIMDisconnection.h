@@ -5,12 +5,12 @@
 #include <memory_resource>
 #include <vector>
 
+#include "base/ZIMFewMap.h"
 #include "base/ZIMInlineVector.h"
 #include "base/ZIMOrderedMap.h"
 #include "base/ZIMPositionIndex.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/disconnection/ZIMCuttingPlan.h"
-#include "topology/disconnection/ZIMFewMap.h"
 #include "topology/shell_uses.h"
 
 struct ZIMFaceDivision;

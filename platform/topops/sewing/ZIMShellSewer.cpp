@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "base/ZIMError.h"
+#include "base/ZIMFewMap.h"
 #include "base/ZIMInlineVector.h"
 #include "base/fault_injection.h"
 #include "base/operator_errors.h"
@@ -23,7 +24,6 @@
 #include "topology/ZIMVolume.h"
 #include "topology/cell_surgery.h"
 #include "topology/disconnection/ZIMDisconnection.h"
-#include "topology/disconnection/ZIMFewMap.h"
 #include "topology/measures.h"
 #include "topology/shell_uses.h"
 #include "topops/sewing/face_merging.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/ZIMFewMap.h"
 #include "base/ZIMInlineVector.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopCutting.h"
-#include "topology/disconnection/ZIMFewMap.h"
 #include "topology/shell_uses.h"
 
 namespace {

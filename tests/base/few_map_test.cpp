@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "topology/disconnection/ZIMFewMap.h"
+#include "base/ZIMFewMap.h"
 
 namespace {
 
