@@ -436,6 +436,61 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
                             int iIndex, int& oIndex, ZIMSupContact& oContact);
   /// For a contact whose link cell is a vertex: the first edge of the base face at it, else the vertex.
   ZIMCell* GetNewLinkCellFromVertex(const ZIMSupContact& iContact);
+
+  /// What the walk of a face support's border by EdgeMatchingTopo finds before it looks for the edge. First the link
+  /// cells of the two border contacts, which match an edge at once, with the cells that the walk goes from and to
+  /// (an edge of the face in place of a link at a vertex, when the macro tool looks for edges on the support surface);
+  /// then, for any other edge, either one answer or the face's pseudo loop with the walk's ends and way.
+  struct BorderRun {
+    enum class Stage { kNone, kExits, kWalk };
+    Stage stage = Stage::kNone;
+    int undecided = 0;
+    ZIMCell *afterLink = nullptr, *beforeLink = nullptr, *from = nullptr, *to = nullptr;
+    std::optional<int> answer;
+    // The walk: from the walker to the stop round the loop of the walker's number, the way given, or once round.
+    ZIMEdge* walker = nullptr;
+    const ZIMEdge* stop = nullptr;
+    ZIMListPtrZIMEdge loop;
+    ZIMRawCollint loopNumbers;
+    int nbLoops = 0, walkerLoop = 0, offLoop = 0;
+    short way = 1;
+    bool goesRound = false;
+  };
+
+  /// The walks that the edges of one test share (see BorderRunSharing), one a support, with the sections they were
+  /// walked along.
+  struct SharedBorderRuns {
+    bool isKeyed = false;
+    ZIMRawCollPV* nuplets = nullptr;
+    int start = 0;
+    int end = 0;
+    bool isCyclic = false;
+    std::array<BorderRun, kMaxNbSupports + 1> runs;
+  };
+  /// While it lives, EdgeMatchingTopo keeps the walk of each support's border that it makes on the section, and reads
+  /// it again for the next edges tested along the same sections: between the edges of one test nothing that a walk
+  /// reads changes (only the supports' marks are set). Its end drops them. Not under the debug displays of the walks.
+  class BorderRunSharing {
+   public:
+    explicit BorderRunSharing(ZIMBlendNuplet& ioSection);
+    BorderRunSharing(const BorderRunSharing&) = delete;
+    BorderRunSharing& operator=(const BorderRunSharing&) = delete;
+    ~BorderRunSharing() {
+      if (_Section._SharedBorderRuns == &_Runs) _Section._SharedBorderRuns = nullptr;
+    }
+
+   private:
+    ZIMBlendNuplet& _Section;
+    SharedBorderRuns _Runs;
+  };
+  /// The shared walk of the support along those sections, or null when none may be kept for them.
+  BorderRun* FindSharedBorderRun(int iSupport, ZIMRawCollPV* iNuplets, const int* iStart, const int* iEnd,
+                                 bool iCyclic);
+  /// The walk's first stage, for the support along those sections.
+  void FindBorderExits(int iSupport, ZIMRawCollPV* iNuplets, int* iStart, int* iEnd, bool iCyclic, BorderRun& oRun);
+  /// The walk's second stage, for an edge that neither link is. False, with the run left as it was, where a null is
+  /// reported (which each edge then reports again); it may throw, as the walk does.
+  bool FindBorderWalk(int iSupport, BorderRun& ioRun);
   bool IsInterferingWith(int iSupport, ZIMEdge* iEdge, bool iWholeTrack, bool* oBlocked);
 
   ZIMPerEnd<bool> _IsTestedForCycle;
@@ -465,4 +520,6 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   /// While ComputeNuplets runs: where the section as it came goes, once the start finds the fillet pointed, for the
   /// computation through the pointed end. Null at other times.
   std::unique_ptr<ZIMTopRibNuplet>* _PointedRestart = nullptr;
+  /// While a BorderRunSharing lives: its walks. Null at other times.
+  SharedBorderRuns* _SharedBorderRuns = nullptr;
 };

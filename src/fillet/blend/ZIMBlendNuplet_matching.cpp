@@ -113,6 +113,7 @@ void ZIMBlendNuplet::TestIsoTopoSpecMatchingWithSA(ZIMEdgeRibbon* iSA) {
   ZIM_RETURN_IF_NULL(iSA);
   const ZIMListPtrZIMEdge* edges = iSA->GetMacroEdge(false);
   if (!edges) return;
+  const BorderRunSharing sharing(*this);
   for (ZIMEdge* edge : *edges) {
     ZIM_RETURN_IF_NULL(edge);
     if (EdgeMatchingTopo(edge, nullptr, nullptr, nullptr, nullptr, true, true, true)) return;
@@ -122,6 +123,7 @@ void ZIMBlendNuplet::TestIsoTopoSpecMatchingWithSA(ZIMEdgeRibbon* iSA) {
 void ZIMBlendNuplet::UpdateIsoTopoSpecmatchings(ZIMListPtrZIMEdge* iEdges, ZIMRawCollPV* iNuplets, int iStart, int iEnd,
                                                 bool iCyclic, bool iPassed) {
   ZIM_RETURN_IF_NULL(iEdges && iNuplets && iStart != 0 && iEnd != 0);
+  const BorderRunSharing sharing(*this);
   for (ZIMEdge* edge : *iEdges) {
     ZIM_RETURN_IF_NULL(edge);
     EdgeMatchingTopo(edge, iNuplets, &iStart, &iEnd, &iCyclic, true, iPassed, true);

@@ -264,44 +264,78 @@ void ZIMBlendNuplet::SetTrackEdgesSharpness(const ZIMQRXJournalLasts& iLasts) {
 
 // ---- Whether the border of a support face reaches an edge
 
-int ZIMBlendNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, int iSupport, ZIMRawCollPV* iNuplets, int* iStart, int* iEnd,
-                                     bool* ioCyclic, bool /*iUnused*/) {
-  const bool isNewer = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, GetSoftwareConfiguration(),
-                                "ZIMBlendNuplet::EdgeMatchingTopo");
-  const int undecided = isNewer ? -1 : 0;
-  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
-  ZIM_RETURN_IF_NULL(macroTool, undecided);
-  const bool looksOnSurface = macroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr);
-  const ZIMQRXActivateDebug* debug = GetTopRibDebug(kEdgeMatchingChannel);
+ZIMBlendNuplet::BorderRunSharing::BorderRunSharing(ZIMBlendNuplet& ioSection) : _Section(ioSection) {
+  if (!_Section._SharedBorderRuns && !GetTopRibDebug(kEdgeMatchingChannel))
+    _Section._SharedBorderRuns = &_Runs;
+}
 
-  ZIMFace* face = ZIMCast<ZIMFace>(GetSupp(iSupport)->GetSuppCell());
-  if (!face) return undecided;
+ZIMBlendNuplet::BorderRun* ZIMBlendNuplet::FindSharedBorderRun(int iSupport, ZIMRawCollPV* iNuplets, const int* iStart,
+                                                               const int* iEnd, bool iCyclic) {
+  SharedBorderRuns* shared = _SharedBorderRuns;
+  if (!shared || iSupport < 1 || iSupport > kMaxNbSupports) return nullptr;
+  const int start = iStart ? *iStart : 0;
+  const int end = iEnd ? *iEnd : 0;
+  if (!shared->isKeyed) {
+    shared->isKeyed = true;
+    shared->nuplets = iNuplets;
+    shared->start = start;
+    shared->end = end;
+    shared->isCyclic = iCyclic;
+  } else if (shared->nuplets != iNuplets || shared->start != start || shared->end != end ||
+             shared->isCyclic != iCyclic) {
+    return nullptr;
+  }
+  return &shared->runs[iSupport];
+}
 
+void ZIMBlendNuplet::FindBorderExits(int iSupport, ZIMRawCollPV* iNuplets, int* iStart, int* iEnd, bool iCyclic,
+                                     BorderRun& oRun) {
+  oRun.undecided = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, GetSoftwareConfiguration(),
+                            "ZIMBlendNuplet::EdgeMatchingTopo")
+                       ? -1
+                       : 0;
+  if (!ZIMCast<ZIMFace>(GetSupp(iSupport)->GetSuppCell())) {
+    oRun.stage = BorderRun::Stage::kWalk;
+    oRun.answer = oRun.undecided;
+    return;
+  }
   // The contacts where the section's run leaves the face at each end.
   const int index = iNuplets ? iNuplets->Locate(static_cast<void*>(this)) : 0;
-  const bool isCyclic = ioCyclic && *ioCyclic;
   ZIMSupContact after, before;
   int afterIndex = 0, beforeIndex = 0;
-  GetNextBorderContact(kAtEnd, iSupport, iNuplets, iStart, iEnd, isCyclic, index, afterIndex, after);
-  GetNextBorderContact(kAtStart, iSupport, iNuplets, iStart, iEnd, isCyclic, index, beforeIndex, before);
-  ZIMCell* afterLink = after.GetLinkCell();
-  ZIMCell* beforeLink = before.GetLinkCell();
-  if (iEdge && (iEdge == afterLink || iEdge == beforeLink)) return 1;
-  if (!afterLink || !beforeLink) {
-    if (debug) {
+  GetNextBorderContact(kAtEnd, iSupport, iNuplets, iStart, iEnd, iCyclic, index, afterIndex, after);
+  GetNextBorderContact(kAtStart, iSupport, iNuplets, iStart, iEnd, iCyclic, index, beforeIndex, before);
+  oRun.afterLink = after.GetLinkCell();
+  oRun.beforeLink = before.GetLinkCell();
+  oRun.from = oRun.afterLink;
+  oRun.to = oRun.beforeLink;
+  oRun.stage = BorderRun::Stage::kExits;
+  if (!oRun.from || !oRun.to) return;
+  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
+  if (!macroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr)) return;
+  if (ZIMCast<ZIMVertex>(oRun.from)) oRun.from = GetNewLinkCellFromVertex(after);
+  if (ZIMCast<ZIMVertex>(oRun.to)) oRun.to = GetNewLinkCellFromVertex(before);
+}
+
+bool ZIMBlendNuplet::FindBorderWalk(int iSupport, BorderRun& ioRun) {
+  if (!ioRun.afterLink || !ioRun.beforeLink) {
+    if (GetTopRibDebug(kEdgeMatchingChannel)) {
       ShowTrack();
-      DebugStop(kEdgeMatchingChannel, "Next Edge", afterLink ? afterLink : beforeLink);
+      DebugStop(kEdgeMatchingChannel, "Next Edge", ioRun.afterLink ? ioRun.afterLink : ioRun.beforeLink);
     }
-    return undecided;
+    ioRun.answer = ioRun.undecided;
+    ioRun.stage = BorderRun::Stage::kWalk;
+    return true;
   }
-  if (looksOnSurface) {
-    if (ZIMCast<ZIMVertex>(afterLink)) afterLink = GetNewLinkCellFromVertex(after);
-    if (ZIMCast<ZIMVertex>(beforeLink)) beforeLink = GetNewLinkCellFromVertex(before);
-    ZIM_RETURN_IF_NULL(afterLink && beforeLink, 0);
+  const bool looksOnSurface = GetBlendMacroTool()->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr);
+  if (looksOnSurface) ZIM_RETURN_IF_NULL(ioRun.from && ioRun.to, false);
+  ZIMEdge* walker = ZIMCast<ZIMEdge>(ioRun.from);
+  const ZIMEdge* stop = ZIMCast<ZIMEdge>(ioRun.to);
+  if (!walker || !stop) {
+    ioRun.answer = ioRun.undecided;
+    ioRun.stage = BorderRun::Stage::kWalk;
+    return true;
   }
-  ZIMEdge* walker = ZIMCast<ZIMEdge>(afterLink);
-  const ZIMEdge* stop = ZIMCast<ZIMEdge>(beforeLink);
-  if (!walker || !stop) return undecided;
   if (GetSupp(iSupport)->GetOrientation() == 0) ThrowInternalError(kCodeBadArgument);
 
   // The border is walked away from the side that the skin keeps, turned over on a section twisted by another support.
@@ -310,21 +344,50 @@ int ZIMBlendNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, int iSupport, ZIMRawCollPV*
   short side = GetEdgeSideToKeep(iSupport);
   if (isFlipped) side = static_cast<short>(-side);
 
-  ZIMListPtrZIMEdge loop;
-  ZIMRawCollint loopNumbers;
-  int nbLoops = 0;
-  GetPseudoLoop(face, loop, &loopNumbers, &nbLoops);
-  const int walkerPosition = loop.Locate(walker);
-  const int stopPosition = loop.Locate(const_cast<ZIMEdge*>(stop));
-  if (!walkerPosition || !stopPosition || loopNumbers[walkerPosition] != loopNumbers[stopPosition]) return undecided;
-  const int edgePosition = iEdge ? loop.Locate(iEdge) : 0;
-  if (!edgePosition) {
-    if (debug) DebugStop(kEdgeMatchingChannel, "Next Edge", walker, stop);
-    return isNewer && !(looksOnSurface && _IsAdjacentModeOfInit) ? -1 : 0;
+  ZIMFace* face = ZIMCast<ZIMFace>(GetSupp(iSupport)->GetSuppCell());
+  ioRun.loop.RemoveAll();
+  ioRun.loopNumbers.RemoveAll();
+  GetPseudoLoop(face, ioRun.loop, &ioRun.loopNumbers, &ioRun.nbLoops);
+  const int walkerPosition = ioRun.loop.Locate(walker);
+  const int stopPosition = ioRun.loop.Locate(const_cast<ZIMEdge*>(stop));
+  ioRun.stage = BorderRun::Stage::kWalk;
+  if (!walkerPosition || !stopPosition || ioRun.loopNumbers[walkerPosition] != ioRun.loopNumbers[stopPosition]) {
+    ioRun.answer = ioRun.undecided;
+    return true;
   }
-  if (loopNumbers[edgePosition] != loopNumbers[walkerPosition]) return undecided;
-
+  const bool isNewer = ioRun.undecided == -1;
+  ioRun.walker = walker;
+  ioRun.stop = stop;
+  ioRun.walkerLoop = ioRun.loopNumbers[walkerPosition];
+  ioRun.way = static_cast<short>(-side);
   // Once round the loop when the run leaves and comes back through one edge, at the newer level.
-  const bool goesRound = isNewer && walker == stop && loop.Size() > 1;
-  return WalkMeetsEdge(walker, stop, iEdge, goesRound, loop, loopNumbers, nbLoops, static_cast<short>(-side)) ? 1 : 0;
+  ioRun.goesRound = isNewer && walker == stop && ioRun.loop.Size() > 1;
+  ioRun.offLoop = isNewer && !(looksOnSurface && _IsAdjacentModeOfInit) ? -1 : 0;
+  return true;
+}
+
+int ZIMBlendNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, int iSupport, ZIMRawCollPV* iNuplets, int* iStart, int* iEnd,
+                                     bool* ioCyclic, bool /*iUnused*/) {
+  const bool isNewer = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, GetSoftwareConfiguration(),
+                                "ZIMBlendNuplet::EdgeMatchingTopo");
+  ZIM_RETURN_IF_NULL(GetBlendMacroTool(), isNewer ? -1 : 0);
+
+  // What the walk finds before it looks for the edge is the same for every edge: a test of several edges shares it.
+  const bool isCyclic = ioCyclic && *ioCyclic;
+  BorderRun* shared = FindSharedBorderRun(iSupport, iNuplets, iStart, iEnd, isCyclic);
+  BorderRun own;
+  BorderRun& run = shared ? *shared : own;
+  if (run.stage == BorderRun::Stage::kNone) FindBorderExits(iSupport, iNuplets, iStart, iEnd, isCyclic, run);
+  if (iEdge && (iEdge == run.afterLink || iEdge == run.beforeLink)) return 1;
+  if (run.stage == BorderRun::Stage::kExits && !FindBorderWalk(iSupport, run)) return 0;
+  if (run.answer) return *run.answer;
+
+  const int edgePosition = iEdge ? run.loop.Locate(iEdge) : 0;
+  if (!edgePosition) {
+    if (GetTopRibDebug(kEdgeMatchingChannel)) DebugStop(kEdgeMatchingChannel, "Next Edge", run.walker, run.stop);
+    return run.offLoop;
+  }
+  if (run.loopNumbers[edgePosition] != run.walkerLoop) return run.undecided;
+  return WalkMeetsEdge(run.walker, run.stop, iEdge, run.goesRound, run.loop, run.loopNumbers, run.nbLoops, run.way) ? 1
+                                                                                                                    : 0;
 }
