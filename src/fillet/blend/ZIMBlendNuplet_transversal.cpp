@@ -265,8 +265,7 @@ void ZIMBlendNuplet::SetTrackEdgesSharpness(const ZIMQRXJournalLasts& iLasts) {
 // ---- Whether the border of a support face reaches an edge
 
 ZIMBlendNuplet::BorderRunSharing::BorderRunSharing(ZIMBlendNuplet& ioSection) : _Section(ioSection) {
-  if (!_Section._SharedBorderRuns && !GetTopRibDebug(kEdgeMatchingChannel))
-    _Section._SharedBorderRuns = &_Runs;
+  if (!_Section._SharedBorderRuns && !GetTopRibDebug(kEdgeMatchingChannel)) _Section._SharedBorderRuns = &_Runs;
 }
 
 ZIMBlendNuplet::BorderRun* ZIMBlendNuplet::FindSharedBorderRun(int iSupport, ZIMRawCollPV* iNuplets, const int* iStart,
