@@ -1,5 +1,7 @@
 // The topological and geometric questions that the ribbon, its relimitation and its export ask of a blend section.
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -185,27 +187,35 @@ void ZIMBlendNuplet::UpdateFacesWithJournal(ZIMQRXJournalList* iJournal) {
 }
 
 void ZIMBlendNuplet::UpdateFacesWithLasts(const ZIMQRXJournalLasts& iLasts) {
-  std::vector<FaceRecord> remaining = _Faces;
-  while (!remaining.empty()) {
-    const int first = remaining.front().first;
-    const int second = remaining.front().second;
+  // Each pair of supports, in the order of its first record, takes the faces that its faces became, those of its last
+  // record first, each once; a pair whose faces all went leaves the list. A section holds few records, mostly one.
+  ZIMInlineVector<FaceRecord, 4> updated;
+  for (std::size_t head = 0; head < _Faces.size(); ++head) {
+    const int first = _Faces[head].first;
+    const int second = _Faces[head].second;
     const auto isOfPair = [first, second](const FaceRecord& iRecord) {
       return (iRecord.first == first && iRecord.second == second) ||
              (iRecord.first == second && iRecord.second == first);
     };
-    ZIMListPtrZIMFace images;
-    for (auto record = remaining.rbegin(); record != remaining.rend(); ++record) {
-      if (!isOfPair(*record) || !record->face) continue;
+    if (std::any_of(_Faces.begin(), _Faces.begin() + static_cast<std::ptrdiff_t>(head), isOfPair)) continue;
+    const std::size_t firstOfPair = updated.size();
+    for (std::size_t record = _Faces.size(); record-- > head;) {
+      if (!isOfPair(_Faces[record]) || !_Faces[record].face) continue;
       ZIMListPtrZIMGeometry lasts;
-      iLasts.FindLasts(record->face, lasts);
-      for (ZIMGeometry* last : lasts)
-        if (ZIMFace* face = ZIMCast<ZIMFace>(last)) images.Append(face);
+      iLasts.FindLasts(_Faces[record].face, lasts);
+      for (ZIMGeometry* last : lasts) {
+        ZIMFace* face = ZIMCast<ZIMFace>(last);
+        const auto isListed = [face](const FaceRecord& iRecord) { return iRecord.face == face; };
+        if (face && std::none_of(updated.begin() + static_cast<std::ptrdiff_t>(firstOfPair), updated.end(), isListed))
+          updated.push_back({face, first, second});
+      }
     }
-    std::erase_if(remaining, isOfPair);
-    images.RemoveDuplicates();
-    SetFace(nullptr, first, second);
-    SetFace(images, first, second);
   }
+  // The references are taken on the images before those on the former faces go, which may be the same faces.
+  for (const FaceRecord& record : updated) record.face->AddRef();
+  for (const FaceRecord& record : _Faces)
+    if (record.face) record.face->Release();
+  _Faces.assign(updated.begin(), updated.end());
 }
 
 // ---- Interference with an edge
