@@ -916,6 +916,64 @@ void ZIMFaceBorder::VisitArcsNear(const ZIMMathBox& iBox, Visit&& iVisit) const 
   }
 }
 
+bool ZIMFaceBorder::AppendValues(const ZIMSurface* iSurface, std::vector<std::uint64_t>& ioWords) const {
+  if (_Surface != iSurface || !AreSearchedInPlace(_Loops)) return false;
+  constexpr std::size_t kWordsOfArc = 25;
+  std::size_t count = 3;
+  for (const Loop& loop : _Loops) count += 1 + kWordsOfArc * loop.traced->arcs.size();
+  // The words are written in place, in room made at once.
+  const std::size_t first = ioWords.size();
+  ioWords.resize(first + count);
+  std::uint64_t* word = ioWords.data() + first;
+  const auto put = [&word](double iValue) { *word++ = std::bit_cast<std::uint64_t>(iValue); };
+  const auto putPoint = [&put](const ZIMMathPoint& iPoint) {
+    put(iPoint[0]);
+    put(iPoint[1]);
+    put(iPoint[2]);
+  };
+  *word++ = static_cast<std::uint64_t>(_Orientation + 1) | (_IsInfinite ? 4u : 0u) | (_Loops.size() << 3);
+  put(_Resolution);
+  put(_MaxGap);
+  // The edges and vertices by the order in which they come: which arcs share them is what a placing reads of them.
+  ZIMInlineVector<const void*, 32> cells;
+  const auto number = [&cells](const void* iCell) -> std::uint64_t {
+    if (!iCell) return 0;
+    const auto found = std::ranges::find(cells, iCell);
+    if (found != cells.end()) return static_cast<std::uint64_t>(found - cells.begin()) + 1;
+    cells.push_back(iCell);
+    return cells.size();
+  };
+  for (const Loop& loop : _Loops) {
+    const Traced& traced = *loop.traced;
+    *word++ = traced.arcs.size();
+    for (std::size_t i = 0; i < traced.arcs.size(); ++i) {
+      const Arc& arc = traced.arcs[i];
+      const ZIMLoopArc& path = traced.path[i];
+      if (arc.pcurve->GetSurface() != _Surface || path.curve != arc.pcurve) return false;
+      *word++ = static_cast<std::uint64_t>(arc.side + 1) | static_cast<std::uint64_t>(arc.orientation + 1) << 2 |
+                (arc.isDegenerate ? 16u : 0u);
+      put(arc.limits.GetLowValue());
+      put(arc.limits.GetHighValue());
+      put(arc.tolerance);
+      put(path.start.GetValue());
+      put(path.end.GetValue());
+      putPoint(arc.box.GetLow());
+      putPoint(arc.box.GetHigh());
+      putPoint(arc.ends[0]);
+      putPoint(arc.ends[1]);
+      const ZIMSurLimits& uvBox = traced.uvBoxes[i];
+      put(uvBox.GetLowU());
+      put(uvBox.GetLowV());
+      put(uvBox.GetHighU());
+      put(uvBox.GetHighV());
+      *word++ = number(arc.edge);
+      *word++ = number(arc.edge->GetVertex(kSideStart));
+      *word++ = number(arc.edge->GetVertex(kSideEnd));
+    }
+  }
+  return true;
+}
+
 ZIMFaceBorder::ArcsNear ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {
   ArcsNear near;
   VisitArcsNear(iBox, [&](const Arc& iArc) {

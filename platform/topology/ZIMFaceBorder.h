@@ -109,6 +109,15 @@ class ZIMFaceBorder {
   /// The arcs that something in that box may touch: mostly one or two, which lie inside the list.
   using ArcsNear = ZIMInlineVector<const Arc*, 4>;
   ArcsNear GetArcsNear(const ZIMMathBox& iBox) const;
+  /// Appends to ioWords the bits of what the border holds, for telling two borders alike by value: its side, its
+  /// tolerances and whether it bounds an infinite face; loop by loop, each arc's side, limits, orientation, tolerance,
+  /// box, ends, degeneracy, travel and (u, v) box; and the edge of each arc and the vertices at its bounds, numbered
+  /// in the order in which they first come. The definitions of the surface and of the arcs' p-curves are the caller's
+  /// to add, and so are the places of the vertices. Two borders of the same words, on surfaces and p-curves of the same
+  /// definitions and with their vertices in the same places, answer every question alike, in the same order. False,
+  /// with some words appended, when the border is not on iSurface, when an arc's p-curve is not, or when it has so many
+  /// loops or arcs that a search reads them through lists or a tree made for them after some searches.
+  bool AppendValues(const ZIMSurface* iSurface, std::vector<std::uint64_t>& ioWords) const;
   /// A point within `apart` of the p-curve's point at some value, as a search or an intersection that found the value
   /// gives them.
   struct NearPoint {

@@ -25,6 +25,7 @@
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPImage.h"
 #include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMScopedGeometry.h"
 #include "geometry/ZIMSurface.h"
@@ -1157,7 +1158,10 @@ struct Placing {
 /// that another one is never taken for it. Circles and images are kept against the borders of frozen faces only: a
 /// modifiable face that one crosses is mostly cut by it and made anew. The placings against frozen faces are kept apart
 /// from the others, which a packet lays by the dozen on faces that it then makes anew: a fillet made again finds those
-/// on the faces of the input, which its packets have not pushed out.
+/// on the faces of the input, which its packets have not pushed out. The faces that the later packets make anew are
+/// alike to the bit from one fillet to the next, on planes: a placing against a modifiable face of a plane whose border
+/// is of p-lines and p-circles is kept by value instead, for a track of the same key against a border of the same
+/// words (see `MakeValues`), on whatever face it is.
 class KeptPlacings : public ZIMFactoryState {
  public:
   /// What a placing of a p-line, a p-circle or the image of a conic on a plane reads besides the border and the
@@ -1259,11 +1263,109 @@ class KeptPlacings : public ZIMFactoryState {
     for (const Arc* arc : iTrack.GetArcsNear()) entry.edgesNear.push_back(arc->edge);
   }
 
+  /// What the search and the keeping of one placing by value share: the track, the arcs of its border, and whether the
+  /// words of what the placing reads (see `MakeValues`) were made, once they were asked for.
+  struct Alike {
+    const ZIMTrackOnFace& track;
+    ZIMFaceBorder::ArcList arcs = {};
+    std::optional<bool> isTold = std::nullopt;
+  };
+
+  /// Whether a placing of a p-line on a plane may be told by value: its border is of p-lines and p-circles.
+  static bool MayBeAlike(const ZIMFaceBorder::ArcList& iArcs) {
+    return std::ranges::all_of(iArcs, [](const ZIMFaceBorder::Arc* iArc) {
+      return iArc->pcurve->IsATypeOf(kPLineType) || iArc->pcurve->IsATypeOf(kPCircleType);
+    });
+  }
+
+  /// The placing kept for a track of that key against a border alike by value to the track's, its vertices at the
+  /// corners that the placing read standing where they stood then, to the bit: the same placing, its contacts and
+  /// stretches on the arcs of the track's border that stand where theirs stood in the former one, and its parameters
+  /// referring to the track's p-curve and to those arcs' p-curves.
+  [[gnu::noinline]] std::optional<Placing> FindAlike(Alike& ioAlike, const Key& iKey) {
+    const std::uint64_t hash = HashOf(iKey);
+    for (std::size_t index = 0; index < _Alike.GetSize(); ++index) {
+      if (_AlikeHashes[index] != hash) continue;
+      const AlikeEntry& entry = _Alike[index];
+      if (entry.key != iKey) continue;
+      if (!AreValuesMade(ioAlike)) return std::nullopt;
+      if (entry.values != _Values || !AreCornersInPlace(ioAlike.arcs, entry.corners)) continue;
+      Placing placing = entry.placing;
+      for (std::size_t i = 0; i < placing.stations.size(); ++i) {
+        Station& station = placing.stations[i];
+        station.param = ioAlike.track.pcurve->CreateParam(station.param.GetValue());
+        if (!station.contact) continue;
+        const Arc* arc = ioAlike.arcs[static_cast<std::size_t>(entry.stationArcs[i])];
+        station.contact->arc = arc;
+        station.contact->param = arc->pcurve->CreateParam(station.contact->param.GetValue());
+      }
+      for (std::size_t i = 0; i < placing.stretches.size(); ++i) {
+        const short along = entry.stretchArcs[i];
+        placing.stretches[i].along = along < 0 ? nullptr : ioAlike.arcs[static_cast<std::size_t>(along)];
+      }
+      return placing;
+    }
+    return std::nullopt;
+  }
+
+  /// Keeps a placing worked out now by value, when its lists lie inside them and its stations' parameters refer to the
+  /// track's p-curve; iCorners are those whose places it read. False, with nothing kept, where the border is not told
+  /// by value after all, and where no placing of that key was asked before: a fillet made once, which finds nothing
+  /// alike again, makes no words.
+  [[gnu::noinline]] bool KeepAlike(Alike& ioAlike, const Key& iKey, const Placing& iPlacing,
+                                   const ReadCorners& iCorners) {
+    if (!IsSeenAgain(HashOf(iKey)) || !AreValuesMade(ioAlike)) return false;
+    const int reference = ioAlike.track.pcurve->GetParamReference();
+    if (!iPlacing.stations.IsInline() || !iPlacing.stretches.IsInline()) return true;
+    if (!std::ranges::all_of(iPlacing.stations,
+                             [&](const Station& station) { return station.param.GetReference() == reference; }))
+      return true;
+    const ZIMFaceBorder::ArcList& arcs = ioAlike.arcs;
+    const auto placeOf = [&arcs](const Arc* iArc) {
+      return iArc ? static_cast<short>(std::ranges::find(arcs, iArc) - arcs.begin()) : short{-1};
+    };
+    const auto isOnBorder = [&](const Arc* iArc) { return !iArc || std::ranges::find(arcs, iArc) != arcs.end(); };
+    if (!std::ranges::all_of(
+            iPlacing.stations,
+            [&](const Station& iStation) { return !iStation.contact || isOnBorder(iStation.contact->arc); }) ||
+        !std::ranges::all_of(iPlacing.stretches, [&](const Stretch& iStretch) { return isOnBorder(iStretch.along); }))
+      return true;
+    ZIMInlineVector<AlikeCorner, 4> corners;
+    for (const ReadCorner& corner : iCorners) {
+      const auto found = std::ranges::find(arcs, corner.edge, &Arc::edge);
+      if (found == arcs.end()) return true;
+      corners.push_back({static_cast<short>(found - arcs.begin()), corner.bound, corner.place});
+    }
+    const std::size_t place = _Alike.TakePlace();
+    AlikeEntry& entry = _Alike[place];
+    _AlikeHashes[place] = HashOf(iKey);
+    entry.key.size = iKey.size;
+    std::copy_n(iKey.words.begin(), iKey.size, entry.key.words.begin());
+    // The words go to the entry, whose former room takes the next ones.
+    std::swap(entry.values, _Values);
+    ioAlike.isTold.reset();
+    entry.placing = iPlacing;
+    entry.stationArcs.clear();
+    for (Station& station : entry.placing.stations) {
+      entry.stationArcs.push_back(station.contact ? placeOf(station.contact->arc) : -1);
+      if (station.contact) station.contact->arc = nullptr;
+    }
+    entry.stretchArcs.clear();
+    for (Stretch& stretch : entry.placing.stretches) {
+      entry.stretchArcs.push_back(placeOf(stretch.along));
+      stretch.along = nullptr;
+    }
+    entry.corners = corners;
+    return true;
+  }
+
   void OnCollect(const ZIMGeoFactory&) override {
     for (Ring* ring : {&_Frozen, &_Modifiable}) {
       ring->borders = {};
       ring->entries.Clear();
     }
+    _Alike.Clear();
+    _Seen = {};
   }
 
  private:
@@ -1324,6 +1426,119 @@ class KeptPlacings : public ZIMFactoryState {
     });
   }
 
+  /// What a placing of a p-line on a plane reads besides the key, by value, in words: the plane's frame and limits, the
+  /// border's words (`ZIMFaceBorder::AppendValues`), and the definitions and limits of its arcs' p-lines and p-circles,
+  /// which iArcs lists. False where the border is not on the track's plane or is too long to be told by value.
+  static bool MakeValues(const ZIMTrackOnFace& iTrack, const ZIMFaceBorder::ArcList& iArcs,
+                         std::vector<std::uint64_t>& oWords) {
+    // Room for all the words at once, as a rule: the border's are 25 an arc and a few, the curves' 10 an arc.
+    oWords.clear();
+    oWords.reserve(20 + 40 * iArcs.size());
+    const auto* plane = static_cast<const ZIMPlane*>(iTrack.pcurve->GetSurface());
+    const auto put = [&oWords](std::initializer_list<double> iValues) {
+      for (const double value : iValues) oWords.push_back(std::bit_cast<std::uint64_t>(value));
+    };
+    const ZIMFrame& frame = plane->GetFrame();
+    const ZIMSurLimits limits = plane->GetLimits();
+    put({frame.origin[0], frame.origin[1], frame.origin[2], frame.x[0], frame.x[1], frame.x[2], frame.y[0], frame.y[1],
+         frame.y[2], frame.z[0], frame.z[1], frame.z[2], limits.GetLowU(), limits.GetLowV(), limits.GetHighU(),
+         limits.GetHighV()});
+    if (!iTrack.border->AppendValues(plane, oWords)) return false;
+    for (const ZIMFaceBorder::Arc* arc : iArcs) {
+      const ZIMCrvLimits range = arc->pcurve->GetLimits();
+      if (const auto* line = ZIMCast<ZIMPLine>(arc->pcurve)) {
+        const ZIMCrvLimits& created = line->GetCreatedLimits();
+        put({kLineKind, line->GetOrigin()[0], line->GetOrigin()[1], line->GetVelocity()[0], line->GetVelocity()[1],
+             created.GetLowValue(), created.GetHighValue(), range.GetLowValue(), range.GetHighValue()});
+      } else {
+        const auto* circle = static_cast<const ZIMPCircle*>(arc->pcurve);
+        const ZIMCrvLimits turn = circle->GetMaxLimits();
+        put({kCircleKind, circle->GetCenter()[0], circle->GetCenter()[1], circle->GetRadius(), circle->GetPhase(),
+             circle->GetRate(), turn.GetLowValue(), turn.GetHighValue(), range.GetLowValue(), range.GetHighValue()});
+      }
+    }
+    return true;
+  }
+
+  /// Whether a placing of a key of that hash was asked before, as far as the table of the hashes asked holds them, one
+  /// in each slot; it is noted when it was not.
+  bool IsSeenAgain(std::uint64_t iHash) {
+    if (_Seen.empty()) _Seen.resize(kSeenSlots);
+    std::uint64_t& seen = _Seen[iHash % kSeenSlots];
+    if (seen == iHash) return true;
+    seen = iHash;
+    return false;
+  }
+
+  /// Whether the words of what the placing reads are made, which they are at the first ask, in `_Values`, with the arcs
+  /// of the border listed.
+  bool AreValuesMade(Alike& ioAlike) {
+    if (!ioAlike.isTold) {
+      ioAlike.arcs = ioAlike.track.border->GetArcs();
+      ioAlike.isTold = MayBeAlike(ioAlike.arcs) && MakeValues(ioAlike.track, ioAlike.arcs, _Values);
+    }
+    return *ioAlike.isTold;
+  }
+
+  /// A corner whose place a placing read, by the place of its arc in the border's list of arcs.
+  struct AlikeCorner {
+    short arc;
+    short bound;
+    ZIMMathPoint place;
+  };
+
+  /// Whether the vertices at those corners of the arcs stand where they stood, to the bit.
+  static bool AreCornersInPlace(const ZIMFaceBorder::ArcList& iArcs, const ZIMInlineVector<AlikeCorner, 4>& iCorners) {
+    return std::ranges::all_of(iCorners, [&](const AlikeCorner& iCorner) {
+      const ZIMVertex* vertex = iArcs[static_cast<std::size_t>(iCorner.arc)]->edge->GetVertex(iCorner.bound);
+      if (!vertex) return false;
+      try {
+        const ZIMMathPoint place = vertex->GetMathPoint();
+        for (int axis = 0; axis < 3; ++axis)
+          if (std::bit_cast<std::uint64_t>(place[axis]) != std::bit_cast<std::uint64_t>(iCorner.place[axis]))
+            return false;
+        return true;
+      } catch (const ZIMError&) {
+        return false;
+      }
+    });
+  }
+
+  /// A hash of all the key's words, whose every bit hangs on every bit of each, as a slot of the table of hashes needs:
+  /// the words of round values share their low bits.
+  static std::uint64_t HashOf(const Key& iKey) {
+    std::uint64_t hash = iKey.size;
+    for (std::size_t i = 0; i < iKey.size; ++i) hash = (hash ^ iKey.words[i]) * 0x100000001b3u;
+    hash = (hash ^ (hash >> 33)) * 0xff51afd7ed558ccdu;
+    hash = (hash ^ (hash >> 33)) * 0xc4ceb9fe1a85ec53u;
+    return hash ^ (hash >> 33);
+  }
+
+  /// A placing against a modifiable face, kept by value: what it read of the track and of the border, and its
+  /// contacts and stretches by the places of their arcs in the border's list of arcs (-1 for none), their own arcs
+  /// left null. It holds no object, and no edit makes it stale: it serves only a track of its key against a border of
+  /// its words whose vertices stand at its corners, which read of the border now all that the placing read of its own.
+  /// The collection drops them all.
+  struct AlikeEntry {
+    Key key{};
+    std::vector<std::uint64_t> values;
+    Placing placing;
+    ZIMInlineVector<short, kFewStations> stationArcs;
+    ZIMInlineVector<short, kFewStations> stretchArcs;
+    ZIMInlineVector<AlikeCorner, 4> corners;
+  };
+  /// Enough for the placings of the packets of a fillet round a box, whose faces the fillet made again on the same
+  /// body makes anew, alike.
+  static constexpr std::size_t kAlikeCapacity = 64;
+  ZIMRecentList<AlikeEntry, kAlikeCapacity> _Alike;
+  std::array<std::uint64_t, kAlikeCapacity> _AlikeHashes{};
+  /// The words that `MakeValues` made last, of the placing asked now.
+  std::vector<std::uint64_t> _Values;
+  /// The hashes of the keys of the placings asked, each in the slot of its remainder, where a later one replaces it;
+  /// its room is made at the first ask. A hash that is naught by chance makes one placing more kept.
+  static constexpr std::size_t kSeenSlots = 8 * kAlikeCapacity;
+  std::vector<std::uint64_t> _Seen;
+
   /// Enough for the tracks of one ribbon round a loop of four edges.
   static constexpr std::size_t kCapacity = 16;
   struct Ring {
@@ -1344,9 +1559,16 @@ Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 
   }
   KeptPlacings& kept = iTrack.pcurve->GetFactory()->GetState<KeptPlacings>();
   if (std::optional<Placing> placing = kept.Find(iTrack, key, isFaceFrozen)) return std::move(*placing);
+  // A fillet made again on the same body makes the faces of its later packets anew, alike to the bit.
+  std::optional<KeptPlacings::Alike> alike;
+  if (!isFaceFrozen && iTrack.pcurve->GetSurface()->IsATypeOf(kPlaneType)) alike.emplace(iTrack);
+  if (alike) {
+    if (std::optional<Placing> placing = kept.FindAlike(*alike, key)) return std::move(*placing);
+  }
   TrackClassifier classifier(iTrack, iEnds, true);
   Placing placing{std::move(classifier.stations), std::move(classifier.stretches)};
-  kept.Keep(iTrack, key, placing, classifier.GetReadCorners(), isFaceFrozen);
+  if (!alike || !kept.KeepAlike(*alike, key, placing, classifier.GetReadCorners()))
+    kept.Keep(iTrack, key, placing, classifier.GetReadCorners(), isFaceFrozen);
   return placing;
 }
 

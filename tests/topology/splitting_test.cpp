@@ -596,6 +596,84 @@ TEST(SplitByFace, ALineLaidAgainMeetsACornerWhereTheCornerIsThen) {
   EXPECT_EQ(lay(), "e");
 }
 
+/// Faces made one after the other in a body that stays modifiable, each on a plane of its own of one definition, and
+/// the lines laid on them, each a p-line of its own.
+struct FacesMadeAnew {
+  ZIMSurface* NewPlane() { return factory.CreatePlane(ZIMMathPoint(1, 2, 3), ZIMMathVector(0, 0, -1)); }
+  ZIMEdge* Line(ZIMSurface* iPlane, const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
+    ZIMEdge* line = body->CreateEdge();
+    line->SetCurve(factory.CreateSimCurve(factory.CreatePLine(iFrom, iTo, iPlane)), 1);
+    CreateBorder(body, nullptr, line);
+    return line;
+  }
+
+  ZIMGeoFactory factory;
+  BodySketch sketch{&factory};
+  ZIMQRXJournalList journal;
+  ZIMTopologicalOperator op{&factory, ZIMTopData(nullptr, &journal)};
+  ZIMBody* body = sketch.GetBody();
+};
+
+TEST(SplitByFace, ALineLaidOnFacesMadeAnewIsPlacedAsEachFaceLies) {
+  // Each face is made anew on a plane of its own of the same definition, and the line laid on it is a p-line of its
+  // own with the same ends, bit for bit: a face alike to a former one to the bit places it as that one did, on its own
+  // edges, and one that differs anywhere places it as its own border lies.
+  struct Row {
+    std::vector<ZIMSurParam> outline;
+    std::vector<short> sides;
+  };
+  const std::vector<ZIMSurParam> wide{{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+  const std::vector<Row> rows{
+      {wide, {kOut, kIn}},
+      {wide, {kOut, kIn}},
+      {{{0, 0}, {50, 0}, {50, 60}, {0, 60}}, {kOut, kIn, kOut}},
+      {{{0, 0}, {100, 0}, {100, 60}, {0, 60.5}}, {kOut, kIn}},
+      {wide, {kOut, kIn}},
+  };
+  FacesMadeAnew made;
+  made.op.SetBody(made.body);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    SCOPED_TRACE(row);
+    ZIMSurface* plane = made.NewPlane();
+    ZIMFace* face = made.sketch.AddFace(plane, {made.sketch.AddPolygon(plane, rows[row].outline)});
+    std::vector<short> sides;
+    const std::vector<ZIMEdge*> pieces = made.op.SplitEdge(made.Line(plane, {-10, 30}, {90, 30}), face, &sides);
+    EXPECT_EQ(sides, rows[row].sides);
+    ASSERT_EQ(pieces.size(), rows[row].sides.size());
+    for (std::size_t piece = 0; piece + 1 < pieces.size(); ++piece) {
+      const ZIMVertex* cut = pieces[piece]->GetEndVertex();
+      const ZIMCell* host = made.op.GetCellSupport(cut, face);
+      ASSERT_TRUE(host);
+      EXPECT_TRUE(host->IsOnBoundaryOf(face));
+      const ZIMEdge* edge = ZIMCast<ZIMEdge>(host);
+      ASSERT_TRUE(edge);
+      EXPECT_LE(cut->GetPointOnEdge(edge)->GetMathPoint().DistanceTo(cut->GetMathPoint()), 1e-3);
+    }
+  }
+}
+
+TEST(SplitByFace, ALineLaidFromACornerOfFacesMadeAnewMeetsItWhereItIsThen) {
+  FacesMadeAnew made;
+  made.op.SetBody(made.body);
+  // Faces alike to the bit, but for the place of the corner at (0, 0) of the last, moved off the start of the line
+  // by twice the resolution, its edges' curves and bounds staying.
+  for (const bool isMoved : {false, false, false, true}) {
+    SCOPED_TRACE(isMoved);
+    ZIMSurface* plane = made.NewPlane();
+    const BodySketch::Loop outline = made.sketch.AddPolygon(plane, {{0, 0}, {100, 0}, {100, 60}, {0, 60}});
+    ZIMFace* face = made.sketch.AddFace(plane, {outline});
+    const auto* bottom = static_cast<ZIMEdge*>(outline.front().cell);
+    ZIMVertex* corner = bottom->GetStartVertex();
+    if (corner->GetMathPoint().DistanceTo(plane->EvalPoint({0, 0})) > 1e-9) corner = bottom->GetEndVertex();
+    if (isMoved) corner->GetMacroPoint()->SetPlace(made.factory.CreateCartesianPoint(plane->EvalPoint({0, 0.002})));
+    const std::vector<ZIMEdge*> pieces = made.op.SplitEdge(made.Line(plane, {0, 0}, {20, 10}), face);
+    ASSERT_EQ(pieces.size(), 1u);
+    const ZIMCell* host = made.op.GetCellSupport(pieces.front()->GetStartVertex(), face);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->IsATypeOf(kVertexType), !isMoved);
+  }
+}
+
 TEST(SplitAtPoint, ReplacesTheEdgeInItsLoopsAndPassesItsRecordsOn) {
   for (const bool isInverted : {false, true}) {
     Scene scene(false, isInverted, false);
