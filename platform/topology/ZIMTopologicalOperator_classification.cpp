@@ -20,6 +20,7 @@
 #include "base/ZIMRecentList.h"
 #include "geometry/ZIMConic.h"
 #include "geometry/ZIMEdgeCurve.h"
+#include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
@@ -27,6 +28,7 @@
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geometry/ZIMRevolvedSurface.h"
 #include "geometry/ZIMScopedGeometry.h"
 #include "geometry/ZIMSurface.h"
 #include "geometry/shape_edits.h"
@@ -1271,11 +1273,21 @@ class KeptPlacings : public ZIMFactoryState {
     std::optional<bool> isTold = std::nullopt;
   };
 
-  /// Whether a placing of a p-line on a plane may be told by value: its border is of p-lines and p-circles.
+  /// Whether a placing of a p-line on a surface told by value (see `MayBeToldByValue`) may be told by value itself: its
+  /// border is of p-lines and p-circles.
   static bool MayBeAlike(const ZIMFaceBorder::ArcList& iArcs) {
     return std::ranges::all_of(iArcs, [](const ZIMFaceBorder::Arc* iArc) {
       return iArc->pcurve->IsATypeOf(kPLineType) || iArc->pcurve->IsATypeOf(kPCircleType);
     });
+  }
+
+  /// Whether a surface is told by value: a plane, a surface of revolution, or a fillet surface on one, whose answers
+  /// are all those of the surface of revolution but for its kind and radius.
+  static bool MayBeToldByValue(const ZIMSurface* iSurface) {
+    if (iSurface->IsATypeOf(kPlaneType)) return true;
+    const ZIMRevolvedSurface* revolved = ZIMRevolvedSurface::From(iSurface);
+    return revolved && revolved == iSurface->GetBasicSurface() &&
+           (revolved == iSurface || iSurface->IsATypeOf(kFilletSurfaceType));
   }
 
   /// The placing kept for a track of that key against a border alike by value to the track's, its vertices at the
@@ -1426,24 +1438,45 @@ class KeptPlacings : public ZIMFactoryState {
     });
   }
 
-  /// What a placing of a p-line on a plane reads besides the key, by value, in words: the plane's frame and limits, the
-  /// border's words (`ZIMFaceBorder::AppendValues`), and the definitions and limits of its arcs' p-lines and p-circles,
-  /// which iArcs lists. False where the border is not on the track's plane or is too long to be told by value.
+  /// The bits of all that a surface told by value works out its answers from: its kind, and a plane's frame and current
+  /// limits, or the definition of the surface of revolution (`ZIMRevolvedSurface::GetDefinitionBits`), with a fillet
+  /// surface's radius.
+  static void AppendSurfaceValues(const ZIMSurface* iSurface, std::vector<std::uint64_t>& ioWords) {
+    const auto put = [&ioWords](std::initializer_list<double> iValues) {
+      for (const double value : iValues) ioWords.push_back(std::bit_cast<std::uint64_t>(value));
+    };
+    ioWords.push_back(static_cast<std::uint64_t>(iSurface->GetGeometricType()));
+    if (const auto* plane = ZIMCast<ZIMPlane>(iSurface)) {
+      const ZIMFrame& frame = plane->GetFrame();
+      const ZIMSurLimits limits = plane->GetLimits();
+      put({frame.origin[0], frame.origin[1], frame.origin[2], frame.x[0], frame.x[1], frame.x[2], frame.y[0],
+           frame.y[1], frame.y[2], frame.z[0], frame.z[1], frame.z[2], limits.GetLowU(), limits.GetLowV(),
+           limits.GetHighU(), limits.GetHighV()});
+      return;
+    }
+    if (const auto* fillet = ZIMCast<ZIMFilletSurface>(iSurface)) {
+      ioWords.push_back(fillet->IsConstantRadius() ? 1 : 0);
+      put({fillet->IsConstantRadius() ? fillet->GetRadius() : 0});
+    }
+    const ZIMRevolvedSurface::DefinitionBits bits = ZIMRevolvedSurface::From(iSurface)->GetDefinitionBits();
+    ioWords.insert(ioWords.end(), bits.begin(), bits.end());
+  }
+
+  /// What a placing of a p-line on a surface told by value reads besides the key, by value, in words: the surface's
+  /// (`AppendSurfaceValues`), the border's (`ZIMFaceBorder::AppendValues`), and the definitions and limits of its arcs'
+  /// p-lines and p-circles, which iArcs lists. False where the border is not on the track's surface or is too long to
+  /// be told by value.
   static bool MakeValues(const ZIMTrackOnFace& iTrack, const ZIMFaceBorder::ArcList& iArcs,
                          std::vector<std::uint64_t>& oWords) {
     // Room for all the words at once, as a rule: the border's are 25 an arc and a few, the curves' 10 an arc.
     oWords.clear();
-    oWords.reserve(20 + 40 * iArcs.size());
-    const auto* plane = static_cast<const ZIMPlane*>(iTrack.pcurve->GetSurface());
+    oWords.reserve(40 + 40 * iArcs.size());
+    const ZIMSurface* surface = iTrack.pcurve->GetSurface();
     const auto put = [&oWords](std::initializer_list<double> iValues) {
       for (const double value : iValues) oWords.push_back(std::bit_cast<std::uint64_t>(value));
     };
-    const ZIMFrame& frame = plane->GetFrame();
-    const ZIMSurLimits limits = plane->GetLimits();
-    put({frame.origin[0], frame.origin[1], frame.origin[2], frame.x[0], frame.x[1], frame.x[2], frame.y[0], frame.y[1],
-         frame.y[2], frame.z[0], frame.z[1], frame.z[2], limits.GetLowU(), limits.GetLowV(), limits.GetHighU(),
-         limits.GetHighV()});
-    if (!iTrack.border->AppendValues(plane, oWords)) return false;
+    AppendSurfaceValues(surface, oWords);
+    if (!iTrack.border->AppendValues(surface, oWords)) return false;
     for (const ZIMFaceBorder::Arc* arc : iArcs) {
       const ZIMCrvLimits range = arc->pcurve->GetLimits();
       if (const auto* line = ZIMCast<ZIMPLine>(arc->pcurve)) {
@@ -1460,13 +1493,14 @@ class KeptPlacings : public ZIMFactoryState {
     return true;
   }
 
-  /// Whether a placing of a key of that hash was asked before, as far as the table of the hashes asked holds them, one
-  /// in each slot; it is noted when it was not.
+  /// Whether a placing of a key of that hash was asked before, as far as the table of the hashes asked holds them, each
+  /// in one of two slots; it is noted when it was not.
   bool IsSeenAgain(std::uint64_t iHash) {
     if (_Seen.empty()) _Seen.resize(kSeenSlots);
-    std::uint64_t& seen = _Seen[iHash % kSeenSlots];
-    if (seen == iHash) return true;
-    seen = iHash;
+    std::uint64_t& first = _Seen[iHash % kSeenSlots];
+    std::uint64_t& second = _Seen[(iHash >> 32) % kSeenSlots];
+    if (first == iHash || second == iHash) return true;
+    (first != 0 && second == 0 ? second : first) = iHash;
     return false;
   }
 
@@ -1534,8 +1568,9 @@ class KeptPlacings : public ZIMFactoryState {
   std::array<std::uint64_t, kAlikeCapacity> _AlikeHashes{};
   /// The words that `MakeValues` made last, of the placing asked now.
   std::vector<std::uint64_t> _Values;
-  /// The hashes of the keys of the placings asked, each in the slot of its remainder, where a later one replaces it;
-  /// its room is made at the first ask. A hash that is naught by chance makes one placing more kept.
+  /// The hashes of the keys of the placings asked, each in one of the two slots of its halves' remainders, where a
+  /// later one may replace it; its room is made at the first ask. A hash that is naught by chance makes one placing
+  /// more kept.
   static constexpr std::size_t kSeenSlots = 8 * kAlikeCapacity;
   std::vector<std::uint64_t> _Seen;
 
@@ -1561,7 +1596,7 @@ Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 
   if (std::optional<Placing> placing = kept.Find(iTrack, key, isFaceFrozen)) return std::move(*placing);
   // A fillet made again on the same body makes the faces of its later packets anew, alike to the bit.
   std::optional<KeptPlacings::Alike> alike;
-  if (!isFaceFrozen && iTrack.pcurve->GetSurface()->IsATypeOf(kPlaneType)) alike.emplace(iTrack);
+  if (!isFaceFrozen && KeptPlacings::MayBeToldByValue(iTrack.pcurve->GetSurface())) alike.emplace(iTrack);
   if (alike) {
     if (std::optional<Placing> placing = kept.FindAlike(*alike, key)) return std::move(*placing);
   }

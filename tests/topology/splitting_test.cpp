@@ -596,10 +596,13 @@ TEST(SplitByFace, ALineLaidAgainMeetsACornerWhereTheCornerIsThen) {
   EXPECT_EQ(lay(), "e");
 }
 
-/// Faces made one after the other in a body that stays modifiable, each on a plane of its own of one definition, and
-/// the lines laid on them, each a p-line of its own.
+/// Faces made one after the other in a body that stays modifiable, each on a plane, or a cylinder, of its own of one
+/// definition, and the lines laid on them, each a p-line of its own. Lengths in (u, v) are true on both surfaces.
 struct FacesMadeAnew {
   ZIMSurface* NewPlane() { return factory.CreatePlane(ZIMMathPoint(1, 2, 3), ZIMMathVector(0, 0, -1)); }
+  ZIMSurface* NewSurface(bool iOnCylinder) {
+    return iOnCylinder ? factory.CreateCylinder(ZIMMathAxis(), 40, -50, 110, -1, 3.5) : NewPlane();
+  }
   ZIMEdge* Line(ZIMSurface* iPlane, const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
     ZIMEdge* line = body->CreateEdge();
     line->SetCurve(factory.CreateSimCurve(factory.CreatePLine(iFrom, iTo, iPlane)), 1);
@@ -615,7 +618,7 @@ struct FacesMadeAnew {
 };
 
 TEST(SplitByFace, ALineLaidOnFacesMadeAnewIsPlacedAsEachFaceLies) {
-  // Each face is made anew on a plane of its own of the same definition, and the line laid on it is a p-line of its
+  // Each face is made anew on a surface of its own of the same definition, and the line laid on it is a p-line of its
   // own with the same ends, bit for bit: a face alike to a former one to the bit places it as that one did, on its own
   // edges, and one that differs anywhere places it as its own border lies.
   struct Row {
@@ -632,12 +635,14 @@ TEST(SplitByFace, ALineLaidOnFacesMadeAnewIsPlacedAsEachFaceLies) {
   };
   FacesMadeAnew made;
   made.op.SetBody(made.body);
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    SCOPED_TRACE(row);
-    ZIMSurface* plane = made.NewPlane();
-    ZIMFace* face = made.sketch.AddFace(plane, {made.sketch.AddPolygon(plane, rows[row].outline)});
+  for (std::size_t step = 0; step < 2 * rows.size(); ++step) {
+    const bool isOnCylinder = step >= rows.size();
+    const std::size_t row = step % rows.size();
+    SCOPED_TRACE(testing::Message() << (isOnCylinder ? "cylinder " : "plane ") << row);
+    ZIMSurface* surface = made.NewSurface(isOnCylinder);
+    ZIMFace* face = made.sketch.AddFace(surface, {made.sketch.AddPolygon(surface, rows[row].outline)});
     std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = made.op.SplitEdge(made.Line(plane, {-10, 30}, {90, 30}), face, &sides);
+    const std::vector<ZIMEdge*> pieces = made.op.SplitEdge(made.Line(surface, {-10, 30}, {90, 30}), face, &sides);
     EXPECT_EQ(sides, rows[row].sides);
     ASSERT_EQ(pieces.size(), rows[row].sides.size());
     for (std::size_t piece = 0; piece + 1 < pieces.size(); ++piece) {
