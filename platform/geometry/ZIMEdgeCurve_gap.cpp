@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +28,7 @@
 #include "geometry/even_travel.h"
 #include "geometry/kept_spans.h"
 #include "math/ZIMTolerance.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -295,8 +295,7 @@ std::optional<double> MeasureAtOnce(const ZIMEdgeCurve& iCurve, const ZIMCrvLimi
     if (travels.empty()) {
       low = from;
       high = to;
-    } else if (std::bit_cast<std::uint64_t>(from) != std::bit_cast<std::uint64_t>(low) ||
-               std::bit_cast<std::uint64_t>(to) != std::bit_cast<std::uint64_t>(high)) {
+    } else if (!ZIMIsSameBits(from, low) || !ZIMIsSameBits(to, high)) {
       return MeasureStretchesAtOnce(iCurve, iLimits, index, low, high, from, to, travels);
     }
     if (!AddEvenTravel(*member.curve, travels)) return std::nullopt;

@@ -15,6 +15,7 @@
 #include "geometry/ZIMTorus.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_streaming.h"
+#include "math/constants.h"
 
 ZIM_STREAMABLE(ZIMCylinder);
 ZIM_STREAMABLE(ZIMCone);
@@ -259,8 +260,7 @@ ZIMMathBox ZIMRevolvedSurface::GetBox(const ZIMSurLimits& iLimits) const {
       const ZIMMathInterval radial = _Radials[axis].Over(around);
       const ZIMMathInterval first = iMeridianRange(radial.low, _Frame.z[axis]);
       // On one meridian the radial coordinate mostly has one value, and the second range is then the first.
-      const bool isOneValue =
-          iIsOneMeridian && std::bit_cast<std::uint64_t>(radial.low) == std::bit_cast<std::uint64_t>(radial.high);
+      const bool isOneValue = iIsOneMeridian && ZIMIsSameBits(radial.low, radial.high);
       const ZIMMathInterval second = isOneValue ? first : iMeridianRange(radial.high, _Frame.z[axis]);
       low[axis] += std::min(first.low, second.low);
       high[axis] += std::max(first.high, second.high);

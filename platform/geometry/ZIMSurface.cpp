@@ -1,6 +1,5 @@
 #include "geometry/ZIMSurface.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -17,6 +16,7 @@
 #include "geometry/shape_edits.h"
 #include "geometry/shape_numerics.h"
 #include "geometry/shape_streaming.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -154,8 +154,7 @@ bool ZIMSurface::AreDistinct(const ZIMSurParam& iA, const ZIMSurParam& iB) const
   // From a place to itself every step of the path lands on that place to the bit, and the path has no length; but for
   // a negative zero, which the interpolation turns positive.
   const auto isOwnStep = [](double iFrom, double iTo) {
-    return std::bit_cast<std::uint64_t>(iFrom) == std::bit_cast<std::uint64_t>(iTo) && std::isfinite(iFrom) &&
-           !(iFrom == 0 && std::signbit(iFrom));
+    return ZIMIsSameBits(iFrom, iTo) && std::isfinite(iFrom) && !(iFrom == 0 && std::signbit(iFrom));
   };
   if (isOwnStep(iA[0], iB[0]) && isOwnStep(iA[1], iB[1])) return false;
   double length = 0;

@@ -8,7 +8,6 @@
 // values, so that the current limits of the curve play no part. A factory serves one thread at a time, and so does
 // what it keeps here.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +22,7 @@
 #include "geometry/curve_feet.h"
 #include "geometry/shape_edits.h"
 #include "math/ZIMMathBox.h"
+#include "math/constants.h"
 
 /// ZIMCurveSamples::Of(iCurve, ZIMCrvLimits(iLow, iHigh)): the sample values and the points there.
 std::shared_ptr<const ZIMCurveSamples> GetKeptSamples(const ZIMCurve& iCurve, double iLow, double iHigh);
@@ -65,9 +65,8 @@ struct ZIMSpanKey {
   double low;
   double high;
   bool operator==(const ZIMSpanKey& iOther) const {
-    return curve == iOther.curve && tag == iOther.tag &&
-           std::bit_cast<std::uint64_t>(low) == std::bit_cast<std::uint64_t>(iOther.low) &&
-           std::bit_cast<std::uint64_t>(high) == std::bit_cast<std::uint64_t>(iOther.high);
+    return curve == iOther.curve && tag == iOther.tag && ZIMIsSameBits(low, iOther.low) &&
+           ZIMIsSameBits(high, iOther.high);
   }
 };
 

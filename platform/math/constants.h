@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -19,6 +21,11 @@ inline constexpr double ZIMdoubleMax = std::numeric_limits<double>::max();
 
 /// Stands for infinity, but is finite so that it can be negated, averaged and scaled.
 inline constexpr double ZIMMathInfinite = 1e10;
+
+/// Whether the two values are the same to the bit: -0 is not +0, and a value that is not a number is itself alone.
+constexpr bool ZIMIsSameBits(double iA, double iB) {
+  return std::bit_cast<std::uint64_t>(iA) == std::bit_cast<std::uint64_t>(iB);
+}
 
 /// +1 for a positive value, -1 for a negative one, and 0 for zero or a value that is not a number.
 constexpr int ZIMSignOf(double iValue) { return iValue > 0 ? 1 : (iValue < 0 ? -1 : 0); }

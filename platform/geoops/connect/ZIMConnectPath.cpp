@@ -84,8 +84,7 @@ ZIMCrossSection ZIMConnectPath::WorkOutSection(double iParam) const {
 
 bool ZIMConnectPath::IsLast(double iParam) const {
   // The same bits, since the two zeros may give two sections.
-  return _Last.isKnown && std::bit_cast<std::uint64_t>(_Last.param) == std::bit_cast<std::uint64_t>(iParam) &&
-         AreInputsUnchangedSince(_Last.moment);
+  return _Last.isKnown && ZIMIsSameBits(_Last.param, iParam) && AreInputsUnchangedSince(_Last.moment);
 }
 
 ZIMSectionPlaces ZIMConnectPath::GetPlaces(double iParam) const {

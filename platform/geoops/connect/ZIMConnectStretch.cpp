@@ -1,7 +1,6 @@
 #include "geoops/connect/ZIMConnectStretch.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "geoops/connect/ZIMConnectPath.h"
 #include "geoops/connect/bumpers.h"
 #include "geoops/connect/connect_tolerances.h"
+#include "math/constants.h"
 #include "math/roots.h"
 
 namespace {
@@ -251,8 +251,7 @@ std::vector<ZIMTwistRange> ZIMConnectStretch::FindTwists() const {
   std::size_t middle = 0;
   const auto twistAtSample = [&](double iParam) {
     while (middle < middleTwists.size() && middleTwists[middle].first < iParam) ++middle;
-    if (middle < middleTwists.size() &&
-        std::bit_cast<std::uint64_t>(middleTwists[middle].first) == std::bit_cast<std::uint64_t>(iParam))
+    if (middle < middleTwists.size() && ZIMIsSameBits(middleTwists[middle].first, iParam))
       return middleTwists[middle].second;
     return twistAt(iParam);
   };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "geoops/intersection/surfaces/ZIMSurSurMarcher.h"
 #include "geoops/intersection/surfaces/ZIMSurfacePatch.h"
 #include "geoops/intersection/surfaces/tolerances.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -146,9 +146,8 @@ bool ZIMSurSurMarcher::AreCoincident(const ZIMSurfacePatch& iPatch, int iSurface
   for (const ZIMMathVector2D& step : {reach, -reach, ZIMMathVector2D(reach[0], -reach[1]), ZIMMathVector2D()}) {
     ZIMPairPoint point = iFacing;
     SetSurParam(point, iSurface, GetSurParam(iFacing, iSurface) + step);
-    const bool isFacing = std::ranges::equal(point, iFacing, [](double iA, double iB) {
-      return std::bit_cast<std::uint64_t>(iA) == std::bit_cast<std::uint64_t>(iB);
-    });
+    const bool isFacing =
+        std::ranges::equal(point, iFacing, [](double iA, double iB) { return ZIMIsSameBits(iA, iB); });
     const std::optional<double> height = _Pair.MoveUnderOther(point, 1 - iSurface);
     if (!height || std::abs(*height) > kSurSurTangencyGap) return false;
     if (isFacing && !movedFacing) movedFacing = point;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geoops/intersection/surfaces/tolerances.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ std::array<int, 3> MatchValues(const std::array<double, 3>& iOwn, const std::arr
   known.fill(-1);
   for (int k = 0; k < 3; ++k) {
     for (int j = 0; j < 3; ++j) {
-      if (std::bit_cast<std::uint64_t>(iOwn[k]) == std::bit_cast<std::uint64_t>(iParents[j])) known[k] = j;
+      if (ZIMIsSameBits(iOwn[k], iParents[j])) known[k] = j;
     }
   }
   return known;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -12,6 +11,7 @@
 #include "geometry/angle_table.h"
 #include "geoops/intersection/surfaces/ZIMPairContact.h"
 #include "geoops/intersection/surfaces/tolerances.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -230,8 +230,7 @@ class CurveClipper {
     if (!iBefore.isInside || !iAfter.isInside || iAfter.from.isHard) return false;
     // Two stretches that share their cut meet at one point of the curve, which each side inverts near its middle.
     const ZIMMathPoint end = PointAt(iBefore.to.param);
-    const bool isShared =
-        std::bit_cast<std::uint64_t>(iAfter.from.param) == std::bit_cast<std::uint64_t>(iBefore.to.param);
+    const bool isShared = ZIMIsSameBits(iAfter.from.param, iBefore.to.param);
     const ZIMMathPoint start = isShared ? end : PointAt(iAfter.from.param);
     return IsSameTurn(InvertPoint(end, iBefore.middle), InvertPoint(start, iAfter.middle));
   }
