@@ -234,6 +234,10 @@ class ZIMIntRibNuplet : public ZIMTopRibNuplet {
   /// The kept reading for the tool's contacts in that direction, taken out, when nothing has changed since it was read.
   std::optional<ContactEnds> TakeContactEnds(int iDirection, std::size_t iNbContacts);
 
+  /// Sets where the intersection is sought on each support: its face, or the whole extension of a face beyond a loop.
+  /// False when a support has neither.
+  bool SetSupportUVBoxes();
+
   /// Where the intersection is sought on each support surface.
   std::array<ZIMSurLimits, 2> _UVBoxes;
   std::optional<ContactEnds> _ContactEnds;

@@ -450,6 +450,21 @@ bool IsConicalDraftOnPlane(const ZIMSurface* iSurface1, const ZIMSurface* iSurfa
          (isConicalDraft(iSurface2) && iSurface1->IsATypeOf(kPlaneType));
 }
 
+/// The sections of the harvest become the solutions when there are two at least. Those of a harvest that rejected a
+/// curve, or the section left alone of one, propagate beyond the check against the extrapolation ribbons.
+void TakeSolutions(ZIMTopRibNuplet& ioSection, CurveHarvest& ioHarvest, ZIMListPtrZIMTopRibNuplet& oSolutions) {
+  ZIMListPtrZIMTopRibNuplet& sections = ioHarvest.GetSections();
+  if (sections.Size() < 2) {
+    if (sections.Size() == 1 && ioHarvest.HasRejected())
+      static_cast<ZIMIntRibGeoNuplet*>(ioSection.GetGeoNuplet())->SetPropagationBeyondExtrRibCheck(true);
+    return;
+  }
+  oSolutions = sections;
+  if (!ioHarvest.HasRejected()) return;
+  for (ZIMTopRibNuplet* section : oSolutions)
+    static_cast<ZIMIntRibGeoNuplet*>(section->GetGeoNuplet())->SetPropagationBeyondExtrRibCheck(true);
+}
+
 }  // namespace
 
 void ZIMIntRibNuplet::ComputeNuplets(int iDirection, ZIMArrayOfNupletsLists& ioLists, ZIMSupportFlags*) {
@@ -559,20 +574,7 @@ void ZIMIntRibNuplet::ComputeIntRibGeoNupletSolutions(int iDirection, ZIMSurface
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   ZIMTopRibTool* tool = GetTool();
   ZIM_RETURN_IF_NULL(factory);
-
-  // Where the curves are sought: the faces, or the whole extension of a face beyond a loop.
-  for (int support = 1; support <= 2; ++support) {
-    ZIMSurLimits& box = _UVBoxes[static_cast<std::size_t>(support - 1)];
-    const ZIMTopRibSupport* supp = GetSupp(support);
-    if (ZIMLoopExtension* extension = supp->GetLoopExtension(); extension && ZIMComplementairesFixed(config)) {
-      extension->Get2DBoundingBox(box);
-      continue;
-    }
-    const ZIMFace* face = FaceOf(supp);
-    const ZIMSurLimits* limits = face ? face->GetLimits() : nullptr;
-    ZIM_RETURN_IF_NULL(limits);
-    box = *limits;
-  }
+  if (!SetSupportUVBoxes()) return;
 
   std::unique_ptr<ZIMIntersectionSurSurWithInits> intersection;
   StartData data;
@@ -608,17 +610,24 @@ void ZIMIntRibNuplet::ComputeIntRibGeoNupletSolutions(int iDirection, ZIMSurface
   intersection.reset();
   oUsedInit = harvest.GetUsedInit();
   oUsedExit = harvest.GetUsedExit();
+  TakeSolutions(*this, harvest, oSolutions);
+}
 
-  ZIMListPtrZIMTopRibNuplet& sections = harvest.GetSections();
-  if (sections.Size() < 2) {
-    if (sections.Size() == 1 && harvest.HasRejected())
-      static_cast<ZIMIntRibGeoNuplet*>(GetGeoNuplet())->SetPropagationBeyondExtrRibCheck(true);
-    return;
+bool ZIMIntRibNuplet::SetSupportUVBoxes() {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  for (int support = 1; support <= 2; ++support) {
+    ZIMSurLimits& box = _UVBoxes[static_cast<std::size_t>(support - 1)];
+    const ZIMTopRibSupport* supp = GetSupp(support);
+    if (ZIMLoopExtension* extension = supp->GetLoopExtension(); extension && ZIMComplementairesFixed(config)) {
+      extension->Get2DBoundingBox(box);
+      continue;
+    }
+    const ZIMFace* face = FaceOf(supp);
+    const ZIMSurLimits* limits = face ? face->GetLimits() : nullptr;
+    ZIM_RETURN_IF_NULL(limits, false);
+    box = *limits;
   }
-  oSolutions = sections;
-  if (!harvest.HasRejected()) return;
-  for (ZIMTopRibNuplet* section : oSolutions)
-    static_cast<ZIMIntRibGeoNuplet*>(section->GetGeoNuplet())->SetPropagationBeyondExtrRibCheck(true);
+  return true;
 }
 
 std::optional<std::array<std::uint64_t, 2>> ZIMIntRibNuplet::GetMoment() const {
