@@ -55,6 +55,30 @@ std::uint64_t LatestRecordChangeOfHosts(const ZIMVertex* iVertex) {
   return latest;
 }
 
+/// The cells and the kind of a support's contact at one end of a section.
+struct ContactParts {
+  ZIMVertex* endVertex;
+  ZIMCell* linkCell;
+  ZIMCell* trackCell;
+  ZIMCell* baseCell;
+  int type;
+  bool isConfused;
+  ZIMCell* upperLinkCell;
+};
+
+/// Writes the contact in place, as an assignment from a new contact would leave it: no master, and the vertex it holds
+/// kept. A confused link marks the contact so; a contact marked before stays marked.
+void WriteContact(const ContactParts& iParts, ZIMSupContact& oContact) {
+  oContact.SetMasterOperator(nullptr);
+  oContact.SetEndVertex(iParts.endVertex);
+  oContact.SetLinkCell(iParts.linkCell);
+  oContact.SetTrackCell(iParts.trackCell);
+  oContact.SetBaseCell(iParts.baseCell);
+  oContact.SetContactType(iParts.type);
+  if (iParts.isConfused) oContact.SetLinkCellAsConfused();
+  oContact.SetUpperLinkCell(iParts.upperLinkCell);
+}
+
 /// Holds a reference on iCell in ioHeld, in place of the one held there.
 void Hold(ZIMCell*& ioHeld, ZIMCell* iCell) {
   if (iCell == ioHeld) return;
@@ -96,20 +120,13 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
   Required(_Tool);
 
   if (iMode == ZIMTopRibPropagation::kNormal && cached.type != kContactNotComputed) {
-    // Written in place, as an assignment from a new contact would leave it: no master, and the vertex it holds kept.
     // The end vertex is that of GetSupportContact: a vertex track's own vertex, even where one is recorded apart.
     ZIMCell* track = TrackIn(slot);
     ZIMVertex* vertex =
         slot.isVertexTrack || !slot.track ? ZIMCast<ZIMVertex>(track) : EndVertexIn(slot, iEnd, nullptr);
     ZIMCell* base = Required(slot.support.get())->GetSuppCell();
-    oContact->SetMasterOperator(nullptr);
-    oContact->SetEndVertex(vertex);
-    oContact->SetLinkCell(cached.linkCell);
-    oContact->SetTrackCell(track);
-    oContact->SetBaseCell(base);
-    oContact->SetContactType(cached.type);
-    if (cached.isConfused) oContact->SetLinkCellAsConfused();
-    oContact->SetUpperLinkCell(cached.upperLinkCell);
+    WriteContact({vertex, cached.linkCell, track, base, cached.type, cached.isConfused, cached.upperLinkCell},
+                 *oContact);
     return;
   }
 
@@ -168,14 +185,7 @@ void ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport, ZIMSupContact& o
     link = supportCell;
   }
 
-  oContact.SetMasterOperator(nullptr);
-  oContact.SetEndVertex(vertex);
-  oContact.SetLinkCell(link);
-  oContact.SetTrackCell(track);
-  oContact.SetBaseCell(supportCell);
-  oContact.SetContactType(type);
-  if (isConfused && link) oContact.SetLinkCellAsConfused();
-  oContact.SetUpperLinkCell(upper);
+  WriteContact({vertex, link, track, supportCell, type, isConfused && link, upper}, oContact);
 }
 
 bool ZIMTopRibNuplet::ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact* oContact) {
@@ -194,14 +204,8 @@ bool ZIMTopRibNuplet::ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact
   if (kept.isThroughHosts && LatestRecordChangeOfHosts(vertex) != kept.hostRecords) return false;
   // The records hold the link, so it lives; it may have been frozen since, and is then cached as any frozen link.
   if (!kept.linkCell->IsModifiable()) return false;
-  // As the border rule would give it again, written in place as an assignment from its new contact would leave it.
-  oContact->SetMasterOperator(nullptr);
-  oContact->SetEndVertex(vertex);
-  oContact->SetLinkCell(kept.linkCell);
-  oContact->SetTrackCell(track);
-  oContact->SetBaseCell(supportCell);
-  oContact->SetContactType(kContactOnBorder);
-  oContact->SetUpperLinkCell(kept.upperLinkCell);
+  // As the border rule would give it again.
+  WriteContact({vertex, kept.linkCell, track, supportCell, kContactOnBorder, false, kept.upperLinkCell}, *oContact);
   return true;
 }
 
