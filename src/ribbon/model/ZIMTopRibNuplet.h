@@ -722,6 +722,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   void ComputeSupContact(int iEnd, int iSupport, ZIMSupContact& oContact);
   /// The contact kept for that end in the slot, if it still holds.
   bool ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact* oContact);
+  /// Keeps the contact that ComputeSupContact has just read from the records, with the stamps it holds under.
+  void KeepContact(const ZIMSupContact& iContact, KeptContact& oKept) const;
   void CopyContacts(const Slot& iFrom, int iSupport);
   /// Holds the upper link cell of the cached contact, releasing the one it held.
   void SetUpperLinkCell(int iEnd, ZIMCell* iCell, int iSupport);

@@ -137,20 +137,8 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
   ZIMCell* link = oContact->GetLinkCell();
   // A cell that is still being built may yet be split or merged away: its contact holds only while nothing changes.
   if (link && link->IsModifiable()) {
-    if (_IsContactFromRecords && clock == ZIMTopologyClock()) {
-      ZIMVertex* vertex = oContact->GetEndVertex();
-      ZIMCell* supportCell = oContact->GetBaseCell();
-      SlotOf(iSupport).keptContacts[iEnd] = {vertex->GetGuestRecordStamp(),
-                                             supportCell->GetShapeStamp(),
-                                             _IsContactThroughHosts ? LatestRecordChangeOfHosts(vertex) : 0,
-                                             true,
-                                             _IsContactThroughHosts,
-                                             vertex,
-                                             oContact->GetTrackCell(),
-                                             supportCell,
-                                             link,
-                                             oContact->GetUpperLinkCell()};
-    }
+    if (_IsContactFromRecords && clock == ZIMTopologyClock())
+      KeepContact(*oContact, SlotOf(iSupport).keptContacts[iEnd]);
     return;
   }
   SetLinkCellOf(cached, link);
@@ -207,6 +195,21 @@ bool ZIMTopRibNuplet::ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact
   // As the border rule would give it again.
   WriteContact({vertex, kept.linkCell, track, supportCell, kContactOnBorder, false, kept.upperLinkCell}, *oContact);
   return true;
+}
+
+void ZIMTopRibNuplet::KeepContact(const ZIMSupContact& iContact, KeptContact& oKept) const {
+  ZIMVertex* vertex = iContact.GetEndVertex();
+  ZIMCell* supportCell = iContact.GetBaseCell();
+  oKept = {vertex->GetGuestRecordStamp(),
+           supportCell->GetShapeStamp(),
+           _IsContactThroughHosts ? LatestRecordChangeOfHosts(vertex) : 0,
+           true,
+           _IsContactThroughHosts,
+           vertex,
+           iContact.GetTrackCell(),
+           supportCell,
+           iContact.GetLinkCell(),
+           iContact.GetUpperLinkCell()};
 }
 
 ZIMVertex* ZIMTopRibNuplet::GetSupportContact(int iEnd, int iSupport, ZIMCell*& oTrack) {
