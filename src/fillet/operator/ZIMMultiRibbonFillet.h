@@ -255,6 +255,13 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   /// packet; false when one of them lost its initial edge to earlier packets. oRelation is the last one found.
   bool UpdateOperateur(ZIMBlendTopOp* iOperator, InterBlendRelation*& oRelation, ZIMBody* iBody,
                        ZIMQRXJournalList* iJournal, bool iFirstRound);
+  /// The first step of UpdateOperateur: each ribbon stops at the faces that the packets of its related ribbons made,
+  /// followed through the journal. False for a null initialisation.
+  bool SetStoppingFacesOfRelated(ZIMBlendTopOp* iOperator, InterBlendRelation*& oRelation, ZIMQRXJournalList* iJournal);
+  /// The second: the operator and its initialisations are brought up to date on the body. False for one without a
+  /// ribbon, and for one whose edge earlier packets filleted.
+  bool UpdateInitsOnBody(ZIMBlendTopOp* iOperator, const InterBlendRelation* iRelation, ZIMBody* iBody,
+                         ZIMQRXJournalList* iJournal, bool iFirstRound);
   /// Runs a packet; false when it failed and its error was dropped, as the failure's identifier, the previsualisation
   /// and the levels decide.
   bool RunEdgeFillet(ZIMBlendTopOp* iOperator, ZIMListPtrZIMRibInit& ioRemaining, ZIMTopOpPrevisualization iPrevisu,

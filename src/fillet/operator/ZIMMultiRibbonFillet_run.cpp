@@ -28,6 +28,7 @@
 namespace {
 
 constexpr const char* kRunLabel = "ZIMMultiRibbonFillet::Run()";
+constexpr const char* kUpdateLabel = "ZIMMultiRibbonFillet::UpdateOperateur";
 
 /// The watched objects, the private edge journal and the cell table of one blend operator run, released together.
 struct RunScratch {
@@ -277,14 +278,17 @@ ZIMBlendTopOp* ZIMMultiRibbonFillet::MakeBlendOperator(BlendOperators& ioOperato
 
 bool ZIMMultiRibbonFillet::UpdateOperateur(ZIMBlendTopOp* iOperator, InterBlendRelation*& oRelation, ZIMBody* iBody,
                                            ZIMQRXJournalList* iJournal, bool iFirstRound) {
-  constexpr const char* kLabel = "ZIMMultiRibbonFillet::UpdateOperateur";
   if (!iOperator) return false;
   ZIM_RETURN_IF_NULL(iBody, false);
-  const bool enhanced = HasLevel(ZIMQRXVersionLevel_Fillet_FaceFaceMultiSolEnhancement, _Config, kLabel);
   oRelation = nullptr;
-  ZIMListPtrZIMFace newFaces;
+  return SetStoppingFacesOfRelated(iOperator, oRelation, iJournal) &&
+         UpdateInitsOnBody(iOperator, oRelation, iBody, iJournal, iFirstRound);
+}
 
-  // Each ribbon stops at the faces that the packets of its related ribbons made.
+bool ZIMMultiRibbonFillet::SetStoppingFacesOfRelated(ZIMBlendTopOp* iOperator, InterBlendRelation*& oRelation,
+                                                     ZIMQRXJournalList* iJournal) {
+  const bool enhanced = HasLevel(ZIMQRXVersionLevel_Fillet_FaceFaceMultiSolEnhancement, _Config, kUpdateLabel);
+  ZIMListPtrZIMFace newFaces;
   for (int pos = 1; pos <= iOperator->GetNbRibInits(); ++pos) {
     ZIMRibInit* init = iOperator->GetRibInit(pos);
     ZIM_RETURN_IF_NULL(init, false);
@@ -308,9 +312,13 @@ bool ZIMMultiRibbonFillet::UpdateOperateur(ZIMBlendTopOp* iOperator, InterBlendR
       if (ZIMEdgeRibbon* ribbon = init->GetRibbon()) ribbon->SetStoppingFaces(stoppingFaces);
   }
   AddGeneratedFaces(newFaces);
+  return true;
+}
 
+bool ZIMMultiRibbonFillet::UpdateInitsOnBody(ZIMBlendTopOp* iOperator, const InterBlendRelation* iRelation,
+                                             ZIMBody* iBody, ZIMQRXJournalList* iJournal, bool iFirstRound) {
   const bool corrections =
-      HasLevel(ZIMQRXVersionLevel_Fillet_EdgesJournalingForMultiRibbonCorrections, _Config, kLabel);
+      HasLevel(ZIMQRXVersionLevel_Fillet_EdgesJournalingForMultiRibbonCorrections, _Config, kUpdateLabel);
   if (iJournal) iOperator->Update(iJournal);
   const std::unique_ptr<ZIMCellHashTable> cells = iBody->GetCellHashTable(kEdgeDimension);
   // The initialisations grow their chains again on the body, which none of them edits: those of the edges round one
@@ -326,7 +334,7 @@ bool ZIMMultiRibbonFillet::UpdateOperateur(ZIMBlendTopOp* iOperator, InterBlendR
     }
     // Its edge was filleted by the ribbons of earlier packets.
     if (!init->GetRibbon()->GetInitEdge()) {
-      if (oRelation && oRelation->nullSuperEdge && ZIMTopRibObject::GetTraceOption())
+      if (iRelation && iRelation->nullSuperEdge && ZIMTopRibObject::GetTraceOption())
         ZIMWriteDebugValue("ZIMMultiRibbonFillet::UpdateOperateur absorbed ribbon", pos);
       return false;
     }
