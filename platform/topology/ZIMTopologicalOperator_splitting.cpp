@@ -16,6 +16,7 @@
 #include "geoops/distance/nearest_point.h"
 #include "geoops/intersection/curve_contacts.h"
 #include "geoops/intersection/curve_curve_seeds.h"
+#include "math/ZIMMathLine.h"
 #include "math/ZIMTolerance.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -34,6 +35,8 @@ constexpr short kAlong = 0;
 /// Ends of two traces at one vertex, no farther apart than this part of the resolution, are one point to every test
 /// that compares places on the edges.
 constexpr double kJoinedEndsShare = 0.01;
+/// Two lines that cross at a smaller sine than this are left to the search of contacts.
+constexpr double kLeastCrossingSine = 0.1;
 
 /// An edge in the (u, v) of a face.
 struct Trace {
@@ -114,6 +117,37 @@ bool MeetOnlyAtSharedEnds(const Trace& iFirst, const Trace& iSecond) {
   }
   const ZIMMathPoint middle = iFirst.pcurve->EvalPoint(ZIMCrvParam(0.5, iFirst.limits));
   return middle.DistanceTo(iSecond.pcurve->EvalPoint(ZIMCrvParam(0.5, iSecond.limits))) > apart;
+}
+
+/// Whether two straight traces meet only at the one vertex they share, ending there within the join, so that
+/// IntersectCuttingEdges finds nothing. Two lines that cross steeply meet at one place, which lies by that vertex (its
+/// two ends are within the join, and at this slope the lines cross within ten times as much of them); and the other end
+/// of each is farther from the other's line than any tolerance, so that no place of either, away from the vertex, comes
+/// near the other: the contacts of the traces, found from their ends, the feet of their ends and that crossing, are
+/// then all at the vertex, where the two edges join.
+bool CrossOnlyAtSharedEnd(const Trace& iFirst, const Trace& iSecond) {
+  const ZIMTolerance& tolerances = ZIMGetTolerance(iFirst.edge->GetFactory());
+  const double apart = 4 * tolerances.GetMaxGap();
+  const double joined = kJoinedEndsShare * tolerances.GetResolution();
+  std::optional<std::pair<short, short>> shared;
+  for (const short side : {kSideStart, kSideEnd}) {
+    const ZIMVertex* vertex = iFirst.edge->GetVertex(side);
+    for (const short otherSide : {kSideStart, kSideEnd}) {
+      if (!vertex || iSecond.edge->GetVertex(otherSide) != vertex) continue;
+      if (shared) return false;
+      shared = std::pair(side, otherSide);
+    }
+  }
+  if (!shared) return false;
+  const std::optional<ZIMMathLine> line1 = iFirst.pcurve->GetMathLine();
+  const std::optional<ZIMMathLine> line2 = line1 ? iSecond.pcurve->GetMathLine() : std::nullopt;
+  if (!line2 || Cross(line1->GetDirection(), line2->GetDirection()).Norm() < kLeastCrossingSine) return false;
+
+  const auto [side, otherSide] = *shared;
+  const ZIMMathPoint end = iFirst.pcurve->EvalPoint(iFirst.GetEnd(side));
+  if (!(end.DistanceTo(iSecond.pcurve->EvalPoint(iSecond.GetEnd(otherSide))) < joined)) return false;
+  return Distance(iFirst.pcurve->EvalPoint(iFirst.GetEnd(static_cast<short>(-side))), *line2) > apart &&
+         Distance(iSecond.pcurve->EvalPoint(iSecond.GetEnd(static_cast<short>(-otherSide))), *line1) > apart;
 }
 
 bool IsSeenFrom(const ZIMCutting* iRecord, const ZIMFace* iFace) {
@@ -280,7 +314,7 @@ int ZIMTopologicalOperator::IntersectCuttingEdges(ZIMFace* iFace, ZIMEdge* iEdge
   if (!iFace || !iEdge1 || !iEdge2 || iEdge1 == iEdge2) return 0;
   ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   const Trace first(iEdge1, iFace), second(iEdge2, iFace);
-  if (MeetOnlyAtSharedEnds(first, second)) return 0;
+  if (MeetOnlyAtSharedEnds(first, second) || CrossOnlyAtSharedEnd(first, second)) return 0;
   const ZIMCurveContacts contacts =
       IntersectPCurves(first.pcurve, first.limits, second.pcurve, second.limits, GetCommonTolerance(first, second));
   const int nbBefore = oVertices.Size();

@@ -810,6 +810,46 @@ TEST(IntersectCuttingEdges, MeetsArcsOfOneCircleThatShareTheirVerticesOnlyWhereT
   }
 }
 
+TEST(IntersectCuttingEdges, MeetsLinesThatShareAVertexOnlyWhereTheyOverlap) {
+  struct LineCase {
+    std::string name;
+    ZIMSurParam from, to;  ///< The second line's ends; the first runs from (20, 20) to (60, 20).
+    int nbVertices;
+    double commonLength;  ///< Of the common edge; 0 for none.
+  };
+  const std::vector<LineCase> cases{
+      {"at a right angle", {20, 20}, {20, 50}, 0, 0},
+      {"at a right angle, reversed", {20, 50}, {20, 20}, 0, 0},
+      {"at an acute angle", {20, 20}, {50, 35}, 0, 0},
+      {"at an obtuse angle, from the other end", {60, 20}, {30, 35}, 0, 0},
+      {"folded back along the first", {20, 20}, {40, 20}, 2, 20},
+  };
+  for (const LineCase& lineCase : cases) {
+    SCOPED_TRACE(lineCase.name);
+    Scene scene;
+    ZIMEdge* first = scene.Line({20, 20}, {60, 20});
+    ZIMEdge* second = scene.Line(lineCase.from, lineCase.to);
+    for (ZIMVertex* kept : {first->GetStartVertex(), first->GetEndVertex()}) {
+      for (ZIMVertex* removed : {second->GetStartVertex(), second->GetEndVertex()}) {
+        if (removed != kept && removed->GetMathPoint().DistanceTo(kept->GetMathPoint()) < 1e-9)
+          scene.op.MergeVertices(kept, removed);
+      }
+    }
+    const int nbShared =
+        (second->GetStartVertex() == first->GetStartVertex() || second->GetStartVertex() == first->GetEndVertex()) +
+        (second->GetEndVertex() == first->GetStartVertex() || second->GetEndVertex() == first->GetEndVertex());
+    ASSERT_EQ(nbShared, 1);
+    ZIMListPtrZIMVertex vertices;
+    ZIMListPtrZIMEdge common;
+    EXPECT_EQ(scene.op.IntersectCuttingEdges(scene.face, first, second, vertices, true, true, &common),
+              lineCase.nbVertices);
+    ASSERT_EQ(common.Size(), lineCase.commonLength > 0 ? 1 : 0);
+    if (lineCase.commonLength > 0) {
+      EXPECT_NEAR(common[1]->GetLength(), lineCase.commonLength, 1e-6);
+    }
+  }
+}
+
 TEST(CuttingRecords, AreWrittenReadAndUndoneOneByOne) {
   Scene scene;
   ZIMTopologicalOperator reader(&scene.factory, {});
