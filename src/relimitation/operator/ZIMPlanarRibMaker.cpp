@@ -10,6 +10,7 @@
 #include "base/debug.h"
 #include "base/faults.h"
 #include "base/version_levels.h"
+#include "frame/ZIMSupContact.h"
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -129,10 +130,10 @@ ZIMPlanarRibMaker::ZIMPlanarRibMaker(ZIMSoftwareConfiguration* iConfig, ZIMRibTo
   _Bodies[EndingSide()] = iEndingBody;
   _Domains[_SupportSide] = iSupportDomain;
   for (ZIMRibSupportInit& init : _Inits) {
-    init.supportType = 0;
-    init.solType = 1;
+    init.supportType = kSupportUntyped;
+    init.solType = kSolIn;
     init.orientation = 1;
-    init.contactType = 0;
+    init.contactType = kContactNoLink;
   }
 }
 

@@ -239,7 +239,7 @@ void ZIMRlmRib::GetNextRelimSupportFromIsotopCandidates(int iDir, ZIMRlmNuplet* 
     ZIMEdge* borderEdge = nullptr;
     faces->GetRCFBorderEdge(next, borderEdge);
     short convexity = sharpness.convexity;
-    int solType = kSolAny, orientation = 0, supportType = 0;
+    int solType = kSolAny, orientation = 0, supportType = kSupportUntyped;
     GetSupportDataForIsotopRelimFace(face, borderEdge, convexity, iSection, solType, orientation, supportType);
     if (solType != kSolAny && face && face != current->GetSuppCell() && (solType == kSolIn || solType == kSolOut) &&
         (orientation == 1 || orientation == -1))
@@ -255,7 +255,7 @@ void ZIMRlmRib::GetSupportDataForIsotopRelimFace(ZIMFace*& ioFace, ZIMEdge* iBor
   ZIM_RETURN_IF_NULL(iSection);
   oSolType = kSolAny;
   oOrientation = 0;
-  oSupportType = 0;
+  oSupportType = kSupportUntyped;
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
   const int relimiting = macroTool->GetRelimitingSupport();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ZIMList.h"
+#include "frame/ZIMSupContact.h"
 #include "geometry/ZIMCrvParam.h"
 #include "ribbon/model/ZIMTopRibNupletConnexion.h"
 #include "ribbon/model/ribbon_types.h"
@@ -60,7 +61,7 @@ struct ZIMRibSupportInit {
   /// The support cell when it is not a face (the edge of a guide); used only without face.
   ZIMCell* cell = nullptr;
   ZIMLoopExtension* loopExtension = nullptr;  ///< may be null
-  int contactType = 0;
+  int contactType = kContactNoLink;
   ZIMVertex* endVertex = nullptr;
   ZIMCell* linkCell = nullptr;
   ZIMCell* trackCell = nullptr;
