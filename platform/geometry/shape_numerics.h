@@ -162,9 +162,3 @@ inline std::optional<ZIMMathInterval> SinusoidRangeAtOneAngle(double iCos, doubl
   if (!(std::abs(atFrom) < bound && std::abs(atTo) < bound)) return std::nullopt;
   return ZIMMathInterval{std::min(atFrom, atTo), std::max(atFrom, atTo)};
 }
-
-/// The least and greatest value of iCos cos a + iSin sin a, for a from iFrom to iTo.
-inline ZIMMathInterval SinusoidRange(double iCos, double iSin, double iFrom, double iTo) {
-  if (iCos == 0 && iSin == 0) return {-0.0, 0.0};  // no amplitude
-  return SinusoidRange(iCos, iSin, ZIMAngleSpan(iFrom, iTo));
-}
