@@ -437,8 +437,6 @@ std::uint64_t ZIMTopologyClock() {
   return gShapeStamps.load(std::memory_order_relaxed) + gRecordChanges.load(std::memory_order_relaxed);
 }
 
-void ZIMNoteRecordChange() { gRecordChanges.fetch_add(1, std::memory_order_relaxed); }
-
 void ZIMCell::NoteGuestRecordChange() {
   _GuestRecordStamp = gRecordChanges.fetch_add(1, std::memory_order_relaxed) + 1;
 }

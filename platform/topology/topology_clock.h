@@ -7,9 +7,6 @@
 /// kept while it stands still. An edit of a domain that bounds no cell (a skin's shell, a wire) and a change of the
 /// domains of a body give no cell a new stamp, and do not move it: see ZIMDomainClock.
 std::uint64_t ZIMTopologyClock();
-/// Moves the count, as every change of a cutting record does through the new guest record stamp that it gives the
-/// record's guest (`ZIMCell::GetGuestRecordStamp`).
-void ZIMNoteRecordChange();
 
 /// A count that moves with every edit of a domain that bounds no cell, every change of the domains of a body, and the
 /// removal and revival of a body that holds domains, which takes it out of their lists of bodies and puts it back. What

@@ -12,8 +12,8 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
+#include "topology/ZIMTopCutting.h"
 #include "topology/ZIMTopTools.h"
-#include "topology/topology_clock.h"
 #include "topops/body_builders.h"
 
 namespace {
@@ -30,6 +30,15 @@ class BorderVerdictsTest : public testing::Test {
     question.body = _Box;
     question.link = _Edges[iEdge];
     return question;
+  }
+
+  /// Records a vertex of the box as lying in a face, then withdraws the record: two changes of records, and the box as
+  /// it was.
+  void ChangeARecord() const {
+    ZIMListPtrZIMCell vertices, faces;
+    _Box->GetAllCells(kVertexDimension, vertices);
+    _Box->GetAllCells(kFaceDimension, faces);
+    ZIMTopCutting::Unset(ZIMTopCutting::Set({.guest = vertices[1], .host = faces[1]}));
   }
 
   /// The verdict that the test would give now, and whether it ran.
@@ -68,7 +77,7 @@ TEST_F(BorderVerdictsTest, AnAnswerHoldsUntilTheTopologyOrAShapeChanges) {
     bool isAskedAgain;
   } cases[] = {
       {"nothing", [] {}, false},
-      {"a cutting record", [] { ZIMNoteRecordChange(); }, true},
+      {"a cutting record", [&] { ChangeARecord(); }, true},
       {"a new stamp", [&] { _Edges[5]->NoteShapeChange(); }, true},
       {"a relinked shape", [&] { ZIMShapeEdits::Note(_Edges[7], ZIMShapeEdits::Kind::kRelinked); }, true},
       {"a reshaped shape", [&] { ZIMShapeEdits::Note(_Edges[9], ZIMShapeEdits::Kind::kReshaped); }, true},
@@ -194,7 +203,7 @@ TEST_F(BorderVerdictsTest, OnlyTheSameQuestionFindsAnAnswer) {
 TEST_F(BorderVerdictsTest, AnAnswerIsKeptOnlyWhenItLastsAndTheTestChangedNothing) {
   EXPECT_TRUE(Ask(AtEdge(1), true, false).hasRun);
   EXPECT_TRUE(Ask(AtEdge(1), true, false).hasRun);
-  EXPECT_TRUE(Ask(AtEdge(2), true, true, [] { ZIMNoteRecordChange(); }).hasRun);
+  EXPECT_TRUE(Ask(AtEdge(2), true, true, [&] { ChangeARecord(); }).hasRun);
   EXPECT_TRUE(Ask(AtEdge(2), true).hasRun);
   EXPECT_FALSE(Ask(AtEdge(2), true).hasRun);
 }
