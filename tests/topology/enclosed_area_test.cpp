@@ -28,6 +28,12 @@ ZIMSurLimits GetBox(const std::vector<ZIMLoopArc>& iPath) {
   return box;
 }
 
+/// The closed form's area of the path, within its box, with the area between each arc and its chord as
+/// GetSegmentArea gives it.
+double EnclosedArea(const std::vector<ZIMLoopArc>& iPath) {
+  return GetEnclosedArea(iPath, GetBox(iPath), [&](std::size_t iIndex) { return GetSegmentArea(iPath[iIndex]); });
+}
+
 // The closed form must give the integrated area, and the area known from the shape, for circles of any radius and
 // sense, arcs walked downwards, and gaps that the path jumps.
 TEST(EnclosedArea, ClosedFormAgreesWithTheIntegralAndTheShape) {
@@ -72,7 +78,7 @@ TEST(EnclosedArea, ClosedFormAgreesWithTheIntegralAndTheShape) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const double area = GetEnclosedArea(row.path, GetBox(row.path));
+    const double area = EnclosedArea(row.path);
     EXPECT_NEAR(area, row.area, 1e-9 * std::abs(row.area));
     EXPECT_NEAR(area, SignedAreaInUV(row.path), 1e-11 * std::abs(row.area));
   }
@@ -87,7 +93,7 @@ TEST(EnclosedArea, FlatPathIsIntegrated) {
   for (const std::vector<ZIMLoopArc>& path :
        {std::vector{Forward(circle), Backward(circle)},
         std::vector{Forward(line), Forward(circle), Backward(circle), Backward(line)}}) {
-    EXPECT_EQ(GetEnclosedArea(path, GetBox(path)), SignedAreaInUV(path));
+    EXPECT_EQ(EnclosedArea(path), SignedAreaInUV(path));
   }
 }
 

@@ -788,10 +788,6 @@ double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iB
   return sweep.twice / 2;
 }
 
-double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox) {
-  return GetEnclosedArea(iPath, iBox, [&](std::size_t iIndex) { return GetSegmentArea(iPath[iIndex]); });
-}
-
 double GetSegmentArea(const ZIMLoopArc& iArc) {
   // Closed by its chord, the arc is a path that starts where it ends: the chord sweeps nothing about that start.
   const ZIMLoopArc path[] = {iArc};

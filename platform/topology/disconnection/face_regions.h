@@ -63,10 +63,8 @@ struct ZIMFaceDivision {
 };
 
 /// The area that a closed path encloses in (u, v), positive counter-clockwise: that of `SignedAreaInUV`, in closed form
-/// for straight and circular arcs. The box of the path gives the size beside which an area counts as nothing.
-double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox);
-/// The same, with the area between each other arc and its chord given by iSegmentArea(index of the arc), as
-/// `GetSegmentArea` gives it.
+/// for straight and circular arcs. The box of the path gives the size beside which an area counts as nothing. The area
+/// between each other arc and its chord is iSegmentArea(index of the arc), as `GetSegmentArea` gives it.
 double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox,
                        ZIMFunctionRef<double(std::size_t)> iSegmentArea);
 
