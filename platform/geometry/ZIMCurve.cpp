@@ -129,24 +129,19 @@ Foot DescendToFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, double iS
   return {value, local.point.DistanceTo(iPoint)};
 }
 
-/// Descends from each sample that is nearer than its neighbours, and keeps the best foot. The points at the samples
-/// are evaluated unless given.
-Foot FindNearestFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const std::vector<double>& iValues,
-                     const std::vector<ZIMMathPoint>* iPoints = nullptr) {
+/// Descends from each sample that is nearer than its neighbours, and keeps the best foot.
+Foot FindNearestFoot(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCurveSamples& iSamples) {
+  const std::vector<double>& values = iSamples.values;
   std::vector<double> distances;
-  distances.reserve(iValues.size());
-  if (iPoints) {
-    for (const ZIMMathPoint& point : *iPoints) distances.push_back(point.SquareDistanceTo(iPoint));
-  } else {
-    for (double value : iValues) distances.push_back(iCurve.EvalPoint(value).SquareDistanceTo(iPoint));
-  }
+  distances.reserve(values.size());
+  for (const ZIMMathPoint& point : iSamples.points) distances.push_back(point.SquareDistanceTo(iPoint));
 
-  Foot best{iValues.front(), ZIMdoubleMax};
-  for (std::size_t i = 0; i < iValues.size(); ++i) {
+  Foot best{values.front(), ZIMdoubleMax};
+  for (std::size_t i = 0; i < values.size(); ++i) {
     const std::size_t before = i == 0 ? i : i - 1;
-    const std::size_t after = std::min(i + 1, iValues.size() - 1);
+    const std::size_t after = std::min(i + 1, values.size() - 1);
     if (distances[before] < distances[i] || distances[after] < distances[i]) continue;
-    const Foot foot = DescendToFoot(iCurve, iPoint, iValues[i], iValues[before], iValues[after]);
+    const Foot foot = DescendToFoot(iCurve, iPoint, values[i], values[before], values[after]);
     if (foot.distance < best.distance - kShapeRounding) best = foot;
   }
   return best;
@@ -396,14 +391,7 @@ ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iP
   std::optional<ZIMCrvParam> inClosedForm = FindNearestInClosedForm(iCurve, iPoint, iLimits);
   if (inClosedForm) return *inClosedForm;
   const ZIMCurveSamples& samples = iSamples();
-  return iCurve.CreateParam(FindNearestFoot(iCurve, iPoint, samples.values, &samples.points).value);
-}
-
-ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
-                                  ZIMFunctionRef<const std::vector<double>&()> iSampleValues) {
-  std::optional<ZIMCrvParam> inClosedForm = FindNearestInClosedForm(iCurve, iPoint, iLimits);
-  if (inClosedForm) return *inClosedForm;
-  return iCurve.CreateParam(FindNearestFoot(iCurve, iPoint, iSampleValues()).value);
+  return iCurve.CreateParam(FindNearestFoot(iCurve, iPoint, samples).value);
 }
 
 bool TangentToCurve(const ZIMCurve* iCurve, const ZIMCrvParam& iParam, ZIMMathDirection& oTangent) {

@@ -7,11 +7,6 @@
 #include "geometry/ZIMCurve.h"
 #include "math/ZIMFunctionRef.h"
 
-/// The foot that iCurve.FindNearestParam(iPoint, iLimits) gives, with iSampleValues standing for
-/// iCurve.GetSampleValues(iLimits): it is called only when the samples are needed, so that a caller may keep them.
-ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
-                                  ZIMFunctionRef<const std::vector<double>&()> iSampleValues);
-
 /// The point and tangent that a curve's EvalAt(value, 1) gives.
 struct ZIMCurveTangent {
   ZIMMathPoint point;
@@ -28,6 +23,8 @@ struct ZIMCurveSamples {
   static ZIMCurveSamples Of(const ZIMCurve& iCurve, const ZIMCrvLimits& iLimits);
 };
 
-/// The same, with the points at the samples given as well: they are not evaluated again.
+/// The foot that iCurve.FindNearestParam(iPoint, iLimits) gives, with iSamples standing for
+/// ZIMCurveSamples::Of(iCurve, iLimits): it is called only when the samples are needed, so that a caller may keep them,
+/// and their points are not evaluated again.
 ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iPoint, const ZIMCrvLimits& iLimits,
                                   ZIMFunctionRef<const ZIMCurveSamples&()> iSamples);

@@ -27,10 +27,10 @@ TEST(CurveFeet, KeptSamplesGiveTheFeetOfAFreshSearch) {
     for (const ZIMMathPoint& point : points) {
       const double fresh = curve->FindNearestParam(point, limits).GetValue();
       EXPECT_EQ(span.FindFoot(point), fresh) << point;
-      EXPECT_EQ(FindNearestParamAmong(*curve, point, limits,
-                                      [&]() -> const std::vector<double>& { return span.GetSampleValues(); })
-                    .GetValue(),
-                fresh)
+      EXPECT_EQ(
+          FindNearestParamAmong(*curve, point, limits, [&]() -> const ZIMCurveSamples& { return span.GetSamples(); })
+              .GetValue(),
+          fresh)
           << point;
     }
   }

@@ -46,10 +46,8 @@ struct ZIMCurveSpan {
   double FindFoot(const ZIMMathPoint& iPoint, std::optional<double> iStart = {}) const;
   /// Keeps a foot found with no start by other means, as FindFoot keeps those it finds.
   void KeepFoot(const ZIMMathPoint& iPoint, double iValue) const;
-  /// The curve's sample values over the range, taken again only when the range has changed; kept in the factory
-  /// while the curve keeps its shape.
-  const std::vector<double>& GetSampleValues() const { return GetSamples().values; }
-  /// The same, with the points.
+  /// The curve's samples over the range, with their points, taken again only when the range has changed; kept in the
+  /// factory while the curve keeps its shape.
   const ZIMCurveSamples& GetSamples() const;
 };
 
