@@ -51,9 +51,14 @@ class ShiftedFunction final : public ZIMMathFunctionX {
   double _Value;
 };
 
+/// Two parameters on a span are one root when closer than this share of the span, or than this share of the size of
+/// its end, past 1.
+constexpr double kRootMergeShare = 1e-9;
+constexpr double kRootMergeRelative = 1e-12;
+
 /// Two parameters closer than this on a span are one root.
 double MergeDistance(ZIMMathInterval iSpan) {
-  return std::max(iSpan.GetLength() * 1e-9, 1e-12 * std::max(1.0, std::abs(iSpan.high)));
+  return std::max(iSpan.GetLength() * kRootMergeShare, kRootMergeRelative * std::max(1.0, std::abs(iSpan.high)));
 }
 
 std::vector<double> SortedAndMerged(std::vector<double> ioRoots, ZIMMathInterval iSpan) {

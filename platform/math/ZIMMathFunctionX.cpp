@@ -17,6 +17,14 @@ constexpr double kMachineEpsilon = std::numeric_limits<double>::epsilon();
 
 /// A difference step for the argument, relative to its size.
 double DifferenceStep(double iT, double iRelative) { return iRelative * std::max(1.0, std::abs(iT)); }
+/// The relative steps of the central differences: each order differences the one below, whose rounding grows, so it
+/// takes a longer step.
+constexpr double kFirstDerivStep = 1e-6;
+constexpr double kSecondDerivStep = 1e-4;
+constexpr double kThirdDerivStep = 1e-3;
+/// Two roots are one when nearer than this share of the interval searched, or than this many times the accuracy.
+constexpr double kRootMergeShare = 1e-9;
+constexpr double kRootMergeAccuracies = 16;
 
 /// The samples of a function on a regular grid over an interval.
 struct Grid {
@@ -79,7 +87,9 @@ class RootCollector {
 
  private:
   bool IsSmall(int iK) const { return std::abs(_Grid.y[iK]) <= _Tolerance; }
-  double MergeDistance() const { return std::max(_Interval.GetLength() * 1e-9, 16 * _Accuracy); }
+  double MergeDistance() const {
+    return std::max(_Interval.GetLength() * kRootMergeShare, kRootMergeAccuracies * _Accuracy);
+  }
   double Absolute(double iT) const { return std::abs(_Function.Eval(iT)); }
 
   /// A run of samples within the tolerance: one sample is a single root, more are a stretch of zeros.
@@ -152,17 +162,17 @@ class RootCollector {
 }  // namespace
 
 double ZIMMathFunctionX::EvalFirstDeriv(double iT) const {
-  const double h = DifferenceStep(iT, 1e-6);
+  const double h = DifferenceStep(iT, kFirstDerivStep);
   return (Eval(iT + h) - Eval(iT - h)) / (2 * h);
 }
 
 double ZIMMathFunctionX::EvalSecondDeriv(double iT) const {
-  const double h = DifferenceStep(iT, 1e-4);
+  const double h = DifferenceStep(iT, kSecondDerivStep);
   return (EvalFirstDeriv(iT + h) - EvalFirstDeriv(iT - h)) / (2 * h);
 }
 
 double ZIMMathFunctionX::EvalThirdDeriv(double iT) const {
-  const double h = DifferenceStep(iT, 1e-3);
+  const double h = DifferenceStep(iT, kThirdDerivStep);
   return (EvalSecondDeriv(iT + h) - EvalSecondDeriv(iT - h)) / (2 * h);
 }
 
