@@ -81,7 +81,8 @@ constexpr double kCrossComponentShare = 0.1;
 
 /// The values of the factory's tolerance that the construction names.
 struct Thresholds {
-  explicit Thresholds(const ZIMGeoFactory* iFactory) : resolution(iFactory ? iFactory->GetResolution() : 0.001) {}
+  explicit Thresholds(const ZIMGeoFactory* iFactory)
+      : resolution(iFactory ? iFactory->GetResolution() : tolerance.GetResolution()) {}
 
   const ZIMTolerance& tolerance = ZIMGetDefaultTolerance();
   double resolution;
