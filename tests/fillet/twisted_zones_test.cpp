@@ -72,9 +72,9 @@ TEST_F(TwistedZones, RunsOfOneKindThatTouchMergeAndZonesStaySorted) {
     // Only inner twists get the inner fill flag; no zone has a fill, so the run as a whole is not repaired.
     for (int zone = 1; zone <= untwist.GetNbZones(); ++zone) {
       EXPECT_EQ(untwist.GetZone(zone).innerFill, untwist.GetZone(zone).kind == 0);
-      EXPECT_EQ(untwist.GetFailureType(zone), 10);
+      EXPECT_EQ(untwist.GetFailureType(zone), ZIMTopRibUnTwistVFill::kInvalidInput);
     }
-    EXPECT_EQ(untwist.GetFailureType(0), 11);
+    EXPECT_EQ(untwist.GetFailureType(0), ZIMTopRibUnTwistVFill::kInternalError);
     EXPECT_FALSE(untwist.IsFillFunctionUsed());
   }
 }

@@ -233,7 +233,8 @@ TEST_F(RlmRibbonTest, JournalReportsEachTrackOnceFromItsTwoFaces) {
       EXPECT_EQ(items[index]->GetAssociatedInfo()->GetNumber(), 1);
     }
   }
-  for (int support = 1; support <= 2; ++support) _Ribbon->GetNuplet(1)->GetSupp(support)->SetSupportType(0);
+  for (int support = 1; support <= 2; ++support)
+    _Ribbon->GetNuplet(1)->GetSupp(support)->SetSupportType(kSupportUntyped);
   for (const int support : {0, 1}) {
     ZIMQRXJournalList journal(&_Config);
     ZIMListPtrZIMEdge edges;

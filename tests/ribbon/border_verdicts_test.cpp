@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/sanitizer.h"
+#include "frame/ZIMSupContact.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/shape_edits.h"
 #include "ribbon/propagation/border_verdicts.h"
@@ -195,7 +196,7 @@ TEST_F(BorderVerdictsTest, OnlyTheSameQuestionFindsAnAnswer) {
   Verdicts::Question free = AtEdge(1);
   free.test = Verdicts::Test::kFree;
   Verdicts::Question otherVertex = AtEdge(1);
-  otherVertex.type = 16;
+  otherVertex.type = kContactOnBorder;
   for (const Verdicts::Question& question : {AtEdge(2), free, otherVertex}) EXPECT_TRUE(Ask(question, false).hasRun);
   EXPECT_TRUE(Ask(AtEdge(1), false).verdict);
 }
