@@ -58,20 +58,29 @@ TEST_P(IsoTopoMatching, ATestOfSeveralEdgesSetsTheMarksOfTheirOwnWalksAndKeepsNo
     sections.Append(ribbon->GetNuplet(index));
   ASSERT_FALSE(sections.IsEmpty());
 
-  // Every edge of the body, in both orders, for the last edge that a support is tested against sets its mark; and the
-  // filleted edge alone, which one way round the faces reaches and the other does not.
+  // Every edge of the body, in both orders, for the last edge that a support is tested against sets its mark; the
+  // filleted edge alone, which one way round the faces reaches and the other does not; and each two edges, in both
+  // orders, for a walk shared with the first must still answer for the second: among all the edges, those through
+  // which the section leaves the faces match the supports whatever the walk answers for the others.
   ZIMListPtrZIMEdge forward;
   for (ZIMEdge* edge : _Body->GetEdges()) forward.Append(edge);
   ZIMListPtrZIMEdge backward;
   for (int index = forward.Size(); index >= 1; --index) backward.Append(forward[index]);
   ZIMListPtrZIMEdge filleted{_Edge};
+  std::vector<ZIMListPtrZIMEdge> pairs;
+  for (ZIMEdge* first : forward) {
+    for (ZIMEdge* second : forward)
+      if (first != second) pairs.push_back({first, second});
+  }
+  std::vector<const ZIMListPtrZIMEdge*> lists{&forward, &backward, &filleted};
+  for (const ZIMListPtrZIMEdge& pair : pairs) lists.push_back(&pair);
 
   int nbMatching = 0, nbTurnedApart = 0;
   for (int index = 1; index <= sections.Size(); ++index) {
     SCOPED_TRACE(index);
     auto* section = dynamic_cast<ZIMBlendNuplet*>(static_cast<ZIMTopRibNuplet*>(sections[index]));
     ASSERT_TRUE(section);
-    for (const ZIMListPtrZIMEdge* edges : {&forward, &backward, &filleted}) {
+    for (const ZIMListPtrZIMEdge* edges : lists) {
       const std::vector<int> own = MarksEdgeByEdge(*section, *edges, &sections, 1, sections.Size());
       const std::vector<int> alone = MarksEdgeByEdge(*section, *edges, nullptr, 0, 0);
       EXPECT_EQ(MarksOfOneTest(*section, *edges, &sections, 1, sections.Size()), own);
