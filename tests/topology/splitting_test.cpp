@@ -679,6 +679,78 @@ TEST(SplitByFace, ALineLaidFromACornerOfFacesMadeAnewMeetsItWhereItIsThen) {
   }
 }
 
+TEST(SplitByFace, ALineLaidOnFacesMadeAnewOfSeveralLoopsMeetsTheirEdgesAsOnTheFirst) {
+  // Faces made anew alike, each of its own edges: an outer loop, travelled with its edges or against them, and holes of
+  // two arcs, of one closed arc or of four lines; and the same faces turned over. Where a line laid on each meets the
+  // border is told by the loop and the place in it of the edge, or of the vertex, that hosts each cut and each piece:
+  // on every face as on the first.
+  struct Row {
+    bool isAgainstEdges;
+    int holes;  // 0: two arcs; 1: one closed arc; 2: one closed arc and a square
+    bool isTurnedOver;
+  };
+  const std::vector<Row> rows{{false, 0, false}, {true, 0, false}, {false, 1, false},
+                              {false, 2, false}, {true, 2, true},  {false, 0, true}};
+  const std::vector<std::pair<ZIMSurParam, ZIMSurParam>> lines{
+      {{-10, 30}, {110, 30}}, {{0, 0}, {100, 60}}, {{10, 0}, {90, 0}}, {{0, 60}, {100, 0}}, {{10, 15}, {20, 15}}};
+  const auto placeOf = [](const ZIMCell* iCell, const ZIMFace* iFace) {
+    if (iCell == iFace) return std::string("face");
+    for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+      const ZIMLoop* loop = iFace->GetLoop(index);
+      for (int position = 1; position <= loop->GetNbCells(); ++position) {
+        const auto* edge = static_cast<const ZIMEdge*>(loop->GetUse(position).cell);
+        const std::string at = std::to_string(index) + "." + std::to_string(position);
+        if (iCell == edge) return "edge " + at;
+        if (iCell == edge->GetStartVertex()) return "start " + at;
+        if (iCell == edge->GetEndVertex()) return "end " + at;
+      }
+    }
+    return std::string(iCell ? "elsewhere" : "none");
+  };
+  for (const bool isOnCylinder : {false, true}) {
+    for (const Row& row : rows) {
+      FacesMadeAnew made;
+      made.op.SetBody(made.body);
+      std::vector<std::string> first;
+      for (int copy = 0; copy < 4; ++copy) {
+        SCOPED_TRACE(testing::Message() << isOnCylinder << row.isAgainstEdges << row.holes << row.isTurnedOver << copy);
+        ZIMSurface* surface = made.NewSurface(isOnCylinder);
+        const std::vector<ZIMSurParam> corners{{0, 0}, {70, 0}, {100, 0}, {100, 60}, {0, 60}};
+        BodySketch::Loop outer;
+        for (std::size_t index = 0; index < corners.size(); ++index) {
+          const ZIMSurParam& next = corners[(index + 1) % corners.size()];
+          outer.push_back(row.isAgainstEdges
+                              ? ZIMOrientedCell{made.sketch.AddLine(surface, next, corners[index]).cell, -1}
+                              : made.sketch.AddLine(surface, corners[index], next));
+        }
+        std::vector<BodySketch::Loop> loops{outer};
+        if (row.holes == 0)
+          loops.push_back({made.sketch.AddArc(surface, {50, 30}, 10, 0, kPi, -1),
+                           made.sketch.AddArc(surface, {50, 30}, 10, kPi, 2 * kPi, -1)});
+        else
+          loops.push_back({made.sketch.AddArc(surface, {50, 30}, 10, 0, 2 * kPi, -1)});
+        if (row.holes == 2) loops.push_back(made.sketch.AddPolygon(surface, {{10, 10}, {10, 20}, {20, 20}, {20, 10}}));
+        ZIMFace* face = made.sketch.AddFace(surface, loops);
+        if (row.isTurnedOver) face->Invert();
+        std::vector<std::string> placings;
+        for (const auto& [from, to] : lines) {
+          std::vector<short> sides;
+          const std::vector<ZIMEdge*> pieces = made.op.SplitEdge(made.Line(surface, from, to), face, &sides);
+          std::string placing;
+          for (std::size_t index = 0; index < pieces.size(); ++index) {
+            placing += placeOf(made.op.GetCellSupport(pieces[index]->GetStartVertex(), face), face) + ", " +
+                       std::to_string(sides[index]) + " " + placeOf(made.op.GetCellSupport(pieces[index], face), face) +
+                       ", ";
+          }
+          placings.push_back(placing + placeOf(made.op.GetCellSupport(pieces.back()->GetEndVertex(), face), face));
+        }
+        if (copy == 0) first = placings;
+        EXPECT_EQ(placings, first);
+      }
+    }
+  }
+}
+
 TEST(SplitAtPoint, ReplacesTheEdgeInItsLoopsAndPassesItsRecordsOn) {
   for (const bool isInverted : {false, true}) {
     Scene scene(false, isInverted, false);
