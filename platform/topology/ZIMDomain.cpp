@@ -311,16 +311,19 @@ void ZIMDomain::InsertUses(int iPosition, std::span<const ZIMOrientedCell> iCell
   const int oldCount = GetNbCells();
   const std::size_t needed = _Uses.size() + iCells.size();
   if (iCells.size() > 1 && needed > _Uses.capacity()) _Uses.reserve(std::max(needed, 2 * _Uses.capacity()));
+  // Each use is made at the end with its place there, which is its place for good when the cells are appended.
   for (const ZIMOrientedCell& cell : iCells) {
-    _Uses.push_back(MakeUse(cell.cell, cell.pcurve, 0, SignOf(cell.orientation)));
+    _Uses.push_back(MakeUse(cell.cell, cell.pcurve, static_cast<int>(_Uses.size()) + 1, SignOf(cell.orientation)));
     Use(cell.cell);
     Use(cell.pcurve);
     NoteInEdits(cell.cell);
     if (IsRemoved()) continue;
     ListUseOnCell(cell.cell->_Uses, _Uses.back().get(), dimension);
   }
-  std::rotate(_Uses.begin() + (iPosition - 1), _Uses.begin() + oldCount, _Uses.end());
-  RenumberFrom(iPosition);
+  if (iPosition <= oldCount) {
+    std::rotate(_Uses.begin() + (iPosition - 1), _Uses.begin() + oldCount, _Uses.end());
+    RenumberFrom(iPosition);
+  }
   Restamp();
 }
 
