@@ -220,6 +220,47 @@ TEST_F(TopologyModel, ClosingALoopOrdersItsUsesOrRefuses) {
   EXPECT_THROW(makeLoop({1, 3})->Close(), ZIMTopOpIntError);
 }
 
+TEST_F(TopologyModel, EachUseOfAnEditedLoopKnowsItsPlace) {
+  const ZIMLoop* model = top->GetLoop(1);
+  const auto of = [&](int iPosition) {
+    const ZIMCellUse& use = model->GetUse(iPosition);
+    return ZIMOrientedCell{use.cell, use.orientation, use.pcurve};
+  };
+  ZIMLoop* loop = factory.CreateBody()->CreateLoop();
+  // Each edit, and the uses of the model's loop, by their places there, that the loop then holds in order.
+  const std::vector<std::tuple<const char*, std::function<void()>, std::vector<int>>> edits = {
+      {"append two",
+       [&] {
+         const ZIMOrientedCell cells[] = {of(1), of(2)};
+         loop->AppendUses(cells);
+       },
+       {1, 2}},
+      {"append one", [&] { loop->AddCell(of(4).cell, of(4).orientation); }, {1, 2, 4}},
+      {"insert within", [&] { loop->InsertCell(of(3).cell, 3, of(3).orientation); }, {1, 2, 3, 4}},
+      {"replace the first by two",
+       [&] {
+         const ZIMOrientedCell cells[] = {of(2), of(1)};
+         loop->ReplaceUse(1, cells);
+       },
+       {2, 1, 2, 3, 4}},
+      {"replace the last by two",
+       [&] {
+         const ZIMOrientedCell cells[] = {of(4), of(1)};
+         loop->ReplaceUse(5, cells);
+       },
+       {2, 1, 2, 3, 4, 1}},
+      {"erase one", [&] { loop->ReplaceUse(3, {}); }, {2, 1, 3, 4, 1}},
+  };
+  for (const auto& [name, edit, expected] : edits) {
+    edit();
+    ASSERT_EQ(loop->GetNbCells(), std::ssize(expected)) << name;
+    for (int position = 1; position <= loop->GetNbCells(); ++position) {
+      EXPECT_EQ(loop->GetUse(position).position, position) << name;
+      EXPECT_EQ(loop->GetCell(position), model->GetCell(expected[static_cast<std::size_t>(position) - 1])) << name;
+    }
+  }
+}
+
 TEST_F(TopologyModel, AWireIsReadInItsOwnDirection) {
   const ZIMBody* polyline = ZIMCreatePolyline(&factory, {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});
   auto* wire = static_cast<ZIMWire*>(factory.CreateBody()->CopyDomain(polyline->GetDomain(1)));
