@@ -1,6 +1,7 @@
 #include "topology/ZIMFaceBorder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -13,6 +14,7 @@
 
 #include "base/ZIMPooledAllocator.h"
 #include "base/ZIMRecordTable.h"
+#include "base/word_match.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -916,62 +918,83 @@ void ZIMFaceBorder::VisitArcsNear(const ZIMMathBox& iBox, Visit&& iVisit) const 
   }
 }
 
-bool ZIMFaceBorder::AppendValues(const ZIMSurface* iSurface, std::vector<std::uint64_t>& ioWords) const {
-  if (_Surface != iSurface || !AreSearchedInPlace(_Loops)) return false;
-  constexpr std::size_t kWordsOfArc = 25;
-  std::size_t count = 3;
-  for (const Loop& loop : _Loops) count += 1 + kWordsOfArc * loop.traced->arcs.size();
-  // The words are written in place, in room made at once.
-  const std::size_t first = ioWords.size();
-  ioWords.resize(first + count);
-  std::uint64_t* word = ioWords.data() + first;
-  const auto put = [&word](double iValue) { *word++ = std::bit_cast<std::uint64_t>(iValue); };
-  const auto putPoint = [&put](const ZIMMathPoint& iPoint) {
-    put(iPoint[0]);
-    put(iPoint[1]);
-    put(iPoint[2]);
-  };
-  *word++ = static_cast<std::uint64_t>(_Orientation + 1) | (_IsInfinite ? 4u : 0u) | (_Loops.size() << 3);
-  put(_Resolution);
-  put(_MaxGap);
-  // The edges and vertices by the order in which they come: which arcs share them is what a placing reads of them.
-  ZIMInlineVector<const void*, 32> cells;
-  const auto number = [&cells](const void* iCell) -> std::uint64_t {
+template <class Put>
+bool ZIMFaceBorder::PutValues(Put& iPut) const {
+  constexpr auto bitsOf = [](double iValue) { return std::bit_cast<std::uint64_t>(iValue); };
+  const std::array<std::uint64_t, 3> head{
+      static_cast<std::uint64_t>(_Orientation + 1) | (_IsInfinite ? 4u : 0u) | (_Loops.size() << 3),
+      bitsOf(_Resolution), bitsOf(_MaxGap)};
+  if (!iPut(std::span<const std::uint64_t>(head))) return false;
+  // The edges and the vertices by the order in which they come, each kind on its own: which arcs share them is what a
+  // placing reads of them. A vertex is looked for from the latest, as an arc mostly meets the one before it there.
+  ZIMInlineVector<const void*, 16> edges;
+  ZIMInlineVector<const void*, 16> vertices;
+  const auto number = [](ZIMInlineVector<const void*, 16>& ioCells, const void* iCell) -> std::uint64_t {
     if (!iCell) return 0;
-    const auto found = std::ranges::find(cells, iCell);
-    if (found != cells.end()) return static_cast<std::uint64_t>(found - cells.begin()) + 1;
-    cells.push_back(iCell);
-    return cells.size();
+    for (std::size_t index = ioCells.size(); index-- > 0;) {
+      if (ioCells[index] == iCell) return index + 1;
+    }
+    ioCells.push_back(iCell);
+    return ioCells.size();
   };
   for (const Loop& loop : _Loops) {
     const Traced& traced = *loop.traced;
-    *word++ = traced.arcs.size();
+    const std::array<std::uint64_t, 1> size{traced.arcs.size()};
+    if (!iPut(std::span<const std::uint64_t>(size))) return false;
     for (std::size_t i = 0; i < traced.arcs.size(); ++i) {
       const Arc& arc = traced.arcs[i];
       const ZIMLoopArc& path = traced.path[i];
       if (arc.pcurve->GetSurface() != _Surface || path.curve != arc.pcurve) return false;
-      *word++ = static_cast<std::uint64_t>(arc.side + 1) | static_cast<std::uint64_t>(arc.orientation + 1) << 2 |
-                (arc.isDegenerate ? 16u : 0u);
-      put(arc.limits.GetLowValue());
-      put(arc.limits.GetHighValue());
-      put(arc.tolerance);
-      put(path.start.GetValue());
-      put(path.end.GetValue());
-      putPoint(arc.box.GetLow());
-      putPoint(arc.box.GetHigh());
-      putPoint(arc.ends[0]);
-      putPoint(arc.ends[1]);
       const ZIMSurLimits& uvBox = traced.uvBoxes[i];
-      put(uvBox.GetLowU());
-      put(uvBox.GetLowV());
-      put(uvBox.GetHighU());
-      put(uvBox.GetHighV());
-      *word++ = number(arc.edge);
-      *word++ = number(arc.edge->GetVertex(kSideStart));
-      *word++ = number(arc.edge->GetVertex(kSideEnd));
+      const ZIMMathPoint& low = arc.box.GetLow();
+      const ZIMMathPoint& high = arc.box.GetHigh();
+      const std::array<std::uint64_t, 25> words{static_cast<std::uint64_t>(arc.side + 1) |
+                                                    static_cast<std::uint64_t>(arc.orientation + 1) << 2 |
+                                                    (arc.isDegenerate ? 16u : 0u),
+                                                bitsOf(arc.limits.GetLowValue()),
+                                                bitsOf(arc.limits.GetHighValue()),
+                                                bitsOf(arc.tolerance),
+                                                bitsOf(path.start.GetValue()),
+                                                bitsOf(path.end.GetValue()),
+                                                bitsOf(low[0]),
+                                                bitsOf(low[1]),
+                                                bitsOf(low[2]),
+                                                bitsOf(high[0]),
+                                                bitsOf(high[1]),
+                                                bitsOf(high[2]),
+                                                bitsOf(arc.ends[0][0]),
+                                                bitsOf(arc.ends[0][1]),
+                                                bitsOf(arc.ends[0][2]),
+                                                bitsOf(arc.ends[1][0]),
+                                                bitsOf(arc.ends[1][1]),
+                                                bitsOf(arc.ends[1][2]),
+                                                bitsOf(uvBox.GetLowU()),
+                                                bitsOf(uvBox.GetLowV()),
+                                                bitsOf(uvBox.GetHighU()),
+                                                bitsOf(uvBox.GetHighV()),
+                                                number(edges, arc.edge),
+                                                number(vertices, arc.edge->GetVertex(kSideStart)),
+                                                number(vertices, arc.edge->GetVertex(kSideEnd))};
+      if (!iPut(std::span<const std::uint64_t>(words))) return false;
     }
   }
   return true;
+}
+
+bool ZIMFaceBorder::AppendValues(const ZIMSurface* iSurface, std::vector<std::uint64_t>& ioWords) const {
+  if (_Surface != iSurface || !AreSearchedInPlace(_Loops)) return false;
+  auto append = [&ioWords](std::span<const std::uint64_t> iPart) {
+    ioWords.insert(ioWords.end(), iPart.begin(), iPart.end());
+    return true;
+  };
+  return PutValues(append);
+}
+
+bool ZIMFaceBorder::HasValues(const ZIMSurface* iSurface, std::span<const std::uint64_t> iWords,
+                              std::size_t& ioNext) const {
+  if (_Surface != iSurface || !AreSearchedInPlace(_Loops)) return false;
+  auto match = [&](std::span<const std::uint64_t> iPart) { return ZIMMatchWords(iWords, ioNext, iPart); };
+  return PutValues(match);
 }
 
 ZIMFaceBorder::ArcsNear ZIMFaceBorder::GetArcsNear(const ZIMMathBox& iBox) const {

@@ -118,6 +118,10 @@ class ZIMFaceBorder {
   /// with some words appended, when the border is not on iSurface, when an arc's p-curve is not, or when it has so many
   /// loops or arcs that a search reads them through lists or a tree made for them after some searches.
   bool AppendValues(const ZIMSurface* iSurface, std::vector<std::uint64_t>& ioWords) const;
+  /// Whether iWords, from ioNext on, begin with the words that `AppendValues` would append; ioNext is moved past the
+  /// words read, and the border is read no further than the first that differs, with nothing written. False where
+  /// `AppendValues` is false.
+  bool HasValues(const ZIMSurface* iSurface, std::span<const std::uint64_t> iWords, std::size_t& ioNext) const;
   /// A point within `apart` of the p-curve's point at some value, as a search or an intersection that found the value
   /// gives them.
   struct NearPoint {
@@ -292,4 +296,8 @@ class ZIMFaceBorder {
   // The tree of the arcs' boxes, made for a long border that is searched many times.
   mutable int _NbSearches = 0;
   mutable std::optional<ZIMBoxTree> _ArcTree;
+  /// Hands the words of `AppendValues` to iPut, part by part, until it answers false; false then, or where
+  /// `AppendValues` is false past its first test, which is the caller's.
+  template <class Put>
+  bool PutValues(Put& iPut) const;
 };

@@ -18,6 +18,7 @@
 #include "base/ZIMError.h"
 #include "base/ZIMInlineVector.h"
 #include "base/ZIMRecentList.h"
+#include "base/word_match.h"
 #include "geometry/ZIMConic.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMFilletSurface.h"
@@ -1271,6 +1272,8 @@ class KeptPlacings : public ZIMFactoryState {
     const ZIMTrackOnFace& track;
     ZIMFaceBorder::ArcList arcs = {};
     std::optional<bool> isTold = std::nullopt;
+    /// Whether its arcs may be told by value, once they are listed.
+    std::optional<bool> areArcsAlike = std::nullopt;
   };
 
   /// Whether a placing of a p-line on a surface told by value (see `MayBeToldByValue`) may be told by value itself: its
@@ -1300,8 +1303,10 @@ class KeptPlacings : public ZIMFactoryState {
       if (_AlikeHashes[index] != hash) continue;
       const AlikeEntry& entry = _Alike[index];
       if (entry.key != iKey) continue;
-      if (!AreValuesMade(ioAlike)) return std::nullopt;
-      if (entry.values != _Values || !AreCornersInPlace(ioAlike.arcs, entry.corners)) continue;
+      if (!AreArcsAlike(ioAlike)) return std::nullopt;
+      // The words are compared as they are read, and none are written: a placing found needs no words of its own.
+      if (!HasValues(ioAlike.track, ioAlike.arcs, entry.values) || !AreCornersInPlace(ioAlike.arcs, entry.corners))
+        continue;
       Placing placing = entry.placing;
       for (std::size_t i = 0; i < placing.stations.size(); ++i) {
         Station& station = placing.stations[i];
@@ -1438,59 +1443,88 @@ class KeptPlacings : public ZIMFactoryState {
     });
   }
 
-  /// The bits of all that a surface told by value works out its answers from: its kind, and a plane's frame and current
-  /// limits, or the definition of the surface of revolution (`ZIMRevolvedSurface::GetDefinitionBits`), with a fillet
-  /// surface's radius.
-  static void AppendSurfaceValues(const ZIMSurface* iSurface, std::vector<std::uint64_t>& ioWords) {
-    const auto put = [&ioWords](std::initializer_list<double> iValues) {
-      for (const double value : iValues) ioWords.push_back(std::bit_cast<std::uint64_t>(value));
-    };
-    ioWords.push_back(static_cast<std::uint64_t>(iSurface->GetGeometricType()));
+  /// The bits of the values, in their order.
+  template <std::size_t N>
+  static std::array<std::uint64_t, N> BitsOf(const std::array<double, N>& iValues) {
+    std::array<std::uint64_t, N> bits;
+    for (std::size_t i = 0; i < N; ++i) bits[i] = std::bit_cast<std::uint64_t>(iValues[i]);
+    return bits;
+  }
+
+  /// Hands iPut, part by part, the bits of all that a surface told by value works out its answers from: its kind, and a
+  /// plane's frame and current limits, or the definition of the surface of revolution
+  /// (`ZIMRevolvedSurface::GetDefinitionBits`), with a fillet surface's radius. False once iPut answers false.
+  template <class Put>
+  static bool PutSurfaceValues(const ZIMSurface* iSurface, Put& iPut) {
+    const std::array<std::uint64_t, 1> kind{static_cast<std::uint64_t>(iSurface->GetGeometricType())};
+    if (!iPut(std::span<const std::uint64_t>(kind))) return false;
     if (const auto* plane = ZIMCast<ZIMPlane>(iSurface)) {
       const ZIMFrame& frame = plane->GetFrame();
       const ZIMSurLimits limits = plane->GetLimits();
-      put({frame.origin[0], frame.origin[1], frame.origin[2], frame.x[0], frame.x[1], frame.x[2], frame.y[0],
-           frame.y[1], frame.y[2], frame.z[0], frame.z[1], frame.z[2], limits.GetLowU(), limits.GetLowV(),
-           limits.GetHighU(), limits.GetHighV()});
-      return;
+      return iPut(std::span<const std::uint64_t>(
+          BitsOf<16>({frame.origin[0], frame.origin[1], frame.origin[2], frame.x[0], frame.x[1], frame.x[2], frame.y[0],
+                      frame.y[1], frame.y[2], frame.z[0], frame.z[1], frame.z[2], limits.GetLowU(), limits.GetLowV(),
+                      limits.GetHighU(), limits.GetHighV()})));
     }
     if (const auto* fillet = ZIMCast<ZIMFilletSurface>(iSurface)) {
-      ioWords.push_back(fillet->IsConstantRadius() ? 1 : 0);
-      put({fillet->IsConstantRadius() ? fillet->GetRadius() : 0});
+      const bool isConstant = fillet->IsConstantRadius();
+      const std::array<std::uint64_t, 2> radius{isConstant ? 1u : 0u,
+                                                std::bit_cast<std::uint64_t>(isConstant ? fillet->GetRadius() : 0)};
+      if (!iPut(std::span<const std::uint64_t>(radius))) return false;
     }
     const ZIMRevolvedSurface::DefinitionBits bits = ZIMRevolvedSurface::From(iSurface)->GetDefinitionBits();
-    ioWords.insert(ioWords.end(), bits.begin(), bits.end());
+    return iPut(std::span<const std::uint64_t>(bits));
+  }
+
+  /// Hands iPut, arc by arc, the definitions and limits of the arcs' p-lines and p-circles; false once it answers
+  /// false.
+  template <class Put>
+  static bool PutCurveValues(const ZIMFaceBorder::ArcList& iArcs, Put& iPut) {
+    return std::ranges::all_of(iArcs, [&iPut](const ZIMFaceBorder::Arc* iArc) {
+      const ZIMCrvLimits range = iArc->pcurve->GetLimits();
+      if (const auto* line = ZIMCast<ZIMPLine>(iArc->pcurve)) {
+        const ZIMCrvLimits& created = line->GetCreatedLimits();
+        return iPut(std::span<const std::uint64_t>(BitsOf<9>(
+            {kLineKind, line->GetOrigin()[0], line->GetOrigin()[1], line->GetVelocity()[0], line->GetVelocity()[1],
+             created.GetLowValue(), created.GetHighValue(), range.GetLowValue(), range.GetHighValue()})));
+      }
+      const auto* circle = static_cast<const ZIMPCircle*>(iArc->pcurve);
+      const ZIMCrvLimits turn = circle->GetMaxLimits();
+      return iPut(std::span<const std::uint64_t>(BitsOf<10>(
+          {kCircleKind, circle->GetCenter()[0], circle->GetCenter()[1], circle->GetRadius(), circle->GetPhase(),
+           circle->GetRate(), turn.GetLowValue(), turn.GetHighValue(), range.GetLowValue(), range.GetHighValue()})));
+    });
   }
 
   /// What a placing of a p-line on a surface told by value reads besides the key, by value, in words: the surface's
-  /// (`AppendSurfaceValues`), the border's (`ZIMFaceBorder::AppendValues`), and the definitions and limits of its arcs'
-  /// p-lines and p-circles, which iArcs lists. False where the border is not on the track's surface or is too long to
-  /// be told by value.
+  /// (`PutSurfaceValues`), the border's (`ZIMFaceBorder::AppendValues`), and the definitions and limits of its arcs'
+  /// p-lines and p-circles, which iArcs lists (`PutCurveValues`). False where the border is not on the track's surface
+  /// or is too long to be told by value.
   static bool MakeValues(const ZIMTrackOnFace& iTrack, const ZIMFaceBorder::ArcList& iArcs,
                          std::vector<std::uint64_t>& oWords) {
     // Room for all the words at once, as a rule: the border's are 25 an arc and a few, the curves' 10 an arc.
     oWords.clear();
     oWords.reserve(40 + 40 * iArcs.size());
     const ZIMSurface* surface = iTrack.pcurve->GetSurface();
-    const auto put = [&oWords](std::initializer_list<double> iValues) {
-      for (const double value : iValues) oWords.push_back(std::bit_cast<std::uint64_t>(value));
+    auto push = [&oWords](std::span<const std::uint64_t> iPart) {
+      oWords.insert(oWords.end(), iPart.begin(), iPart.end());
+      return true;
     };
-    AppendSurfaceValues(surface, oWords);
+    PutSurfaceValues(surface, push);
     if (!iTrack.border->AppendValues(surface, oWords)) return false;
-    for (const ZIMFaceBorder::Arc* arc : iArcs) {
-      const ZIMCrvLimits range = arc->pcurve->GetLimits();
-      if (const auto* line = ZIMCast<ZIMPLine>(arc->pcurve)) {
-        const ZIMCrvLimits& created = line->GetCreatedLimits();
-        put({kLineKind, line->GetOrigin()[0], line->GetOrigin()[1], line->GetVelocity()[0], line->GetVelocity()[1],
-             created.GetLowValue(), created.GetHighValue(), range.GetLowValue(), range.GetHighValue()});
-      } else {
-        const auto* circle = static_cast<const ZIMPCircle*>(arc->pcurve);
-        const ZIMCrvLimits turn = circle->GetMaxLimits();
-        put({kCircleKind, circle->GetCenter()[0], circle->GetCenter()[1], circle->GetRadius(), circle->GetPhase(),
-             circle->GetRate(), turn.GetLowValue(), turn.GetHighValue(), range.GetLowValue(), range.GetHighValue()});
-      }
-    }
+    PutCurveValues(iArcs, push);
     return true;
+  }
+
+  /// Whether the words of what the placing reads (see `MakeValues`) are iWords, told word by word as they are read, up
+  /// to the first that differs.
+  static bool HasValues(const ZIMTrackOnFace& iTrack, const ZIMFaceBorder::ArcList& iArcs,
+                        const std::vector<std::uint64_t>& iWords) {
+    const ZIMSurface* surface = iTrack.pcurve->GetSurface();
+    std::size_t next = 0;
+    auto match = [&](std::span<const std::uint64_t> iPart) { return ZIMMatchWords(iWords, next, iPart); };
+    return PutSurfaceValues(surface, match) && iTrack.border->HasValues(surface, iWords, next) &&
+           PutCurveValues(iArcs, match) && next == iWords.size();
   }
 
   /// Whether a placing of a key of that hash was asked before, as far as the table of the hashes asked holds them, each
@@ -1504,13 +1538,20 @@ class KeptPlacings : public ZIMFactoryState {
     return false;
   }
 
+  /// Whether the border may be told by value, as far as its arcs tell (`MayBeAlike`), which are listed at the first
+  /// ask.
+  static bool AreArcsAlike(Alike& ioAlike) {
+    if (!ioAlike.areArcsAlike) {
+      ioAlike.arcs = ioAlike.track.border->GetArcs();
+      ioAlike.areArcsAlike = MayBeAlike(ioAlike.arcs);
+    }
+    return *ioAlike.areArcsAlike;
+  }
+
   /// Whether the words of what the placing reads are made, which they are at the first ask, in `_Values`, with the arcs
   /// of the border listed.
   bool AreValuesMade(Alike& ioAlike) {
-    if (!ioAlike.isTold) {
-      ioAlike.arcs = ioAlike.track.border->GetArcs();
-      ioAlike.isTold = MayBeAlike(ioAlike.arcs) && MakeValues(ioAlike.track, ioAlike.arcs, _Values);
-    }
+    if (!ioAlike.isTold) ioAlike.isTold = AreArcsAlike(ioAlike) && MakeValues(ioAlike.track, ioAlike.arcs, _Values);
     return *ioAlike.isTold;
   }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
@@ -199,6 +200,34 @@ TEST_F(FaceBorder, AFaceMadeAnewTakesTheUnchangedLoopsAndArcsOfTheFaceItReplaces
       EXPECT_EQ(ZIMFaceBorder::Of(copy)->Encloses(point), fresh.Encloses(point)) << point[0] << " " << point[1];
     }
   }
+}
+
+TEST_F(FaceBorder, ABorderTellsItsWordsWhereTheyWereWrittenAndNoOthers) {
+  ZIMFace* face = SketchPlate(1, 1);
+  const auto border = ZIMFaceBorder::Of(face);
+  // After a word of the caller's.
+  std::vector<std::uint64_t> words{7};
+  ASSERT_TRUE(border->AppendValues(_Plane, words));
+  const auto tells = [&](const ZIMSurface* iSurface, const std::vector<std::uint64_t>& iWords) {
+    std::size_t next = 1;
+    return border->HasValues(iSurface, iWords, next) && next == iWords.size();
+  };
+  EXPECT_TRUE(tells(_Plane, words));
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    std::vector<std::uint64_t> changed = words;
+    changed[i] ^= 1;
+    EXPECT_FALSE(tells(_Plane, changed)) << i;
+  }
+  EXPECT_FALSE(tells(_Plane, std::vector<std::uint64_t>(words.begin(), words.end() - 1)));
+  EXPECT_FALSE(tells(_Factory.CreatePlane(ZIMMathPlane()), words));
+
+  // An edge of the hole that no longer shares its end vertex with the next one, though the vertex stands there.
+  ZIMEdge* edge = face->GetLoop(2)->GetEdge(1);
+  edge->ReplaceVertex(edge->GetEndVertex(), _Sketch.GetBody()->CreateVertex());
+  EXPECT_FALSE(tells(_Plane, words));
+  std::vector<std::uint64_t> now{7};
+  ASSERT_TRUE(border->AppendValues(_Plane, now));
+  EXPECT_TRUE(tells(_Plane, now));
 }
 
 TEST_F(FaceBorder, AnArcAlongAFrozenPCurveFollowsTheBoundsOfItsEdge) {
