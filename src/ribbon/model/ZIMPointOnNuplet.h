@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
@@ -20,7 +21,8 @@ struct ZIMPointOnSupport {
   ZIMTopRibSupport* support = nullptr;
 };
 
-/// The storage of the cut points of one computation: a row per point, a column per track, both from 0.
+/// The storage of the cut points of one computation: a row per point, a column per track, both from 0. The usual
+/// few rows of the usual two tracks lie inside it.
 class ZIMArrayOfPointOnSupport {
  public:
   /// With room for that many rows, none in use.
@@ -38,13 +40,15 @@ class ZIMArrayOfPointOnSupport {
     _NbRows = _NbColumns = 0;
   }
   ZIMPointOnSupport& At(int iRow, int iColumn) {
-    return _Cells.at(static_cast<std::size_t>(iRow * _NbColumns + iColumn));
+    const auto index = static_cast<std::size_t>(iRow * _NbColumns + iColumn);
+    if (index >= _Cells.size()) throw std::out_of_range("ZIMArrayOfPointOnSupport::At");
+    return _Cells[index];
   }
 
  private:
   int _NbRows = 0;
   int _NbColumns;
-  std::vector<ZIMPointOnSupport> _Cells;
+  ZIMInlineVector<ZIMPointOnSupport, 16> _Cells;
 };
 
 /// A place along a geometric section at which all its tracks are to be cut. Here tracks count from 1.

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "frame/ZIMSupContact.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMCrvParam.h"
@@ -483,17 +484,19 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
     bool usesEndParams = false;
     ZIMCrvLimits limits;
   };
+  /// The places of a point on a track: mostly one, two about a closing point, which the list holds inside it.
+  using TrackSolutions = ZIMInlineVector<ZIMCrvParam, 2>;
   /// Counts the places of the track at a point of the support, between the section's ends or the geometric track's.
   /// ioRange, when given, holds the stretch of the last search of this track and keeps this one's.
-  int IsPointIncludedOnTrack(ZIMXParam& ioPoint, int iSupport, double iTolerance, std::vector<ZIMCrvParam>* oParams,
+  int IsPointIncludedOnTrack(ZIMXParam& ioPoint, int iSupport, double iTolerance, TrackSolutions* oParams,
                              ZIMCurve** oCurve, bool iUseEndParams, TrackRange* ioRange = nullptr);
   /// The tolerance is a length. With iSnap, a parameter just outside the track is moved onto its end.
   bool IsParamInsideLimitsOfSolCurve(ZIMCrvParam& ioParam, ZIMCurve* iCurve, int iSupport, double iTolerance,
                                      bool iSnap);
   /// Settles the supports that have several solutions by the one on iReferenceTrack (from 0), when that can be trusted.
   void SelectIncludedPointUsingReport(int iReferenceTrack, std::span<int> ioCounts,
-                                      std::span<const std::vector<ZIMCrvParam>> iSolutions,
-                                      std::span<ZIMCrvParam> ioKept, int& ioTotal);
+                                      std::span<const TrackSolutions> iSolutions, std::span<ZIMCrvParam> ioKept,
+                                      int& ioTotal);
   /// Carries the reference parameter to the supports that have several solutions. False when one has none.
   bool SolveUnknownParam(std::span<ZIMCrvParam> ioKept, std::span<ZIMCurve*> ioCurves, std::span<const int> iCounts,
                          int iReferenceSupport);

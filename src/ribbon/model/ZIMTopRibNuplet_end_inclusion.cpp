@@ -132,7 +132,7 @@ struct EndInclusion {
   /// Where the searches of the tracks look, kept from an inclusion before when given.
   std::vector<ZIMTopRibNuplet::TrackRange>* ranges = nullptr;
   /// The places that the search of one track finds; the searches of the others reuse its room.
-  std::vector<ZIMCrvParam> solutions{};
+  ZIMTopRibNuplet::TrackSolutions solutions{};
 
   /// Locates the end on every track (iSupport -1) or on one, and stops at the first that it is not on.
   bool LocateOn(ZIMTopRibNuplet& iOther, int iOtherEnd, int iSupport, bool iUseEndParams) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 #include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
@@ -70,7 +71,7 @@ struct TrackSearch {
     return {CarryTrackParam(start, track, iCurve), CarryTrackParam(end, track, iCurve)};
   }
 
-  int OnFace(const ZIMFace* iFace, const ZIMSurParam& iPoint, std::vector<ZIMCrvParam>* oParams,
+  int OnFace(const ZIMFace* iFace, const ZIMSurParam& iPoint, ZIMTopRibNuplet::TrackSolutions* oParams,
              ZIMCurve** oCurve) const {
     const ZIMEdgeCurve* edgeCurve = track->GetEdgeCurve();
     ZIMPCurve* pcurve = edgeCurve ? edgeCurve->GetPCurve(iFace->GetSurface()) : nullptr;
@@ -84,7 +85,7 @@ struct TrackSearch {
     return inclusion.GetNumberOfPoints();
   }
 
-  int OnEdge(const ZIMEdge* iEdge, const ZIMCrvParam& iPoint, std::vector<ZIMCrvParam>* oParams,
+  int OnEdge(const ZIMEdge* iEdge, const ZIMCrvParam& iPoint, ZIMTopRibNuplet::TrackSolutions* oParams,
              ZIMCurve** oCurve) const {
     const ZIMEdgeCurve* curve = iEdge->GetCurve();
     ZIM_RETURN_IF_NULL(curve, 0);
@@ -123,7 +124,7 @@ bool IsOnPointTrack(const ZIMPoint* iTrack, const ZIMCell* iCell, ZIMXParam& ioP
   return point.SquareDistanceTo(iTrack->GetMathPoint()) < iTolerance * iTolerance;
 }
 
-bool IsNearClosingPoint(const ZIMCurve* iTrack, const std::vector<ZIMCrvParam>& iSolutions, double iResolution) {
+bool IsNearClosingPoint(const ZIMCurve* iTrack, std::span<const ZIMCrvParam> iSolutions, double iResolution) {
   const ZIMMathPoint start = iTrack->EvalPoint(iTrack->GetStartLimit());
   const ZIMMathPoint end = iTrack->EvalPoint(iTrack->GetEndLimit());
   if (start.DistanceTo(end) >= iResolution) return false;
@@ -285,7 +286,7 @@ class ContactInclusion {
 
   PerTrack<double> _Gaps = MakePerTrack<double>(_Size);
   PerTrack<int> _Counts = MakePerTrack<int>(_Size);
-  std::vector<std::vector<ZIMCrvParam>> _Solutions = std::vector<std::vector<ZIMCrvParam>>(_Size);
+  std::vector<ZIMTopRibNuplet::TrackSolutions> _Solutions = std::vector<ZIMTopRibNuplet::TrackSolutions>(_Size);
   PerTrack<ZIMCrvParam> _Kept = MakePerTrack<ZIMCrvParam>(_Size);
   /// The curves that the solutions are on.
   PerTrack<ZIMCurve*> _Curves = MakePerTrack<ZIMCurve*>(_Size);
@@ -308,8 +309,8 @@ bool ZIMTopRibNuplet::IncludeContact(int iEnd, int iContact, ZIMSupContacts& ioC
 }
 
 int ZIMTopRibNuplet::IsPointIncludedOnTrack(ZIMXParam& ioPoint, int iSupport, double iTolerance,
-                                            std::vector<ZIMCrvParam>* oParams, ZIMCurve** oCurve, bool iUseEndParams,
-                                            TrackRange* ioRange) {
+                                            ZIMTopRibNuplet::TrackSolutions* oParams, ZIMCurve** oCurve,
+                                            bool iUseEndParams, TrackRange* ioRange) {
   const int track = SlotIndex(iSupport);
   if (oParams) oParams->clear();
   if (oCurve) *oCurve = nullptr;
@@ -351,7 +352,7 @@ bool ZIMTopRibNuplet::IsParamInsideLimitsOfSolCurve(ZIMCrvParam& ioParam, ZIMCur
 }
 
 void ZIMTopRibNuplet::SelectIncludedPointUsingReport(int iReferenceTrack, std::span<int> ioCounts,
-                                                     std::span<const std::vector<ZIMCrvParam>> iSolutions,
+                                                     std::span<const TrackSolutions> iSolutions,
                                                      std::span<ZIMCrvParam> ioKept, int& ioTotal) {
   const ZIMGeoFactory* factory = GetFactory();
   ZIM_RETURN_IF_NULL(factory);
