@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/ZIMQRXVirtual.h"
+
 /// A vector of trivially copyable items whose first N lie inside it, so that a short one costs no allocation: for the
 /// lists that a query builds, walks and drops. The items keep the order they were put in. Growing past its room moves
 /// every item, so a pointer or iterator into it stays valid only while it does not grow; a move leaves the source
@@ -19,7 +21,7 @@ template <class T, std::size_t N>
 class ZIMInlineVector {
   static_assert(std::is_trivially_copyable_v<T>, "the items are moved by copying their bytes");
   static_assert(N > 0);
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the room on the heap is that of operator new");
+  static_assert(alignof(T) <= alignof(std::max_align_t), "the shelves align their blocks as the global allocator does");
 
  public:
   using value_type = T;
@@ -80,7 +82,7 @@ class ZIMInlineVector {
     if (iRoom <= _Capacity) return;
     // As new[] does, a room whose count of bytes would wrap is refused.
     if (iRoom > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
-    Heap room(static_cast<T*>(::operator new[](iRoom * sizeof(T))));
+    Heap room(static_cast<T*>(zimqrxnew(iRoom * sizeof(T))));
     std::copy(begin(), end(), room.get());
     _Heap = std::move(room);
     _Data = _Heap.get();
@@ -181,9 +183,11 @@ class ZIMInlineVector {
     std::array<T, N> items;
   };
   Room _Inline;
-  /// Room on the heap, in which, as inline, no item is made until one is put in.
+  /// Room on the heap, in which, as inline, no item is made until one is put in. It is a block of the thread's shelves
+  /// (see `zimqrxnew`): a list that outgrows its room mostly goes soon, and the shelves take its block back and give it
+  /// out again in a few instructions, where the global allocator takes about a hundred.
   struct FreeRoom {
-    void operator()(T* iRoom) const { ::operator delete[](iRoom); }
+    void operator()(T* iRoom) const { zimqrxdel(iRoom); }
   };
   using Heap = std::unique_ptr<T[], FreeRoom>;
   Heap _Heap;
