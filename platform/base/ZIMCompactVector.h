@@ -7,9 +7,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/ZIMPooledAllocator.h"
+
 /// A vector of pointers, or of other trivially copyable items no larger than one, in the room of a `std::vector`: its
 /// first item lies inside it, so that a list that mostly holds a single item costs no allocation. Past one item its
-/// items lie on the heap, in room for kFirstRoom at first, doubled as it grows; the room is kept when items are erased.
+/// items lie on the heap, in room for kFirstRoom at first, doubled as it grows, a block of the thread's shelves (see
+/// `zimqrxnew`); the room is kept when items are erased.
 /// Growing or erasing moves items, so a pointer or iterator into it stays valid only while it does neither; a move
 /// leaves the source empty. It takes three words where `ZIMInlineVector<T, 1>` takes five, for a list that every object
 /// of a kind holds, as each cell holds the records of which it is the guest.
@@ -74,7 +77,7 @@ class ZIMCompactVector {
   bool IsInline() const { return _Capacity == 1; }
 
   void Grow(std::uint32_t iRoom) {
-    T* room = std::allocator<T>().allocate(iRoom);
+    T* room = ZIMPooledAllocator<T>().allocate(iRoom);
     std::copy(begin(), end(), room);
     Release();
     _Data = room;
@@ -88,7 +91,7 @@ class ZIMCompactVector {
     _Size += count;
   }
   void Release() {
-    if (!IsInline()) std::allocator<T>().deallocate(_Data, _Capacity);
+    if (!IsInline()) ZIMPooledAllocator<T>().deallocate(_Data, _Capacity);
     _Data = &_One;
     _Capacity = 1;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
+#include "base/ZIMPooledAllocator.h"
 #include "base/ZIMPositionIndex.h"
 #include "base/faults.h"
 #include "base/types.h"
@@ -26,7 +27,7 @@ class ZIMList {
   /// (A function: the items may be incomplete where the list is declared.)
   static constexpr std::size_t FirstRoom() { return std::clamp<std::size_t>(128 / sizeof(T), 1, 4); }
   using Items = std::conditional_t<kInline, ZIMInlineVector<T, std::max<std::size_t>(kInlineBytes / sizeof(T), 1)>,
-                                   std::vector<T>>;
+                                   std::vector<T, ZIMPooledAllocator<T>>>;
   static void AcceptItem(T);
 
  public:
