@@ -9,6 +9,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/adjacency.h"
 #include "topology/cell_users.h"
+#include "topology/topology_clock.h"
 
 namespace {
 
@@ -165,6 +166,11 @@ ZIMEdge* ZIMVertexIterator::NextEdge() {
   return nullptr;
 }
 
+void ZIMVertexIterator::Rewind() {
+  if (_Fans.empty()) return Restart();
+  StartTurn(0, 0, 1);
+}
+
 void ZIMVertexIterator::StartAt(const ZIMEdge* iEdge, const ZIMFace* iFace) {
   Restart();
   if (iEdge) {
@@ -222,4 +228,21 @@ void ZIMVertexIterator::StartTurn(std::size_t iFan, std::size_t iIndex, int iSte
 std::unique_ptr<ZIMVertexIterator> CreateRadialIterator(const ZIMVertex* iVertex, const ZIMBody* iBody,
                                                         const ZIMTopData&) {
   return std::make_unique<ZIMVertexIterator>(iVertex, iBody);
+}
+
+ZIMKeptRadialIterator::Moment ZIMKeptRadialIterator::Now() {
+  return {ZIMTopologyClock(), ZIMDomainClock(), ZIMFrozenEditClock()};
+}
+
+ZIMVertexIterator* ZIMKeptRadialIterator::Get(const ZIMVertex* iVertex, const ZIMBody* iBody) {
+  const Moment now = Now();
+  if (_Iterator && _Vertex == iVertex && _Body == iBody && _Moment == now) {
+    _Iterator->Rewind();
+    return _Iterator.get();
+  }
+  _Iterator = CreateRadialIterator(iVertex, iBody);
+  _Vertex = iVertex;
+  _Body = iBody;
+  _Moment = now;
+  return _Iterator.get();
 }

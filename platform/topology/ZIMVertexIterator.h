@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,8 @@ class ZIMVertexIterator {
 
   /// Repeats the present turn from its beginning.
   void Restart() { _Next = 0; }
+  /// Goes back to the turn that it was built with, from its beginning, as a new iterator starts.
+  void Rewind();
   /// Restarts with the edge, then the face, then the face's other edge. Without a face, or with one that the edge does
   /// not bound, the edge's first face is taken. Without an edge, the turn starts at an edge of the face and leads away
   /// from it, so that the face comes last. Having reached a hole, the turn goes on from the fan's other end.
@@ -47,3 +51,24 @@ class ZIMVertexIterator {
 /// A started iterator; empty for a null vertex or one that the body does not know.
 std::unique_ptr<ZIMVertexIterator> CreateRadialIterator(const ZIMVertex* iVertex, const ZIMBody* iBody,
                                                         const ZIMTopData& iData = {});
+
+/// The turn round the vertex and body last asked for, kept while nothing that it reads has moved: the users of the
+/// cells round the vertex (the topology clock), the domains of the body (the domain clock) and the order of the users
+/// of a revived frozen body (the frozen-edit clock). Another vertex or body, or any of those clocks moved, builds it
+/// again.
+class ZIMKeptRadialIterator {
+ public:
+  /// The turn round iVertex in iBody, started as CreateRadialIterator starts it. It stays this holder's until the next
+  /// ask or Clear.
+  ZIMVertexIterator* Get(const ZIMVertex* iVertex, const ZIMBody* iBody);
+  void Clear() { _Iterator.reset(); }
+
+ private:
+  using Moment = std::array<std::uint64_t, 3>;
+  static Moment Now();
+
+  std::unique_ptr<ZIMVertexIterator> _Iterator;
+  const ZIMVertex* _Vertex = nullptr;
+  const ZIMBody* _Body = nullptr;
+  Moment _Moment{};
+};

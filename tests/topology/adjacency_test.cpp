@@ -179,6 +179,30 @@ TEST_F(Adjacency, TheTurnStartsWhereItIsToldAndGoesOnBeyondAHole) {
   EXPECT_EQ(Spell(Turn(*CreateRadialIterator(corner, CreateBodyFromEdges(&factory, {topFront, topLeft})))), "EE");
 }
 
+TEST_F(Adjacency, AKeptTurnStartsAsANewOneAndIsBuiltAgainOnceTheDomainsMove) {
+  const auto sideOf = [&](const ZIMFace* iFace) {
+    short side = 0;
+    box->GetFirstShell()->Owns(iFace, &side);
+    return side;
+  };
+  ZIMBody* open = factory.CreateBody();
+  ZIMShell* shell = open->CreateShell();
+  for (ZIMFace* face : {top, front}) shell->AddCell(face, sideOf(face));
+  open->AddDomain(shell);
+  ZIMKeptRadialIterator kept;
+  ZIMVertexIterator* first = kept.Get(corner, open);
+  first->StartAt(topFront, front);
+  first->Next();
+  ZIMVertexIterator* again = kept.Get(corner, open);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(Spell(Turn(*again)), "EFEFE");
+
+  // The shell takes in the third face at the corner, which closes the fan.
+  shell->AddCell(left, sideOf(left));
+  EXPECT_EQ(Turn(*kept.Get(corner, open)), Turn(*CreateRadialIterator(corner, open)));
+  EXPECT_EQ(Spell(Turn(*kept.Get(corner, open))), "EFEFEF");
+}
+
 TEST_F(Adjacency, AnEdgeOfThreeFacesPrefersTheFacesOwnShell) {
   ZIMBody* body = factory.CreateBody();
   ZIMShell* skin = body->CreateShell();

@@ -8,9 +8,9 @@
 #include "math/ZIMMathDirection.h"
 #include "ribbon/model/ZIMXParam.h"
 #include "ribbon/model/ribbon_types.h"
+#include "topology/ZIMVertexIterator.h"
 
 class ZIMRlmTool;
-class ZIMVertexIterator;
 
 /// A ribbon's factory of sections and its memory from one step to the next: the previous section, and the contacts
 /// that the next one may start from and stop at. Each family derives its own, which the macro tool makes and owns.
@@ -186,7 +186,8 @@ class ZIMTopRibTool : public ZIMTopRibObject {
     ZIMEdge* startEdge = nullptr;
     ZIMFace* startFace = nullptr;
     bool isOneSideOnly = false;
-    std::unique_ptr<ZIMVertexIterator> iterator;
+    /// The tool's kept turn round the vertex, started at the walk's start; null when the walk followed an extension.
+    ZIMVertexIterator* iterator = nullptr;
     ZIMListPtrZIMEdge edges;
     ZIMListPtrZIMFace faces;
   };
@@ -204,6 +205,9 @@ class ZIMTopRibTool : public ZIMTopRibObject {
   /// One per support.
   std::vector<StartMarks> _StartMarks;
   VertexWalk _Walk;
+  /// The turn of the last walk, kept by its vertex, body and clocks: a walk round the same vertex from another start,
+  /// as for the other support of a section whose tracks both end there, starts it again where it was built anew.
+  ZIMKeptRadialIterator _Turn;
 };
 
 /// A relimitation tool, or null for null or a tool of another family.

@@ -58,7 +58,7 @@ class ZIMTopRibTool::VertexWalker {
   bool StartIterator() {
     ZIM_RETURN_IF_NULL(_Walk.vertex, false);
     ZIMSoftwareConfiguration* config = _MacroTool.GetSoftwareConfiguration();
-    _Walk.iterator = CreateRadialIterator(_Walk.vertex, _Walk.body, ZIMTopData(config));
+    _Walk.iterator = _Tool._Turn.Get(_Walk.vertex, _Walk.body);
     ZIM_RETURN_IF_NULL(_Walk.iterator, false);
 
     const ZIMEdge* edge = _Walk.startEdge;
@@ -175,7 +175,7 @@ ZIMVertexIterator* ZIMTopRibTool::GetAdjacentCells(ZIMBody* iBody, ZIMVertex* iV
   oEdges = _Walk.edges;
   oFaces = _Walk.faces;
   _MacroTool->GetSupportCandidatesOfInitialShell(iVertex, iStartFace, oEdges, oFaces);
-  return _Walk.iterator.get();
+  return _Walk.iterator;
 }
 
 void ZIMTopRibTool::InvertAdjacentCells(int iFrom) {
