@@ -96,6 +96,17 @@ void TopologicalBasic::GetBnddFaces(const ZIMEdge* iEdge, const ZIMBody* iBody, 
   VisitUsers(iEdge, iBody, [&](const Entry& user) { oFaces.AppendIfAbsent(static_cast<ZIMFace*>(user.cell)); });
 }
 
+void TopologicalBasic::GetBnddFacesInShell(const ZIMEdge* iEdge, const ZIMDomain* iShell, ZIMListPtrZIMFace& oFaces) {
+  if (!iEdge || !iShell) return;
+  if (oFaces.IsEmpty()) oFaces.Reserve(2);
+  // The edge's users in the order in which GetBnddFaces visits them.
+  for (const ZIMCellUse* use : iEdge->GetUses()) {
+    for (ZIMCell* face : use->domain->GetBoundedCells()) {
+      if (iShell->Owns(face)) oFaces.AppendIfAbsent(static_cast<ZIMFace*>(face));
+    }
+  }
+}
+
 void TopologicalBasic::GetBnddCells(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells) {
   if (!iCell) return;
   bool isUsed = false;

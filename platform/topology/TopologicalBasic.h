@@ -10,6 +10,9 @@ class TopologicalBasic {
 
   /// Its faces in all shells, in order of use. One face means a free border, or a seam.
   static void GetBnddFaces(const ZIMEdge* iEdge, const ZIMBody* iBody, ZIMListPtrZIMFace& oFaces);
+  /// Those of the shell, in the same order: in a body that holds the shell, GetBnddFaces less the faces outside it. A
+  /// face of the shell is in the body already, so none is asked.
+  static void GetBnddFacesInShell(const ZIMEdge* iEdge, const ZIMDomain* iShell, ZIMListPtrZIMFace& oFaces);
   /// What it directly bounds: edges for a vertex, faces for an edge. For a cell that is neither in the body nor a free
   /// cell of it, the cells of the body that it lies on.
   static void GetBnddCells(const ZIMCell* iCell, const ZIMBody* iBody, ZIMListPtrZIMCell& oCells);

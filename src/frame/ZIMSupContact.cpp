@@ -89,8 +89,10 @@ std::optional<Dihedral> FindDihedral(const ZIMSupContact& iContact, const ZIMBod
   ZIMShell* shell = ZIMCast<ZIMShell>(domain ? domain : TopologicalBasic::GetDomain(edge, iBody, kFaceDimension));
 
   ZIMListPtrZIMFace faces;
-  TopologicalBasic::GetBnddFaces(edge, iBody, faces);
-  if (shell) faces.RemoveIf([&](const ZIMFace* iFace) { return !iFace->IsInDomain(shell); });
+  if (shell)
+    TopologicalBasic::GetBnddFacesInShell(edge, shell, faces);
+  else
+    TopologicalBasic::GetBnddFaces(edge, iBody, faces);
   if (faces.Size() != 2) return std::nullopt;
   if (faces[2] == base) faces.Reverse();
   return Dihedral{edge, faces[1], faces[2], shell};

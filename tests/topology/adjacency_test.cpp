@@ -143,6 +143,23 @@ TEST_F(Adjacency, AVertexBoundsExactlyTheEdgesThatEndAtItAndTheFacesWhoseLoopsRe
   }
 }
 
+TEST_F(Adjacency, TheFacesOfAShellAlongAnEdgeAreThoseOfTheBodyThatTheShellHolds) {
+  for (const SampleSolid& sample : GetSampleSolids()) {
+    const ZIMBody* body = sample.build(&factory);
+    const ZIMShell* shell = body->GetFirstShell();
+    for (const ZIMEdge* edge : body->GetEdges()) {
+      ZIMListPtrZIMFace expected, faces;
+      TopologicalBasic::GetBnddFaces(edge, body, expected);
+      TopologicalBasic::GetBnddFacesInShell(edge, shell, faces);
+      EXPECT_EQ(faces, expected) << sample;
+    }
+  }
+  const ZIMBody* open = ZIMCreateOpenShell(box, {top, front});
+  ZIMListPtrZIMFace faces;
+  TopologicalBasic::GetBnddFacesInShell(topLeft, open->GetFirstShell(), faces);
+  EXPECT_EQ(faces, ZIMListPtrZIMFace{top});
+}
+
 TEST_F(Adjacency, TheTurnRoundAnyVertexOfASolidIsOneClosedFan) {
   for (const SampleSolid& sample : GetSampleSolids()) {
     if (HasEdgesOfOneUse(sample)) continue;
