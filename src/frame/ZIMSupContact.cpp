@@ -182,13 +182,31 @@ double ZIMSupContact::EvalGapOnLink() const {
   return gap;
 }
 
+namespace {
+
+/// The sharpness of the link at the end vertex, and its angle; false without a place on the link's curve.
+bool EvalSharpnessAt(const ZIMVertex* iVertex, const Dihedral& iLink, ZIMTopSharpness& oSharpness, double& oRadians) {
+  const std::optional<ZIMCrvParam> param = ParamOnEdge(iVertex, iLink.edge);
+  if (!param) return false;
+  oRadians = std::abs(iLink.edge->EvalSharpness(*param, iLink.first, iLink.second, &oSharpness, nullptr, iLink.shell));
+  return true;
+}
+
+}  // namespace
+
 bool ZIMSupContact::EvalSharpnessOnLink(ZIMTopRibMacroTool* iMacroTool, ZIMTopSharpness& oSharpness,
                                         double& oRadians) const {
   ZIM_RETURN_IF_NULL(iMacroTool, false);
   const std::optional<Dihedral> link = FindDihedral(*this, iMacroTool->GetCreationBody());
-  const std::optional<ZIMCrvParam> param = link ? ParamOnEdge(_EndVertex, link->edge) : std::nullopt;
-  if (!param) return false;
-  oRadians = std::abs(link->edge->EvalSharpness(*param, link->first, link->second, &oSharpness, nullptr, link->shell));
+  return link && EvalSharpnessAt(_EndVertex, *link, oSharpness, oRadians);
+}
+
+bool ZIMSupContact::EvalSharpnessOnAndOfLink(ZIMTopRibMacroTool* iMacroTool, ZIMTopSharpness& oSharpness,
+                                             double& oRadians, ZIMTopSharpness& oGlobal) const {
+  ZIM_RETURN_IF_NULL(iMacroTool, false);
+  const std::optional<Dihedral> link = FindDihedral(*this, iMacroTool->GetCreationBody());
+  if (!link || !EvalSharpnessAt(_EndVertex, *link, oSharpness, oRadians)) return false;
+  oGlobal = link->edge->GetSharpness(link->first, link->second, link->shell);
   return true;
 }
 

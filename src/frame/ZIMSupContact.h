@@ -86,6 +86,10 @@ class ZIMSupContact : public ZIMTopRibObject {
   /// base cell. False unless the link is an edge of two faces.
   bool EvalSharpnessOnLink(ZIMTopRibMacroTool* iMacroTool, ZIMTopSharpness& oSharpness, double& oRadians) const;
   bool EvalGlobalSharpnessOfLink(ZIMTopRibMacroTool* iMacroTool, ZIMTopSharpness& oSharpness) const;
+  /// Both, in that order, from one search of the link's two faces; false as EvalSharpnessOnLink is, and then oGlobal is
+  /// left alone.
+  bool EvalSharpnessOnAndOfLink(ZIMTopRibMacroTool* iMacroTool, ZIMTopSharpness& oSharpness, double& oRadians,
+                                ZIMTopSharpness& oGlobal) const;
 
   // Keeping the end vertex
 

@@ -166,8 +166,7 @@ void ZIMBlendRib::GetBlendRibContactsOnSharpEdge(ZIMSupContactList& ioContacts, 
       if (faces.Size() != 2) continue;
       ZIMTopSharpness sharpness, global;
       double angle = 0.0;
-      if (!contact->EvalSharpnessOnLink(macroTool, sharpness, angle)) continue;
-      if (!contact->EvalGlobalSharpnessOfLink(macroTool, global) || global.kind != kSharp) continue;
+      if (!contact->EvalSharpnessOnAndOfLink(macroTool, sharpness, angle, global) || global.kind != kSharp) continue;
       ioContacts.Append(std::move(contact));
       ioIndices.Append(indices[position]);
       ioSides.Append(sides[position]);
