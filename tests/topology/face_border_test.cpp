@@ -221,13 +221,17 @@ TEST_F(FaceBorder, ABorderTellsItsWordsWhereTheyWereWrittenAndNoOthers) {
   EXPECT_FALSE(tells(_Plane, std::vector<std::uint64_t>(words.begin(), words.end() - 1)));
   EXPECT_FALSE(tells(_Factory.CreatePlane(ZIMMathPlane()), words));
 
-  // An edge of the hole that no longer shares its end vertex with the next one, though the vertex stands there.
-  ZIMEdge* edge = face->GetLoop(2)->GetEdge(1);
-  edge->ReplaceVertex(edge->GetEndVertex(), _Sketch.GetBody()->CreateVertex());
-  EXPECT_FALSE(tells(_Plane, words));
-  std::vector<std::uint64_t> now{7};
-  ASSERT_TRUE(border->AppendValues(_Plane, now));
-  EXPECT_TRUE(tells(_Plane, now));
+  // An edge that no longer shares a vertex with the one next to it, though the vertex stands there: the end of the
+  // hole's first edge, met again at once, and the start of the outer loop's first edge, the first vertex read, met
+  // again at the end of its loop.
+  for (const auto& [loop, isStart] : {std::pair{2, false}, std::pair{1, true}}) {
+    ZIMEdge* edge = face->GetLoop(loop)->GetEdge(1);
+    edge->ReplaceVertex(isStart ? edge->GetStartVertex() : edge->GetEndVertex(), _Sketch.GetBody()->CreateVertex());
+    EXPECT_FALSE(tells(_Plane, words)) << loop;
+    words.assign(1, 7);
+    ASSERT_TRUE(border->AppendValues(_Plane, words));
+    EXPECT_TRUE(tells(_Plane, words)) << loop;
+  }
 }
 
 TEST_F(FaceBorder, AnArcAlongAFrozenPCurveFollowsTheBoundsOfItsEdge) {
