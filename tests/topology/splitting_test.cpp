@@ -895,15 +895,17 @@ TEST(IntersectCuttingEdges, MeetsLinesThatShareAVertexOnlyWhereTheyOverlap) {
       {"at an acute angle", {20, 20}, {50, 35}, 0, 0},
       {"at an obtuse angle, from the other end", {60, 20}, {30, 35}, 0, 0},
       {"folded back along the first", {20, 20}, {40, 20}, 2, 20},
+      {"ending beside the first's end and crossing it there", {20, 20.0009}, {60, 0}, 1, 0},
   };
   for (const LineCase& lineCase : cases) {
     SCOPED_TRACE(lineCase.name);
     Scene scene;
     ZIMEdge* first = scene.Line({20, 20}, {60, 20});
     ZIMEdge* second = scene.Line(lineCase.from, lineCase.to);
+    // Ends within the resolution of each other are one vertex.
     for (ZIMVertex* kept : {first->GetStartVertex(), first->GetEndVertex()}) {
       for (ZIMVertex* removed : {second->GetStartVertex(), second->GetEndVertex()}) {
-        if (removed != kept && removed->GetMathPoint().DistanceTo(kept->GetMathPoint()) < 1e-9)
+        if (removed != kept && removed->GetMathPoint().DistanceTo(kept->GetMathPoint()) < 1e-3)
           scene.op.MergeVertices(kept, removed);
       }
     }
