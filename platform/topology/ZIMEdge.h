@@ -238,13 +238,27 @@ class ZIMEdge final : public ZIMCell {
              faceTags[1] == iOther.faceTags[1] && sidesInShell[0] == iOther.sidesInShell[0] &&
              sidesInShell[1] == iOther.sidesInShell[1] && tolerance == iOther.tolerance;
     }
+    /// The same faces the other way round, judged on the same p-curves at the same moment, with no sides in the shell
+    /// and nothing measured yet.
+    MeasuredSharpness Reversed() const {
+      return {
+          {faces[1], faces[0]}, {faceTags[1], faceTags[0]}, {pcurves[1], pcurves[0]}, {0, 0}, tolerance, {}, 0, moment};
+    }
   };
   /// `GetSharpness` between two frozen faces along this frozen edge: found among the measures kept, or measured and
   /// kept. oOrientation takes the orientation measured, 0 when the measure gives none.
   ZIMTopSharpness GetFrozenSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
                                      double iTolerance, short& oOrientation) const;
-  /// Keeps a measure, in place of the oldest when as many are kept as may be.
-  void KeepMeasured(const MeasuredSharpness& iMeasured) const;
+  /// The measure kept that answers the asking, or null. It stays valid until a measure is kept or all are let go.
+  MeasuredSharpness* FindMeasured(const MeasuredSharpness& iAsked) const;
+  /// Where the edge's uses on both faces asked have p-curves: the asking takes them, and the measure kept on them is
+  /// returned, or null. Null, with the asking unchanged, where a use or its p-curve is missing.
+  MeasuredSharpness* FindMeasuredOnUses(MeasuredSharpness& ioAsked) const;
+  /// Whether a measure kept still holds: its moment is brought up to now where the frozen places moved since, unless a
+  /// spline surface of its faces gained spans since, which moves the points that it was measured on (false).
+  bool RenewMeasured(MeasuredSharpness& ioMeasured) const;
+  /// Gives the asking what it measured and keeps it, in place of the oldest measure when as many are kept as may be.
+  void KeepMeasured(MeasuredSharpness& ioAsked, const ZIMTopSharpness& iSharpness, short iOrientation) const;
   // Only a frozen edge keeps them, a few, the latest last; a factory serves one thread at a time.
   mutable ZIMStoredVector<MeasuredSharpness> _MeasuredSharpness =
       ZIMStoredVector<MeasuredSharpness>(GetStorageAllocator());

@@ -786,36 +786,20 @@ ZIMTopSharpness ZIMEdge::GetFrozenSharpness(const ZIMFace* iFace1, const ZIMFace
   const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
   MeasuredSharpness asked{
       {iFace1, iFace2}, {iFace1->GetTag(), iFace2->GetTag()}, {}, kept.sides, iTolerance, {}, 0, {}};
-  const auto isAsked = [&](const MeasuredSharpness& iMeasured) { return iMeasured.IsSameAsking(asked); };
-  // A use's p-curve that fits the curve is what a face is judged on before any that a record lends; a frozen edge
-  // keeps its curve and a frozen face its surface and its loops, so a measure taken on the p-curves of both uses
-  // is found on them without working out the faces' p-curves again.
-  const bool isOneFace = iFace1 == iFace2;
-  const ZIMCellUse* use1 = GetUseOnFace(iFace1, isOneFace ? kSideLeft : kSideUnknown);
-  const ZIMCellUse* use2 = GetUseOnFace(iFace2, isOneFace ? kSideRight : kSideUnknown);
-  auto measured = _MeasuredSharpness.end();
-  if (use1 && use2 && use1->pcurve && use2->pcurve) {
-    asked.pcurves = {use1->pcurve, use2->pcurve};
-    measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
-  }
+  MeasuredSharpness* measured = FindMeasuredOnUses(asked);
   std::optional<Dihedral> dihedral;
-  if (measured == _MeasuredSharpness.end()) {
+  if (!measured) {
     dihedral.emplace(this, iFace1, iFace2, iShell, iTolerance);
     asked.pcurves = dihedral->GetPCurves();
-    measured = std::ranges::find_if(_MeasuredSharpness, isAsked);
+    measured = FindMeasured(asked);
   }
   // A measure holds until a spline surface of the faces gains spans, which moves its points past its former end: all
   // that the edge kept is then measured again.
-  if (measured != _MeasuredSharpness.end() && ZIMShapeEdits::IsFrozenPlaceRelinkedSince(this, measured->moment))
-      [[unlikely]] {
-    if (IsSpannedSurfaceRelinkedSince(*iFace1->GetSurface(), measured->moment.time) ||
-        IsSpannedSurfaceRelinkedSince(*iFace2->GetSurface(), measured->moment.time)) {
-      _MeasuredSharpness.clear();
-      return GetFrozenSharpness(iFace1, iFace2, iShell, iTolerance, oOrientation);
-    }
-    ZIMShapeEdits::Renew(this, measured->moment);
+  if (measured && !RenewMeasured(*measured)) [[unlikely]] {
+    _MeasuredSharpness.clear();
+    return GetFrozenSharpness(iFace1, iFace2, iShell, iTolerance, oOrientation);
   }
-  if (measured != _MeasuredSharpness.end()) {
+  if (measured) {
     oOrientation = measured->orientation;
     return {measured->sharpness.kind, static_cast<short>(measured->sharpness.convexity * kept.sign)};
   }
@@ -827,36 +811,51 @@ ZIMTopSharpness ZIMEdge::GetFrozenSharpness(const ZIMFace* iFace1, const ZIMFace
 
   // The faces the other way round are often asked next: they are measured on the same normals and tangents. Nothing
   // has changed in place since the measure began.
-  const ZIMShapeMoment now = ZIMShapeEdits::Now(this);
-  asked.moment = now;
-  MeasuredSharpness reversed{{iFace2, iFace1},
-                             {asked.faceTags[1], asked.faceTags[0]},
-                             {asked.pcurves[1], asked.pcurves[0]},
-                             {0, 0},
-                             iTolerance,
-                             {},
-                             0,
-                             now};
-  const bool isReversedKept = isOneFace || std::ranges::any_of(_MeasuredSharpness, [&](const auto& iKept) {
-                                return iKept.IsSameAsking(reversed);
-                              });
+  asked.moment = ZIMShapeEdits::Now(this);
+  MeasuredSharpness reversed = asked.Reversed();
+  const bool isReversedKept = iFace1 == iFace2 || FindMeasured(reversed);
   const std::array<Turn, 2> turns =
       isReversedKept ? std::array<Turn, 2>{dihedral->Measure(), {}} : dihedral->MeasureWithReversed();
-  asked.sharpness = {turns[0].sharpness.kind, static_cast<short>(turns[0].sharpness.convexity * kept.sign)};
-  asked.orientation = turns[0].orientation;
-  KeepMeasured(asked);
-  if (!isReversedKept) {
-    reversed.sharpness = turns[1].sharpness;
-    reversed.orientation = turns[1].orientation;
-    KeepMeasured(reversed);
-  }
+  KeepMeasured(asked, {turns[0].sharpness.kind, static_cast<short>(turns[0].sharpness.convexity * kept.sign)},
+               turns[0].orientation);
+  if (!isReversedKept) KeepMeasured(reversed, turns[1].sharpness, turns[1].orientation);
   oOrientation = turns[0].orientation;
   return turns[0].sharpness;
 }
 
-void ZIMEdge::KeepMeasured(const MeasuredSharpness& iMeasured) const {
+inline ZIMEdge::MeasuredSharpness* ZIMEdge::FindMeasured(const MeasuredSharpness& iAsked) const {
+  const auto measured = std::ranges::find_if(
+      _MeasuredSharpness, [&](const MeasuredSharpness& iMeasured) { return iMeasured.IsSameAsking(iAsked); });
+  return measured == _MeasuredSharpness.end() ? nullptr : &*measured;
+}
+
+inline ZIMEdge::MeasuredSharpness* ZIMEdge::FindMeasuredOnUses(MeasuredSharpness& ioAsked) const {
+  // A use's p-curve that fits the curve is what a face is judged on before any that a record lends; a frozen edge
+  // keeps its curve and a frozen face its surface and its loops, so a measure taken on the p-curves of both uses
+  // is found on them without working out the faces' p-curves again.
+  const bool isOneFace = ioAsked.faces[0] == ioAsked.faces[1];
+  const ZIMCellUse* use1 = GetUseOnFace(ioAsked.faces[0], isOneFace ? kSideLeft : kSideUnknown);
+  const ZIMCellUse* use2 = GetUseOnFace(ioAsked.faces[1], isOneFace ? kSideRight : kSideUnknown);
+  if (!use1 || !use2 || !use1->pcurve || !use2->pcurve) return nullptr;
+  ioAsked.pcurves = {use1->pcurve, use2->pcurve};
+  return FindMeasured(ioAsked);
+}
+
+inline bool ZIMEdge::RenewMeasured(MeasuredSharpness& ioMeasured) const {
+  if (!ZIMShapeEdits::IsFrozenPlaceRelinkedSince(this, ioMeasured.moment)) [[likely]]
+    return true;
+  if (IsSpannedSurfaceRelinkedSince(*ioMeasured.faces[0]->GetSurface(), ioMeasured.moment.time) ||
+      IsSpannedSurfaceRelinkedSince(*ioMeasured.faces[1]->GetSurface(), ioMeasured.moment.time))
+    return false;
+  ZIMShapeEdits::Renew(this, ioMeasured.moment);
+  return true;
+}
+
+void ZIMEdge::KeepMeasured(MeasuredSharpness& ioAsked, const ZIMTopSharpness& iSharpness, short iOrientation) const {
+  ioAsked.sharpness = iSharpness;
+  ioAsked.orientation = iOrientation;
   if (_MeasuredSharpness.size() == kNbMeasuredKept) _MeasuredSharpness.erase(_MeasuredSharpness.begin());
-  _MeasuredSharpness.push_back(iMeasured);
+  _MeasuredSharpness.push_back(ioAsked);
 }
 
 void ZIMEdge::SetSharpness(const ZIMFace*, const ZIMFace*, short iKind, short, const ZIMShell*) {
