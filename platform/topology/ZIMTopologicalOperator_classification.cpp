@@ -64,6 +64,13 @@ constexpr double kCornerReach = 2;
 /// take their meeting without the general intersection.
 constexpr double kLeastSine = 0.5;
 
+/// Whether the two places are the same to the bit, axis by axis.
+bool IsSamePlace(const ZIMMathPoint& iPlace, const ZIMMathPoint& iOther) {
+  for (int axis = 0; axis < 3; ++axis)
+    if (!ZIMIsSameBits(iPlace[axis], iOther[axis])) return false;
+  return true;
+}
+
 /// An end of the track, or a place where it meets the border.
 struct Station {
   ZIMCrvParam param;
@@ -189,9 +196,9 @@ class TrackPoints {
   }
 
   ZIMMathPoint At(double iValue) const {
+    if (ZIMIsSameBits(iValue, _Track.low)) return GetEnds()[0];
+    if (ZIMIsSameBits(iValue, _Track.high)) return GetEnds()[1];
     const auto bits = std::bit_cast<std::uint64_t>(iValue);
-    if (bits == std::bit_cast<std::uint64_t>(_Track.low)) return GetEnds()[0];
-    if (bits == std::bit_cast<std::uint64_t>(_Track.high)) return GetEnds()[1];
     for (const Kept& kept : _Others)
       if (kept.value == bits) return kept.point;
     const ZIMMathPoint point = _Track.At(iValue);
@@ -1428,15 +1435,10 @@ class KeptPlacings : public ZIMFactoryState {
     // Vertices that keep their points and curves keep their places.
     if (areLinksUnchanged(true)) return true;
     if (!areLinksUnchanged(false)) return false;
-    const auto isSameBits = [](const ZIMMathPoint& iPoint, const ZIMMathPoint& iOther) {
-      for (int axis = 0; axis < 3; ++axis)
-        if (std::bit_cast<std::uint64_t>(iPoint[axis]) != std::bit_cast<std::uint64_t>(iOther[axis])) return false;
-      return true;
-    };
     return std::ranges::all_of(iEntry.corners, [&](const ReadCorner& iCorner) {
       const ZIMVertex* vertex = iCorner.edge->GetVertex(iCorner.bound);
       try {
-        return vertex && isSameBits(vertex->GetMathPoint(), iCorner.place);
+        return vertex && IsSamePlace(vertex->GetMathPoint(), iCorner.place);
       } catch (const ZIMError&) {
         return false;
       }
@@ -1568,11 +1570,7 @@ class KeptPlacings : public ZIMFactoryState {
       const ZIMVertex* vertex = iArcs[static_cast<std::size_t>(iCorner.arc)]->edge->GetVertex(iCorner.bound);
       if (!vertex) return false;
       try {
-        const ZIMMathPoint place = vertex->GetMathPoint();
-        for (int axis = 0; axis < 3; ++axis)
-          if (std::bit_cast<std::uint64_t>(place[axis]) != std::bit_cast<std::uint64_t>(iCorner.place[axis]))
-            return false;
-        return true;
+        return IsSamePlace(vertex->GetMathPoint(), iCorner.place);
       } catch (const ZIMError&) {
         return false;
       }
