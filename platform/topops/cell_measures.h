@@ -62,6 +62,10 @@ std::unique_ptr<ZIMPositionPtFaceOperator> ZIMCreatePositionPtFaceOperator(ZIMGe
 /// The gaps along the edges of a body, for traces. Each is measured when it is asked for.
 class ZIMComputeGap {
  public:
+  /// The mode in which an edge's gap is the largest distance between its traces on two of its faces, as GetGap gives
+  /// it: the only one that is measured.
+  static constexpr int kEdgeTracesMode = 1;
+
   explicit ZIMComputeGap(const ZIMBody* iBody) : _Body(iBody) {}
 
   void SetCells(const ZIMListPtrZIMCell&) {}

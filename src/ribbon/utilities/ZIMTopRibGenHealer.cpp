@@ -410,7 +410,7 @@ bool ZIMTopRibGenHealer::IsG0HealingNeededWithoutAttrib() {
   std::unique_ptr<ZIMComputeGap> gaps = ZIMCreateComputeGap(_Factory, *_Data, _BodyToHeal);
   ZIM_RETURN_IF_NULL(gaps, false);
   gaps->SetCells(ZIMListPtrZIMCell(_G1ScarEdges));
-  gaps->SetMode(1);
+  gaps->SetMode(ZIMComputeGap::kEdgeTracesMode);
   gaps->Run();
 
   const double resolution = _Factory->GetResolution();
