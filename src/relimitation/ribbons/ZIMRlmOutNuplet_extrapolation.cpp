@@ -12,6 +12,7 @@
 #include "relimitation/ribbons/ZIMRlmTool.h"
 #include "relimitation/ribbons/ZIMRlmUtil.h"
 #include "relimitation/ribbons/end_sections.h"
+#include "relimitation/ribbons/extrapolation_candidates.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
@@ -113,10 +114,10 @@ void ZIMRlmOutNuplet::IncreaseExtrapolationStrategy(int iSide, int iSmoothSide) 
   };
 
   using enum StrategyForExtrapolation;
-  if (!hasConvexityLevel || iSmoothSide == 0)
+  if (!hasConvexityLevel || iSmoothSide == ZIMExtrapolationCandidates::kNoSmoothSide)
     step({kCurveToEnd, kCurveExtrapolatedForward, kCurveExtrapolatedBackward, kPropagationForward,
           kPropagationBackward});
-  else if (iSmoothSide == 1)
+  else if (iSmoothSide == kForward)
     step({kCurveToEndForward, kCurveExtrapolatedForward, kPropagationForward, kCurveToEndBackward,
           kCurveExtrapolatedBackward, kPropagationBackward});
   else
@@ -125,8 +126,8 @@ void ZIMRlmOutNuplet::IncreaseExtrapolationStrategy(int iSide, int iSmoothSide) 
 }
 
 StrategyForExtrapolation ZIMRlmOutNuplet::GetLastStrategy(int iSmoothSide) const {
-  if (iSmoothSide == -1 && HasLevel(ZIMQRXVersionLevel_Rib_RlmExtrapolRibConvexitySmoothCommonEdge,
-                                    GetSoftwareConfiguration(), "ZIMRlmOutNuplet::GetLastStrategy"))
+  if (iSmoothSide == kBackward && HasLevel(ZIMQRXVersionLevel_Rib_RlmExtrapolRibConvexitySmoothCommonEdge,
+                                           GetSoftwareConfiguration(), "ZIMRlmOutNuplet::GetLastStrategy"))
     return Strategy::kPropagationForward;
   return Strategy::kPropagationBackward;
 }

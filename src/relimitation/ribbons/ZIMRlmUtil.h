@@ -116,11 +116,12 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
   /// For one strategy, the extrapolation edge ribbon from the vertex onto the support, with its own macro tool and
   /// tool: null when none is made. ioSide is the end of it that carries the relimitation on (0 when not known yet),
   /// oOrientation +1 or -1, kNoOrientation without ribbon; ioVertex becomes the end vertex of its start. The ribbon is
-  /// the caller's, with its macro tool. A platform error that the filtered flush keeps goes on, outputs cleared.
+  /// the caller's, with its macro tool. iSmoothSide is the support's smooth side (`ZIMExtrapolationCandidates`). A
+  /// platform error that the filtered flush keeps goes on, outputs cleared.
   void CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVertex, ZIMTopRibSupport* iSupport,
                                      const ZIMMathDirection* iTangent, int& ioSide, ZIMRlmRib*& oRibbon,
                                      short& oOrientation, ZIMSupContact* iContact, ZIMEdge* iTrack,
-                                     StrategyForExtrapolation& ioStrategy, int iMode, ZIMSupContacts* iExits);
+                                     StrategyForExtrapolation& ioStrategy, int iSmoothSide, ZIMSupContacts* iExits);
   /// The geometry prescribed for the first section, on the edge curve that leaves the vertex, or null; the caller's
   /// until a section takes it. iSupport is the index (1 or 2) of the relimiting-side support.
   void GetExtrapolGeoNuplet(ZIMVertex* iVertex, ZIMSupContact* iContact, ZIMEdge* iTrack,

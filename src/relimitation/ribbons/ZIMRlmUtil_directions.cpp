@@ -13,6 +13,7 @@
 #include "relimitation/ribbons/ZIMRlmTool.h"
 #include "relimitation/ribbons/ZIMRlmUtil.h"
 #include "relimitation/ribbons/complement_test.h"
+#include "relimitation/ribbons/extrapolation_candidates.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/utilities/relimitation_queries.h"
 #include "topology/TopologicalBasic.h"
@@ -37,7 +38,7 @@ ZIMMathDirection Reversed(const ZIMMathDirection& iDirection) { return -iDirecti
 void ZIMRlmUtil::ComputePropagationDirection(ZIMVertex* iVertex, ZIMFace* iFace, int& oOrientation,
                                              ZIMTopSharpness& oSharpness, ZIMEdge* iCommonEdge, int& oSmoothSide) {
   oOrientation = 0;
-  oSmoothSide = 0;
+  oSmoothSide = ZIMExtrapolationCandidates::kNoSmoothSide;
   oSharpness = ZIMTopSharpness{};
   if (!iCommonEdge) ThrowInternalError(kCodeImpossibleState);
   const short onFace = iCommonEdge->GetSideOnFace(_RelimitingFace);

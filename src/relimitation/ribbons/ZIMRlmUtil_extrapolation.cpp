@@ -24,6 +24,7 @@
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "relimitation/ribbons/ZIMRlmTool.h"
 #include "relimitation/ribbons/ZIMRlmUtil.h"
+#include "relimitation/ribbons/extrapolation_candidates.h"
 #include "ribbon/intersection/ZIMIntRibGeoNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "topology/TopologicalBasic.h"
@@ -129,8 +130,8 @@ class ZIMRlmUtil::ExtrapolationRibbonBuild {
  public:
   ExtrapolationRibbonBuild(ZIMRlmUtil& iUtil, ZIMBody* iBody, ZIMVertex*& ioVertex, ZIMTopRibSupport* iSupport,
                            const ZIMMathDirection* iTangent, int& ioSide, ZIMRlmRib*& oRibbon, short& oOrientation,
-                           ZIMSupContact* iContact, ZIMEdge* iTrack, StrategyForExtrapolation& ioStrategy, int iMode,
-                           ZIMSupContacts* iExits)
+                           ZIMSupContact* iContact, ZIMEdge* iTrack, StrategyForExtrapolation& ioStrategy,
+                           int iSmoothSide, ZIMSupContacts* iExits)
       : _Util(iUtil),
         _Body(iBody),
         _Vertex(ioVertex),
@@ -142,7 +143,7 @@ class ZIMRlmUtil::ExtrapolationRibbonBuild {
         _Contact(iContact),
         _Track(iTrack),
         _Strategy(ioStrategy),
-        _Mode(iMode),
+        _SmoothSide(iSmoothSide),
         _Exits(iExits) {}
 
   void Run();
@@ -183,7 +184,7 @@ class ZIMRlmUtil::ExtrapolationRibbonBuild {
   ZIMSupContact* _Contact;
   ZIMEdge* _Track;
   StrategyForExtrapolation& _Strategy;
-  const int _Mode;
+  const int _SmoothSide;
   ZIMSupContacts* _Exits;
 
   ZIMTopRibMacroTool* _Current = nullptr;
@@ -208,7 +209,7 @@ class ZIMRlmUtil::ExtrapolationRibbonBuild {
 void ZIMRlmUtil::CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVertex, ZIMTopRibSupport* iSupport,
                                                const ZIMMathDirection* iTangent, int& ioSide, ZIMRlmRib*& oRibbon,
                                                short& oOrientation, ZIMSupContact* iContact, ZIMEdge* iTrack,
-                                               StrategyForExtrapolation& ioStrategy, int iMode,
+                                               StrategyForExtrapolation& ioStrategy, int iSmoothSide,
                                                ZIMSupContacts* iExits) {
   ZIM_RETURN_IF_NULL(ioVertex && iContact);
   if (_SupportKind == SupportKind::kMadeByCompletion && !_ComplementaryFace) ThrowInternalError(kCodeImpossibleState);
@@ -217,7 +218,7 @@ void ZIMRlmUtil::CreateExtrapolationEdgeRibbon(ZIMBody* iBody, ZIMVertex*& ioVer
   oOrientation = kNoOrientation;
   ZIM_RETURN_IF_NULL(_Tool && iSupport);
   ExtrapolationRibbonBuild(*this, iBody, ioVertex, iSupport, iTangent, ioSide, oRibbon, oOrientation, iContact, iTrack,
-                           ioStrategy, iMode, iExits)
+                           ioStrategy, iSmoothSide, iExits)
       .Run();
 }
 
@@ -338,12 +339,13 @@ void ZIMRlmUtil::ExtrapolationRibbonBuild::ChooseStrategy() {
   }
   if (HasLevel(ZIMQRXVersionLevel_Relim_Completion_ExtrapolBeforeIntersect, _Util._Config,
                "ZIMRlmUtil::CreateExtrapolationEdgeRibbon") &&
-      _Mode == 0) {
+      _SmoothSide == ZIMExtrapolationCandidates::kNoSmoothSide) {
     _ComputesGeometry = true;
     if (_Strategy == Strategy::kCurveToEnd) _Strategy = Strategy::kCurveExtrapolatedForward;
     if (_Strategy == Strategy::kPropagationForward) _Strategy = Strategy::kPropagationBackward;
   } else {
-    _Strategy = _Mode == -1 && HasLevel(ZIMQRXVersionLevel_Rib_RlmExtrapolRibConvexitySmoothCommonEdge, _Util._Config)
+    _Strategy = _SmoothSide == kBackward &&
+                        HasLevel(ZIMQRXVersionLevel_Rib_RlmExtrapolRibConvexitySmoothCommonEdge, _Util._Config)
                     ? Strategy::kPropagationForward
                     : Strategy::kPropagationBackward;
   }
@@ -366,7 +368,7 @@ void ZIMRlmUtil::ExtrapolationRibbonBuild::PrescribeGeometry() {
       _IsToBuild = false;
     } else {
       _Strategy = _Strategy == Strategy::kCurveToEndBackward ||
-                          (_Strategy == Strategy::kCurveExtrapolatedBackward && _Mode == -1)
+                          (_Strategy == Strategy::kCurveExtrapolatedBackward && _SmoothSide == kBackward)
                       ? Strategy::kPropagationBackward
                       : Strategy::kPropagationForward;
     }

@@ -16,9 +16,10 @@ struct ZIMExtrapolationCandidates {
   ZIMRawCollint orientations;
   /// Where the extrapolation edge ribbon of each starts.
   std::vector<std::unique_ptr<ZIMSupContact>> contacts;
-  /// The smooth side of each: -1 or +1 across a smooth common edge, kFreeBorderSide for a support along a free border,
-  /// else 0. It fixes the order in which the strategies are tried.
+  /// The smooth side of each: kBackward or kForward across a smooth common edge, kFreeBorderSide for a support along a
+  /// free border, else kNoSmoothSide. It fixes the order in which the strategies are tried.
   ZIMRawCollint smoothSides;
 
+  static constexpr int kNoSmoothSide = 0;
   static constexpr int kFreeBorderSide = 3;
 };
