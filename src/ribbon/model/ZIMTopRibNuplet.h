@@ -714,6 +714,16 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
       return iSlot.track->GetVertex(_Orientation * iEnd == 1 ? kSideEnd : kSideStart);
     return ZIMCast<ZIMVertex>(TrackIn(iSlot));
   }
+  /// The track of a slot and the end vertex of its contact at that end, as GetSupportContact gives them: a vertex
+  /// track's own vertex, even where one is recorded apart; no vertex where the track has none.
+  struct ContactEnd {
+    ZIMCell* track;
+    ZIMVertex* vertex;
+  };
+  ContactEnd ContactEndIn(const Slot& iSlot, int iEnd) const {
+    ZIMCell* track = TrackIn(iSlot);
+    return {track, iSlot.isVertexTrack || !iSlot.track ? ZIMCast<ZIMVertex>(track) : EndVertexIn(iSlot, iEnd, nullptr)};
+  }
 
   // Ownership
   void DeleteExtrapolationRibbons();

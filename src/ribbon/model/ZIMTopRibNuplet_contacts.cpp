@@ -120,10 +120,7 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
   Required(_Tool);
 
   if (iMode == ZIMTopRibPropagation::kNormal && cached.type != kContactNotComputed) {
-    // The end vertex is that of GetSupportContact: a vertex track's own vertex, even where one is recorded apart.
-    ZIMCell* track = TrackIn(slot);
-    ZIMVertex* vertex =
-        slot.isVertexTrack || !slot.track ? ZIMCast<ZIMVertex>(track) : EndVertexIn(slot, iEnd, nullptr);
+    const auto [track, vertex] = ContactEndIn(slot, iEnd);
     ZIMCell* base = Required(slot.support.get())->GetSuppCell();
     WriteContact({vertex, cached.linkCell, track, base, cached.type, cached.isConfused, cached.upperLinkCell},
                  *oContact);
@@ -182,9 +179,7 @@ bool ZIMTopRibNuplet::ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact
   // The end vertex and track as GetSupportContact gives them; a missing vertex is not the kept one, and the border
   // rule then reports it.
   RequireDirection(iEnd);
-  ZIMCell* track = TrackIn(iSlot);
-  ZIMVertex* vertex =
-      iSlot.isVertexTrack || !iSlot.track ? ZIMCast<ZIMVertex>(track) : EndVertexIn(iSlot, iEnd, nullptr);
+  const auto [track, vertex] = ContactEndIn(iSlot, iEnd);
   ZIMCell* supportCell = Required(iSlot.support.get())->GetSuppCell();
   if (vertex != kept.vertex || track != kept.track || supportCell != kept.supportCell) return false;
   if (vertex->GetGuestRecordStamp() != kept.vertexRecords || supportCell->GetShapeStamp() != kept.supportShape)
