@@ -95,18 +95,18 @@ void ZIMRelimInit::SetReplacingFacesBijection(const ZIMListPtrZIMFace& iReplaced
 }
 
 void ZIMRelimInit::SetRelimInitType(short iSide, RelimInitType iType) {
-  if (iSide == 1) _ConvexType = iType;
-  if (iSide == -1) _ConcaveType = iType;
+  if (iSide == kConvexSide) _ConvexType = iType;
+  if (iSide == kConcaveSide) _ConcaveType = iType;
 }
 
 ZIMRelimInit::RelimInitType ZIMRelimInit::GetRelimInitType(short iSide) const {
-  if (iSide == 1) return _ConvexType;
-  if (iSide == -1) return _ConcaveType;
+  if (iSide == kConvexSide) return _ConvexType;
+  if (iSide == kConcaveSide) return _ConcaveType;
   return RelimInitType::kNotSet;
 }
 
 ZIMRlmMacroTool* ZIMRelimInit::GetMacroTool(short iSide) const {
-  return iSide == 1 ? _ConvexMacroTool : _ConcaveMacroTool;
+  return iSide == kConvexSide ? _ConvexMacroTool : _ConcaveMacroTool;
 }
 
 // ---- Boundary loops ------------------------------------------------------------------------------------------------

@@ -133,7 +133,10 @@ class ZIMRelimInit : public ZIMQRXVirtual {
   void SetCreationLoopExtension(bool iIsOn) { _IsForLoopExtension = iIsOn; }
   /// Appends both, which stay parallel.
   void SetReplacingFacesBijection(const ZIMListPtrZIMFace& iReplaced, const ZIMListPtrZIMFace& iReplacing);
-  /// Sides other than -1 and +1 are ignored, and answer kNotSet.
+  /// The sides of the relimitation: that of the convex supports and that of the concave ones.
+  static constexpr short kConvexSide = 1;
+  static constexpr short kConcaveSide = -1;
+  /// Sides other than kConvexSide and kConcaveSide are ignored, and answer kNotSet.
   void SetRelimInitType(short iSide, RelimInitType iType);
   RelimInitType GetRelimInitType(short iSide) const;
 

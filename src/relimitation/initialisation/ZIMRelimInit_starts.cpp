@@ -44,12 +44,12 @@ bool ZIMRelimInit::InitializeFreeRelimitation(FreeSides iSides, FreeOrder iOrder
     ThrowBadTopology();
 
   // Every loop goes to both macro tools: contact loops first, then free ones.
-  AddContactRelimCandidatesToMacroTool(1);
-  AddContactRelimCandidatesToMacroTool(-1);
-  AddFreeRelimCandidatesToMacroTool(1);
-  AddFreeRelimCandidatesToMacroTool(-1);
-  AddIsotoInfoForOutNupletToMacroTool(1);
-  AddIsotoInfoForOutNupletToMacroTool(-1);
+  AddContactRelimCandidatesToMacroTool(kConvexSide);
+  AddContactRelimCandidatesToMacroTool(kConcaveSide);
+  AddFreeRelimCandidatesToMacroTool(kConvexSide);
+  AddFreeRelimCandidatesToMacroTool(kConcaveSide);
+  AddIsotoInfoForOutNupletToMacroTool(kConvexSide);
+  AddIsotoInfoForOutNupletToMacroTool(kConcaveSide);
 
   for (ZIMBlendRlm* relimitation : {iConvex, iConcave}) {
     ZIM_RETURN_IF_NULL(relimitation, false);
@@ -97,10 +97,11 @@ bool ZIMRelimInit::InitializeFreeRelimitationCvxThenCcv(FreeSides iSides, ZIMBle
   if (_Parting && !iSecondary && _Parting->IsPartingUntil())
     hasPartingStart = StartUntilParting(iConvex, iConcave, startsConvex, startsConcave, ioManagers, isStarted);
   if (startsConvex)
-    isStarted |= StartOnFreeLoops(1, iConvex, _ConvexRuleLine, _ConvexType, hasPartingStart, ioManagers, iSecondary);
-  if (startsConcave)
     isStarted |=
-        StartOnFreeLoops(-1, iConcave, _ConcaveRuleLine, _ConcaveType, hasPartingStart, ioManagers, iSecondary);
+        StartOnFreeLoops(kConvexSide, iConvex, _ConvexRuleLine, _ConvexType, hasPartingStart, ioManagers, iSecondary);
+  if (startsConcave)
+    isStarted |= StartOnFreeLoops(kConcaveSide, iConcave, _ConcaveRuleLine, _ConcaveType, hasPartingStart, ioManagers,
+                                  iSecondary);
   return isStarted;
 }
 
@@ -123,11 +124,11 @@ bool ZIMRelimInit::StartUntilParting(ZIMBlendRlm* iConvex, ZIMBlendRlm* iConcave
   if (isBlocked) return false;
   bool hasPartingStart = false;
   if (iStartsConvex) {
-    ioStarted |= InitializeClosedRelim(1, iConvex, nullptr, ioManagers, nullptr, _Parting, false, false);
+    ioStarted |= InitializeClosedRelim(kConvexSide, iConvex, nullptr, ioManagers, nullptr, _Parting, false, false);
     hasPartingStart = true;
   }
   if (iStartsConcave) {
-    ioStarted |= InitializeClosedRelim(-1, iConcave, nullptr, ioManagers, nullptr, _Parting, false, false);
+    ioStarted |= InitializeClosedRelim(kConcaveSide, iConcave, nullptr, ioManagers, nullptr, _Parting, false, false);
     hasPartingStart = true;
   }
   return hasPartingStart;
@@ -196,7 +197,7 @@ bool ZIMRelimInit::InitializeClosedRelim(short iSide, ZIMBlendRlm* ioRelimitatio
                                          ZIMListPtrZIMRibMultiInitManager* ioManagers,
                                          ZIMRuleLineForRelimInit* iRuleLine, ZIMParting* iParting, bool iConnect,
                                          bool iSecondary) {
-  if (iSide != 1 && iSide != -1) ThrowBadTopology();
+  if (iSide != kConvexSide && iSide != kConcaveSide) ThrowBadTopology();
   bool isStarted = true;
   ZIMCreatRlmRibOnClosedRibbon creator(_Body, _RelimitedBody, _RelimitingShell, _SkinShell, _ShellOrientation,
                                        ZIMListPtrZIMFace(_InitialFaces), iSide, iConnect);
@@ -245,7 +246,7 @@ void ZIMRelimInit::TakeClosedRelimRibs(ZIMCreatRlmRibOnClosedRibbon& ioCreator, 
                                        short iSide, ZIMBlendRlm* ioRelimitation, ZIMRelimCandidateFaces* iLoop,
                                        ZIMListPtrZIMRibMultiInitManager* ioManagers, bool iConnect, bool iIsSingleBest,
                                        bool iIsSeveralBest) {
-  (iSide == 1 ? _IsConvexClosedStartDone : _IsConcaveClosedStartDone) = true;
+  (iSide == kConvexSide ? _IsConvexClosedStartDone : _IsConcaveClosedStartDone) = true;
   if (iLoop) iLoop->SetHasBeenUsed(true);
   if (ioCreator.UseInitsContainer()) {
     UseInitsBlendRlmContainer(iContainer, iSide, ioRelimitation, _DraftRibbon, _ConvexRibs, _ConcaveRibs, iIsSingleBest,
@@ -257,7 +258,7 @@ void ZIMRelimInit::TakeClosedRelimRibs(ZIMCreatRlmRibOnClosedRibbon& ioCreator, 
   if (_DraftRibbon) _DraftRibbon->UpdateRibToRelimit(rib);
   ioRelimitation->Append(rib);
   if (iConnect) ioRelimitation->SetConnexion(rib, rib);
-  ZIMListPtrZIMTopRib* ribs = iSide == 1 ? _ConvexRibs : _ConcaveRibs;
+  ZIMListPtrZIMTopRib* ribs = iSide == kConvexSide ? _ConvexRibs : _ConcaveRibs;
   if (ribs) ribs->Append(rib);
   if (ioManagers) AddMultiInitToList(ioCreator, ioManagers);
 }

@@ -482,8 +482,8 @@ void ZIMRelimTopOp::InitializeRelimitationData() {
   _RelimInit->SetRlmRibs(&_ConvexRibs, &_ConcaveRibs);
   _RelimInit->InitializeRelimitationData(_Body, _RelimitingShell, _SkinShell, _SkinOrientation, &supports,
                                          &_EdgesAroundInitialEdges, 1, _CompletesFreeBorders);
-  _RelimInit->SetRelimInitType(1, ZIMRelimInit::RelimInitType::kOpen);
-  _RelimInit->SetRelimInitType(-1, ZIMRelimInit::RelimInitType::kOpen);
+  _RelimInit->SetRelimInitType(ZIMRelimInit::kConvexSide, ZIMRelimInit::RelimInitType::kOpen);
+  _RelimInit->SetRelimInitType(ZIMRelimInit::kConcaveSide, ZIMRelimInit::RelimInitType::kOpen);
   if (!_ReplacedFaces.IsEmpty()) _RelimInit->SetReplacingFacesBijection(_ReplacedFaces, _ReplacingFaces);
 }
 
