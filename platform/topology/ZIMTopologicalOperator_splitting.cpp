@@ -37,6 +37,8 @@ constexpr short kAlong = 0;
 constexpr double kJoinedEndsShare = 0.01;
 /// Two lines that cross at a smaller sine than this are left to the search of contacts.
 constexpr double kLeastCrossingSine = 0.1;
+/// Places of two traces this many largest gaps apart are far beyond their common tolerance, which is at most one.
+constexpr double kApartInLargestGaps = 4;
 
 /// An edge in the (u, v) of a face.
 struct Trace {
@@ -95,8 +97,7 @@ bool Crosses(const Trace& iTrace, const ZIMCrvParam& iAt, const Trace& iOther) {
 /// (An edge between two vertices is less than a turn.)
 bool MeetOnlyAtSharedEnds(const Trace& iFirst, const Trace& iSecond) {
   const ZIMTolerance& tolerances = ZIMGetTolerance(iFirst.edge->GetFactory());
-  // Far beyond the common tolerance, which is at most the largest gap.
-  const double apart = 4 * tolerances.GetMaxGap();
+  const double apart = kApartInLargestGaps * tolerances.GetMaxGap();
   const double joined = kJoinedEndsShare * tolerances.GetResolution();
   const std::array<const ZIMVertex*, 2> vertices{iFirst.edge->GetStartVertex(), iFirst.edge->GetEndVertex()};
   if (!vertices[0] || !vertices[1] || vertices[0] == vertices[1]) return false;
@@ -127,7 +128,7 @@ bool MeetOnlyAtSharedEnds(const Trace& iFirst, const Trace& iSecond) {
 /// then all at the vertex, where the two edges join.
 bool CrossOnlyAtSharedEnd(const Trace& iFirst, const Trace& iSecond) {
   const ZIMTolerance& tolerances = ZIMGetTolerance(iFirst.edge->GetFactory());
-  const double apart = 4 * tolerances.GetMaxGap();
+  const double apart = kApartInLargestGaps * tolerances.GetMaxGap();
   const double joined = kJoinedEndsShare * tolerances.GetResolution();
   std::optional<std::pair<short, short>> shared;
   for (const short side : {kSideStart, kSideEnd}) {
