@@ -302,7 +302,7 @@ void ZIMIntRibNuplet::UpdateSimpleCommonTrackOrientation(ZIMEdge* iEdge, ZIMTopR
   ZIM_RETURN_IF_NULL(face);
   const short side = iEdge->GetSideOnFace(face);
   if (!IsADirection(side)) ThrowInternalError(kCodeUndeterminedValue);
-  if (side * GetSupp(1)->GetOrientation() == -1)
+  if (side * GetSupp(1)->GetOrientation() == kSideRight)
     ioGeoNuplet->SetCommonTrackOrientation(static_cast<short>(-ioGeoNuplet->GetCommonTrackOrientation()));
 }
 

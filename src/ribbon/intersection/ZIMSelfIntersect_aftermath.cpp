@@ -121,9 +121,9 @@ bool ZIMSelfIntersect::AppendSidesToDelete(int iPosition, ZIMQRXJournalList* iJo
     // The two skins go on opposite sides of the track, as the ribbon's direction from its crossing says.
     const int orientation = section->GetOrientation();
     AppendImageToDelete(firstImages, track, orientation, static_cast<short>(firstSupport->GetOrientation()),
-                        direction == 1 ? -1 : 1, ioFaces);
+                        direction == kForward ? kSideRight : kSideLeft, ioFaces);
     AppendImageToDelete(secondImages, track, orientation, static_cast<short>(secondSupport->GetOrientation()),
-                        direction == 1 ? 1 : -1, ioFaces);
+                        direction == kForward ? kSideLeft : kSideRight, ioFaces);
   }
   return true;
 }

@@ -143,7 +143,7 @@ bool ZIMTopRibCompletionPropagator::Run() {
 
   // Prolong the border of the face that ran out, from the stretch of the ribbon that lies beyond it.
   const auto [first, last] = GetRangeOffSupport(ribbon, index, dir, support, size);
-  const int side = macroTool->GetSideToKeep(support) == 1 ? kBackward : kForward;
+  const int side = macroTool->GetSideToKeep(support) == kSideLeft ? kBackward : kForward;
   auto extraction = std::make_unique<ZIMTopRibExtractAndComplete>(_Ribbon, _Config);
   _CompletedSupport = support;
   extraction->SetInput(support, first, last, dir, side);

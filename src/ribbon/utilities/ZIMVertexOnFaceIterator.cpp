@@ -123,7 +123,7 @@ ZIMVertex* ZIMVertexOnFaceIterator::GetNextVertex(ZIMCell* iContactCell, const Z
       *oStatus = kStatusContactPassed;
 
     const short onFace = edge->GetSideOnFace(_Face);
-    const int along = onFace == 1 ? side : -side;
+    const int along = onFace == kSideLeft ? side : -side;
     ZIMEdge* following = along == kForward ? edge->GetNextEdge(_Face) : edge->GetPreviousEdge(_Face);
     if (!following) ThrowInternalError(kCodeImpossibleState);
 

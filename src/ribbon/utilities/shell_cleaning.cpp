@@ -68,7 +68,7 @@ class BadFaceRemoval {
     for (std::size_t list = 0; list < iCuttingEdges.size(); ++list) {
       const ZIMCuttingEdges& cutting = iCuttingEdges[list];
       if (!cutting.edges) continue;
-      if (cutting.side != 0) _CuttingEdges.AppendMissing(*cutting.edges);
+      if (cutting.side != ZIMCuttingEdges::kBothSides) _CuttingEdges.AppendMissing(*cutting.edges);
       const bool hasEdgeSides = _Removal.usePerEdgeSides && list < kNbListsWithEdgeSides && cutting.edgeSides;
       for (int position = 1; position <= cutting.edges->Size(); ++position) {
         const ZIMEdge* edge = (*cutting.edges)[position];
@@ -78,7 +78,8 @@ class BadFaceRemoval {
           // A side given for the edge says for which side of the face in the shell its orientation holds.
           short orientation = edge->GetSideOnFace(face);
           if (edgeSide != kAnySide && edgeSide != GetSideFaceVsShell(_Shell, face)) orientation = -orientation;
-          if (cutting.side == 0 || orientation == cutting.side) _BadFaces.AppendIfAbsent(face);
+          if (cutting.side == ZIMCuttingEdges::kBothSides || orientation == cutting.side)
+            _BadFaces.AppendIfAbsent(face);
         }
       }
     }
@@ -192,7 +193,8 @@ void CollectFromRelimitation(ZIMBlendRlm& ioRelimitation, const ZIMShellDisconne
   }
 }
 
-/// The lists of side +1, -1 and both; a splitting edge has the per-edge value 1, an edge given by the caller 2.
+/// The lists of side kSideLeft, kSideRight and both; a splitting edge has the per-edge value 1, an edge given by the
+/// caller 2.
 struct CuttingLists {
   std::array<ZIMListPtrZIMEdge, 3> edges;
   std::array<ZIMRawCollint, 3> edgeSides;
@@ -203,11 +205,11 @@ struct CuttingLists {
     constexpr int kSplittingEdgeValue = 1;
     for (int position = 1; position <= iSplitting.edges.Size(); ++position) {
       const int side = iSplitting.sides[position];
-      if (side != 1 && side != -1) ThrowInternalError(kCodeImpossibleState);
-      const std::size_t list = side == 1 ? 0 : 1;
+      if (side != kSideLeft && side != kSideRight) ThrowInternalError(kCodeImpossibleState);
+      const std::size_t list = side == kSideLeft ? 0 : 1;
       edges[list].Append(iSplitting.edges[position]);
       edgeSides[list].Append(kSplittingEdgeValue);
-      if (side == -1) nbLists = std::max<std::size_t>(nbLists, 2);
+      if (side == kSideRight) nbLists = std::max<std::size_t>(nbLists, 2);
     }
     const std::array<const ZIMListPtrZIMEdge*, 3> given = {iDisconnection.edgesOfSide, iDisconnection.edgesOfOtherSide,
                                                            iDisconnection.edgesOfBothSides};
@@ -222,7 +224,7 @@ struct CuttingLists {
   }
 
   std::vector<ZIMCuttingEdges> GetLists() const {
-    constexpr std::array<short, 3> kSides = {1, -1, 0};
+    constexpr std::array<short, 3> kSides = {kSideLeft, kSideRight, ZIMCuttingEdges::kBothSides};
     std::vector<ZIMCuttingEdges> lists;
     for (std::size_t list = 0; list < nbLists; ++list) lists.push_back({&edges[list], kSides[list], &edgeSides[list]});
     return lists;

@@ -8,10 +8,13 @@
 
 class ZIMBlendRlm;
 
-/// A list of cutting edges. The faces of an edge on that side are bad, about the face normal (0: on both sides).
+/// A list of cutting edges. The faces of an edge on that side are bad, about the face normal: kSideLeft, kSideRight
+/// or kBothSides.
 struct ZIMCuttingEdges {
+  static constexpr short kBothSides = 0;
+
   const ZIMListPtrZIMEdge* edges = nullptr;
-  short side = 0;
+  short side = kBothSides;
   /// When given, and used, one value per edge: 2 for any face, else the side of the face against the shell for which
   /// the edge's orientation in the face is taken as it is.
   const ZIMRawCollint* edgeSides = nullptr;
@@ -47,7 +50,7 @@ void RemoveBadFaces(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMShell*
 
 /// What a disconnection of a shell may also be given; see ZIMBadFaceRemoval for the outputs.
 struct ZIMShellDisconnection {
-  /// Cutting edges whose faces on side +1, on side -1, on both sides go.
+  /// Cutting edges whose faces on side kSideLeft, on side kSideRight, on both sides go.
   const ZIMListPtrZIMEdge* edgesOfSide = nullptr;
   const ZIMListPtrZIMEdge* edgesOfOtherSide = nullptr;
   const ZIMListPtrZIMEdge* edgesOfBothSides = nullptr;
