@@ -711,7 +711,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
     if (oIsFromTrack) *oIsFromTrack = !recorded;
     if (recorded) return recorded;
     if (!iSlot.isVertexTrack && iSlot.track)
-      return iSlot.track->GetVertex(_Orientation * iEnd == 1 ? kSideEnd : kSideStart);
+      return iSlot.track->GetVertex(_Orientation * iEnd == kAtEnd ? kSideEnd : kSideStart);
     return ZIMCast<ZIMVertex>(TrackIn(iSlot));
   }
   /// The track of a slot and the end vertex of its contact at that end, as GetSupportContact gives them: a vertex

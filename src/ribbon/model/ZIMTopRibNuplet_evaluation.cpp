@@ -123,7 +123,8 @@ struct EndParamSearch {
     ZIMTopRibGeoNuplet* geometry = section.GetGeoNuplet();
     const int commonEnd = geometry->GetCommonTrackOrientation() * end;
     if (const ZIMCrvParam* recorded = geometry->GetEndParam(support - 1, commonEnd)) return *recorded;
-    return commonEnd * geometry->GetTrackOrientation(support - 1) == 1 ? curve->GetEndLimit() : curve->GetStartLimit();
+    return commonEnd * geometry->GetTrackOrientation(support - 1) == kAtEnd ? curve->GetEndLimit()
+                                                                            : curve->GetStartLimit();
   }
 };
 
@@ -267,7 +268,7 @@ bool ZIMTopRibNuplet::EvalTangentOnNuplet(int iEnd, int iSupport, ZIMMathVector&
 bool ZIMTopRibNuplet::PositionVsSE(int iEnd, ZIMFace* iFace, ZIMEdge* iEdge, ZIMEdge* iSplittingEdge, short iSide,
                                    int& oSolType) const {
   ZIM_RETURN_IF_NULL(iFace && iEdge && iSplittingEdge, false);
-  const ZIMVertex* vertex = iEdge->GetVertex(_Orientation * iEnd == 1 ? kSideStart : kSideEnd);
+  const ZIMVertex* vertex = iEdge->GetVertex(_Orientation * iEnd == kAtEnd ? kSideStart : kSideEnd);
   ZIM_RETURN_IF_NULL(vertex, false);
   ZIMListPtrZIMCell hosts;
   GetTopologicalOperator()->GetAllCellSupports(vertex, hosts);

@@ -431,7 +431,7 @@ void ZIMTopRibNuplet::ManageErrorOnInclusion(const ZIMSupContacts& iContacts, st
   if (nbBorders == 1)
     chosen = atBorder;
   else if (const short orientation = geometry->GetCommonTrackOrientation(); orientation != kNoOrientation)
-    chosen = orientation * iEnd == 1 ? high : low;
+    chosen = orientation * iEnd == kAtEnd ? high : low;
 
   for (int track = 0; track < GetDimension(); ++track) {
     if (!isFound(track) || !isRolling(track) || isOnBorder(track)) continue;

@@ -292,7 +292,7 @@ ZIMVertex* ZIMTopRibNuplet::SplitTrackOnSupport(int iEnd, int iSupport, ZIMCell*
   std::vector<ZIMEdge*> pieces = split.Run(ioWire, sides);
 
   // From here on the pieces stand in the order in which one meets them going out of the section.
-  const short outerBound = _Orientation * iEnd == 1 ? kSideEnd : kSideStart;
+  const short outerBound = _Orientation * iEnd == kAtEnd ? kSideEnd : kSideStart;
   if (outerBound == kSideStart) {
     std::ranges::reverse(pieces);
     std::ranges::reverse(sides);

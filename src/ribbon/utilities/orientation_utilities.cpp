@@ -81,7 +81,8 @@ namespace {
 
 /// Whether a candidate lies nearer the chosen end of the edge than the best so far.
 bool IsNearerEnd(double iParam, double iBestParam, short iEdgeOrientation, int iSide) {
-  const bool smallerIsNearer = (iEdgeOrientation == 1 && iSide == -1) || (iEdgeOrientation == -1 && iSide == 1);
+  const bool smallerIsNearer =
+      (iEdgeOrientation == 1 && iSide == kAtStart) || (iEdgeOrientation == -1 && iSide == kAtEnd);
   return smallerIsNearer ? iParam < iBestParam : iParam > iBestParam;
 }
 
@@ -165,7 +166,7 @@ void KeepOnlyBestVertexOnEdge(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig,
 
   ZIMGeoFactory* factory = iBody->GetFactory();
   ZIMTopologicalOperator topOperator(factory, ZIMTopData(iConfig));
-  if (!iEdge->GetVertex(iSide == -1 ? kSideStart : kSideEnd)) ThrowBadTopology();
+  if (!iEdge->GetVertex(iSide == kAtStart ? kSideStart : kSideEnd)) ThrowBadTopology();
   short orientation = 1;
   const ZIMEdgeCurve* curve = iEdge->GetCurve(&orientation);
 

@@ -23,7 +23,7 @@ void BuildDomains(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMDomain* 
                   ZIMListPtrZIMDomain& oDomains);
 
 /// Among the candidates iFirst to iLast (from 1; out of range: the first or the last), keeps the vertex nearest the
-/// edge's start (iSide -1) or end (any other side), and with iDestroyOthers destroys the rest. Given oNbKept, the
+/// edge's start (iSide kAtStart) or end (any other side), and with iDestroyOthers destroys the rest. Given oNbKept, the
 /// candidates confused with the best are kept beside it, and the arrays must hold iLast - iFirst + 1 entries; without
 /// it, one. Kept indices are positions in the candidate list.
 void KeepOnlyBestVertexOnEdge(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMEdge* iEdge,
