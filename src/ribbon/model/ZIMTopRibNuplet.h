@@ -51,6 +51,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   /// Where an operation takes it in place of a support.
   static constexpr int kAllSupports = 0;
+  /// Where an inclusion takes it in place of a support: it looks on every track.
+  static constexpr int kEveryTrack = -1;
 
   ZIMTopRibNuplet(const ZIMTopRibNuplet&) = delete;
   ZIMTopRibNuplet& operator=(const ZIMTopRibNuplet&) = delete;
@@ -504,12 +506,12 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   void ManageErrorOnInclusion(const ZIMSupContacts& iContacts, std::span<ZIMCrvParam> ioKept,
                               std::span<ZIMCurve*> ioCurves, std::span<const int> iCounts, int iReferenceSupport,
                               int iEnd);
-  /// Whether that end of the other section lies on these tracks (iSupport -1), or on one. Unless iCutEnd is 0, this
-  /// section's end iCutEnd moves there, except when it is at the far end and nothing would be left.
+  /// Whether that end of the other section lies on these tracks (iSupport kEveryTrack), or on one. Unless iCutEnd is 0,
+  /// this section's end iCutEnd moves there, except when it is at the far end and nothing would be left.
   bool IncludeEndNuplet(int iOtherEnd, ZIMTopRibNuplet* iOther, int iCutEnd,
                         std::vector<ZIMCrvParam>* oParams = nullptr, std::vector<ZIMCurve*>* oCurves = nullptr,
                         std::vector<ZIMVertex*>* oVertices = nullptr, bool* oIsAtFarEnd = nullptr,
-                        bool iUseEndParams = false, int iSupport = -1);
+                        bool iUseEndParams = false, int iSupport = kEveryTrack);
   /// The same on all tracks, with the parameter on one of them.
   bool IncludeEndNuplet(int iOtherEnd, ZIMTopRibNuplet* iOther, int iSupport, ZIMCrvParam& oParam);
   /// That form at the start and then at the end of the other section, whose second search of each track looks within

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr const char* kLabel = "ZIMTopRibNuplet::IncludeEndNuplet";
-constexpr int kEverySupport = -1;
 
 /// Places the contact of another section on one support of this one. The answer is empty when it is not on it.
 struct ContactPlacement {
@@ -136,8 +135,8 @@ struct EndInclusion {
 
   /// Locates the end on every track (iSupport -1) or on one, and stops at the first that it is not on.
   bool LocateOn(ZIMTopRibNuplet& iOther, int iOtherEnd, int iSupport, bool iUseEndParams) {
-    const int first = iSupport == kEverySupport ? 1 : iSupport;
-    const int last = iSupport == kEverySupport ? section.GetDimension() : iSupport;
+    const int first = iSupport == ZIMTopRibNuplet::kEveryTrack ? 1 : iSupport;
+    const int last = iSupport == ZIMTopRibNuplet::kEveryTrack ? section.GetDimension() : iSupport;
     bool isIncluded = true;
     for (int support = first; isIncluded && support <= last; ++support)
       isIncluded = Locate(iOther, iOtherEnd, support, iUseEndParams);
@@ -279,7 +278,7 @@ bool ZIMTopRibNuplet::IncludeEndNupletWithin(int iOtherEnd, ZIMTopRibNuplet* iOt
                                              std::vector<TrackRange>* ioRanges) {
   if (!CanInclude(*this, iOther)) return false;
   EndInclusion inclusion{*this, ioRanges};
-  if (!inclusion.LocateOn(*iOther, iOtherEnd, kEverySupport, false) || !inclusion.Settle()) return false;
+  if (!inclusion.LocateOn(*iOther, iOtherEnd, kEveryTrack, false) || !inclusion.Settle()) return false;
   const int index = SlotIndex(iSupport);
   const ZIMGeometry* track = GetGeoNuplet()->GetTrack(index);
   ZIM_RETURN_IF_NULL(track, false);

@@ -191,7 +191,8 @@ class ZIMTopRib::ContainmentSearch {
   }
   bool Includes(ZIMTopRibNuplet* iOld, int iEnd) {
     return _UsesContains ? iOld->Contains(iEnd, &_New)
-                         : iOld->IncludeEndNuplet(iEnd, &_New, 0, nullptr, nullptr, nullptr, nullptr, true, -1);
+                         : iOld->IncludeEndNuplet(iEnd, &_New, 0, nullptr, nullptr, nullptr, nullptr, true,
+                                                  ZIMTopRibNuplet::kEveryTrack);
   }
 
   /// The levels, read once in this order.

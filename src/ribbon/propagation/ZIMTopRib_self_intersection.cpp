@@ -714,7 +714,8 @@ CutResult SelfIntersectionRemoval::Cut(const Pass& iPass, Pair& ioPair, const Ov
     return ioPair.ref->IncludeEndNuplet(-scanDir, ioPair.cur, dir) ? CutResult::kCut : CutResult::kNone;
 
   bool isWhole = false;
-  if (!ioPair.ref->IncludeEndNuplet(-scanDir, ioPair.cur, dir, nullptr, nullptr, nullptr, &isWhole, false, -1))
+  if (!ioPair.ref->IncludeEndNuplet(-scanDir, ioPair.cur, dir, nullptr, nullptr, nullptr, &isWhole, false,
+                                    ZIMTopRibNuplet::kEveryTrack))
     return CutResult::kNone;
   if (!isWhole) return CutResult::kCut;
 
