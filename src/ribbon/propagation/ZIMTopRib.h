@@ -144,7 +144,9 @@ class ZIMTopRib : public ZIMTopRibObject {
   /// Hands all sections to the caller, at the end of the list.
   virtual void ExtractNuplets(ZIMListPtrZIMTopRibNuplet& ioList);
 
-  /// Removes what lies beyond the effective part, and the last solutions, at one end or at both (direction 0).
+  /// The direction that RemoveUnusedNuplets takes for both ends.
+  static constexpr int kBothWays = 0;
+  /// Removes what lies beyond the effective part, and the last solutions, at one end or at both (kBothWays).
   /// The flags also drop the extrapolation edge ribbons there and, for both ends, the chained extra sections.
   void RemoveUnusedNuplets(int iDir, bool iExtrapolation, bool iExtra = true);
 

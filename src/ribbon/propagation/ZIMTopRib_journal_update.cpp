@@ -107,7 +107,7 @@ void ZIMTopRib::RemoveUnusedNuplets(int iDir, bool iExtrapolation, bool iExtra) 
   const bool keepsBeyond =
       HasLevel(ZIMQRXVersionLevel_Fillet_R18SP6, config, "ZIMTopRib::RemoveUnusedNuplets") && IsClosed();
 
-  if (iDir == kForward || iDir == 0) {
+  if (iDir == kForward || iDir == kBothWays) {
     if (_EndOfRib == 0) {
       if (!_Nuplets.IsEmpty()) RemoveAllNuplets();
     } else {
@@ -119,7 +119,7 @@ void ZIMTopRib::RemoveUnusedNuplets(int iDir, bool iExtrapolation, bool iExtra) 
       }
     }
   }
-  if ((iDir == kBackward || iDir == 0) && _StartOfRib != 0) {
+  if ((iDir == kBackward || iDir == kBothWays) && _StartOfRib != 0) {
     if (iExtrapolation) RemoveExtrapolationRibbons(*GetNuplet(_StartOfRib), kAtStart);
     if (!keepsBeyond) {
       SplitTrackOnNuplet(kBackward, _StartOfRib, false, false, nullptr);
@@ -129,7 +129,7 @@ void ZIMTopRib::RemoveUnusedNuplets(int iDir, bool iExtrapolation, bool iExtra) 
   }
 
   // The extra sections, which once served to extrapolate, are kept only when they still may.
-  if (iDir == 0 && _StartOfRib != 0) {
+  if (iDir == kBothWays && _StartOfRib != 0) {
     const bool removesExtras =
         !HasLevel(ZIMQRXVersionLevel_Fillet_UseExtraNupletInExtrapolation, config, "ZIMTopRib::RemoveUnusedNuplets") ||
         iExtra;

@@ -179,7 +179,7 @@ struct SplittingEdges {
 void CollectFromRelimitation(ZIMBlendRlm& ioRelimitation, const ZIMShellDisconnection& iDisconnection,
                              SplittingEdges& ioSplitting, ZIMListPtrZIMEdge& ioEdgesToKeep) {
   for (int rank = 1; rank <= ioRelimitation.GetNumberOfRibs(); ++rank) {
-    if (ZIMTopRib* ribbon = ioRelimitation.GetRib(rank)) ribbon->RemoveUnusedNuplets(0, true, true);
+    if (ZIMTopRib* ribbon = ioRelimitation.GetRib(rank)) ribbon->RemoveUnusedNuplets(ZIMTopRib::kBothWays, true, true);
   }
   if (const ZIMListPtrZIMEdge* keep = ioRelimitation.GetEdgeToKeep()) ioEdgesToKeep.AppendMissing(*keep);
   ioRelimitation.GetSplittingEdge(ioSplitting.edges, &ioSplitting.sides, true, iDisconnection.splittingEdgeOption,
