@@ -287,7 +287,7 @@ void ZIMIntRibNuplet::ComputeGeoNupletFromEdgeCurve(ZIMEdgeCurve* iCurve, short 
   geometry->SetRightSurfaceOrientation(GetSupp(2)->GetOrientation() * face2->GetOrientation());
   oGeoNuplet = geometry;
   geometry->SetEdgeCurve(iCurve);
-  if (iOrientation == 1 || iOrientation == -1) {
+  if (IsADirection(iOrientation)) {
     geometry->SetMatterSideOnLeftSurface(-iOrientation);
     geometry->SetMatterSideOnRightSurface(iOrientation);
   }

@@ -119,7 +119,7 @@ bool OfferCellBeyond(ZIMTopRibMacroTool& iMacroTool, ZIMTopRibNuplet& ioSection,
   ZIMDomain* domain = iMacroTool.GetSupportDomain(iSupport, nullptr, 0);
   const int orientation =
       (domain ? domain->GetCellOrientation(iCandidateCell) : 0) * iMacroTool.GetSupportOrientation(iSupport, 0);
-  ZIM_RETURN_IF_NULL(domain && (orientation == 1 || orientation == -1), false);
+  ZIM_RETURN_IF_NULL(domain && IsADirection(orientation), false);
   if (next->GetOrientation() != orientation) next->SwitchOrientation();
   candidates->AddIfNew(std::move(next), 0);
   return true;

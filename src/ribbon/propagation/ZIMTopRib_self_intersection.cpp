@@ -418,7 +418,7 @@ std::vector<ZIMCrvLimits> OverlapTest::RefStretches(const Ends& iRef, Overlap& i
     stretch.SetLow(orientation == 1 ? refStart : refEnd);
     stretch.SetHigh(orientation == 1 ? refEnd : refStart);
     candidates.push_back(stretch);
-    if (refStart < refEnd && (orientation == 1 || orientation == -1)) {
+    if (refStart < refEnd && IsADirection(orientation)) {
       ZIMCrvLimits whole;
       if (!trackLimits(whole)) return candidates;
       // The older rule sets only the low end of this one, which leaves it empty.

@@ -181,7 +181,7 @@ std::optional<ZIMTopRibGenHealer::FaceSides> ZIMTopRibGenHealer::WalkFromScar(ZI
     }
   if (!loop) return std::nullopt;
   const short orientation = loop->GetCellOrientation(iScar);
-  if (orientation != 1 && orientation != -1) return std::nullopt;
+  if (!IsADirection(orientation)) return std::nullopt;
 
   FaceSides sides;
   sides.scarOrientation = orientation;

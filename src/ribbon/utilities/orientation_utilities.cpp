@@ -24,7 +24,7 @@
 #include "topops/ZIMTopCreateDomains.h"
 
 int GetGoodOrientation(ZIMCell* iCell, ZIMBody* iBody, ZIMDomain* iDomain, short iOrientation, short& oFound) {
-  if (iOrientation != 1 && iOrientation != -1) ThrowInternalError(kCodeImpossibleState);
+  if (!IsADirection(iOrientation)) ThrowInternalError(kCodeImpossibleState);
   oFound = kNoOrientation;
   ZIM_RETURN_IF_NULL(iCell, 0);
 
