@@ -360,7 +360,7 @@ bool OppositeSideSearch::MeetAlongRelimited(ZIMRlmRib& iRibbon, int iRibbonDirec
   relimited->TouchRib(track, crossing, touchedSupport, touchedIndex, touchedOrientation, true);
   int lastIndex = 0;
   relimited->GetLastNupletInList(relimitedDirection, &lastIndex);
-  const int step = relimitedDirection < 0 ? -1 : 1;
+  const int step = relimitedDirection < 0 ? kBackward : kForward;
   // A closed ribbon has no end: the walk goes once round it, past the place where its list was closed.
   const bool isClosed = relimited->IsClosed();
   const int nbOnTurn = relimited->GetEndOfRib() - relimited->GetStartOfRib() + 1;

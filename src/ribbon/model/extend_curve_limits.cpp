@@ -8,6 +8,7 @@
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geoops/extrapolation/ZIMExtrapolCurve.h"
+#include "ribbon/model/ribbon_types.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ void ZIMExtandCrvLimits(ZIMSoftwareConfiguration* iConfig, const ZIMCrvLimits& i
   if (!ioCurve || maxLimits.IsContaining(wanted)) return;
 
   ZIM_RETURN_IF_NULL(ioCurve->GetContainer());
-  Extrapolate(ioCurve, maxLimits.GetLow(), maxLimits.GetLow() - wanted.GetLow(), -1, iConfig);
-  Extrapolate(ioCurve, maxLimits.GetHigh(), wanted.GetHigh() - maxLimits.GetHigh(), 1, iConfig);
+  Extrapolate(ioCurve, maxLimits.GetLow(), maxLimits.GetLow() - wanted.GetLow(), kBackward, iConfig);
+  Extrapolate(ioCurve, maxLimits.GetHigh(), wanted.GetHigh() - maxLimits.GetHigh(), kForward, iConfig);
   oLimits.SetToIntersection(wanted, ioCurve->GetLimits());
   if (!oLimits.IsEmpty()) oLimits = ioCurve->CreateLimits(oLimits.GetLowValue(), oLimits.GetHighValue());
 }

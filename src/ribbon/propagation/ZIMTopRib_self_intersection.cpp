@@ -424,7 +424,7 @@ std::vector<ZIMCrvLimits> OverlapTest::RefStretches(const Ends& iRef, Overlap& i
       // The older rule sets only the low end of this one, which leaves it empty.
       ZIMCrvLimits fromLow;
       fromLow.SetLow(whole.GetLow());
-      if (orientation * _Dir == 1)
+      if (orientation * _Dir == kForward)
         candidates.push_back(fromLow);
       else
         candidates.insert(candidates.begin(), fromLow);

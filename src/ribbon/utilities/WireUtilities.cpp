@@ -7,6 +7,7 @@
 #include "geometry/ZIMSurface.h"
 #include "geoops/intersection/ZIMIntersectionCrvSur.h"
 #include "math/ZIMTolerance.h"
+#include "ribbon/model/ribbon_types.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-int StepOf(int iDir) { return iDir == 1 ? 1 : -1; }
+/// Any direction but kForward walks towards the chain's start.
+int StepOf(int iDir) { return iDir == kForward ? kForward : kBackward; }
 
 }  // namespace
 
@@ -131,7 +133,7 @@ bool WireUtilities::GetExtremity(bool iStart, int& oIndex, ZIMCrvParam& oParam, 
                                  ZIMMathDirection* oTangent) const {
   if (_Links.empty()) return false;
   oIndex = _Offset + (iStart ? 1 : GetNbEdges());
-  oParam = GetLink(oIndex)->GetExit(iStart ? -1 : 1);
+  oParam = GetLink(oIndex)->GetExit(iStart ? kBackward : kForward);
   return Evaluate(oIndex, oParam, oPoint, oTangent, nullptr);
 }
 

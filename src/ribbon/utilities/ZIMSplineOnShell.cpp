@@ -23,8 +23,8 @@ namespace {
 
 /// The support of the relimitation ribbon that rolls on the shell, and thus carries the track.
 constexpr int kTrackSupport = 1;
-/// The maker grows the ribbon backwards from its initial section: its +1 end is at the start vertex.
-constexpr int kBackwards = -1;
+/// The maker propagates the ribbon backwards from its initial section, so that its kForward end is at the start vertex.
+constexpr int kPropagation = kBackward;
 constexpr int kInitOrientation = 1;
 
 /// Whether the cell is the track on the carrying support of some section of the ribbon.
@@ -103,7 +103,7 @@ void ZIMSplineOnShell::Run(bool iAux) {
     const ZIMMathVector leaving = _StartTangent ? *_StartTangent : end - start;
 
     maker.reset(new ZIMPlanarRibMaker(_Config, nullptr, _FirstBody, shell, kTrackSupport, _FirstBody, leaving,
-                                      kBackwards, true));
+                                      kPropagation, true));
     ZIM_RETURN_IF_NULL(maker);
     SetUpMaker(*maker, leaving, startFace, endFace, makesShell);
     maker->Run(true);
@@ -152,9 +152,9 @@ void ZIMSplineOnShell::MakeIntersectingShell() {
 
 bool ZIMSplineOnShell::TieEndsToVertices(ZIMRlmRib& ioRib) {
   ioRib.SetStartOfRib(1);
-  ioRib.SetEndOfRib(ioRib.GetSize(), 1);
-  ZIMVertex* atStart = ioRib.GetEndVertex(1, kTrackSupport);
-  ZIMVertex* atEnd = ioRib.GetEndVertex(-1, kTrackSupport);
+  ioRib.SetEndOfRib(ioRib.GetSize(), kForward);
+  ZIMVertex* atStart = ioRib.GetEndVertex(-kPropagation, kTrackSupport);
+  ZIMVertex* atEnd = ioRib.GetEndVertex(kPropagation, kTrackSupport);
 
   ZIM_RETURN_IF_NULL(_FirstBody, false);
   ZIMGeoFactory* factory = _FirstBody->GetFactory();

@@ -186,7 +186,7 @@ bool FindLinkEdgeAroundVertex(int iEnd, ZIMFace* iReference, std::span<ZIMFace* 
     for (ZIMEdge* edge : edges) {
       ZIM_RETURN_IF_NULL(edge, false);
       if (edge == iSkipped) continue;
-      const int fromVertex = edge->GetStartVertex() == iVertex ? 1 : -1;
+      const int fromVertex = edge->GetStartVertex() == iVertex ? kForward : kBackward;
       int side = edge->GetSideOnFace(face);
       if (fromVertex != iEnd) side = -side;
       if (side != -(iRibbonSide * iSupportOrientation * orientation)) continue;
