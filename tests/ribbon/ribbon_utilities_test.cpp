@@ -665,7 +665,7 @@ TEST(OrientationUtilities, KeepsTheVertexNearestAnEndOfTheEdge) {
     int side;
     bool withCount;
     std::vector<int> kept;
-  } cases[] = {{-1, false, {2}}, {1, false, {3}}, {-1, true, {2, 4}}, {1, true, {3}}};
+  } cases[] = {{kAtStart, false, {2}}, {kAtEnd, false, {3}}, {kAtStart, true, {2, 4}}, {kAtEnd, true, {3}}};
   for (const auto& [side, withCount, expected] : cases) {
     std::vector<ZIMVertex*> kept(4, nullptr);
     std::vector<int> indices(4, -1);
@@ -679,7 +679,7 @@ TEST(OrientationUtilities, KeepsTheVertexNearestAnEndOfTheEdge) {
       EXPECT_EQ(kept[slot], candidates[expected[slot]]);
     }
   }
-  KeepOnlyBestVertexOnEdge(body, &config, edge, candidates, -1, nullptr, 1, 3, nullptr, nullptr, true);
+  KeepOnlyBestVertexOnEdge(body, &config, edge, candidates, kAtStart, nullptr, 1, 3, nullptr, nullptr, true);
   EXPECT_TRUE(candidates[1]->IsRemoved());
   EXPECT_FALSE(candidates[2]->IsRemoved());
   EXPECT_TRUE(candidates[3]->IsRemoved());
