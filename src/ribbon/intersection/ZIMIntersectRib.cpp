@@ -91,7 +91,7 @@ void ZIMIntersectRib::SetVsEdgeOfNuplet(ZIMTopRibNuplet* iSection, int iSupport,
   _CuttingDir = iDirection;
   _Direction[1] = orientation * iDirection;
 
-  if (iDirection != 0) {
+  if (iDirection != kAllCrossings) {
     ZIMSupContact before, after;
     iSection->GetSupContact(-iDirection, ZIMTopRibPropagation::kNormal, iSupport, &before);
     iSection->GetSupContact(iDirection, ZIMTopRibPropagation::kNormal, iSupport, &after);
@@ -116,7 +116,7 @@ void ZIMIntersectRib::WalkRange(int iOperand, ZIMListPtrZIMTopRibNuplet& oSectio
   const std::size_t operand = static_cast<std::size_t>(iOperand);
   ZIMTopRib* ribbon = _Rib[operand];
   ZIM_RETURN_IF_NULL(ribbon);
-  const int direction = _Direction[operand] == 0 ? kForward : _Direction[operand];
+  const int direction = _Direction[operand] == kAllCrossings ? kForward : _Direction[operand];
   const int first = direction == kForward ? _Start[operand] : _End[operand];
   const int last = direction == kForward ? _End[operand] : _Start[operand];
   oSections.Reserve(_End[operand] - _Start[operand] + 4);
@@ -199,7 +199,7 @@ void ZIMIntersectRib::Run(ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices0, Z
   ZIM_RETURN_IF_NULL(_Rib[0] && _Rib[0]->GetMacroTool());
 
   const bool isSameRange = _Rib[0] == _Rib[1] && _Start[0] == _Start[1] && _End[0] == _End[1];
-  const std::size_t walked = _Direction[0] == 0 && _Direction[1] != 0 ? 1 : 0;
+  const std::size_t walked = _Direction[0] == kAllCrossings && _Direction[1] != kAllCrossings ? 1 : 0;
   const std::size_t other = 1 - walked;
   ZIM_RETURN_IF_NULL(_Rib[walked]);
   std::array<ZIMRawCollint*, 2> indices = {&ioIndices0, &ioIndices1};
@@ -249,7 +249,7 @@ void ZIMIntersectRib::Run(ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices0, Z
       section->SetContactType(kAtStart, kContactNotComputed, support);
       section->SetContactType(kAtEnd, kContactNotComputed, support);
     }
-    if (hasPairs && _Direction[walked] != 0) break;
+    if (hasPairs && _Direction[walked] != kAllCrossings) break;
   }
 
   if (!_Debug) return;

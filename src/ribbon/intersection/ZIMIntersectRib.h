@@ -13,9 +13,10 @@ class ZIMRlmMacroTool;
 /// support of a range of another ribbon (or of the same one), a given edge on a face, or the track of one section.
 ///
 /// Operand 0 is the range given to the constructor, operand 1 the ribbon of SetVsRib or the cutting edge of SetVsEdge
-/// or SetVsEdgeOfNuplet. A direction of 0 walks the whole range towards +1 and intersects every section; +1 or -1 stops
-/// at the first section that crosses. Each crossing is a new vertex of the creation body, recorded as cuttings in the
-/// topological operator of the ribbon's macro tool, and comes back as a contact pair with the index of its section.
+/// or SetVsEdgeOfNuplet. The direction kAllCrossings walks the whole range towards kForward and intersects every
+/// section; kForward or kBackward stops at the first section that crosses. Each crossing is a new vertex of the
+/// creation body, recorded as cuttings in the topological operator of the ribbon's macro tool, and comes back as a
+/// contact pair with the index of its section.
 ///
 /// Use: construct (on the stack), set operand 1 and the options, Run once, read the confusion edges. Run appends to the
 /// caller's lists and never clears them; the pairs it appends are the caller's. On an error the pairs of the list are
@@ -26,8 +27,13 @@ class ZIMIntersectRib : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMIntersectRib);
 
+  /// In place of a direction: every crossing, over the whole range, and on a cutting edge all of its crossings.
+  static constexpr int kAllCrossings = 0;
+  /// In place of a selection direction: none.
+  static constexpr int kNoSelection = 0;
+
   /// Operand 0: sections iStart to iEnd of the ribbon, on iSupport. Among several crossings on the cutting edge, the
-  /// one kept is chosen along the ribbon in iSelectDir, when that is -1 or +1.
+  /// one kept is chosen along the ribbon in iSelectDir, when that is kBackward or kForward.
   ZIMIntersectRib(ZIMTopRib* iRibbon, int iDirection, int iStart, int iEnd, int iSupport, int iSelectDir);
   ZIMIntersectRib(const ZIMIntersectRib&) = delete;
   ZIMIntersectRib& operator=(const ZIMIntersectRib&) = delete;

@@ -392,7 +392,7 @@ void ZIMIntersectRib::WithEdge(ZIMTopRib* iRibbon, int iDirection, int iStart, i
     if (step == WalkStep::kStop) break;
   }
 
-  if (walk.solutions.Size() > 1 && _CuttingDir != 0) KeepFarthestCrossingAlongCuttingEdge(walk, iSelectDir);
+  if (walk.solutions.Size() > 1 && _CuttingDir != kAllCrossings) KeepFarthestCrossingAlongCuttingEdge(walk, iSelectDir);
   if (!_DefaultVertexMerge) {
     PairCrossings(walk, ioPairs, ioIndices);
   } else {
@@ -441,7 +441,7 @@ ZIMIntersectRib::WalkStep ZIMIntersectRib::CrossWalkedSection(EdgeWalk& ioWalk, 
     if (!*goesOn) return WalkStep::kQuit;
   }
   KeepOneCrossingOfTrack(ioWalk, crossed, iDirection);
-  return ioWalk.solutions.Size() > 0 && iDirection != 0 ? WalkStep::kStop : WalkStep::kNext;
+  return ioWalk.solutions.Size() > 0 && iDirection != kAllCrossings ? WalkStep::kStop : WalkStep::kNext;
 }
 
 std::optional<bool> ZIMIntersectRib::CrossOnTouchingFace(EdgeWalk& ioWalk, const CrossedTrack& iTrack) {
@@ -578,7 +578,7 @@ void ZIMIntersectRib::KeepOneCrossingOfTrack(EdgeWalk& ioWalk, const CrossedTrac
   const int sizeBefore = iTrack.sizeBefore;
   if (ioWalk.solutions.Size() - sizeBefore <= 1) return;
   ZIMTopologicalOperator* op = ioWalk.op;
-  if (_CuttingDir == 0 && iDirection == 0) {
+  if (_CuttingDir == kAllCrossings && iDirection == kAllCrossings) {
     for (ZIMEdge* confusion : iTrack.confusions) {
       if (_ConfusionManagement) {
         _ConfusionEdges.Append(confusion);
@@ -590,8 +590,8 @@ void ZIMIntersectRib::KeepOneCrossingOfTrack(EdgeWalk& ioWalk, const CrossedTrac
   }
   for (ZIMEdge* confusion : iTrack.confusions) ReleaseAndDestroy(*op, confusion);
   const int first = sizeBefore + 1;
-  ZIMEdge* along = _CuttingDir != 0 ? ioWalk.cutting : iTrack.track;
-  const int side = _CuttingDir != 0 ? -_CuttingDir : -(iTrack.orientation * iDirection);
+  ZIMEdge* along = _CuttingDir != kAllCrossings ? ioWalk.cutting : iTrack.track;
+  const int side = _CuttingDir != kAllCrossings ? -_CuttingDir : -(iTrack.orientation * iDirection);
   ZIMVertex* best = nullptr;
   KeepOnlyBestVertexOnEdge(ioWalk.body, ioWalk.config, along, ioWalk.fresh.vertices, side, &best, first, 0, nullptr,
                            nullptr, true);

@@ -225,8 +225,10 @@ bool ZIMSelfIntersect::CrossingSearch::CrossAllRibbons() {
 bool ZIMSelfIntersect::CrossingSearch::CrossRibbons(const CrossingOperand& iOne, const CrossingOperand& iTwo,
                                                     bool iRemovesConfusions) {
   // The two ribbons meet where their tracks on the relimiting supports cross.
-  ZIMIntersectRib intersector(iOne.ribbon, 0, iOne.first, iOne.last, 3 - iOne.skin, 0);
-  intersector.SetVsRib(iTwo.ribbon, 0, iTwo.first, iTwo.last, 3 - iTwo.skin, 0);
+  ZIMIntersectRib intersector(iOne.ribbon, ZIMIntersectRib::kAllCrossings, iOne.first, iOne.last, 3 - iOne.skin,
+                              ZIMIntersectRib::kNoSelection);
+  intersector.SetVsRib(iTwo.ribbon, ZIMIntersectRib::kAllCrossings, iTwo.first, iTwo.last, 3 - iTwo.skin,
+                       ZIMIntersectRib::kNoSelection);
   intersector.SetMacroTool(owner._MToolSelfRelim.get());
   ZIMTopRib* relimited = iOne.ribbon->GetRibToRelimit();
   if (relimited && relimited == iTwo.ribbon->GetRibToRelimit()) intersector.SetSameRibToRelimit(true);

@@ -348,8 +348,8 @@ bool ZIMTopRib::IsAutoIntersecting(int iSupport, int iFrom, int iTo) {
   const int from = std::max(iFrom, 1);
   const int to = iTo < 1 ? GetSize() : iTo;
 
-  ZIMIntersectRib intersection(this, kForward, from, to, iSupport, 0);
-  intersection.SetVsRib(this, kForward, from, to, iSupport, 0);
+  ZIMIntersectRib intersection(this, kForward, from, to, iSupport, ZIMIntersectRib::kNoSelection);
+  intersection.SetVsRib(this, kForward, from, to, iSupport, ZIMIntersectRib::kNoSelection);
   ZIMContactPairs pairs;
   ZIMRawCollint indices, otherIndices;
   intersection.Run(pairs, indices, otherIndices);
