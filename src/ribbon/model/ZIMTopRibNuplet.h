@@ -249,7 +249,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   ZIMVertex* GetVertexInNuplet(int iEnd, int iSupport, ZIMVertex** oFormer = nullptr);
   /// The end vertex when it is recorded apart from a track edge, which must then be split there; else null.
   ZIMVertex* IsTrackToSplit(int iEnd, int iSupport) const;
-  /// Puts each vertex on its support's track and, unless iEnd is 0, makes it the end vertex. One entry per support.
+  /// Puts each vertex on its support's track and, unless iEnd is kAtNoEnd, makes it the end vertex. One entry per
+  /// support.
   bool UpdateVerticesOnNuplet(int iEnd, std::span<const ZIMCrvParam> iParams, std::span<ZIMCurve* const> iCurves,
                               std::span<ZIMVertex* const> iVertices);
   double MinimalDistanceBetweenEndVerticesAndPoint(const ZIMMathPoint& iPoint) const;
@@ -461,7 +462,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   // ---- Splitting the section
 
   /// Keeps the part before the parameter, and gives the caller the rest as a new section. That is null when a part
-  /// would have no length; oEnd then tells at which end, or 2 for both.
+  /// would have no length; oEnd then tells at which end, or kBothDirections for both, and is kAtNoEnd otherwise.
   void SplitAtParam(const ZIMCrvParam& iParam, int iParamSupport, ZIMTopRibNuplet*& oSecond, int* oEnd = nullptr);
   /// Whether that would really cut the track of iSupport. The lists and the parameters have one entry per support.
   bool CheckSplitAtParamOnSupport(const ZIMCrvParam& iParam, int iParamSupport, int iSupport, int* oEnd = nullptr,
@@ -506,8 +507,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   void ManageErrorOnInclusion(const ZIMSupContacts& iContacts, std::span<ZIMCrvParam> ioKept,
                               std::span<ZIMCurve*> ioCurves, std::span<const int> iCounts, int iReferenceSupport,
                               int iEnd);
-  /// Whether that end of the other section lies on these tracks (iSupport kEveryTrack), or on one. Unless iCutEnd is 0,
-  /// this section's end iCutEnd moves there, except when it is at the far end and nothing would be left.
+  /// Whether that end of the other section lies on these tracks (iSupport kEveryTrack), or on one. Unless iCutEnd is
+  /// kAtNoEnd, this section's end iCutEnd moves there, except when it is at the far end and nothing would be left.
   bool IncludeEndNuplet(int iOtherEnd, ZIMTopRibNuplet* iOther, int iCutEnd,
                         std::vector<ZIMCrvParam>* oParams = nullptr, std::vector<ZIMCurve*>* oCurves = nullptr,
                         std::vector<ZIMVertex*>* oVertices = nullptr, bool* oIsAtFarEnd = nullptr,
@@ -570,8 +571,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   bool RemoveExtrapolationEdgeRibbon(int iEnd, int iSupport, bool iKeepIfDone);
   ZIMTopRibNuplet* GetLastExtrapolationEdgeNuplet(int iEnd, int iSupport, int* oIndex = nullptr) const;
   /// Whether that end meets the other section, by default the last one of the extrapolation.
-  virtual bool QueryEdgeExtrapolationDone(int iEnd, int iSupport, ZIMTopRibNuplet* iOther = nullptr, int iOtherEnd = 0,
-                                          bool iUseTopology = false);
+  virtual bool QueryEdgeExtrapolationDone(int iEnd, int iSupport, ZIMTopRibNuplet* iOther = nullptr,
+                                          int iOtherEnd = kAtNoEnd, bool iUseTopology = false);
   /// Where the extrapolation meets the support. A cell that does not lie on the support is not stored.
   void SetExtrapolationContactCell(int iEnd, int iSupport, ZIMCell* iCell, bool iIsFromRibbon,
                                    const ZIMCrvParam* iParam = nullptr, bool iSetParam = false);
@@ -686,7 +687,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   struct Extrapolation {
     /// Owned, unless it is a switch ribbon of the macro tool.
     ZIMTopRib* ribbon = nullptr;
-    int ribbonEnd = 0;
+    int ribbonEnd = kAtNoEnd;
     short orientation = kNoOrientation;
     ZIMCell* contactCell = nullptr;
     bool isContactFromRibbon = false;

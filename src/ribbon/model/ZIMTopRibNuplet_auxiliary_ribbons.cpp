@@ -74,7 +74,7 @@ bool ZIMTopRibNuplet::RemoveExtrapolationEdgeRibbon(int iEnd, int iSupport, bool
   ZIMTopRib* ribbon = GetExtrapolationEdgeRibbon(iEnd, iSupport);
   if (!ribbon) return true;
   if (isKept) return false;
-  SetExtrapolationEdgeRibbon(iEnd, iSupport, nullptr, 0, kNoOrientation);
+  SetExtrapolationEdgeRibbon(iEnd, iSupport, nullptr, kAtNoEnd, kNoOrientation);
   DeleteWithMacroTool(ribbon);
   return true;
 }

@@ -282,7 +282,7 @@ bool ZIMTopRibNuplet::Contains(int iOtherEnd, ZIMTopRibNuplet* iOther) {
   if (GetDimension() != iOther->GetDimension()) return false;
   for (int support = 1; support <= GetDimension(); ++support) {
     if (iOther->GetSupContact(iOtherEnd, support).GetEndVertex() == GetEndVertex(-iOtherEnd, support)) return false;
-    if (!IncludeEndNuplet(iOtherEnd, iOther, 0, nullptr, nullptr, nullptr, nullptr, true, support)) return false;
+    if (!IncludeEndNuplet(iOtherEnd, iOther, kAtNoEnd, nullptr, nullptr, nullptr, nullptr, true, support)) return false;
   }
   return true;
 }

@@ -183,10 +183,10 @@ struct EndInclusion {
   bool Cut(int iCutEnd, bool* oIsAtFarEnd) {
     bool canCut = true, isAtFarEnd = true;
     for (int support = 1; support <= section.GetDimension(); ++support) {
-      int end = 0;
-      if (!section.CheckSplitAtParamOnSupport(ParamOnEdgeCurve(support - 1), support, support, &end) && end == 0)
+      int end = kAtNoEnd;
+      if (!section.CheckSplitAtParamOnSupport(ParamOnEdgeCurve(support - 1), support, support, &end) && end == kAtNoEnd)
         canCut = false;
-      if (end == 0 || end == iCutEnd) isAtFarEnd = false;
+      if (end == kAtNoEnd || end == iCutEnd) isAtFarEnd = false;
     }
     if (canCut && !isAtFarEnd) section.UpdateVerticesOnNuplet(iCutEnd, params, curves, vertices);
     if (oIsAtFarEnd) *oIsAtFarEnd = isAtFarEnd;
@@ -253,8 +253,9 @@ bool ZIMTopRibNuplet::IncludeEndNupletWithin(int iOtherEnd, ZIMTopRibNuplet* iOt
   EndInclusion inclusion{*this, ioRanges};
   bool isIncluded = inclusion.LocateOn(*iOther, iOtherEnd, iSupport, iUseEndParams);
   // Parameters mean nothing without the curves that they are on.
-  if (isIncluded && (oParams || iCutEnd != 0)) isIncluded = (oCurves || iCutEnd != 0) && inclusion.Settle();
-  if (isIncluded && iCutEnd != 0) isIncluded = inclusion.Cut(iCutEnd, oIsAtFarEnd);
+  if (isIncluded && (oParams || iCutEnd != kAtNoEnd))
+    isIncluded = (oCurves || iCutEnd != kAtNoEnd) && inclusion.Settle();
+  if (isIncluded && iCutEnd != kAtNoEnd) isIncluded = inclusion.Cut(iCutEnd, oIsAtFarEnd);
 
   if (oParams) oParams->assign(inclusion.params.begin(), inclusion.params.end());
   if (oCurves) oCurves->assign(inclusion.curves.begin(), inclusion.curves.end());

@@ -425,7 +425,7 @@ void ZIMTopRibNuplet::ManageErrorOnInclusion(const ZIMSupContacts& iContacts, st
     ++nbBorders;
     atBorder = chosen;
   }
-  if (geometry->IsEqual(low, reference, high, reference) || iEnd == 0) return;
+  if (geometry->IsEqual(low, reference, high, reference) || iEnd == kAtNoEnd) return;
   if (nbBorders != 1 && nbRolling != nbBorders) return;
 
   if (nbBorders == 1)

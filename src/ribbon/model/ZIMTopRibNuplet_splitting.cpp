@@ -22,8 +22,6 @@
 
 namespace {
 
-/// In place of an end: neither part of the track would be without length.
-constexpr int kAtNoEnd = 0;
 /// The mode of SplitCuttingEdge in which each piece gets the side of the whole.
 constexpr int kSideOfWhole = 0;
 

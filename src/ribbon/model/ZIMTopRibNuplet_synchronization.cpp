@@ -254,7 +254,7 @@ bool ZIMTopRibNuplet::UpdateVerticesOnNuplet(int iEnd, std::span<const ZIMCrvPar
     } else {
       AddPointToVertex(vertex, GetFactory()->CreatePointOnEdgeCurve(curve, iParams[support - 1], trackCurve));
     }
-    if (iEnd != 0 && vertex != GetEndVertex(iEnd, support)) SwapEndVertex(vertex, support, iEnd);
+    if (iEnd != kAtNoEnd && vertex != GetEndVertex(iEnd, support)) SwapEndVertex(vertex, support, iEnd);
   }
   return areAllPlaced;
 }

@@ -53,6 +53,8 @@ inline constexpr int kBothDirections = 2;
 inline constexpr int kAtStart = -1;
 inline constexpr int kAtEnd = 1;
 inline constexpr std::array<int, 2> kBothEnds = {kAtStart, kAtEnd};
+/// In place of an end, where an operation says that it takes it: none.
+inline constexpr int kAtNoEnd = 0;
 
 constexpr bool IsADirection(int iValue) { return iValue == kBackward || iValue == kForward; }
 

@@ -191,7 +191,7 @@ class ZIMTopRib::ContainmentSearch {
   }
   bool Includes(ZIMTopRibNuplet* iOld, int iEnd) {
     return _UsesContains ? iOld->Contains(iEnd, &_New)
-                         : iOld->IncludeEndNuplet(iEnd, &_New, 0, nullptr, nullptr, nullptr, nullptr, true,
+                         : iOld->IncludeEndNuplet(iEnd, &_New, kAtNoEnd, nullptr, nullptr, nullptr, nullptr, true,
                                                   ZIMTopRibNuplet::kEveryTrack);
   }
 

@@ -299,12 +299,12 @@ bool ZIMTopRib::Split(int iIndex, const ZIMCrvParam& iParam, int iSupport, int& 
                       ZIMQRXJournalList*, bool) {
   oFirst = oSecond = iIndex;
   ZIMTopRibNuplet* second = nullptr;
-  int end = 0;
+  int end = kAtNoEnd;
   GetNuplet(iIndex)->SplitAtParam(iParam, iSupport, second, &end);
 
   if (!second) {
     // The parameter lies at an end, or outside: the whole section is on one side of it.
-    if (end == 0) oFirst = oSecond = 0;
+    if (end == kAtNoEnd) oFirst = oSecond = 0;
     if (end == kAtStart) oFirst = 0;
     if (end == kAtEnd) oSecond = 0;
     return false;
