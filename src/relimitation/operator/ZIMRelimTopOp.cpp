@@ -304,7 +304,7 @@ void ZIMRelimTopOp::RunDeferredFreeInitialisation() {
   std::array<int, 2> nbRibs{};
   for (int side : {0, 1}) nbRibs[side] = _Loops[side] ? _Loops[side]->GetNumberOfRibs() : 0;
   for (int side : {0, 1}) {
-    InitVarPropagRelim(side == 0 ? -1 : 1);
+    InitVarPropagRelim(SideOfSlot(side));
     if (nbRibs[side] == 0) continue;
     CreatedRibs noRibs;
     PropagateRelimitation_4_Align(side, noRibs);
@@ -495,8 +495,8 @@ void ZIMRelimTopOp::InitializeFreeRelimitation(bool iSecondary) {
                             kFreeRelimitationLabel) &&
       _InitialEdges[0].empty() && _InitialEdges[1].empty() && _PartingShells.IsEmpty()) {
     const short side = EvaluateSkinVsRelimSide();
-    if (side == 1) sides = FreeSides::kConvexOnly;
-    if (side == -1) sides = FreeSides::kConcaveOnly;
+    if (side == ZIMRelimInit::kConvexSide) sides = FreeSides::kConvexOnly;
+    if (side == ZIMRelimInit::kConcaveSide) sides = FreeSides::kConcaveOnly;
   }
   if (!_RelimInit) return;
   // With a parting the free start goes convex then concave: the in-then-out order refuses a parting.

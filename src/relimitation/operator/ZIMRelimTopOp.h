@@ -32,7 +32,7 @@ ZIM_DECLARE_LIST(ZIMTopRibSupport);
 /// It owns its relimitation loops, macro tools, initialisation, supports, per-edge records and ribbon lists, and holds
 /// one reference on each initial edge; CleanUp releases them (the caller's edges and records are left alone in the
 /// relimitation-only mode). The body, the shells, the listed faces and the journal are the caller's. Side 0 is
-/// direction -1, side 1 direction +1.
+/// the concave side, ZIMRelimInit::kConcaveSide, and side 1 the convex side, ZIMRelimInit::kConvexSide.
 class ZIMRelimTopOp : public ZIMRibTopOp {
  public:
   ZIM_POOLED_ALLOCATION(ZIMRelimTopOp);
@@ -277,8 +277,8 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// went into; none when no track chains.
   std::optional<std::size_t> ChainTracksIntoLists(ZIMRlmRib* iRibbon, int iRelimiting,
                                                   std::vector<InitialEdgeList>& ioLists) const;
-  /// The relimitation side recorded for the section's track on the support, in the lists of the direction's side.
-  short GetSideFromNup(ZIMTopRibNuplet* iNuplet, int iDirection, int iSupport) const;
+  /// The relimitation side recorded for the section's track on the support, in the lists of side iSide.
+  short GetSideFromNup(ZIMTopRibNuplet* iNuplet, int iSide, int iSupport) const;
 
   // Propagation
 
@@ -326,8 +326,16 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
                                       const ZIMListPtrZIMFace& iCollectedFaces, const ZIMListPtrZIMEdge& iWalkedEdges);
   /// Declares the ribbon's end tracks on the relimiting shell as edges for out-sections.
   void UpdateRlmMacroTool(ZIMRlmRib* iRib, ZIMRlmMacroTool* ioMacroTool);
-  /// The side state of -1 (side 0) or +1 (side 1); another value throws kCodeImpossibleState.
-  void InitVarPropagRelim(short iDirection);
+  /// The side state of the concave side (slot 0) or the convex side (slot 1); another value throws
+  /// kCodeImpossibleState.
+  void InitVarPropagRelim(short iSide);
+  /// The side that a slot of the loops, the macro tools and the initial edge lists stands for: slot 0 the concave
+  /// side, slot 1 the convex one.
+  static constexpr short SideOfSlot(int iSlot) {
+    return iSlot == 0 ? ZIMRelimInit::kConcaveSide : ZIMRelimInit::kConvexSide;
+  }
+  /// The slot of a side: 1 for the convex side, 0 for any other.
+  static constexpr int SlotOfSide(int iSide) { return iSide == ZIMRelimInit::kConvexSide ? 1 : 0; }
   /// The initial-section context, before a side and before a group.
   void Reset();
   void LocalReset();
@@ -450,7 +458,7 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// Cells that located a failure of the edge checks.
   ZIMListPtrZIMCell _DiagnosisCells;
   /// The side being propagated, and which of the sides A and B its initial sections build.
-  short _SideDirection = -1;
+  short _SideDirection = ZIMRelimInit::kConcaveSide;
   std::array<bool, 2> _BuildsSide = {false, true};
   /// The initial-section context handed to the relimitation initialisation.
   ZIMRelimInit::InitialSectionRuns _SectionRuns;

@@ -394,7 +394,7 @@ void ZIMRelimTopOp::GetFacesAndOrientation(ZIMShell* iShell, short iShellOrienta
   GetSkinFaces(iEdge, oSkinFaces);
   // On side 0 the second of two skin faces is the one relimited.
   ZIMFace* skinFace = oSkinFaces[0];
-  if (oSkinFaces[0] && oSkinFaces[1] && oSkinFaces[0] != oSkinFaces[1] && _SideDirection == -1)
+  if (oSkinFaces[0] && oSkinFaces[1] && oSkinFaces[0] != oSkinFaces[1] && _SideDirection == ZIMRelimInit::kConcaveSide)
     skinFace = oSkinFaces[1];
 
   Convexity convexity;

@@ -457,11 +457,11 @@ std::optional<std::size_t> ZIMRelimTopOp::ChainTracksIntoLists(ZIMRlmRib* iRibbo
 
 // ---- Side lookup ----------------------------------------------------------------------------------------------------
 
-short ZIMRelimTopOp::GetSideFromNup(ZIMTopRibNuplet* iNuplet, int iDirection, int iSupport) const {
+short ZIMRelimTopOp::GetSideFromNup(ZIMTopRibNuplet* iNuplet, int iSide, int iSupport) const {
   ZIM_RETURN_IF_NULL(iNuplet, 0);
   ZIMEdge* edge = iNuplet->GetTrackEdge(iSupport);
   ZIM_RETURN_IF_NULL(edge, 0);
-  for (const InitialEdgeList& list : _InitialEdges[iDirection == 1 ? 1 : 0]) {
+  for (const InitialEdgeList& list : _InitialEdges[SlotOfSide(iSide)]) {
     const int position = list.edges.Locate(edge);
     if (position == 0) continue;
     ZIM_RETURN_IF_NULL(list.records && position <= static_cast<int>(list.records->size()), 0);

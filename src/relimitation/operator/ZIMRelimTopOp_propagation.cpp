@@ -146,7 +146,7 @@ void ZIMRelimTopOp::PropagateRelimitationAltMode() {
   std::array<CreatedRibs, 2> ribs;
   const auto onBothSides = [&](auto&& iVariant) {
     for (int side : {0, 1}) {
-      InitVarPropagRelim(side == 0 ? -1 : 1);
+      InitVarPropagRelim(SideOfSlot(side));
       if (!_InitialEdges[side].empty() || hasRibs(side)) iVariant(side);
     }
   };
@@ -154,7 +154,7 @@ void ZIMRelimTopOp::PropagateRelimitationAltMode() {
   // The loop of side 0 has taken its initial ribbons before side 1 makes its own.
   for (int side : {0, 1}) {
     if (side == 1) _InitialRibs.RemoveAll();
-    InitVarPropagRelim(side == 0 ? -1 : 1);
+    InitVarPropagRelim(SideOfSlot(side));
     if (!_InitialEdges[side].empty() || hasRibs(side)) PropagateRelimitation_2_Init(side, ribs[side]);
   }
   onBothSides([&](int iSide) { PropagateRelimitation_3_NoTgcy(iSide, ribs[iSide]); });
@@ -164,11 +164,12 @@ void ZIMRelimTopOp::PropagateRelimitationAltMode() {
   if (!CheckAndCleanMultipleInits(_Initialisations, true, false)) ThrowInternalError(kCodeImpossibleState);
 }
 
-void ZIMRelimTopOp::InitVarPropagRelim(short iDirection) {
-  if (iDirection != -1 && iDirection != 1) ThrowInternalError(kCodeImpossibleState);
-  _SideDirection = iDirection;
+void ZIMRelimTopOp::InitVarPropagRelim(short iSide) {
+  if (iSide != ZIMRelimInit::kConcaveSide && iSide != ZIMRelimInit::kConvexSide)
+    ThrowInternalError(kCodeImpossibleState);
+  _SideDirection = iSide;
   // Side 1 builds the sections of side A, side 0 those of side B.
-  _BuildsSide = {iDirection == 1, iDirection == -1};
+  _BuildsSide = {iSide == ZIMRelimInit::kConvexSide, iSide == ZIMRelimInit::kConcaveSide};
 }
 
 void ZIMRelimTopOp::Reset() {
@@ -234,7 +235,9 @@ void ZIMRelimTopOp::PropagateRelimitation_2_Init(int iSide, CreatedRibs& oRibs) 
   ZIMRlmMacroTool* macroTool = _MacroTools[iSide].get();
   ZIMBlendRlm* loop = _Loops[iSide].get();
   ZIM_RETURN_IF_NULL(macroTool && loop);
-  if (_Parting) macroTool->SetPartingElement(_Parting, 3, _SideDirection == 1 ? 1 : 2);
+  if (_Parting)
+    macroTool->SetPartingElement(_Parting, kPartingIn | kPartingOut,
+                                 _SideDirection == ZIMRelimInit::kConvexSide ? kPartingIn : kPartingOut);
 
   std::vector<InitialEdgeList>& lists = _InitialEdges[iSide];
   oRibs.assign(lists.size(), nullptr);
@@ -491,7 +494,7 @@ bool ZIMRelimTopOp::RecordPrunedSections(const ZIMBlendRlm& iLoop, PrunedSection
       if (!face) ThrowInternalError(kCodeImpossibleState);
       int value = GetSideFromNup(section, _SideDirection, support) * section->GetOrientation() *
                   section->GetSupp(support)->GetOrientation() * macroTool->GetSideToKeep(support);
-      if (_SideDirection != -1) value = -value;
+      if (_SideDirection != ZIMRelimInit::kConcaveSide) value = -value;
       if (std::ranges::any_of(oSections.recorded,
                               [face](const PrunedSection& iSection) { return iSection.face == face; }))
         oSections.repeatedFaces.AppendIfAbsent(face);
