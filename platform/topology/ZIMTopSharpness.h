@@ -3,8 +3,9 @@
 inline constexpr short kUnknownSharpness = 0;
 inline constexpr short kSharp = 1;
 inline constexpr short kSmooth = 2;
-/// The convexity of a convex edge, asked with its shell; a concave edge's is -1.
+/// The convexity of a convex edge, and that of a concave one, asked with their shell.
 inline constexpr short kConvexEdge = 1;
+inline constexpr short kConcaveEdge = -1;
 
 /// How two faces meet along an edge.
 struct ZIMTopSharpness {

@@ -170,7 +170,7 @@ bool ZIMRelimInit::InitializeFreeRelimitationInThenOut(ZIMBlendRlm* iConvex, ZIM
     for (ZIMRelimCandidateFaces* loop : LoopsOf(*this, kind)) {
       ZIM_RETURN_IF_NULL(loop && loop->GetNumberOfBorderEdges() > 0, false);
       const short convexity = loop->GetGlobalSharpness().convexity;
-      if (convexity != 1 && convexity != -1) isMixed = true;
+      if (convexity != kConvexEdge && convexity != kConcaveEdge) isMixed = true;
       loops.push_back({loop, kind == LoopKind::kFreeOuter, convexity});
     }
   }
@@ -183,7 +183,7 @@ bool ZIMRelimInit::InitializeFreeRelimitationInThenOut(ZIMBlendRlm* iConvex, ZIM
     for (bool isOuterPass : {true, false}) {
       for (const ConvexLoop& entry : loops) {
         if (entry.isOuter != isOuterPass || entry.loop->HasBeenUsed()) continue;
-        ZIMBlendRlm* relimitation = entry.convexity == 1 ? iConvex : iConcave;
+        ZIMBlendRlm* relimitation = entry.convexity == kConvexEdge ? iConvex : iConcave;
         const short side = static_cast<short>(isOtherSide ? -entry.convexity : entry.convexity);
         isStarted |=
             InitializeClosedRelim(side, relimitation, entry.loop, ioManagers, nullptr, nullptr, false, iSecondary);

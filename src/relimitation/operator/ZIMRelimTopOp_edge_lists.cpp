@@ -357,9 +357,9 @@ void ZIMRelimTopOp::SetListOfInitialEdges(std::vector<InitialEdgeList> iLists) {
   bool hasOtherConvexity = false;
   for (InitialEdgeList& list : iLists) {
     _RelimitationEdges.Append(list.edges);
-    if (list.convexity == 1) {
+    if (list.convexity == kConvexEdge) {
       _InitialEdges[1].push_back(std::move(list));
-    } else if (list.convexity == -1) {
+    } else if (list.convexity == kConcaveEdge) {
       _InitialEdges[0].push_back(std::move(list));
     } else {
       // Side 1 is to be derived from the ribbons of side 0.

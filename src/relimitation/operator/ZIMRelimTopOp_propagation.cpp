@@ -535,7 +535,7 @@ void ZIMRelimTopOp::WalkPrunedFaces(int iSide, const PrunedSections& iSections, 
       const bool isTangent = _NoTangencyPropagation && IsSmoothEdge(_Config, edge, entry.face, iSections.referenceBody);
       const bool isConcave = _NoConcavePropagation && iSide == 0 &&
                              GetGlobalSharpness(_Config, edge, entry.face, iSections.referenceBody, sharpness) &&
-                             sharpness.convexity == -1;
+                             sharpness.convexity == kConcaveEdge;
       if (!isTangent && !isConcave) continue;
       ZIMFace* beyond = GetAdjFace(edge, entry.face, iSections.referenceBody, nullptr);
       if (beyond && !oFaces.collectedFaces.Contains(beyond) && !_CoveredFaces.Contains(beyond) &&

@@ -573,9 +573,9 @@ void ZIMParting::GetDataForExtrSupport(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMFa
   if (GetGlobalSharpness(_Config, iEdge, faces[1], faces[2], sharpness, nullptr, _InitialShell) == kUnknownSharpness)
     ThrowInternalError(kCodeImpossibleState);
   int wanted = 0;
-  if (sharpness.convexity == 1)
+  if (sharpness.convexity == kConvexEdge)
     wanted = kPartingOut;
-  else if (sharpness.convexity == -1)
+  else if (sharpness.convexity == kConcaveEdge)
     wanted = kPartingIn;
   else
     return;

@@ -96,7 +96,7 @@ bool ZIMRlmExtrVertexIterator::TurnsConvexAcrossCutEdge(ZIMVertex* iVertex, ZIME
     return false;
   ZIMTopSharpness sharpness;
   GetGlobalSharpness(_Config, edge, face, other, sharpness, nullptr, initialShell, kTangentAngle);
-  return sharpness.convexity == 1;
+  return sharpness.convexity == kConvexEdge;
 }
 
 bool ZIMRlmExtrVertexIterator::FindCutEdgeBeyond(ZIMVertex* iVertex, ZIMEdge* iBefore, ZIMEdge* iAfter, ZIMEdge*& oEdge,

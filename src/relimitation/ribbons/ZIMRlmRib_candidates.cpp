@@ -279,9 +279,9 @@ void ZIMRlmRib::GetSupportDataForIsotopRelimFace(ZIMFace*& ioFace, ZIMEdge* iBor
     sign = -1;
   }
   bool isReplaced = false;
-  if (ioSharpness == 1) {
+  if (ioSharpness == kConvexEdge) {
     oSolType = kSolIn;
-  } else if (ioSharpness == -1) {
+  } else if (ioSharpness == kConcaveEdge) {
     oSolType = kSolOut;
     // Beyond a parting, the face across the border edge takes the relimitation on.
     ZIMShell* shell = nullptr;
@@ -289,7 +289,7 @@ void ZIMRlmRib::GetSupportDataForIsotopRelimFace(ZIMFace*& ioFace, ZIMEdge* iBor
       ioFace = outFace;
       domain = shell;
       oSolType = kSolIn;
-      ioSharpness = 1;
+      ioSharpness = kConvexEdge;
       sign = -sign;
       isReplaced = true;
     }

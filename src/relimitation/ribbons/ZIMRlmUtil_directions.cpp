@@ -67,7 +67,7 @@ void ZIMRlmUtil::ComputePropagationDirection(ZIMVertex* iVertex, ZIMFace* iFace,
     if (ZIMTopRibObject::GetTraceOption()) ZIMQRXOutput::GetOut() << "YKE_EXTRAPOLFROMSMOOTHVERTEX\n";
   }
   if (!isSmooth) {
-    oOrientation = oSharpness.convexity == -1 ? -along : along;
+    oOrientation = oSharpness.convexity == kConcaveEdge ? -along : along;
     return;
   }
 
