@@ -125,7 +125,7 @@ void ZIMComplFace::CopyLoop(ZIMLoop* iSource, ZIMFace* iSourceFace, ZIMLoop* ioT
     const int position = flip ? count - step + 1 : step;
     ZIMEdge* edge = edges[position];
     const short side = sides[static_cast<std::size_t>(position - 1)];
-    if (side != 1 && side != -1) ThrowInternalError(kCodeUndeterminedValue);
+    if (side != kSideLeft && side != kSideRight) ThrowInternalError(kCodeUndeterminedValue);
     ZIM_RETURN_IF_NULL(edge);
     const short targetSide = flip ? static_cast<short>(-side) : side;
     // Both faces lie on one surface, so the edge's p-curve on the source serves the target.

@@ -42,7 +42,7 @@ void ZIMRlmUtil::ComputePropagationDirection(ZIMVertex* iVertex, ZIMFace* iFace,
   oSharpness = ZIMTopSharpness{};
   if (!iCommonEdge) ThrowInternalError(kCodeImpossibleState);
   const short onFace = iCommonEdge->GetSideOnFace(_RelimitingFace);
-  if (!IsADirection(onFace)) ThrowInternalError(kCodeImpossibleState);
+  if (onFace != kSideLeft && onFace != kSideRight) ThrowInternalError(kCodeImpossibleState);
 
   GetGlobalSharpness(_Config, iCommonEdge, _RelimitingFace, iFace, oSharpness);
   const bool isStart = iCommonEdge->GetStartVertex() == iVertex;
@@ -56,7 +56,7 @@ void ZIMRlmUtil::ComputePropagationDirection(ZIMVertex* iVertex, ZIMFace* iFace,
   iCommonEdge->EvalSharpness(atVertex, _RelimitingFace, iFace, &local, nullptr, nullptr, kTangentAngle);
 
   // Along the common edge away from the vertex, in the sense of the relimiting face's loop.
-  int along = (isEnd && onFace == 1) || (isStart && onFace == -1) ? kForward : kBackward;
+  int along = (isEnd && onFace == kSideLeft) || (isStart && onFace == kSideRight) ? kForward : kBackward;
   if (_ComplementaryFace) along = -along;
 
   bool isSmooth = oSharpness.kind == kSmooth;

@@ -584,7 +584,7 @@ void ZIMRlmUtil::GEGnSharedCases(ZIMVertex* iVertex, ZIMSupContact* iContact,
 
   // The side in which the ribbon leaves the vertex along the edge.
   int side = (iSupport == 1 ? 1 : -1) * support.GetOrientation();
-  if (oEdge->GetSideOnFace(base) == -1) side = -side;
+  if (oEdge->GetSideOnFace(base) == kSideRight) side = -side;
   oOrientation =
       static_cast<short>(oEdge->GetEndVertex() == iContact->GetEndVertex() ? side * onCurve : -(side * onCurve));
   ioSide = side;

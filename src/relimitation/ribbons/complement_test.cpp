@@ -58,7 +58,7 @@ int ClassifyAgainstEdge(ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex, Z
   const ZIMMathVector tangent = DirectionAt(iConfig, iVertex, iEdge, iEdge);
   const short onFace = iGivenOrientation != 0 ? iGivenOrientation : iEdge->GetSideOnFace(iFace);
   double side = Dot(Cross(tangent, iDirection), normal);
-  if (onFace == -1) side = -side;
+  if (onFace == kSideRight) side = -side;
   const double tolerance = std::sin(kTangentAngle);
 
   if (std::abs(side) <= tolerance && iCommonEdge &&
@@ -66,7 +66,7 @@ int ClassifyAgainstEdge(ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex, Z
                 "QRX_Versionning_RibRelim4Aretes. CheckIfComplementNeeded")) {
     // Along the edge: the one that bends more into the face decides.
     const auto signOf = [&](ZIMEdge* iOf, bool iAlongDirection) {
-      double sign = iOf->GetSideOnFace(iFace) == -1 ? -1 : 1;
+      double sign = iOf->GetSideOnFace(iFace) == kSideRight ? -1 : 1;
       if (iOf->GetStartVertex() != iVertex) sign = -sign;
       if (iAlongDirection && Dot(DirectionAt(iConfig, iVertex, iOf, iOf), iDirection) < 0) sign = -sign;
       return sign;
