@@ -149,14 +149,14 @@ bool ZIMRlmRib::HasValidEndExceptFor(int iDir, int iMask) const {
 
 void ZIMRlmRib::SetInactiveBecauseOfSpecs(int iDir) {
   _InactiveBecauseOfSpecs = true;
-  if (iDir == 0)
+  if (iDir == kWholeRibbon)
     _InactiveEnds = EndBit(kBackward) | EndBit(kForward);
   else
     _InactiveEnds |= EndBit(iDir);
 }
 
 void ZIMRlmRib::UnsetInactiveBecauseOfSpecs(int iDir) {
-  if (iDir == 0) {
+  if (iDir == kWholeRibbon) {
     _InactiveBecauseOfSpecs = false;
     _InactiveEnds = 0;
   } else {
@@ -165,7 +165,7 @@ void ZIMRlmRib::UnsetInactiveBecauseOfSpecs(int iDir) {
 }
 
 int ZIMRlmRib::IsInactiveBecauseOfSpecs(int iDir) const {
-  if (iDir == 0) return _InactiveBecauseOfSpecs ? 1 : 0;
+  if (iDir == kWholeRibbon) return _InactiveBecauseOfSpecs ? 1 : 0;
   return static_cast<int>(_InactiveEnds & EndBit(iDir));
 }
 

@@ -75,10 +75,13 @@ class ZIMRlmRib : public ZIMTopRib {
   bool HasValidEnd(int iDir, int iMask) const;
   /// Whether none but the reasons of the mask is set at that end.
   bool HasValidEndExceptFor(int iDir, int iMask) const;
-  /// Inactive because of the operator's specifications: direction 0 stands for the whole ribbon, and for both ends.
+  /// The direction that stands for the whole ribbon, and for both its ends, where an operation says that it takes it.
+  static constexpr int kWholeRibbon = 0;
+  /// Inactive because of the operator's specifications, at one end or, for kWholeRibbon, for the whole ribbon and at
+  /// both ends.
   void SetInactiveBecauseOfSpecs(int iDir);
   void UnsetInactiveBecauseOfSpecs(int iDir);
-  /// Direction 0: the ribbon's mark; else that end's bit, 1 or 2, or 0.
+  /// For kWholeRibbon, the ribbon's mark; else that end's bit, 1 or 2, or 0.
   int IsInactiveBecauseOfSpecs(int iDir) const;
   /// The directions still to be propagated by extrapolation. A direction other than -1 and +1 throws kCodeBadArgument.
   void SetExtrDirection(int iDir);
