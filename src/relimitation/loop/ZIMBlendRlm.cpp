@@ -278,8 +278,8 @@ void RecalculateTouchFlags(ZIMRlmMacroTool* iMacroTool, int iSupport) {
 /// Connects a new ribbon to its neighbour when the loop may: the neighbour's end flows into the new start for side 1,
 /// the new end into the neighbour's start otherwise. From a level on, the ends that meet are no longer free.
 void ConnectToNeighbour(ZIMBlendRlm& ioLoop, ZIMRlmRib* iRib, ZIMRlmRib* iNeighbour, int iNeighbourSide, short iLevel) {
-  ZIMRlmRib* before = iNeighbourSide == 1 ? iNeighbour : iRib;
-  ZIMRlmRib* after = iNeighbourSide == 1 ? iRib : iNeighbour;
+  ZIMRlmRib* before = iNeighbourSide == kForward ? iNeighbour : iRib;
+  ZIMRlmRib* after = iNeighbourSide == kForward ? iRib : iNeighbour;
   const int verdict = ioLoop.CanBeConnected(before, RibbonEndNuplet(before, kAtEnd), kForward, after,
                                             RibbonEndNuplet(after, kAtStart), kBackward, false);
   if (verdict == ZIMBlendRlm::kEndUndecided) return;

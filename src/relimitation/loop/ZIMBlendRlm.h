@@ -256,8 +256,8 @@ class ZIMBlendRlm : public ZIMMultiRib {
   // ---- New ribbons from sections -----------------------------------------------------------------------------------
 
   /// With ioRib null, a new ribbon on the one section, appended (and so owned here), connected to the neighbour when
-  /// their ends may join (iNeighbourSide +1: the neighbour's end into the new start); else the section joins ioRib at
-  /// iIndex in iDirection, with oIndex the result of the insertion. The track on the skin becomes an edge for
+  /// their ends may join (iNeighbourSide kForward: the neighbour's end into the new start); else the section joins
+  /// ioRib at iIndex in iDirection, with oIndex the result of the insertion. The track on the skin becomes an edge for
   /// out-sections of the macro tool.
   void InitINRelimWithNewRlmNuplet(ZIMRlmRib*& ioRib, ZIMRlmNuplet* iNuplet, int iIndex, int iOrientation,
                                    ZIMTopRib* iRibToRelimit, ZIMRlmMacroTool* iMacroTool, int iNumScar,

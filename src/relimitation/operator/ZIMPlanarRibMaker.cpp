@@ -501,7 +501,7 @@ bool ZIMPlanarRibMaker::MakeEndingShell(const ZIMMathPoint& iPoint) {
     made.direction = NormalisedOrX(made.direction);
   } else {
     made = _EndingShellFunction(_Config, _FunctionContext, iPoint, _PlaneDirection, *_SecondDirection, _FunctionInteger,
-                                _PropagationDirection == -1, _Bodies[_SupportSide], _Bodies[EndingSide()]);
+                                _PropagationDirection == kBackward, _Bodies[_SupportSide], _Bodies[EndingSide()]);
   }
   ZIM_RETURN_IF_NULL(made.shell && made.face, false);
   ending.face = made.face;

@@ -38,16 +38,16 @@ ZIMListPtrZIMEdge CollectBorderPath(ZIMFace* iFace, ZIMEdge* iLink, ZIMEdge* iOt
   ZIMRawCollint loopNumbers;
   int nbLoops = 0;
   GetPseudoLoop(iFace, pseudoLoop, &loopNumbers, &nbLoops);
-  for (const short direction : {short(1), short(-1)}) {
+  for (const int direction : {kForward, kBackward}) {
     ZIMListPtrZIMEdge collected;
     bool isLeavingMet = false;
-    ZIMEdge* edge = GetNextInPseudoLoop(iLink, pseudoLoop, loopNumbers, nbLoops, direction);
-    if (!edge && direction == -1) return {};
+    ZIMEdge* edge = GetNextInPseudoLoop(iLink, pseudoLoop, loopNumbers, nbLoops, static_cast<short>(direction));
+    if (!edge && direction == kBackward) return {};
     for (int step = 0; edge && edge != iLink && step < pseudoLoop.Size(); ++step) {
       if (edge == iLeaving) isLeavingMet = true;
       if (edge == iOther) break;
       collected.Append(edge);
-      edge = GetNextInPseudoLoop(edge, pseudoLoop, loopNumbers, nbLoops, direction);
+      edge = GetNextInPseudoLoop(edge, pseudoLoop, loopNumbers, nbLoops, static_cast<short>(direction));
     }
     if (isLeavingMet) return collected;
   }
@@ -212,7 +212,7 @@ bool TracePathBetweenContacts(ZIMFace* iInitialFace, ZIMBody* iBody, short iLoop
 /// Whether the path turns as the end asks: the start end wants it one way, the other end the other, and each of the
 /// path, the face and the relimiting support that runs against its reference turns the answer over.
 bool IsPathTurningAsAsked(int iSide, short iLoopOrientation, short iFaceOrientation, int iSupportOrientation) {
-  bool isGood = iSide != 1;
+  bool isGood = iSide != kAtEnd;
   if (iLoopOrientation == -1) isGood = !isGood;
   if (iFaceOrientation == -1) isGood = !isGood;
   if (iSupportOrientation == -1) isGood = !isGood;

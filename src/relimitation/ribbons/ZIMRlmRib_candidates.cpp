@@ -479,8 +479,8 @@ bool IsReversedOfferDue(int iDir, ZIMTopRibNuplet& iNuplet, int iSkin, ZIMRlmMac
   // The edge that does not lead back to the other end, and its neighbour round the loop.
   ZIMEdge* away = otherEnd == secondOther ? first : second;
   const auto isAtCorner = [&](const ZIMEdge* iEdge) { return !iEdge || iEdge == first || iEdge == second; };
-  ZIMEdge* neighbour = GetNextInPseudoLoop(away, loopEdges, loopNumbers, nbLoops, 1);
-  if (isAtCorner(neighbour)) neighbour = GetNextInPseudoLoop(away, loopEdges, loopNumbers, nbLoops, -1);
+  ZIMEdge* neighbour = GetNextInPseudoLoop(away, loopEdges, loopNumbers, nbLoops, kForward);
+  if (isAtCorner(neighbour)) neighbour = GetNextInPseudoLoop(away, loopEdges, loopNumbers, nbLoops, kBackward);
   if (isAtCorner(neighbour)) ThrowInternalError(kCodeImpossibleState);
   if (CheckVtxIsopar(away, face) == CheckVtxIsopar(neighbour, face)) return true;
   ZIMFace* neighbourFaces[2] = {nullptr, nullptr};

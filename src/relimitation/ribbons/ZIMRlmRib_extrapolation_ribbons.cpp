@@ -350,7 +350,7 @@ bool ZIMRlmRib::IsRecurExtrapRibbonAvailable(int iDir, int iSupport, ZIMRlmRib* 
 
   // Does a track of the extrapolation ribbon, up to the crossing, run across the skin?
   bool isCrossing = false;
-  const int step = iTo >= iFrom ? 1 : -1;
+  const int step = iTo >= iFrom ? kForward : kBackward;
   for (int index = iFrom; !isCrossing && iExtrRib->HasIndex(index) && (iTo - index) * step >= 0; index += step) {
     ZIMTopRibNuplet* section = iExtrRib->GetNuplet(index);
     ZIMEdge* track = section->GetTrackEdge(iSupport);
