@@ -5,6 +5,7 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
 #include "draft/ribbon/ZIMDrftRib.h"
+#include "relimitation/initialisation/ZIMRelimInit.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
@@ -68,8 +69,8 @@ void ZIMCreatRlmRib::SetDraftRibbon(ZIMDrftRib* iDraftRibbon) {
   _DraftRibbon = iDraftRibbon;
   if (_DraftSupportIndex != 0) return;
   ZIM_RETURN_IF_NULL(_DraftRibbon);
-  _DraftSupportIndex =
-      _Side == 1 ? _DraftRibbon->GetConvexRlmDrftSpprtIndex() : _DraftRibbon->GetConcavRlmDrftSpprtIndex();
+  _DraftSupportIndex = _Side == ZIMRelimInit::kConvexSide ? _DraftRibbon->GetConvexRlmDrftSpprtIndex()
+                                                          : _DraftRibbon->GetConcavRlmDrftSpprtIndex();
 }
 
 ZIMSoftwareConfiguration* ZIMCreatRlmRib::GetSoftwareConfiguration() const {

@@ -26,8 +26,9 @@ ZIM_DECLARE_LIST(ZIMRlmRib);
 /// the parting, the draft ribbon, the bodies or the shells. Lists count from 0 here, their sections from 1.
 class ZIMCreatRlmRib : public ZIMQRXVirtual {
  public:
-  /// iSide is +1 (convex) or -1 (concave); iShellOrientation signs the side of each skin face in its shell. With
-  /// iConnect the caller connects the single ribbon to itself, and the ribbons keep their constructor's directions.
+  /// iSide is ZIMRelimInit::kConvexSide or kConcaveSide; iShellOrientation signs the side of each skin face in its
+  /// shell. With iConnect the caller connects the single ribbon to itself, and the ribbons keep their constructor's
+  /// directions.
   ZIMCreatRlmRib(ZIMBody* iCreationBody, ZIMBody* iInitialBody, ZIMShell* iRelimitingShell, ZIMShell* iSkinShell,
                  short iShellOrientation, short iSide, bool iConnect);
   ZIMCreatRlmRib(const ZIMCreatRlmRib&) = delete;

@@ -16,7 +16,7 @@ ZIMCreatRlmRibOnClosedRibbon::ZIMCreatRlmRibOnClosedRibbon(ZIMBody* iCreationBod
       _InitialFaces(iInitialFaces) {
   _DeletesNupletsOnClean = true;
   // Set here, so that a draft ribbon given later leaves it alone.
-  _DraftSupportIndex = iSide == 1 ? 1 : 2;
+  _DraftSupportIndex = iSide == ZIMRelimInit::kConvexSide ? 1 : 2;
 }
 
 ZIMCreatRlmRibOnClosedRibbon::~ZIMCreatRlmRibOnClosedRibbon() {
