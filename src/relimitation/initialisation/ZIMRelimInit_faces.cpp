@@ -166,12 +166,12 @@ bool WalkBetweenContacts(ZIMTopRibNuplet* iSection, int iIndex, int iSide, ZIMLi
   ZIMRawCollint loopNumbers;
   int nbLoops = 0;
   GetPseudoLoop(face, pseudoLoop, &loopNumbers, &nbLoops);
-  ZIMSupContact plus;
-  ZIMSupContact minus;
-  iSection->GetSupContact(1, ZIMTopRibPropagation::kNormal, iIndex, &plus);
-  iSection->GetSupContact(-1, ZIMTopRibPropagation::kNormal, iIndex, &minus);
-  auto* start = ZIMCast<ZIMEdge>(plus.GetLinkCell());
-  auto* stop = ZIMCast<ZIMEdge>(minus.GetLinkCell());
+  ZIMSupContact atEnd;
+  ZIMSupContact atStart;
+  iSection->GetSupContact(kAtEnd, ZIMTopRibPropagation::kNormal, iIndex, &atEnd);
+  iSection->GetSupContact(kAtStart, ZIMTopRibPropagation::kNormal, iIndex, &atStart);
+  auto* start = ZIMCast<ZIMEdge>(atEnd.GetLinkCell());
+  auto* stop = ZIMCast<ZIMEdge>(atStart.GetLinkCell());
   if (!start || !stop) return true;
   const int startPos = pseudoLoop.Locate(start);
   const int stopPos = pseudoLoop.Locate(stop);
