@@ -311,16 +311,17 @@ std::pair<int, int> ClampToExported(ZIMRlmRib& iRib, int iIndex) {
 }
 
 /// The coordinates of the fillet face's surface across and along the sections, which are the iso curves of its
-/// circular direction: of constant u for direction 1 (or a fillet surface without one), so that v runs across them.
+/// circular direction: of constant u for kConstantU (or a fillet surface without one), so that v runs across them.
 /// Another surface without circular direction throws kCodeBadPosition.
 FaceCoordinates CoordinatesAcrossSections(const ZIMSurface& iSurface) {
   const ZIMIsoDirection circular = iSurface.GetCircularDirections();
-  int circularDirection = 1;
+  ZIMIsoDirection circularDirection = ZIMIsoDirection::kConstantU;
   if (circular == ZIMIsoDirection::kConstantU || circular == ZIMIsoDirection::kConstantV)
-    circularDirection = static_cast<int>(circular);
+    circularDirection = circular;
   else if (!iSurface.IsATypeOf(kFilletSurfaceType))
     ThrowInternalError(kCodeBadPosition);
-  return {circularDirection == 1 ? 1 : 0, circularDirection == 1 ? 0 : 1};
+  const bool isConstantU = circularDirection == ZIMIsoDirection::kConstantU;
+  return {isConstantU ? 1 : 0, isConstantU ? 0 : 1};
 }
 
 /// From the parameter on the track, along the ribbon towards the farther limit, until the directions have a length;
