@@ -533,7 +533,7 @@ void ZIMRelimTopOp::WalkPrunedFaces(int iSide, const PrunedSections& iSections, 
       oFaces.walkedEdges.Append(edge);
       ZIMTopSharpness sharpness;
       const bool isTangent = _NoTangencyPropagation && IsSmoothEdge(_Config, edge, entry.face, iSections.referenceBody);
-      const bool isConcave = _NoConcavePropagation && iSide == 0 &&
+      const bool isConcave = _NoConcavePropagation && SideOfSlot(iSide) == ZIMRelimInit::kConcaveSide &&
                              GetGlobalSharpness(_Config, edge, entry.face, iSections.referenceBody, sharpness) &&
                              sharpness.convexity == kConcaveEdge;
       if (!isTangent && !isConcave) continue;
