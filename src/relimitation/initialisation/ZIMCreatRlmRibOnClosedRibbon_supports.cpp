@@ -55,22 +55,22 @@ std::unique_ptr<ZIMTopRibSupport> NewSupport(ZIMCell* iCell, ZIMLoopExtension* i
   return support;
 }
 
-/// The edge between the face and the adjacent one that starts (sign 1) or ends (sign -1) at the vertex; null, 0 when
-/// none does.
-std::pair<ZIMEdge*, int> EdgeLeavingOrReaching(ZIMFace* iFace, ZIMFace* iAdjacent, ZIMVertex* iVertex) {
+/// The edge between the face and the adjacent one that starts or ends at the vertex, with the vertex's side on it,
+/// kSideStart or kSideEnd; null, 0 when none does.
+std::pair<ZIMEdge*, short> EdgeLeavingOrReaching(ZIMFace* iFace, ZIMFace* iAdjacent, ZIMVertex* iVertex) {
   ZIMListPtrZIMCell common;
   if (iAdjacent) TopologicalBasic::GetCommonBorderCells(iFace, iAdjacent, common);
-  int sign = 0;
+  short side = 0;
   for (ZIMCell* cell : common) {
     auto* edge = ZIMCast<ZIMEdge>(cell);
     if (!edge) continue;
     if (edge->GetStartVertex() == iVertex)
-      sign = 1;
+      side = kSideStart;
     else if (edge->GetEndVertex() == iVertex)
-      sign = -1;
-    if (sign != 0) return {edge, sign};
+      side = kSideEnd;
+    if (side != 0) return {edge, side};
   }
-  return {nullptr, sign};
+  return {nullptr, side};
 }
 
 }  // namespace
@@ -378,11 +378,11 @@ void ZIMCreatRlmRibOnClosedRibbon::GetBestSkinFaceIndex(ZIMFace* iFace, int /*iO
   ZIMVertex* second = nullptr;
   ZIMRelimCandidateFaces::ExtrapolationChain chain;
   bool isReversed = false;
-  bool isFound = iCandidates->GetFirstExtrapolationVertices(1, iFace, first, second, &chain);
+  bool isFound = iCandidates->GetFirstExtrapolationVertices(kConvexEdge, iFace, first, second, &chain);
   if (!isFound && ZIMComplementairesFixed(config)) {
     first = second = nullptr;
     chain = {};
-    isFound = iCandidates->GetFirstExtrapolationVertices(-1, iFace, first, second, &chain);
+    isFound = iCandidates->GetFirstExtrapolationVertices(kConcaveEdge, iFace, first, second, &chain);
     isReversed = true;
   }
   if (!isFound) return;
@@ -395,11 +395,11 @@ void ZIMCreatRlmRibOnClosedRibbon::GetBestSkinFaceIndex(ZIMFace* iFace, int /*iO
   if (!end.endEdge || !EvalOnCell(config, vertex, end.endEdge, iFace, kCellPoint, &point, nullptr)) return;
 
   // The edge between the face and the next one that starts or ends at the vertex: the ray prolongs it.
-  const auto [along, sign] = EdgeLeavingOrReaching(iFace, end.adjacentFace, vertex);
+  const auto [along, side] = EdgeLeavingOrReaching(iFace, end.adjacentFace, vertex);
   ZIMMathVector tangent;
   if (along && EvalOnCell(config, vertex, along, along, kCellDirection, nullptr, &tangent)) {
     ZIMMathVector direction = tangent.Normalized();
-    if (sign == 1) direction *= -1;
+    if (side == kSideStart) direction *= -1;
     if (isReversed) direction *= -1;
     CastRayOnSkinFaces(point, direction, oIndices);
     return;
