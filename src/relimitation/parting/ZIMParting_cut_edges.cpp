@@ -413,11 +413,11 @@ void ZIMParting::GetEdgesPositionVsParting(ZIMFace* iFace, bool& oIsNotCut, bool
   }
   if (!oTypes.Contains(kPartingUnknown)) return;
 
-  const auto walk = [&](int iFirst, short iDirection, bool iIsSecondPass) {
+  const auto walk = [&](int iFirst, int iDirection, bool iIsSecondPass) {
     bool isMarked = false;
     int current = oTypes[iFirst];
     ZIMEdge* start = oEdges[iFirst];
-    ZIMEdge* edge = GetNextInPseudoLoop(start, oEdges, loopNumbers, nbLoops, iDirection);
+    ZIMEdge* edge = GetNextInPseudoLoop(start, oEdges, loopNumbers, nbLoops, static_cast<short>(iDirection));
     for (int steps = 0; edge && edge != start && steps < oEdges.Size(); ++steps) {
       const int position = oEdges.Locate(edge);
       if (oTypes[position] != kPartingUnknown)
@@ -428,13 +428,13 @@ void ZIMParting::GetEdgesPositionVsParting(ZIMFace* iFace, bool& oIsNotCut, bool
         ThrowInternalError(kCodeImpossibleState);
       else
         isMarked = true;
-      edge = GetNextInPseudoLoop(edge, oEdges, loopNumbers, nbLoops, iDirection);
+      edge = GetNextInPseudoLoop(edge, oEdges, loopNumbers, nbLoops, static_cast<short>(iDirection));
     }
     return isMarked;
   };
   for (const int first : firstCut) {
     // An edge after a lying one takes the side that comes before it round the loop.
-    if (first && walk(first, 1, false)) walk(first, -1, true);
+    if (first && walk(first, kForward, false)) walk(first, kBackward, true);
   }
 }
 
