@@ -117,11 +117,11 @@ void ZIMRelimTopOp::PropagateRelimitation() {
   const auto hasRibs = [this](int iSide) { return _Loops[iSide] && _Loops[iSide]->GetNumberOfRibs() > 0; };
   if (_InitialEdges[0].empty() && _InitialEdges[1].empty() && !hasRibs(0) && !hasRibs(1))
     ThrowInternalError(kCodeImpossibleState);
-  InitVarPropagRelim(-1);
+  InitVarPropagRelim(ZIMRelimInit::kConcaveSide);
   if (!_InitialEdges[0].empty() || hasRibs(0)) PropagateRelimitation(0);
   _InitialRibs.RemoveAll();
   if (_AreSide1ListsDerived) UpdateListOfEdgesConvex();
-  InitVarPropagRelim(1);
+  InitVarPropagRelim(ZIMRelimInit::kConvexSide);
   if (!_InitialEdges[1].empty() || hasRibs(1)) PropagateRelimitation(1);
   _Stage = Stage::kPropagated;
   if (!CheckAndCleanMultipleInits(_Initialisations, true, false)) ThrowInternalError(kCodeImpossibleState);
@@ -274,8 +274,8 @@ void ZIMRelimTopOp::PropagateRelimitation_2_Init(int iSide, CreatedRibs& oRibs) 
   for (int index = 1; index <= loop->GetNumberOfRibs(); ++index) {
     ZIMRlmRib* rib = loop->GetRlmRib(index);
     ZIM_RETURN_IF_NULL(rib);
-    rib->GetSetRelimCandFacesFromMacroTool(-1);
-    rib->GetSetRelimCandFacesFromMacroTool(1);
+    rib->GetSetRelimCandFacesFromMacroTool(kBackward);
+    rib->GetSetRelimCandFacesFromMacroTool(kForward);
     rib->SetTypeOfRlmRib(ZIMRlmRib::kTypeFromNewSection);
   }
 }
