@@ -56,8 +56,8 @@ bool ZIMRelimInit::InitializeFreeRelimitation(FreeSides iSides, FreeOrder iOrder
     for (int index = 1; index <= relimitation->GetNumberOfRibs(); ++index) {
       auto* rib = ToRlmRib(relimitation->GetRib(index));
       ZIM_RETURN_IF_NULL(rib, false);
-      rib->GetSetRelimCandFacesFromMacroTool(-1);
-      rib->GetSetRelimCandFacesFromMacroTool(1);
+      rib->GetSetRelimCandFacesFromMacroTool(kBackward);
+      rib->GetSetRelimCandFacesFromMacroTool(kForward);
       rib->SetRibIsInitFromRCF(1);
     }
   }
