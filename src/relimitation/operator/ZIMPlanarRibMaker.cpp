@@ -538,10 +538,10 @@ void ZIMPlanarRibMaker::MakeMacroTool() {
   duplications.Append(0);
   duplications[_SupportSide] = 1;
   _MacroTool = std::make_unique<ZIMRlmMacroTool>(_Config);
-  _MacroTool->Set(_Bodies[EndingSide()], 2, 1, &_Bodies, &_Domains, nullptr, &duplications, _MacroToolFlag);
+  _MacroTool->Set(_Bodies[EndingSide()], 2, kSolIn, &_Bodies, &_Domains, nullptr, &duplications, _MacroToolFlag);
   _MacroTool->SetMasterOperator(this);
   _MacroTool->SetPartingElement(_Parting, 0, 0);
-  _MacroTool->SetDefaultTypeSol(1);
+  _MacroTool->SetDefaultTypeSol(kSolIn);
   _MacroTool->SetRibTopOp(_RibTopOp);
 }
 
