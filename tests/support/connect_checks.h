@@ -10,6 +10,7 @@
 
 #include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMPoint.h"
+#include "math/constants.h"
 #include "support/connect_scene.h"
 
 /// Checks of a connect's pieces against the definition of a rolling ball.
@@ -97,10 +98,21 @@ inline void ExpectCarries(const ZIMConnectPiece& iPiece, const ZIMConnectSurface
   }
 }
 
+/// Each end of an input's track limits, asked alone, is the one that the whole limits give, to the bit.
+inline void ExpectTrackLimitsAlone(const ZIMConnectPiece& iPiece, int iInput) {
+  const ZIMCrvLimits limits = iPiece.GetTrackLimits(iInput);
+  for (const bool isHigh : {false, true}) {
+    const ZIMCrvParam whole = isHigh ? limits.GetHigh() : limits.GetLow();
+    const ZIMCrvParam alone = iPiece.GetTrackLimit(iInput, isHigh);
+    EXPECT_TRUE(ZIMIsSameBits(alone.GetValue(), whole.GetValue()) && alone.HasSameReference(whole)) << isHigh;
+  }
+}
+
 /// Checks a whole piece against the definition of a rolling ball, and answers the basic surface of its first half.
 inline ZIMSurface* ExpectRolls(ZIMConnectPiece& ioPiece, Sides iSides, double iRadius, double iTolerance) {
   constexpr int kSamples = 11;
   ZIMSurface* basic = nullptr;
+  for (int input = 0; input < 2; ++input) ExpectTrackLimitsAlone(ioPiece, input);
   for (double from : {0.5, 0.0}) {
     const ZIMConnectSurface blend = BlendOf(ioPiece, from, from + 0.5, MovingTrack(ioPiece));
     const ZIMFilletSurface* fillet = ZIMCast<ZIMFilletSurface>(blend.surface);

@@ -122,6 +122,16 @@ ZIMCrvParam ZIMConnectPiece::GetEndParam(int iInput) const { return FromPath(iIn
 
 ZIMCrvLimits ZIMConnectPiece::GetTrackLimits(int iInput) const { return {GetStartParam(iInput), GetEndParam(iInput)}; }
 
+ZIMCrvParam ZIMConnectPiece::GetTrackLimit(int iInput, bool iHigh) const {
+  if (RunsOnCurve(iInput)) {
+    const ZIMCrvLimits limits = GetTrackLimits(iInput);
+    return iHigh ? limits.GetHigh() : limits.GetLow();
+  }
+  // Off a curve the ends' values are the range's own, or one and the same, and the limits order them as the range's.
+  const bool isReversed = _Stretch.range.high < _Stretch.range.low;
+  return FromPath(iInput, iHigh != isReversed ? _Stretch.range.high : _Stretch.range.low);
+}
+
 ZIMConnectPoint ZIMConnectPiece::GetPoint(double iAlong) const {
   return _Stretch.path->GetSystem().ToConnectPoint(_Stretch.path->EvalPoint(iAlong));
 }

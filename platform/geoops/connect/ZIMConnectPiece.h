@@ -80,6 +80,9 @@ class ZIMConnectPiece : public std::enable_shared_from_this<ZIMConnectPiece> {
   bool HasOwnTrack(int iInput) const;
   ZIMGeometry* GetInputGeometry(int iInput) const;
   ZIMCrvLimits GetTrackLimits(int iInput) const;
+  /// The higher or the lower end of GetTrackLimits, to the bit, with only that end worked out where the order of the
+  /// two follows from the piece's range, as it does on a surface.
+  ZIMCrvParam GetTrackLimit(int iInput, bool iHigh) const;
   /// +1 when the track's parameter increases with the piece, else -1. Read inline, as a blend section asks it of its
   /// tracks at every step.
   short GetTrackOrientation(int iInput) const {

@@ -203,8 +203,8 @@ int ZIMBlendGeoNuplet::GetSide(int iTrack) {
 const ZIMCrvParam* ZIMBlendGeoNuplet::GetEndParam(int iTrack, int iEnd) {
   // The end of the common direction is the end of a track that runs with it, and its start otherwise.
   const auto limitAt = [&](int iCurveTrack) {
-    const ZIMCrvLimits limits = _ConnectPiece->GetTrackLimits(InputOf(*_ConnectPiece, iCurveTrack));
-    return GetTrackOrientation(iCurveTrack) * iEnd == 1 ? limits.GetHigh() : limits.GetLow();
+    return _ConnectPiece->GetTrackLimit(InputOf(*_ConnectPiece, iCurveTrack),
+                                        GetTrackOrientation(iCurveTrack) * iEnd == 1);
   };
 
   ZIMCrvParam param;
