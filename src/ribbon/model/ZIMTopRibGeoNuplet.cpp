@@ -131,8 +131,10 @@ bool ZIMTopRibGeoNuplet::IsEqual(const ZIMCrvParam& iParam1, int iTrack1, const 
 
   const ZIMCurve* curve2 = ConvertToCurve(GetTrack(iTrack2));
   ZIM_RETURN_IF_NULL(curve2, false);
-  const bool isEqualOnSecond = areConfusedOn(curve2, iTrack2, iParam2, iTrack1, iParam1);
-  return curve1 == curve2 ? isEqualOnFirst || isEqualOnSecond : isEqualOnFirst && isEqualOnSecond;
+  // On one curve either track's confusion answers, on two both must: the second is asked only while the first leaves
+  // the answer open.
+  const bool isSettled = curve1 == curve2 ? isEqualOnFirst : !isEqualOnFirst;
+  return isSettled ? isEqualOnFirst : areConfusedOn(curve2, iTrack2, iParam2, iTrack1, iParam1);
 }
 
 bool ZIMTopRibGeoNuplet::IsEqual(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex1,
