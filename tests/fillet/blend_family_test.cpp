@@ -124,6 +124,30 @@ TEST(BlendGeoNuplet, AnswersThePieceOfTheBoxEdge) {
     EXPECT_NEAR(a[0], b[0], kExact);
     EXPECT_NEAR(section.GetLocalRadius(0, onTop), 10, kExact);
   }
+  // Two places are the same on one track, or across both where the piece carries one onto the other.
+  const ZIMCrvParam start = *section.GetEndParam(0, kAtStart);
+  const ZIMCrvParam end = *section.GetEndParam(0, kAtEnd);
+  ZIMCrvParam startOnFront, endOnFront;
+  section.GetPointOnTrack(0, start, 1, startOnFront);
+  section.GetPointOnTrack(0, end, 1, endOnFront);
+
+  struct Row {
+    ZIMCrvParam first;
+    int firstTrack;
+    ZIMCrvParam second;
+    int secondTrack;
+    bool isEqual;
+  };
+  const Row rows[] = {
+      {start, 0, start, 0, true},           {start, 0, end, 0, false},        {start, 0, startOnFront, 1, true},
+      {startOnFront, 1, start, 0, true},    {start, 0, endOnFront, 1, false}, {endOnFront, 1, start, 0, false},
+      {endOnFront, 1, endOnFront, 1, true},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(section.IsEqual(row.first, row.firstTrack, row.second, row.secondTrack), row.isEqual)
+        << row.first.GetValue() << " on " << row.firstTrack << ", " << row.second.GetValue() << " on "
+        << row.secondTrack;
+  }
   EXPECT_EQ(section.Deform({}), ZIMBlendGeoNuplet::kNotDeformed);
   EXPECT_EQ(CodeOf([&] { section.GetTrack(2); }), kCodeBadSupportIndex);
   EXPECT_EQ(CodeOf([&] { ZIMBlendGeoNuplet(pieces[0], &scene.factory, 5); }), kCodeBadSupportIndex);
@@ -159,35 +183,4 @@ TEST(BlendGeoNuplet, CopiesHoldTheirOwnReferencesOnTheTracks) {
     EXPECT_EQ(tracks[0]->IsReferenced(), !byPointer);
   }
   EXPECT_FALSE(tracks[0]->IsReferenced() || tracks[1]->IsReferenced());
-}
-
-TEST(BlendGeoNuplet, TellsTheSamePlaceOnOneTrackOrAcrossBoth) {
-  ConnectScene scene;
-  const auto connect = BoxEdgeConnect(scene);
-  const std::vector<ZIMConnectPiece*> pieces = RunConnect(*connect);
-  ASSERT_EQ(pieces.size(), 1u);
-  ZIMBlendGeoNuplet section(pieces[0], &scene.factory, 2);
-  const ZIMCrvParam start = *section.GetEndParam(0, kAtStart);
-  const ZIMCrvParam end = *section.GetEndParam(0, kAtEnd);
-  ZIMCrvParam startOnFront, endOnFront;
-  section.GetPointOnTrack(0, start, 1, startOnFront);
-  section.GetPointOnTrack(0, end, 1, endOnFront);
-
-  struct Row {
-    ZIMCrvParam first;
-    int firstTrack;
-    ZIMCrvParam second;
-    int secondTrack;
-    bool isEqual;
-  };
-  const Row rows[] = {
-      {start, 0, start, 0, true},           {start, 0, end, 0, false},        {start, 0, startOnFront, 1, true},
-      {startOnFront, 1, start, 0, true},    {start, 0, endOnFront, 1, false}, {endOnFront, 1, start, 0, false},
-      {endOnFront, 1, endOnFront, 1, true},
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(section.IsEqual(row.first, row.firstTrack, row.second, row.secondTrack), row.isEqual)
-        << row.first.GetValue() << " on " << row.firstTrack << ", " << row.second.GetValue() << " on "
-        << row.secondTrack;
-  }
 }
