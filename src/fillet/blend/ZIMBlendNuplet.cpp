@@ -6,6 +6,7 @@
 #include "fillet/blend/ZIMBlendGeoNuplet.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendTool.h"
+#include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMCell.h"
@@ -165,6 +166,12 @@ ZIMRlmRib* ZIMBlendNuplet::GetRlmRib(int iSupport, int iSurface) const {
     ThrowInternalError(kCodeBadArgument);
   }
   return _RlmRibs[RlmRibSlot(iSupport, side)];
+}
+
+void ZIMBlendNuplet::ForgetRlmRib(const ZIMTopRib* iRib) {
+  // Every slot is set through a support and a surface: the slots hold all that those pairs reach, and only that.
+  for (ZIMRlmRib*& rib : _RlmRibs)
+    if (rib && static_cast<const ZIMTopRib*>(rib) == iRib) rib = nullptr;
 }
 
 bool ZIMBlendNuplet::HasRlmRib() const {

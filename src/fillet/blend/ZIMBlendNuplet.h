@@ -120,6 +120,8 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   /// For a support that borders neither side: null when iSurface is not 0, kCodeBadArgument when it is.
   ZIMRlmRib* GetRlmRib(int iSupport, int iSurface) const;
   bool HasRlmRib() const;
+  /// The ribbon is no longer the relimitation ribbon of any support on either side.
+  void ForgetRlmRib(const ZIMTopRib* iRib);
   /// Records that a relimitation ribbon of that relative orientation ends pointed at the vertex.
   void SetPointed(int iSide, ZIMVertex* iVertex) { _PointedRlmRibs.push_back({iSide, iVertex}); }
   /// The vertex of the first one of that orientation.

@@ -23,14 +23,7 @@ ZIMBlendRib::~ZIMBlendRib() = default;
 // A relimitation ribbon calls this from its destructor, so it must neither fail nor leave a section pointing at it.
 void ZIMBlendRib::CleanBeforeDeletion(ZIMTopRib* iRelimitation) {
   ZIMTopRib::CleanBeforeDeletion(iRelimitation);
-  if (!iRelimitation || GetStartOfRib() < 1) return;
-  ZIMBlendMacroTool* macroTool = GetBlendMacroTool();
-  if (!macroTool) return;
-  const int nbSurfaces = macroTool->GetNbSurface();
-  for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index) {
-    auto* section = AsBlend(GetNuplet(index));
-    for (int support = 1; support <= section->GetDimension(); ++support)
-      for (int surface = 1; surface <= nbSurfaces; ++surface)
-        if (section->GetRlmRib(support, surface) == iRelimitation) section->SetRlmRib(nullptr, support, surface);
-  }
+  if (!iRelimitation || GetStartOfRib() < 1 || !GetBlendMacroTool()) return;
+  for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index)
+    AsBlend(GetNuplet(index))->ForgetRlmRib(iRelimitation);
 }
