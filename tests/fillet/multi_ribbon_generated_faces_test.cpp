@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -41,11 +42,11 @@ TEST(MultiRibbonFilletGeneratedFaces, EveryNewPieceOfACutFaceIsFollowed) {
 
     InterBlendRelation relation;
     ZIMListPtrZIMFace faces;
-    ZIMQRXJournalList::VisitMark visited;
+    std::optional<ZIMMultiRibbonFillet::CreatedFaces> created;
     // One set of last images for both packets.
     ZIMQRXJournalAskedLasts lasts(journal, ZIMQRXJournalRequest::kCreations);
     ZIMQRXJournalAskedLasts* const asked = item.throughLasts ? &lasts : nullptr;
-    fillet.SetGeneratedFaces(&relation, faces, visited, asked);
+    fillet.SetGeneratedFaces(&relation, faces, created, asked);
     ASSERT_EQ(relation.generatedFaces, ZIMListPtrZIMFace{made});
 
     // A later packet cuts the fillet face.

@@ -266,10 +266,18 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   /// and the levels decide.
   bool RunEdgeFillet(ZIMBlendTopOp* iOperator, ZIMListPtrZIMRibInit& ioRemaining, ZIMTopOpPrevisualization iPrevisu,
                      bool iMulti);
+  /// The faces that the creations of the journal's items since the last visit for generated faces make, in the order
+  /// of the items, and where that visit ended.
+  struct CreatedFaces {
+    std::vector<ZIMFace*> faces;
+    ZIMQRXJournalList::VisitMark end;
+  };
+  CreatedFaces ReadCreatedFaces() const;
   /// Records the faces that the journal says were created for the relation, then follows them (through ioLasts, when
-  /// given, as UpdateGeneratedFaces does).
+  /// given, as UpdateGeneratedFaces does). The created faces are read into ioCreated when it is empty, and read there
+  /// otherwise: the caller empties it whenever the journal may have changed.
   void SetGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces,
-                         ZIMQRXJournalList::VisitMark& ioVisited, ZIMQRXJournalAskedLasts* ioLasts = nullptr);
+                         std::optional<CreatedFaces>& ioCreated, ZIMQRXJournalAskedLasts* ioLasts = nullptr);
   /// Replaces each generated face of the relation by its latest images in the journal (the operator's when null). The
   /// new images go to ioFaces, or straight among the generated faces when it is null. When given, ioLasts, made for
   /// that journal and for creations, is asked in its place, for callers that follow the same faces for several

@@ -443,26 +443,33 @@ bool ZIMMultiRibbonFillet::DropPacketFailure(const ZIMError& iError, ZIMBlendTop
 
 // ---- Generated faces ------------------------------------------------------------------------------------------------
 
+ZIMMultiRibbonFillet::CreatedFaces ZIMMultiRibbonFillet::ReadCreatedFaces() const {
+  CreatedFaces created{{}, _GeneratedFacesVisited};
+  _Journal->ForEachItemSince(created.end, [&](const ZIMQRXJournalItem* iItem) {
+    if (iItem->GetType() != ZIMQRXJournal::kCreation) return;
+    ZIMGeometry* object = iItem->GetConstructedObject();
+    if (object && object->IsATypeOf(kFaceType)) created.faces.push_back(static_cast<ZIMFace*>(object));
+  });
+  return created;
+}
+
 void ZIMMultiRibbonFillet::SetGeneratedFaces(InterBlendRelation* ioRelation, ZIMListPtrZIMFace& ioFaces,
-                                             ZIMQRXJournalList::VisitMark& ioVisited,
-                                             ZIMQRXJournalAskedLasts* ioLasts) {
+                                             std::optional<CreatedFaces>& ioCreated, ZIMQRXJournalAskedLasts* ioLasts) {
   ZIM_RETURN_IF_NULL(ioRelation);
   const bool enhanced = HasLevel(ZIMQRXVersionLevel_Fillet_FaceFaceMultiSolEnhancement, _Config,
                                  "ZIMMultiRibbonFillet::SetGeneratedFaces");
   ZIM_RETURN_IF_NULL(_Journal);
-  _Journal->ForEachItemSince(ioVisited, [&](const ZIMQRXJournalItem* iItem) {
-    if (iItem->GetType() != ZIMQRXJournal::kCreation) return;
-    ZIMGeometry* object = iItem->GetConstructedObject();
-    if (!object || !object->IsATypeOf(kFaceType)) return;
-    auto* face = static_cast<ZIMFace*>(object);
-    if (_GeneratedFaces.contains(face)) return;
+  if (!ioCreated) ioCreated = ReadCreatedFaces();
+  // In the order of the items: without the enhancement a face that one relation takes is taken for the next.
+  for (ZIMFace* face : ioCreated->faces) {
+    if (_GeneratedFaces.contains(face)) continue;
     ioRelation->generatedFaces.Append(face);
     if (enhanced) {
       ioFaces.Append(face);
     } else {
       _GeneratedFaces.insert(face);
     }
-  });
+  }
   UpdateGeneratedFaces(ioRelation, &ioFaces, nullptr, ioLasts);
 }
 
@@ -514,16 +521,15 @@ void ZIMMultiRibbonFillet::UpdateCurrentRelations(ZIMBlendTopOp* iOperator, cons
   std::unique_ptr<ZIMQRXJournalAskedLasts> lasts;
   if (inits.Size() > 1 && _Journal)
     lasts = std::make_unique<ZIMQRXJournalAskedLasts>(*_Journal, ZIMQRXJournalRequest::kCreations);
-  // Each relation looks from where the last visit ended: every face found joins the generated faces below.
-  ZIMQRXJournalList::VisitMark visited = _GeneratedFacesVisited;
+  // Each relation looks from where the last visit ended: every face found joins the generated faces below. Nothing here
+  // writes to the journal, so that the items since then, read for the first relation, are those of every other.
+  std::optional<CreatedFaces> created;
   for (ZIMRibInit* init : inits)
     for (int k = 1; k <= _NbRelations; ++k)
-      if (_Relations[static_cast<std::size_t>(k - 1)].init == init) {
-        visited = _GeneratedFacesVisited;
-        SetGeneratedFaces(&_Relations[static_cast<std::size_t>(k - 1)], faces, visited, lasts.get());
-      }
+      if (_Relations[static_cast<std::size_t>(k - 1)].init == init)
+        SetGeneratedFaces(&_Relations[static_cast<std::size_t>(k - 1)], faces, created, lasts.get());
   AddGeneratedFaces(faces);
-  _GeneratedFacesVisited = visited;
+  if (created) _GeneratedFacesVisited = created->end;
 }
 
 void ZIMMultiRibbonFillet::CollectStoredSkinFaces(ZIMBlendTopOp* iOperator) {
