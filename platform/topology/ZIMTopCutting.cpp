@@ -19,12 +19,18 @@ namespace {
 using Records = std::vector<ZIMCutting*>;
 
 /// The active records of a factory, by birth and serial number. Few are active at a time and a new one is mostly the
-/// youngest: a sorted list, which keeps its room from one operator to the next, takes them without allocating.
+/// youngest: a sorted list, which keeps its room from one operator to the next, takes them without allocating. A new
+/// factory's first operator makes its room at once for as many as an operator on one edge leaves active, rather than
+/// growing it from one record by doubling.
 struct ActiveCuttings : ZIMFactoryState {
   struct Entry {
     std::pair<std::uint64_t, std::uint64_t> key;
     ZIMCutting* record;
   };
+  static constexpr std::size_t kFirstRoom = 32;
+
+  ActiveCuttings() { records.reserve(kFirstRoom); }
+
   std::vector<Entry> records;
   std::uint64_t clock = 1;
 
