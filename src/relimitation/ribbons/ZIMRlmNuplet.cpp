@@ -29,12 +29,8 @@ ZIMFace* FaceOfSupport(const ZIMTopRibNuplet& iSection, int iSupport) {
 
 ZIMRlmNuplet::ZIMRlmNuplet() = default;
 
-ZIMRlmNuplet::~ZIMRlmNuplet() {
-  for (const int side : kBothEnds) DestroyExtrapolData(side);
-  _InitialSuppCell = nullptr;
-  _NoSimplification = false;
-  _OwnerRib = nullptr;
-}
+// The extrapolation data hold nothing but their memory: they go with the section, after its own fields.
+ZIMRlmNuplet::~ZIMRlmNuplet() = default;
 
 // ---- Kind and roles of the supports
 
