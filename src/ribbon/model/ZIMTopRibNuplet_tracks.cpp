@@ -164,7 +164,8 @@ void ZIMTopRibNuplet::TrimTracks(int iEnd, const ZIMListPtrZIMTopRibNuplet* iNei
 
 void ZIMTopRibNuplet::DestroyTracks(bool iKeepEndVertices) {
   for (int support = 1; support <= GetDimension(); ++support) {
-    if (!iKeepEndVertices)
+    // Without its holder edge a support has no end vertex to let go of: the sections cleared before they go have none.
+    if (!iKeepEndVertices && SlotOf(support).endVertexEdge)
       for (const int end : kBothEnds) AddEndVertex(end, nullptr, support);
     Slot& slot = SlotOf(support);
     if (slot.track) ReleaseReference(slot.track, GetSoftwareConfiguration(), slot.isVertexTrack);
