@@ -178,7 +178,9 @@ void ZIMTopRibNuplet::ClearOutputs() {
   for (int support = 1; support <= GetDimension(); ++support) {
     AddTrack(nullptr, support);
     for (const int end : kBothEnds) ClearContact(end, support);
-    for (const int end : kBothEnds) SwapEndVertex(nullptr, support, end);
+    // With no track left, a support without its holder edge has no end vertex, which a swap for none leaves as it is.
+    if (SlotOf(support).endVertexEdge)
+      for (const int end : kBothEnds) SwapEndVertex(nullptr, support, end);
   }
   CleanDebug();
 }
