@@ -52,6 +52,8 @@ class ZIMRevolvedSurface : public ZIMSurface {
   /// The distance from the axis at v, negative beyond the axis; and the height along it.
   double GetRadiusAt(double iV) const { return EvalMeridian(iV).radius; }
   double GetHeightAt(double iV) const { return EvalMeridian(iV).height; }
+  /// The unit direction from the axis towards the meridian at u, as the evaluation takes it, to the last bit.
+  ZIMMathVector GetRadialAt(double iU) const { return RadialAt(iU); }
 
   ZIMSurLimits GetMaxLimits() const override { return _MaxLimits; }
   bool IsClosedInU() const override;

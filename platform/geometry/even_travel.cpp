@@ -47,8 +47,8 @@ std::optional<ZIMEvenTravel> OnRevolved(const ZIMRevolvedSurface& iSurface, cons
                 origin[0] / scale, velocity[0] / scale);
   }
   if (velocity[0] != 0) return std::nullopt;
-  const double angle = origin[0] / scale;
-  const ZIMMathVector radial = frame.x * std::cos(angle) + frame.y * std::sin(angle);
+  // The surface keeps the cosines and sines of the angles at which it was last evaluated, as along this meridian.
+  const ZIMMathVector radial = iSurface.GetRadialAt(origin[0]);
   const ZIMMathPoint foot = frame.origin + radial * meridian.radius;
   if (meridian.circleRadius > 0) {
     const double radius = meridian.circleRadius;
