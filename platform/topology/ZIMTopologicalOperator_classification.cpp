@@ -1165,16 +1165,17 @@ struct Placing {
 /// are kept for good: a placing is a function of the border, of the p-curve's definition, surface, range and maximal
 /// limits, of the track's stretch and of the places of its end vertices, and holds for another track of the same, bit
 /// for bit, against the same border, as long as the surface is neither reshaped nor relinked. The border is held, so
-/// that another one is never taken for it. Circles and images are kept against the borders of frozen faces only: a
+/// that another one is never taken for it. Circles and images are kept under the borders of frozen faces only: a
 /// modifiable face that one crosses is mostly cut by it and made anew. The placings against frozen faces are kept apart
 /// from the others, which a packet lays by the dozen on faces that it then makes anew: a fillet made again finds those
 /// on the faces of the input, which its packets have not pushed out. The faces that the later packets make anew are
-/// alike to the bit from one fillet to the next, on planes: a placing against a modifiable face of a plane whose border
-/// is of p-lines and p-circles is kept by value instead, for a track of the same key against a border of the same
-/// words (see `MakeValues`), on whatever face it is.
+/// alike to the bit from one fillet to the next, on planes: a placing of a line or a circle against a modifiable face
+/// of a plane whose border is of p-lines and p-circles is kept by value instead, for a track of the same key against a
+/// border of the same words (see `MakeValues`), on whatever face it is, as the circles that the relimitation lays
+/// across an end face that an earlier packet cut are.
 class KeptPlacings : public ZIMFactoryState {
  public:
-  /// What a placing of a p-line, a p-circle or the image of a conic on a plane reads besides the border and the
+  /// What a placing of a p-line, a p-circle or the image of a conic on a frozen plane reads besides the border and the
   /// surface, by the bits of each value, after the kind of the p-curve. A p-line's maximal limits follow from its
   /// definition and the surface's, which a relinking of the surface tells; a p-circle's are its turn. An image of a
   /// conic on a plane is read through the conic alone: its (u, v) are the plane's inversion of the conic's points,
@@ -1204,7 +1205,8 @@ class KeptPlacings : public ZIMFactoryState {
       const ZIMCrvLimits& created = line->GetCreatedLimits();
       put({kLineKind, line->GetOrigin()[0], line->GetOrigin()[1], line->GetVelocity()[0], line->GetVelocity()[1],
            created.GetLowValue(), created.GetHighValue()});
-    } else if (const auto* circle = iIsFaceFrozen ? ZIMCast<ZIMPCircle>(pcurve) : nullptr) {
+    } else if (const auto* circle =
+                   iIsFaceFrozen || MayBeToldByValue(pcurve->GetSurface()) ? ZIMCast<ZIMPCircle>(pcurve) : nullptr) {
       const ZIMCrvLimits turn = circle->GetMaxLimits();
       put({kCircleKind, circle->GetCenter()[0], circle->GetCenter()[1], circle->GetRadius(), circle->GetPhase(),
            circle->GetRate(), turn.GetLowValue(), turn.GetHighValue()});
@@ -1283,8 +1285,8 @@ class KeptPlacings : public ZIMFactoryState {
     std::optional<bool> areArcsAlike = std::nullopt;
   };
 
-  /// Whether a placing of a p-line on a surface told by value (see `MayBeToldByValue`) may be told by value itself: its
-  /// border is of p-lines and p-circles.
+  /// Whether a placing of a p-line or a p-circle on a surface told by value (see `MayBeToldByValue`) may be told by
+  /// value itself: its border is of p-lines and p-circles.
   static bool MayBeAlike(const ZIMFaceBorder::ArcList& iArcs) {
     return std::ranges::all_of(iArcs, [](const ZIMFaceBorder::Arc* iArc) {
       return iArc->pcurve->IsATypeOf(kPLineType) || iArc->pcurve->IsATypeOf(kPCircleType);
@@ -1498,10 +1500,10 @@ class KeptPlacings : public ZIMFactoryState {
     });
   }
 
-  /// What a placing of a p-line on a surface told by value reads besides the key, by value, in words: the surface's
-  /// (`PutSurfaceValues`), the border's (`ZIMFaceBorder::AppendValues`), and the definitions and limits of its arcs'
-  /// p-lines and p-circles, which iArcs lists (`PutCurveValues`). False where the border is not on the track's surface
-  /// or is too long to be told by value.
+  /// What a placing of a p-line or a p-circle on a surface told by value reads besides the key, by value, in words: the
+  /// surface's (`PutSurfaceValues`), the border's (`ZIMFaceBorder::AppendValues`), and the definitions and limits of
+  /// its arcs' p-lines and p-circles, which iArcs lists (`PutCurveValues`). False where the border is not on the
+  /// track's surface or is too long to be told by value.
   static bool MakeValues(const ZIMTrackOnFace& iTrack, const ZIMFaceBorder::ArcList& iArcs,
                          std::vector<std::uint64_t>& oWords) {
     // Room for all the words at once, as a rule: the border's are 25 an arc and a few, the curves' 10 an arc.
@@ -1632,7 +1634,11 @@ Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 
     return {std::move(classifier.stations), std::move(classifier.stretches)};
   }
   KeptPlacings& kept = iTrack.pcurve->GetFactory()->GetState<KeptPlacings>();
-  if (std::optional<Placing> placing = kept.Find(iTrack, key, isFaceFrozen)) return std::move(*placing);
+  // A circle mostly cuts the modifiable face that it crosses, which is then made anew: its placing is kept by value
+  // alone, for a fillet made again.
+  const bool isKeptUnderBorder = isFaceFrozen || iTrack.pcurve->IsATypeOf(kPLineType);
+  if (isKeptUnderBorder)
+    if (std::optional<Placing> placing = kept.Find(iTrack, key, isFaceFrozen)) return std::move(*placing);
   // A fillet made again on the same body makes the faces of its later packets anew, alike to the bit.
   std::optional<KeptPlacings::Alike> alike;
   if (!isFaceFrozen && KeptPlacings::MayBeToldByValue(iTrack.pcurve->GetSurface())) alike.emplace(iTrack);
@@ -1641,8 +1647,8 @@ Placing PlaceTrack(const ZIMTrackOnFace& iTrack, const std::array<ZIMMathPoint, 
   }
   TrackClassifier classifier(iTrack, iEnds, true);
   Placing placing{std::move(classifier.stations), std::move(classifier.stretches)};
-  if (!alike || !kept.KeepAlike(*alike, key, placing, classifier.GetReadCorners()))
-    kept.Keep(iTrack, key, placing, classifier.GetReadCorners(), isFaceFrozen);
+  const bool isKeptByValue = alike && kept.KeepAlike(*alike, key, placing, classifier.GetReadCorners());
+  if (!isKeptByValue && isKeptUnderBorder) kept.Keep(iTrack, key, placing, classifier.GetReadCorners(), isFaceFrozen);
   return placing;
 }
 

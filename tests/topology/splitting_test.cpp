@@ -597,17 +597,25 @@ TEST(SplitByFace, ALineLaidAgainMeetsACornerWhereTheCornerIsThen) {
 }
 
 /// Faces made one after the other in a body that stays modifiable, each on a plane, or a cylinder, of its own of one
-/// definition, and the lines laid on them, each a p-line of its own. Lengths in (u, v) are true on both surfaces.
+/// definition, and the lines and circles laid on them, each a p-curve of its own. Lengths in (u, v) are true on both
+/// surfaces.
 struct FacesMadeAnew {
   ZIMSurface* NewPlane() { return factory.CreatePlane(ZIMMathPoint(1, 2, 3), ZIMMathVector(0, 0, -1)); }
   ZIMSurface* NewSurface(bool iOnCylinder) {
     return iOnCylinder ? factory.CreateCylinder(ZIMMathAxis(), 40, -50, 110, -1, 3.5) : NewPlane();
   }
   ZIMEdge* Line(ZIMSurface* iPlane, const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
-    ZIMEdge* line = body->CreateEdge();
-    line->SetCurve(factory.CreateSimCurve(factory.CreatePLine(iFrom, iTo, iPlane)), 1);
-    CreateBorder(body, nullptr, line);
-    return line;
+    return Lay(factory.CreatePLine(iFrom, iTo, iPlane));
+  }
+  /// From (110, 17.3) to (82.7, -10), round (100, 0).
+  ZIMEdge* Circle(ZIMSurface* iPlane) {
+    return Lay(factory.CreatePCircle(20, {100, 0}, std::numbers::pi / 3, 7 * std::numbers::pi / 6, iPlane));
+  }
+  ZIMEdge* Lay(ZIMPCurve* iPCurve) {
+    ZIMEdge* track = body->CreateEdge();
+    track->SetCurve(factory.CreateSimCurve(iPCurve), 1);
+    CreateBorder(body, nullptr, track);
+    return track;
   }
 
   ZIMGeoFactory factory;
@@ -617,34 +625,39 @@ struct FacesMadeAnew {
   ZIMBody* body = sketch.GetBody();
 };
 
-TEST(SplitByFace, ALineLaidOnFacesMadeAnewIsPlacedAsEachFaceLies) {
-  // Each face is made anew on a surface of its own of the same definition, and the line laid on it is a p-line of its
-  // own with the same ends, bit for bit: a face alike to a former one to the bit places it as that one did, on its own
-  // edges, and one that differs anywhere places it as its own border lies.
+TEST(SplitByFace, ALineOrACircleLaidOnFacesMadeAnewIsPlacedAsEachFaceLies) {
+  // Each face is made anew on a surface of its own of the same definition, and the line or the circle laid on it is a
+  // p-curve of its own with the same ends, bit for bit: a face alike to a former one to the bit places it as that one
+  // did, on its own edges, and one that differs anywhere places it as its own border lies.
   struct Row {
     std::vector<ZIMSurParam> outline;
-    std::vector<short> sides;
+    std::vector<short> lineSides;
+    std::vector<short> circleSides;
   };
   const std::vector<ZIMSurParam> wide{{0, 0}, {100, 0}, {100, 60}, {0, 60}};
   const std::vector<Row> rows{
-      {wide, {kOut, kIn}},
-      {wide, {kOut, kIn}},
-      {{{0, 0}, {50, 0}, {50, 60}, {0, 60}}, {kOut, kIn, kOut}},
-      {{{0, 0}, {100, 0}, {100, 60}, {0, 60.5}}, {kOut, kIn}},
-      {wide, {kOut, kIn}},
+      {wide, {kOut, kIn}, {kOut, kIn, kOut}},
+      {wide, {kOut, kIn}, {kOut, kIn, kOut}},
+      {{{0, 0}, {50, 0}, {50, 60}, {0, 60}}, {kOut, kIn, kOut}, {kOut}},
+      {{{0, 0}, {100, 0}, {100, 60}, {0, 60.5}}, {kOut, kIn}, {kOut, kIn, kOut}},
+      {wide, {kOut, kIn}, {kOut, kIn, kOut}},
   };
   FacesMadeAnew made;
   made.op.SetBody(made.body);
-  for (std::size_t step = 0; step < 2 * rows.size(); ++step) {
-    const bool isOnCylinder = step >= rows.size();
+  // Lines on planes, lines on cylinders, then circles on planes.
+  for (std::size_t step = 0; step < 3 * rows.size(); ++step) {
+    const bool isOnCylinder = step / rows.size() == 1;
+    const bool isCircle = step / rows.size() == 2;
     const std::size_t row = step % rows.size();
-    SCOPED_TRACE(testing::Message() << (isOnCylinder ? "cylinder " : "plane ") << row);
+    SCOPED_TRACE(testing::Message() << (isCircle ? "circle " : isOnCylinder ? "cylinder " : "plane ") << row);
     ZIMSurface* surface = made.NewSurface(isOnCylinder);
     ZIMFace* face = made.sketch.AddFace(surface, {made.sketch.AddPolygon(surface, rows[row].outline)});
     std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = made.op.SplitEdge(made.Line(surface, {-10, 30}, {90, 30}), face, &sides);
-    EXPECT_EQ(sides, rows[row].sides);
-    ASSERT_EQ(pieces.size(), rows[row].sides.size());
+    ZIMEdge* track = isCircle ? made.Circle(surface) : made.Line(surface, {-10, 30}, {90, 30});
+    const std::vector<ZIMEdge*> pieces = made.op.SplitEdge(track, face, &sides);
+    const std::vector<short>& expected = isCircle ? rows[row].circleSides : rows[row].lineSides;
+    EXPECT_EQ(sides, expected);
+    ASSERT_EQ(pieces.size(), expected.size());
     for (std::size_t piece = 0; piece + 1 < pieces.size(); ++piece) {
       const ZIMVertex* cut = pieces[piece]->GetEndVertex();
       const ZIMCell* host = made.op.GetCellSupport(cut, face);
