@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -68,6 +69,9 @@ class ZIMInlineVector {
   const T* data() const { return _Data; }
   T& operator[](std::size_t iIndex) { return data()[iIndex]; }
   const T& operator[](std::size_t iIndex) const { return data()[iIndex]; }
+  /// As a std::vector's: an index past the end throws std::out_of_range.
+  T& at(std::size_t iIndex) { return data()[CheckedIndex(iIndex)]; }
+  const T& at(std::size_t iIndex) const { return data()[CheckedIndex(iIndex)]; }
   T& front() { return data()[0]; }
   const T& front() const { return data()[0]; }
   T& back() { return data()[_Size - 1]; }
@@ -156,6 +160,10 @@ class ZIMInlineVector {
   }
 
  private:
+  std::size_t CheckedIndex(std::size_t iIndex) const {
+    if (iIndex >= _Size) throw std::out_of_range("ZIMInlineVector::at");
+    return iIndex;
+  }
   void Append(const ZIMInlineVector& iOther) {
     reserve(iOther._Size);
     std::copy(iOther.begin(), iOther.end(), data());

@@ -175,7 +175,7 @@ bool ZIMScarMaker::IsKnown(const ZIMVertex* iStart, const ZIMVertex* iEnd, const
 
 /// A piece inside the face that crosses a guest edge already active there (not one of the scars) is split at the
 /// crossing, and the crossing vertex stays recorded on the guest: the two tracks share it.
-void ZIMScarMaker::SplitAtGuestCrossings(ZIMFace* iFace, std::vector<ZIMEdge*>& ioPieces, std::vector<short>& ioSides) {
+void ZIMScarMaker::SplitAtGuestCrossings(ZIMFace* iFace, ZIMEdgePieces& ioPieces, ZIMPieceSides& ioSides) {
   ZIMListPtrZIMCell guests;
   _Operator.DumpCutting(iFace, guests);
   guests.RemoveIf([&](const ZIMCell* iGuest) {
@@ -183,8 +183,8 @@ void ZIMScarMaker::SplitAtGuestCrossings(ZIMFace* iFace, std::vector<ZIMEdge*>& 
            std::ranges::find(ioPieces, iGuest) != ioPieces.end();
   });
   if (guests.IsEmpty()) return;
-  std::vector<ZIMEdge*> pieces;
-  std::vector<short> sides;
+  ZIMEdgePieces pieces;
+  ZIMPieceSides sides;
   for (std::size_t index = 0; index < ioPieces.size(); ++index)
     SplitPiece(iFace, ioPieces[index], ioSides[index], guests, pieces, sides);
   ioPieces = std::move(pieces);
@@ -194,7 +194,7 @@ void ZIMScarMaker::SplitAtGuestCrossings(ZIMFace* iFace, std::vector<ZIMEdge*>& 
 /// Appends the piece, or its parts when it lies inside the face and crosses the guests, each with the piece's side. The
 /// crossing vertices are known from then on.
 void ZIMScarMaker::SplitPiece(ZIMFace* iFace, ZIMEdge* iPiece, short iSide, const ZIMListPtrZIMCell& iGuests,
-                              std::vector<ZIMEdge*>& ioPieces, std::vector<short>& ioSides) {
+                              ZIMEdgePieces& ioPieces, ZIMPieceSides& ioSides) {
   ZIMListPtrZIMVertex crossings;
   if (iSide == kPositionInside) {
     for (ZIMCell* guest : iGuests)
@@ -216,10 +216,10 @@ void ZIMScarMaker::SplitPiece(ZIMFace* iFace, ZIMEdge* iPiece, short iSide, cons
 
 /// Records the edge in the face and, where it runs along the border, in the shell's other faces there. It has been cut
 /// at the border already, so it comes back whole as a rule.
-std::vector<ZIMEdge*> ZIMScarMaker::Record(ZIMEdge* iEdge, ZIMFace* iFace, ZIMShell* iShell) {
-  std::vector<short> sides;
-  std::vector<ZIMEdge*> recorded;
-  std::vector<ZIMEdge*> pieces = _Operator.SplitEdge(iEdge, iFace, &sides);
+ZIMEdgePieces ZIMScarMaker::Record(ZIMEdge* iEdge, ZIMFace* iFace, ZIMShell* iShell) {
+  ZIMPieceSides sides;
+  ZIMEdgePieces recorded;
+  ZIMEdgePieces pieces = _Operator.SplitEdge(iEdge, iFace, &sides);
   SplitAtGuestCrossings(iFace, pieces, sides);
   for (std::size_t index = 0; index < pieces.size(); ++index) {
     ZIMEdge* piece = pieces[index];

@@ -38,10 +38,10 @@ class ZIMScarMaker {
   ZIMVertex* FindVertexAt(const ZIMMathPoint& iPoint) const;
   ZIMVertex* GetVertexAt(const ZIMMathPoint& iPoint);
   bool IsKnown(const ZIMVertex* iStart, const ZIMVertex* iEnd, const ZIMMathPoint& iMiddle) const;
-  std::vector<ZIMEdge*> Record(ZIMEdge* iEdge, ZIMFace* iFace, ZIMShell* iShell);
-  void SplitAtGuestCrossings(ZIMFace* iFace, std::vector<ZIMEdge*>& ioPieces, std::vector<short>& ioSides);
+  ZIMEdgePieces Record(ZIMEdge* iEdge, ZIMFace* iFace, ZIMShell* iShell);
+  void SplitAtGuestCrossings(ZIMFace* iFace, ZIMEdgePieces& ioPieces, ZIMPieceSides& ioSides);
   void SplitPiece(ZIMFace* iFace, ZIMEdge* iPiece, short iSide, const ZIMListPtrZIMCell& iGuests,
-                  std::vector<ZIMEdge*>& ioPieces, std::vector<short>& ioSides);
+                  ZIMEdgePieces& ioPieces, ZIMPieceSides& ioSides);
 
   ZIMTopologicalOperator _Operator;
   std::array<Operand, 2> _Operands;

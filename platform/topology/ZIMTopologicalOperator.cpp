@@ -3,6 +3,7 @@
 #include "topology/ZIMTopologicalOperator.h"
 
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -129,6 +130,12 @@ void PlaceAmidItsPoints(ZIMVertex* ioKept, const std::optional<ZIMMathPoint>& iF
   CentreAmidItsPoints(ioKept);
 }
 
+/// What ReportImages tells the journal.
+void ReportImagesTo(ZIMQRXJournalList& ioJournal, ZIMCell* iCell, const ZIMListPtrZIMGeometry& iImages) {
+  if (iImages.IsEmpty() || (iImages.Size() == 1 && iImages.First() == iCell)) return;
+  ioJournal.Report(iImages.Size() == 1 ? ZIMQRXJournal::kModification : ZIMQRXJournal::kSubdivision, {iCell}, iImages);
+}
+
 }  // namespace
 
 ZIMBody* ZIMTopologicalOperator::GetBodyFor(const ZIMTopology* iObject) const {
@@ -147,11 +154,14 @@ ZIMQRXJournalList* ZIMTopologicalOperator::GetJournalFor(int iDimension) const {
   return isReported ? GetJournal() : nullptr;
 }
 
-void ZIMTopologicalOperator::ReportImages(ZIMCell* iCell, const std::vector<ZIMCell*>& iImages) const {
-  ZIMQRXJournalList* journal = iCell ? GetJournalFor(iCell->GetDimension()) : nullptr;
-  if (!journal || iImages.empty() || (iImages.size() == 1 && iImages.front() == iCell)) return;
-  journal->Report(iImages.size() == 1 ? ZIMQRXJournal::kModification : ZIMQRXJournal::kSubdivision, {iCell},
-                  ZIMListPtrZIMGeometry::From(iImages));
+void ZIMTopologicalOperator::ReportImages(ZIMCell* iCell, std::span<ZIMCell* const> iImages) const {
+  if (ZIMQRXJournalList* journal = iCell ? GetJournalFor(iCell->GetDimension()) : nullptr)
+    ReportImagesTo(*journal, iCell, ZIMListPtrZIMGeometry::From(iImages));
+}
+
+void ZIMTopologicalOperator::ReportImages(ZIMEdge* iEdge, std::span<ZIMEdge* const> iPieces) const {
+  if (ZIMQRXJournalList* journal = iEdge ? GetJournalFor(kEdgeDimension) : nullptr)
+    ReportImagesTo(*journal, iEdge, ZIMListPtrZIMGeometry::From(iPieces));
 }
 
 // Merging

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "topology/ZIMTopData.h"
@@ -59,7 +60,10 @@ class ZIMTopologicalOperator {
   /// The journal, or null when cells of that dimension are not reported.
   ZIMQRXJournalList* GetJournalFor(int iDimension) const;
   /// A modification for one image, a subdivision for several; nothing for none, or when the cell is its own image.
-  void ReportImages(ZIMCell* iCell, const std::vector<ZIMCell*>& iImages) const;
+  void ReportImages(ZIMCell* iCell, std::span<ZIMCell* const> iImages) const;
+  void ReportImages(ZIMCell* iCell, ZIMCell* iImage) const { ReportImages(iCell, {&iImage, 1}); }
+  /// The pieces of a split edge.
+  void ReportImages(ZIMEdge* iEdge, std::span<ZIMEdge* const> iPieces) const;
   /// This class never freezes.
   void SetFreezeResultBody(bool) {}
 
@@ -124,8 +128,8 @@ class ZIMTopologicalOperator {
   // splits it, the answer is the edge itself. `oSides` is replaced by one value per piece.
 
   /// Two pieces round a new vertex. Throws "TopOpIntBadTopology" when the point is not strictly between the ends.
-  std::vector<ZIMEdge*> SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint);
-  std::vector<ZIMEdge*> SplitEdge(ZIMEdge* iEdge, const ZIMCrvParam& iParam);
+  ZIMEdgePieces SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint);
+  ZIMEdgePieces SplitEdge(ZIMEdge* iEdge, const ZIMCrvParam& iParam);
   /// Classifies a track, which has a p-curve on the face's surface and may overhang the face, which is not changed.
   ///
   /// It is cut wherever it crosses, joins or leaves the border, or touches it from inside, within the resolution or the
@@ -133,13 +137,11 @@ class ZIMTopologicalOperator {
   /// those along the border on its edges, one piece per edge, and get a curve merged with the border's; outside pieces
   /// are not recorded. Each vertex that touches the border is recorded on it and has points on both curves. Repeating
   /// the call on a piece gives that piece. The loop is treated like any other of the face.
-  std::vector<ZIMEdge*> SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<short>* oSides = nullptr,
-                                  ZIMLoop* iLoop = nullptr);
+  ZIMEdgePieces SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMPieceSides* oSides = nullptr, ZIMLoop* iLoop = nullptr);
   /// Splits a guest at the vertices recorded on it (with a null face, in any context), using those vertices, and
   /// consumes those records. Mode 0 gives each piece the side of the whole against the face. Mode 1 gives its side of
   /// the other guest edge at the cut, about the surface normal: -1 left, +1 right, 0 along, 2 when there is none.
-  std::vector<ZIMEdge*> SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<short>* oSides = nullptr,
-                                         int iMode = 0);
+  ZIMEdgePieces SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, ZIMPieceSides* oSides = nullptr, int iMode = 0);
   /// Intersects two guests of a face, or a guest and a border edge, splits nothing, and returns the number of vertices.
   /// Each is new, has a point on both curves, and is recorded on both edges, or on the end vertex of one where it falls
   /// there. With confusion, an overlap gives two vertices and a new free edge between them. `iNoTangent` drops the

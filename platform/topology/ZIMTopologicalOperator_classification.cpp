@@ -1708,8 +1708,8 @@ Placing PlaceAlongEdge(const ZIMEdge* iEdge, const ZIMTrackOnFace& iTrack, const
 
 /// The pieces of the edge between its stations, in its direction: the edge itself when the placing has one stretch.
 /// A new vertex stands at each station between two stretches; the edge's records in the face go before it is split.
-std::vector<ZIMEdge*> CutAtStations(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, const ZIMFace* iFace,
-                                    const ZIMPCurve* iPCurve, const Placing& iPlacing) {
+ZIMEdgePieces CutAtStations(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, const ZIMFace* iFace,
+                            const ZIMPCurve* iPCurve, const Placing& iPlacing) {
   if (iPlacing.stretches.size() <= 1) return {iEdge};
   ZIMBody* body = ioOperator.GetBodyFor(iEdge);
   ZIMEdgeCurve* curve = iEdge->GetCurve();
@@ -1721,14 +1721,14 @@ std::vector<ZIMEdge*> CutAtStations(ZIMTopologicalOperator& ioOperator, ZIMEdge*
     cuts.push_back({vertex, EnsurePointOnCurve(vertex, curve, param)});
   }
   UnsetPlacements(iEdge, iFace, nullptr);
-  std::vector<ZIMEdge*> pieces = SplitEdgeAtCuts(body, iEdge, cuts);
-  ioOperator.ReportImages(iEdge, {pieces.begin(), pieces.end()});
+  ZIMEdgePieces pieces = SplitEdgeAtCuts(body, iEdge, cuts);
+  ioOperator.ReportImages(iEdge, pieces);
   return pieces;
 }
 
 /// Records each piece in the face as its stretch lies, and gives its side.
-void RecordPieces(const std::vector<ZIMEdge*>& iPieces, ZIMFace* iFace, ZIMPCurve* iPCurve, const Stretches& iStretches,
-                  std::vector<short>* oSides) {
+void RecordPieces(const ZIMEdgePieces& iPieces, ZIMFace* iFace, ZIMPCurve* iPCurve, const Stretches& iStretches,
+                  ZIMPieceSides* oSides) {
   if (oSides) oSides->reserve(iPieces.size());
   for (std::size_t i = 0; i < iPieces.size(); ++i) {
     RecordPiece(iPieces[i], iFace, iPCurve, iStretches[i]);
@@ -1737,7 +1737,7 @@ void RecordPieces(const std::vector<ZIMEdge*>& iPieces, ZIMFace* iFace, ZIMPCurv
 }
 
 /// Records the vertex at each station that is on the border where it touches it.
-void RecordStations(ZIMTopologicalOperator& ioOperator, const std::vector<ZIMEdge*>& iPieces, ZIMFace* iFace,
+void RecordStations(ZIMTopologicalOperator& ioOperator, const ZIMEdgePieces& iPieces, ZIMFace* iFace,
                     const Stations& iStations) {
   for (std::size_t i = 0; i < iStations.size(); ++i) {
     if (!iStations[i].contact) continue;
@@ -1823,8 +1823,7 @@ bool ZIMTrackOnFace::IsInside() const {
   return GetArcsNear().empty() && border->Encloses(pcurve->EvalSurParam(ZIMCrvParam(0.5, low, high)));
 }
 
-std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<short>* oSides,
-                                                        ZIMLoop*) {
+ZIMEdgePieces ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMPieceSides* oSides, ZIMLoop*) {
   if (oSides) oSides->clear();
   if (!iEdge || !iFace) return {};
   if (!iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
@@ -1833,12 +1832,12 @@ std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMFace*
   return SplitEdgeOnFace(*this, iEdge, iFace, *track, oSides);
 }
 
-std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, ZIMFace* iFace,
-                                      const ZIMTrackOnFace& iTrack, std::vector<short>* oSides) {
+ZIMEdgePieces SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, ZIMFace* iFace,
+                              const ZIMTrackOnFace& iTrack, ZIMPieceSides* oSides) {
   if (oSides) oSides->clear();
   if (!iEdge->GetStartVertex() || !iEdge->GetEndVertex()) ThrowBadTopology();
   const Placing placing = PlaceAlongEdge(iEdge, iTrack, iFace);
-  std::vector<ZIMEdge*> pieces = CutAtStations(ioOperator, iEdge, iFace, iTrack.pcurve, placing);
+  ZIMEdgePieces pieces = CutAtStations(ioOperator, iEdge, iFace, iTrack.pcurve, placing);
   RecordPieces(pieces, iFace, iTrack.pcurve, placing.stretches, oSides);
   RecordStations(ioOperator, pieces, iFace, placing.stations);
   return pieces;

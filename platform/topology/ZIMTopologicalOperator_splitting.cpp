@@ -265,7 +265,7 @@ void RecordOnTrace(ZIMVertex* ioVertex, ZIMFace* iFace, const Trace& iTrace, con
 
 }  // namespace
 
-std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint) {
+ZIMEdgePieces ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint) {
   ZIM_FAULT_POINT(ZIMFaultKind::kBadTopology);
   if (!iEdge) return {};
   const std::optional<ZIMCrvParam> param = iEdge->GetParamOfPoint(iPoint);
@@ -276,33 +276,34 @@ std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, ZIMPoint
   ZIMVertex* vertex = body->CreateVertex();
   AddPointToVertex(vertex, iPoint);
   const ZIMEdgeCut cut{vertex, EnsurePointOnCurve(vertex, iEdge->GetCurve(), *param)};
-  std::vector<ZIMEdge*> pieces = SplitEdgeAtCuts(body, iEdge, {&cut, 1});
-  ReportImages(iEdge, {pieces.begin(), pieces.end()});
+  ZIMEdgePieces pieces = SplitEdgeAtCuts(body, iEdge, {&cut, 1});
+  ReportImages(iEdge, pieces);
   return pieces;
 }
 
-std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, const ZIMCrvParam& iParam) {
+ZIMEdgePieces ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, const ZIMCrvParam& iParam) {
   if (!iEdge) return {};
   return SplitEdge(iEdge, iEdge->GetFactory()->CreatePointOnEdgeCurve(iEdge->GetCurve(), iParam));
 }
 
-std::vector<ZIMEdge*> ZIMTopologicalOperator::SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge,
-                                                               std::vector<short>* oSides, int iMode) {
+ZIMEdgePieces ZIMTopologicalOperator::SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, ZIMPieceSides* oSides,
+                                                       int iMode) {
   constexpr int kSidesOfSplitter = 1;
   if (oSides) oSides->clear();
   if (!iEdge) return {};
   const EdgeCuts cuts = GatherCuts(iFace, iEdge);
   const short position = GetPositionFromRecords(iEdge, iFace);
-  std::vector<Splitter> splitters;
+  // One at each end and at each cut.
+  ZIMInlineVector<Splitter, 6> splitters;
   if (iMode == kSidesOfSplitter) {
     splitters.push_back(TakeSplitterAtEnd(*this, iEdge, kSideStart, iFace));
     for (const ZIMEdgeCut& cut : cuts) splitters.push_back(FindSplitter(cut.vertex, iEdge, iFace));
     splitters.push_back(TakeSplitterAtEnd(*this, iEdge, kSideEnd, iFace));
   }
 
-  // Not const, so that the list is moved out, not copied.
-  std::vector<ZIMEdge*> pieces = cuts.empty() ? std::vector{iEdge} : SplitEdgeAtCuts(GetBodyFor(iEdge), iEdge, cuts);
-  ReportImages(iEdge, {pieces.begin(), pieces.end()});
+  // Not const, so that the list is handed back in place, not copied.
+  ZIMEdgePieces pieces = cuts.empty() ? ZIMEdgePieces{iEdge} : SplitEdgeAtCuts(GetBodyFor(iEdge), iEdge, cuts);
+  ReportImages(iEdge, pieces);
   for (std::size_t i = 0; oSides && i < pieces.size(); ++i) {
     oSides->push_back(splitters.empty() ? position : GetSideOfPiece(pieces[i], splitters[i], splitters[i + 1]));
   }

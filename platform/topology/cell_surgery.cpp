@@ -145,12 +145,13 @@ std::pair<ZIMCrvParam, ZIMCrvParam> FollowAlongHost(const ZIMEdge* iEdge, const 
 
 // Splitting
 
-std::vector<ZIMEdge*> CreateEdgePieces(ZIMBody* iBody, const ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts) {
-  std::vector<ZIMEdge*> pieces;
+ZIMEdgePieces CreateEdgePieces(ZIMBody* iBody, const ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts) {
+  ZIMEdgePieces pieces;
   pieces.reserve(iCuts.size() + 1);
   ZIMEdgeCut start{iEdge->GetStartVertex(), iEdge->GetPoint(kSideStart)};
   const auto addPieceUpTo = [&](const ZIMEdgeCut& end) {
-    ZIMEdge* piece = pieces.emplace_back(iBody->CreateEdge());
+    ZIMEdge* piece = iBody->CreateEdge();
+    pieces.push_back(piece);
     piece->SetCurve(iEdge->GetCurve(), iEdge->GetOrientation());
     piece->SetVertex(start.vertex, kSideStart, start.point);
     piece->SetVertex(end.vertex, kSideEnd, end.point);
@@ -189,11 +190,11 @@ void PassRecordsToPieces(const ZIMEdge* iEdge, std::span<ZIMEdge* const> iPieces
   }
 }
 
-std::vector<ZIMEdge*> SplitEdgeAtCuts(ZIMBody* iBody, ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts) {
+ZIMEdgePieces SplitEdgeAtCuts(ZIMBody* iBody, ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts) {
   if (iCuts.empty()) return {iEdge};
   const bool livesOn = !iEdge->IsModifiable() || (!iEdge->IsOwnedBy(iBody) && iEdge->IsInBody(nullptr));
-  // Not const, so that the list is moved out, not copied.
-  std::vector<ZIMEdge*> pieces = CreateEdgePieces(iBody, iEdge, iCuts);
+  // Not const, so that the list is handed back in place, not copied.
+  ZIMEdgePieces pieces = CreateEdgePieces(iBody, iEdge, iCuts);
   // The records go first: an edge whose removal is waiting loses them with its last use.
   PassRecordsToPieces(iEdge, pieces, livesOn);
   ReplaceEdgeByPieces(iBody, iEdge, pieces);

@@ -3,7 +3,6 @@
 // The steps that splitting, merging and disconnection have in common. They report nothing.
 
 #include <span>
-#include <vector>
 
 #include "topology/topology_types.h"
 
@@ -18,7 +17,7 @@ struct ZIMEdgeCut {
 
 /// New free edges on the edge's curve between its bounds and the cuts, which come in the edge's direction. No cut
 /// gives one copy. The edge is not touched.
-std::vector<ZIMEdge*> CreateEdgePieces(ZIMBody* iBody, const ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts);
+ZIMEdgePieces CreateEdgePieces(ZIMBody* iBody, const ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts);
 /// Puts the pieces, which follow each other in the edge's direction and run with it, in the place of each use of the
 /// edge in the body's own loops and wires, or in that one domain.
 void ReplaceEdgeByPieces(const ZIMBody* iBody, const ZIMEdge* iEdge, std::span<ZIMEdge* const> iPieces,
@@ -28,7 +27,7 @@ void ReplaceEdgeByPieces(const ZIMBody* iBody, const ZIMEdge* iEdge, std::span<Z
 /// hosted records stay with an edge that lives on.
 void PassRecordsToPieces(const ZIMEdge* iEdge, std::span<ZIMEdge* const> iPieces, bool iEdgeLivesOn);
 /// All three; the edge is then retired if it is the body's own. No cut gives the edge itself.
-std::vector<ZIMEdge*> SplitEdgeAtCuts(ZIMBody* iBody, ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts);
+ZIMEdgePieces SplitEdgeAtCuts(ZIMBody* iBody, ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts);
 
 /// Adds the point, or those of a macro point, to the vertex's macro point, which is made if need be.
 void AddPointToVertex(ZIMVertex* ioVertex, ZIMPoint* iPoint);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMList.h"
 
 ZIM_DECLARE_LIST(ZIMBody);
@@ -64,6 +65,11 @@ inline constexpr int kVertexDimension = 0;
 inline constexpr int kEdgeDimension = 1;
 inline constexpr int kFaceDimension = 2;
 inline constexpr int kVolumeDimension = 3;
+
+/// The pieces of a split edge, in its direction, and the side of each: an edge is split into a few as a rule, which
+/// these lists hold inside them.
+using ZIMEdgePieces = ZIMInlineVector<ZIMEdge*, 4>;
+using ZIMPieceSides = ZIMInlineVector<short, 4>;
 
 /// The same cells as a list of their own class, which they must all be of.
 template <class T>

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "geometry/ZIMCrvParam.h"
 #include "math/ZIMMathBox.h"
@@ -35,5 +34,5 @@ struct ZIMTrackOnFace {
 };
 
 /// ZIMTopologicalOperator::SplitEdge of an edge by a face, its track on the face being already set against the border.
-std::vector<ZIMEdge*> SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, ZIMFace* iFace,
-                                      const ZIMTrackOnFace& iTrack, std::vector<short>* oSides = nullptr);
+ZIMEdgePieces SplitEdgeOnFace(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, ZIMFace* iFace,
+                              const ZIMTrackOnFace& iTrack, ZIMPieceSides* oSides = nullptr);

@@ -37,7 +37,7 @@ bool DraftUtilities::SplitEdge(const ZIMSoftwareConfiguration*, const ZIMTopolog
   if (!iEdge || !iEdge->GetCurve()) return false;
   ZIMTopologicalOperator quiet = iOperator;
   quiet.SetJournal(nullptr);
-  std::vector<ZIMEdge*> pieces;
+  ZIMEdgePieces pieces;
   try {
     pieces = quiet.SplitEdge(iEdge, iParam);
   } catch (const ZIMError&) {

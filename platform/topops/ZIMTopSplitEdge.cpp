@@ -46,9 +46,8 @@ ZIMWire* CopyWire(ZIMBody& ioBody, const ZIMWire& iWire) {
 
 /// The pieces of the edge as new edges of the target, which is not the edge's body: each wire of the body that holds
 /// the edge is copied with the pieces in its place; the pieces make a wire of their own when there is none.
-std::vector<ZIMEdge*> PiecesInCopy(ZIMBody* ioTarget, const ZIMBody& iBody, ZIMEdge* iEdge,
-                                   const std::vector<ZIMEdgeCut>& iCuts) {
-  std::vector<ZIMEdge*> pieces = CreateEdgePieces(ioTarget, iEdge, iCuts);
+ZIMEdgePieces PiecesInCopy(ZIMBody* ioTarget, const ZIMBody& iBody, ZIMEdge* iEdge, std::span<const ZIMEdgeCut> iCuts) {
+  ZIMEdgePieces pieces = CreateEdgePieces(ioTarget, iEdge, iCuts);
   ZIMListPtrZIMDomain domains;
   iBody.GetAllDomains(kEdgeDimension, kEdgeDimension, domains);
   for (ZIMDomain* domain : domains) {
@@ -78,10 +77,10 @@ ZIMBody* ZIMTopSplitEdge(ZIMGeoFactory* iFactory, ZIMBody* iBody, ZIMEdge* iEdge
     cuts.push_back({vertex, EnsurePointOnCurve(vertex, iEdge->GetCurve(), param)});
   }
 
-  const std::vector<ZIMEdge*> pieces =
+  const ZIMEdgePieces pieces =
       iInPlace ? SplitEdgeAtCuts(target, iEdge, cuts) : PiecesInCopy(target, *iBody, iEdge, cuts);
   ZIMTopologicalOperator reporter(iFactory, iData, target);
   reporter.SetEdgeReporting(true);
-  reporter.ReportImages(iEdge, {pieces.begin(), pieces.end()});
+  reporter.ReportImages(iEdge, pieces);
   return target;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -239,6 +240,22 @@ TEST(InlineVector, ScriptsOfEditsAgreeWithAStdVectorForItemsWithInitialisers) {
   model.resize(model.size() + 9);
   EXPECT_EQ(gMade, 1 + 9);
   EXPECT_EQ(modelOf(list), model);
+}
+
+// An index past the end is refused, as by a std::vector's at, in the inline room and on the heap alike.
+TEST(InlineVector, RefusesAnIndexPastItsEnd) {
+  for (const std::size_t size : {0, 3, 9}) {
+    Vector vector;
+    for (std::size_t index = 0; index < size; ++index) vector.push_back(static_cast<int>(index));
+    for (std::size_t index = 0; index < size; ++index)
+      EXPECT_EQ(std::as_const(vector).at(index), static_cast<int>(index)) << size;
+    if (size > 0) {
+      vector.at(size - 1) = -1;
+      EXPECT_EQ(vector.back(), -1) << size;
+    }
+    EXPECT_THROW(vector.at(size), std::out_of_range) << size;
+    EXPECT_THROW(std::as_const(vector).at(size + kRoom), std::out_of_range) << size;
+  }
 }
 
 // A room too large to count in bytes is refused, as by new[], and the list keeps its items.

@@ -81,8 +81,8 @@ struct CutPlate {
     ZIMEdge* track = work->CreateEdge();
     track->SetCurve(factory.CreateSimCurve(factory.CreatePLine({40, -10}, {40, 70}, plane)), 1);
     CreateBorder(work, nullptr, track);
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = cutter.SplitEdge(track, face, &sides);
+    ZIMPieceSides sides;
+    const ZIMEdgePieces pieces = cutter.SplitEdge(track, face, &sides);
     for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
       if (sides[piece] == kPositionInside) cut = pieces[piece];
     }

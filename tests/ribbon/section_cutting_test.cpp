@@ -367,19 +367,21 @@ TEST(SectionCuttingOnOneSurface, SplitsATrackOnEveryFaceOfItsSurfaceApartFromIts
   OffsetScene scene(sketch.GetBody());
   ZIMTopRibNuplet* section = scene.MakeSection(own, apart);
   ZIMTopologicalOperator* op = section->GetTopologicalOperator();
-  const auto split = [&](double iEnd, std::vector<short>& oSides, ZIMListPtrZIMCell& oFaces, bool& oIsOtherFaceUsed) {
+  const auto split = [&](double iEnd, ZIMPieceSides& oSides, ZIMListPtrZIMCell& oFaces, bool& oIsOtherFaceUsed) {
     ZIMBody* work = scene.GetCreationBody();
     ZIMEdge* track = work->CreateEdge();
     track->SetCurve(factory.CreateSimCurve(factory.CreatePLine({-20, 30}, {iEnd, 30}, plane)), 1);
     CreateBorder(work, nullptr, track);
     return section->SplitEdgeWithFacesOnSurface(track, plane, own, shell, &oSides, &oFaces, nullptr, &oIsOtherFaceUsed);
   };
-  const auto check = [&](const std::vector<ZIMEdge*>& iPieces, const std::vector<short>& iSides,
-                         const ZIMListPtrZIMCell& iFaces, const std::vector<std::pair<double, ZIMFace*>>& iInside) {
+  const auto check = [&](const ZIMEdgePieces& iPieces, const ZIMPieceSides& iSides, const ZIMListPtrZIMCell& iFaces,
+                         const std::vector<std::pair<double, ZIMFace*>>& iInside) {
     // Out before and after each face that takes a piece in, which lies over the whole face.
-    std::vector<short> expected{kPositionOutside};
-    for (std::size_t rank = 0; rank < iInside.size(); ++rank)
-      expected.insert(expected.end(), {kPositionInside, kPositionOutside});
+    ZIMPieceSides expected{kPositionOutside};
+    for (std::size_t rank = 0; rank < iInside.size(); ++rank) {
+      expected.push_back(kPositionInside);
+      expected.push_back(kPositionOutside);
+    }
     ASSERT_EQ(iSides, expected);
     ASSERT_EQ(iFaces.Size(), std::ssize(iPieces));
     for (std::size_t rank = 0; rank < iInside.size(); ++rank) {
@@ -393,19 +395,19 @@ TEST(SectionCuttingOnOneSurface, SplitsATrackOnEveryFaceOfItsSurfaceApartFromIts
     for (ZIMEdge* piece : iPieces) EXPECT_NE(op->GetCellSupport(piece, touching), touching);
   };
 
-  std::vector<short> sides;
+  ZIMPieceSides sides;
   ZIMListPtrZIMCell faces;
   bool isOtherFaceUsed = false;
-  const std::vector<ZIMEdge*> pieces = split(120, sides, faces, isOtherFaceUsed);
+  const ZIMEdgePieces pieces = split(120, sides, faces, isOtherFaceUsed);
   check(pieces, sides, faces, {{0, own}, {60, apart}});
   EXPECT_TRUE(isOtherFaceUsed);
 
   // A face added to the shell is split on too, by the next track.
   ZIMFace* added = addOnPlane(110, 150);
-  const std::vector<ZIMEdge*> longer = split(170, sides, faces, isOtherFaceUsed);
+  const ZIMEdgePieces longer = split(170, sides, faces, isOtherFaceUsed);
   check(longer, sides, faces, {{0, own}, {60, apart}, {110, added}});
 
-  for (const std::vector<ZIMEdge*>* list : {&pieces, &longer})
+  for (const ZIMEdgePieces* list : {&pieces, &longer})
     for (ZIMEdge* piece : *list) op->DestroyEdge(piece);
   EXPECT_EQ(CountCuttingRecords(sketch.GetBody()), 0);
 }

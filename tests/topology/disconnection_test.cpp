@@ -67,8 +67,9 @@ struct Plate {
     ZIMEdge* track = work->CreateEdge();
     track->SetCurve(factory.CreateSimCurve(iCurve), 1);
     CreateBorder(work, nullptr, track);
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = op.SplitEdge(track, face, &sides), earlier = guests;
+    ZIMPieceSides sides;
+    const ZIMEdgePieces pieces = op.SplitEdge(track, face, &sides);
+    const std::vector<ZIMEdge*> earlier = guests;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       if (sides[i] == kPositionOutside) continue;
       ZIMListPtrZIMVertex meetings;

@@ -45,6 +45,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr short kIn = kPositionInside, kOut = kPositionOutside, kOn = kPositionOnBorder;
 
+/// The sides of the pieces, to compare with a table's.
+std::vector<short> AsVector(const ZIMPieceSides& iSides) { return {iSides.begin(), iSides.end()}; }
+
 /// The face [0, 100] x [0, 60] of (u, v), with a vertex at (70, 0) and a hole of radius 10 round (50, 30) whose
 /// vertices are at (40, 30) and (60, 30); and a working body for tracks. Lengths in (u, v) are true on both surfaces.
 struct Scene {
@@ -215,9 +218,9 @@ void CheckTrack(Scene& ioScene, TrackCase iCase, short iOrientation) {
     std::ranges::reverse(iCase.contacts);
   }
   ZIMEdge* track = ioScene.Track(curve, iOrientation);
-  std::vector<short> sides;
-  const std::vector<ZIMEdge*> pieces = ioScene.op.SplitEdge(track, ioScene.face, &sides);
-  ASSERT_EQ(sides, iCase.sides);
+  ZIMPieceSides sides;
+  const ZIMEdgePieces pieces = ioScene.op.SplitEdge(track, ioScene.face, &sides);
+  ASSERT_EQ(AsVector(sides), iCase.sides);
   EXPECT_EQ(pieces.front() == track, pieces.size() == 1);
   EXPECT_EQ(track->IsRetired(), pieces.size() > 1);
 
@@ -232,9 +235,9 @@ void CheckTrack(Scene& ioScene, TrackCase iCase, short iOrientation) {
     EXPECT_EQ(CheckCutAgain(nullptr, pieces[i], ioScene.face, true), sides[i] == kOut);
 
     const int nbRecords = ioScene.NbRecords();
-    std::vector<short> again;
-    EXPECT_EQ(ioScene.op.SplitEdge(pieces[i], ioScene.face, &again), std::vector{pieces[i]});
-    EXPECT_EQ(again, std::vector{sides[i]});
+    ZIMPieceSides again;
+    EXPECT_EQ(ioScene.op.SplitEdge(pieces[i], ioScene.face, &again), ZIMEdgePieces{pieces[i]});
+    EXPECT_EQ(again, ZIMPieceSides{sides[i]});
     EXPECT_EQ(ioScene.NbRecords(), nbRecords);
   }
   EXPECT_EQ(joint, track->GetEndVertex());
@@ -294,7 +297,7 @@ TEST_P(SplitByFace, DropsTheRecordsThatATrackHadInTheFaceBefore) {
     SCOPED_TRACE(name);
     const TrackCase& row = FindTrackCase(name);
     // The records of the same track split afresh.
-    const std::vector<ZIMEdge*> fresh = scene.op.SplitEdge(scene.Track(MakeCurve(scene, row)), scene.face);
+    const ZIMEdgePieces fresh = scene.op.SplitEdge(scene.Track(MakeCurve(scene, row)), scene.face);
     const int nbFresh = scene.NbRecords();
     for (ZIMEdge* piece : fresh) scene.op.DestroyEdge(piece);
     ASSERT_EQ(scene.NbRecords(), 0);
@@ -303,9 +306,9 @@ TEST_P(SplitByFace, DropsTheRecordsThatATrackHadInTheFaceBefore) {
     ZIMEdge* track = scene.Track(MakeCurve(scene, row));
     scene.op.SetCutting(scene.face, track, TopologicalBasic::GetGeometryOn(nullptr, track, scene.face));
     ASSERT_EQ(scene.op.GetCellSupport(track, scene.face), scene.face);
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(track, scene.face, &sides);
-    ASSERT_EQ(sides, row.sides);
+    ZIMPieceSides sides;
+    const ZIMEdgePieces pieces = scene.op.SplitEdge(track, scene.face, &sides);
+    ASSERT_EQ(AsVector(sides), row.sides);
     for (std::size_t i = 0; i < pieces.size(); ++i) ExpectRecordOfSide(scene, pieces[i], sides[i]);
     if (pieces.size() > 1) {
       EXPECT_FALSE(scene.op.GetCellSupport(track, scene.face));
@@ -342,9 +345,9 @@ TEST(SplitByFace, ATrackThatMeetsTheBorderOftenIsCutAtEachMeetingInTurn) {
       std::ranges::reverse(lengths);
     }
     ZIMEdge* track = scene.Track(scene.factory.CreatePLine({-5, 20}, {105, 20}, scene.surface), orientation);
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(track, scene.face, &sides);
-    ASSERT_EQ(sides, expectedSides);
+    ZIMPieceSides sides;
+    const ZIMEdgePieces pieces = scene.op.SplitEdge(track, scene.face, &sides);
+    ASSERT_EQ(AsVector(sides), expectedSides);
     const ZIMVertex* joint = track->GetStartVertex();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       EXPECT_EQ(pieces[i]->GetStartVertex(), joint);
@@ -379,9 +382,9 @@ TEST(SplitByFace, ATrackThroughTheReflexCornerOfAnLStaysInsideOrLeavesAsTheArcsT
     SCOPED_TRACE(row.name);
     Scene scene({{0, 0}, {60, 0}, {60, 30}, {30, 30}, {30, 60}, {0, 60}}, row.hole);
     ZIMEdge* track = scene.Line(row.from, row.to);
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(track, scene.face, &sides);
-    ASSERT_EQ(sides, row.sides);
+    ZIMPieceSides sides;
+    const ZIMEdgePieces pieces = scene.op.SplitEdge(track, scene.face, &sides);
+    ASSERT_EQ(AsVector(sides), row.sides);
     EXPECT_EQ(DescribeContact(scene, pieces[0]->GetEndVertex()), 'v');
     for (std::size_t i = 0; i < pieces.size(); ++i) ExpectRecordOfSide(scene, pieces[i], sides[i]);
   }
@@ -427,15 +430,15 @@ TEST(SplitByFace, AnEllipseThatEndsTangentToTwoBordersLiesInsideAndTouchesThemAt
       ZIMPImage* image = scene.factory.CreatePImage(ellipse, scene.surface, {row.centreU - 20, 10});
       ASSERT_TRUE(image->IsExact());
       ZIMEdge* track = scene.Track(image, orientation);
-      std::vector<short> sides;
-      const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(track, scene.face, &sides);
+      ZIMPieceSides sides;
+      const ZIMEdgePieces pieces = scene.op.SplitEdge(track, scene.face, &sides);
       std::vector<short> expected = row.sides;
       std::string contacts = row.contacts;
       if (orientation < 0) {
         std::ranges::reverse(expected);
         std::ranges::reverse(contacts);
       }
-      EXPECT_EQ(sides, expected);
+      EXPECT_EQ(AsVector(sides), expected);
       std::string found(1, DescribeContact(scene, pieces.front()->GetStartVertex()));
       for (const ZIMEdge* piece : pieces) found += DescribeContact(scene, piece->GetEndVertex());
       EXPECT_EQ(found, contacts);
@@ -468,9 +471,9 @@ TEST(SplitByFace, AnEllipseLaidAgainOnAFrozenFaceIsPlacedAsItsOwnShapeLies) {
     ZIMPImage* image = scene.factory.CreatePImage(scene.factory.CreateEllipse(30, 20, plane, kPi, 1.5 * kPi),
                                                   scene.surface, {row.centreU - 20, 10});
     ASSERT_TRUE(image->IsExact());
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(scene.Track(image), scene.face, &sides);
-    EXPECT_EQ(sides, row.sides);
+    ZIMPieceSides sides;
+    const ZIMEdgePieces pieces = scene.op.SplitEdge(scene.Track(image), scene.face, &sides);
+    EXPECT_EQ(AsVector(sides), row.sides);
     std::string found(1, DescribeContact(scene, pieces.front()->GetStartVertex()));
     for (const ZIMEdge* piece : pieces) found += DescribeContact(scene, piece->GetEndVertex());
     EXPECT_EQ(found, row.contacts);
@@ -493,10 +496,10 @@ TEST(SplitByFace, ACircleFromACornerWhereARulingEndsTakesTheCorner) {
     ZIMEdge* track = work->CreateEdge();
     track->SetCurve(factory.CreateSimCurve(factory.CreatePLine({0, 0}, {50, 0}, cylinder)), orientation);
     CreateBorder(work, nullptr, track);
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = op.SplitEdge(track, face, &sides);
-    EXPECT_EQ(sides, std::vector{kIn});
-    ASSERT_EQ(pieces, std::vector{track});
+    ZIMPieceSides sides;
+    const ZIMEdgePieces pieces = op.SplitEdge(track, face, &sides);
+    EXPECT_EQ(sides, ZIMPieceSides{kIn});
+    ASSERT_EQ(pieces, ZIMEdgePieces{track});
     const ZIMVertex* atCorner = orientation > 0 ? track->GetStartVertex() : track->GetEndVertex();
     const ZIMVertex* free = orientation > 0 ? track->GetEndVertex() : track->GetStartVertex();
     const ZIMVertex* corner = ZIMCast<ZIMVertex>(op.GetCellSupport(atCorner, face));
@@ -525,9 +528,9 @@ TEST(SplitByFace, AWholeTurnFromARulingLeavesAtTheOtherRulingAndNotAgainAtTheSea
     ZIMEdge* track = work->CreateEdge();
     track->SetCurve(factory.CreateSimCurve(factory.CreatePLine({0, 30}, {2 * half, 30}, cylinder)), orientation);
     CreateBorder(work, nullptr, track);
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = op.SplitEdge(track, face, &sides);
-    const std::vector<short> expected = orientation > 0 ? std::vector{kIn, kOut} : std::vector{kOut, kIn};
+    ZIMPieceSides sides;
+    const ZIMEdgePieces pieces = op.SplitEdge(track, face, &sides);
+    const ZIMPieceSides expected = orientation > 0 ? ZIMPieceSides{kIn, kOut} : ZIMPieceSides{kOut, kIn};
     EXPECT_EQ(sides, expected);
     ASSERT_EQ(pieces.size(), 2u);
     const ZIMEdge* inside = orientation > 0 ? pieces.front() : pieces.back();
@@ -542,15 +545,15 @@ TEST(SplitByFace, AWholeTurnFromARulingLeavesAtTheOtherRulingAndNotAgainAtTheSea
   ZIMEdge* past = work->CreateEdge();
   past->SetCurve(factory.CreateSimCurve(factory.CreatePLine({200, 30}, {300, 30}, cylinder)), 1);
   CreateBorder(work, nullptr, past);
-  std::vector<short> sides;
-  EXPECT_EQ(op.SplitEdge(past, face, &sides), std::vector{past});
-  EXPECT_EQ(sides, std::vector{kOut});
+  ZIMPieceSides sides;
+  EXPECT_EQ(op.SplitEdge(past, face, &sides), ZIMEdgePieces{past});
+  EXPECT_EQ(sides, ZIMPieceSides{kOut});
 }
 
 TEST(SplitByFace, ALineLaidAgainIsPlacedAgainstTheBorderAsItIsThen) {
   Scene scene(false, false, false);
   struct Placed {
-    std::vector<short> sides;
+    ZIMPieceSides sides;
     std::string contacts;
     std::vector<double> lengths;
   };
@@ -564,7 +567,7 @@ TEST(SplitByFace, ALineLaidAgainIsPlacedAgainstTheBorderAsItIsThen) {
     return placed;
   };
   const Placed first = lay();
-  EXPECT_EQ(first.sides, (std::vector{kOut, kIn}));
+  EXPECT_EQ(first.sides, (ZIMPieceSides{kOut, kIn}));
   EXPECT_EQ(first.contacts, "e-");
 
   // The border gains a vertex where the line crosses it.
@@ -585,7 +588,7 @@ TEST(SplitByFace, ALineLaidAgainMeetsACornerWhereTheCornerIsThen) {
   ZIMVertex* corner = scene.bottom->GetStartVertex();
   if (corner->GetMathPoint().DistanceTo(scene.surface->EvalPoint({0, 0})) > 1e-9) corner = scene.bottom->GetEndVertex();
   const auto lay = [&scene] {
-    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(scene.Line({0, 0}, {20, 10}), scene.face);
+    const ZIMEdgePieces pieces = scene.op.SplitEdge(scene.Line({0, 0}, {20, 10}), scene.face);
     return std::string{DescribeContact(scene, pieces.front()->GetStartVertex())};
   };
   EXPECT_EQ(lay(), "v");
@@ -652,11 +655,11 @@ TEST(SplitByFace, ALineOrACircleLaidOnFacesMadeAnewIsPlacedAsEachFaceLies) {
     SCOPED_TRACE(testing::Message() << (isCircle ? "circle " : isOnCylinder ? "cylinder " : "plane ") << row);
     ZIMSurface* surface = made.NewSurface(isOnCylinder);
     ZIMFace* face = made.sketch.AddFace(surface, {made.sketch.AddPolygon(surface, rows[row].outline)});
-    std::vector<short> sides;
+    ZIMPieceSides sides;
     ZIMEdge* track = isCircle ? made.Circle(surface) : made.Line(surface, {-10, 30}, {90, 30});
-    const std::vector<ZIMEdge*> pieces = made.op.SplitEdge(track, face, &sides);
+    const ZIMEdgePieces pieces = made.op.SplitEdge(track, face, &sides);
     const std::vector<short>& expected = isCircle ? rows[row].circleSides : rows[row].lineSides;
-    EXPECT_EQ(sides, expected);
+    EXPECT_EQ(AsVector(sides), expected);
     ASSERT_EQ(pieces.size(), expected.size());
     for (std::size_t piece = 0; piece + 1 < pieces.size(); ++piece) {
       const ZIMVertex* cut = pieces[piece]->GetEndVertex();
@@ -684,7 +687,7 @@ TEST(SplitByFace, ALineLaidFromACornerOfFacesMadeAnewMeetsItWhereItIsThen) {
     ZIMVertex* corner = bottom->GetStartVertex();
     if (corner->GetMathPoint().DistanceTo(plane->EvalPoint({0, 0})) > 1e-9) corner = bottom->GetEndVertex();
     if (isMoved) corner->GetMacroPoint()->SetPlace(made.factory.CreateCartesianPoint(plane->EvalPoint({0, 0.002})));
-    const std::vector<ZIMEdge*> pieces = made.op.SplitEdge(made.Line(plane, {0, 0}, {20, 10}), face);
+    const ZIMEdgePieces pieces = made.op.SplitEdge(made.Line(plane, {0, 0}, {20, 10}), face);
     ASSERT_EQ(pieces.size(), 1u);
     const ZIMCell* host = made.op.GetCellSupport(pieces.front()->GetStartVertex(), face);
     ASSERT_TRUE(host);
@@ -747,8 +750,8 @@ TEST(SplitByFace, ALineLaidOnFacesMadeAnewOfSeveralLoopsMeetsTheirEdgesAsOnTheFi
         if (row.isTurnedOver) face->Invert();
         std::vector<std::string> placings;
         for (const auto& [from, to] : lines) {
-          std::vector<short> sides;
-          const std::vector<ZIMEdge*> pieces = made.op.SplitEdge(made.Line(surface, from, to), face, &sides);
+          ZIMPieceSides sides;
+          const ZIMEdgePieces pieces = made.op.SplitEdge(made.Line(surface, from, to), face, &sides);
           std::string placing;
           for (std::size_t index = 0; index < pieces.size(); ++index) {
             placing += placeOf(made.op.GetCellSupport(pieces[index]->GetStartVertex(), face), face) + ", " +
@@ -774,7 +777,7 @@ TEST(SplitAtPoint, ReplacesTheEdgeInItsLoopsAndPassesItsRecordsOn) {
     const ZIMEdge* late = scene.Guest({50, 0}, {60, 0});
     EXPECT_THROW(scene.op.SplitEdge(scene.bottom, scene.bottom->GetLimits().GetHigh()), ZIMError);
 
-    const std::vector<ZIMEdge*> pieces = scene.op.SplitEdge(scene.bottom, scene.bottom->GetLimits().GetLow() + 30);
+    const ZIMEdgePieces pieces = scene.op.SplitEdge(scene.bottom, scene.bottom->GetLimits().GetLow() + 30);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_TRUE(scene.bottom->IsRemoved());
     EXPECT_TRUE(scene.face->GetLoop(1)->IsClosed());
@@ -800,9 +803,9 @@ TEST(SplitCuttingEdge, UsesTheCrossingVertexAndTellsTheSides) {
     ZIMListPtrZIMVertex vertices;
     ASSERT_EQ(scene.op.IntersectCuttingEdges(scene.face, splitter, track, vertices, true, true), 1);
 
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> pieces = scene.op.SplitCuttingEdge(scene.face, track, &sides, 1);
-    ASSERT_EQ(sides, (std::vector<short>{-1, 1}));
+    ZIMPieceSides sides;
+    const ZIMEdgePieces pieces = scene.op.SplitCuttingEdge(scene.face, track, &sides, 1);
+    ASSERT_EQ(sides, (ZIMPieceSides{-1, 1}));
     EXPECT_EQ(pieces[0]->GetEndVertex(), vertices[1]);
     EXPECT_NEAR(pieces[0]->GetLength(), 15, 1e-6);
     EXPECT_EQ(scene.op.GetCellSupport(pieces[1], scene.face), scene.face);
@@ -812,11 +815,11 @@ TEST(SplitCuttingEdge, UsesTheCrossingVertexAndTellsTheSides) {
     ZIMEdge* ending = scene.Guest({20, 50}, {40, 50});
     ASSERT_EQ(scene.op.IntersectCuttingEdges(scene.face, splitter, ending, vertices, true, true), 1);
     for (const short expected : {short{1}, kSideUnknown}) {
-      EXPECT_EQ(scene.op.SplitCuttingEdge(scene.face, ending, &sides, 1), std::vector{ending});
-      EXPECT_EQ(sides, std::vector{expected});
+      EXPECT_EQ(scene.op.SplitCuttingEdge(scene.face, ending, &sides, 1), ZIMEdgePieces{ending});
+      EXPECT_EQ(sides, ZIMPieceSides{expected});
     }
     EXPECT_EQ(scene.op.SplitCuttingEdge(nullptr, splitter, &sides).size(), 3u);
-    EXPECT_EQ(sides, std::vector<short>(3, kIn));
+    EXPECT_EQ(sides, (ZIMPieceSides{kIn, kIn, kIn}));
 
     // A vertex recorded on a guest at one of its ends stands on that end, and cuts nothing.
     ZIMEdge* guest = scene.Guest({60, 5}, {80, 5});
@@ -824,7 +827,7 @@ TEST(SplitCuttingEdge, UsesTheCrossingVertexAndTellsTheSides) {
     ZIMEdgeCurve* curve = guest->GetCurve();
     scene.op.SetCutting(scene.face, guest, kSideUnknown, atEnd,
                         scene.factory.CreatePointOnEdgeCurve(curve, *guest->GetParam(kSideEnd)));
-    EXPECT_EQ(scene.op.SplitCuttingEdge(scene.face, guest, &sides), std::vector{guest});
+    EXPECT_EQ(scene.op.SplitCuttingEdge(scene.face, guest, &sides), ZIMEdgePieces{guest});
     EXPECT_EQ(scene.op.GetCellSupport(atEnd, scene.face), guest->GetEndVertex());
   }
 }
@@ -963,7 +966,7 @@ TEST(CuttingRecords, AreWrittenReadAndUndoneOneByOne) {
   EXPECT_EQ(result, ZIMTopologicalOperator::kVertexOutsideEdge);
 
   // The end that a second guest shares keeps its record.
-  const std::vector<ZIMEdge*> halves = scene.op.SplitCuttingEdge(nullptr, along);
+  const ZIMEdgePieces halves = scene.op.SplitCuttingEdge(nullptr, along);
   ASSERT_EQ(halves.size(), 2u);
   scene.op.UnsetCutting(scene.sketch.GetShell(), halves[0]);
   EXPECT_EQ(reader.GetCellSupport(start), nullptr);

@@ -94,7 +94,7 @@ class Workshop {
               *end = VertexAt(iCurve->EvalPoint(iCurve->GetEndLimit()));
     CreateBorder(work, nullptr, edge, nullptr, nullptr, nullptr, &start, &end);
     _Vertices.insert(_Vertices.end(), {start, end});
-    for (ZIMFace* support : iSupports) EXPECT_EQ(op.SplitEdge(edge, support), std::vector{edge});
+    for (ZIMFace* support : iSupports) EXPECT_EQ(op.SplitEdge(edge, support), ZIMEdgePieces{edge});
     return edge;
   }
 

@@ -381,7 +381,7 @@ void ZIMDisconnection::SplitEdge(ZIMEdge* ioEdge, const ZIMCuttingPlan& iPlan) {
   if (isOwn && cuts.empty()) return rebind(ioEdge);
 
   CopyFacesAt(ioEdge);
-  const std::vector<ZIMEdge*> pieces = CreateEdgePieces(_Body, ioEdge, cuts);
+  const ZIMEdgePieces pieces = CreateEdgePieces(_Body, ioEdge, cuts);
   for (ZIMEdge* piece : pieces) {
     rebind(piece);
     piece->SetDisconnector(ioEdge->IsDisconnector());

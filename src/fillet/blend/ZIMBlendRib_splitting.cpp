@@ -424,8 +424,8 @@ void ZIMBlendRib::Splitting::DivideFace(ZIMFace* iFace, ZIMEdge* iSplitEdge, std
   ZIMTopologicalOperator* topOp = Required(macroTool->GetTopologicalOperator(body, journal.get()));
   topOp->SetEdgeReporting(true);
   try {
-    std::vector<short> sides;
-    const std::vector<ZIMEdge*> inserted = topOp->SplitEdge(iSplitEdge, iFace, &sides);
+    ZIMPieceSides sides;
+    const ZIMEdgePieces inserted = topOp->SplitEdge(iSplitEdge, iFace, &sides);
     if (inserted.size() != 1) {
       for (ZIMEdge* edge : inserted) factory->Remove(edge);
       ThrowInternalError(kCodeBadArgument);

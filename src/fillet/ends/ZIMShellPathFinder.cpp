@@ -249,7 +249,7 @@ ZIMEdge* ZIMShellPathFinder::GetFirstEdge() {
   ZIM_RETURN_IF_NULL(TopologicalBasic::GetGeometryOn(_StartVertex, _Edge, param), nullptr);
   // The new vertex of the cut belongs to the body the path runs in.
   ZIMTopologicalOperator topology(factory, ZIMTopData(_Config), _Body);
-  const std::vector<ZIMEdge*> pieces = topology.SplitEdge(clone, param);
+  const ZIMEdgePieces pieces = topology.SplitEdge(clone, param);
   ZIMEdge* kept = nullptr;
   for (ZIMEdge* piece : pieces)
     if (!kept && far && TopologicalBasic::IsOnBorder(far, piece)) kept = piece;

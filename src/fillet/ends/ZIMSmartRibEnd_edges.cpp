@@ -2,7 +2,6 @@
 // clipped on their faces, found as a path across a support shell, and made into the relimitation section at the end.
 
 #include <memory>
-#include <vector>
 
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -186,8 +185,8 @@ bool ZIMSmartRibEnd::ClipEdgeOnFace(ZIMEdge*& ioEdge, ZIMFace* iFace) {
   ZIM_RETURN_IF_NULL(_Rib && _MacroTool, false);
   ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator();
   ZIM_RETURN_IF_NULL(topOp && ioEdge && iFace, false);
-  std::vector<short> sides;
-  const std::vector<ZIMEdge*> pieces = topOp->SplitEdge(ioEdge, iFace, &sides);
+  ZIMPieceSides sides;
+  const ZIMEdgePieces pieces = topOp->SplitEdge(ioEdge, iFace, &sides);
   ZIMEdge* kept = nullptr;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (!kept && i < sides.size() && sides[i] != kOutsidePiece) {

@@ -210,7 +210,7 @@ bool Local::GenerateRibbon(std::span<ZIMHermetizationInfoForMergeVertices, 2> io
     ZIMTopRibMacroTool* firstMacroTool = _Sides[0].ribbon->GetMacroTool();
     ZIMTopologicalOperator* topOperator = firstMacroTool ? firstMacroTool->GetTopologicalOperator() : nullptr;
     ZIM_RETURN_IF_NULL(topOperator, false);
-    const std::vector<ZIMEdge*> pieces = topOperator->SplitEdge(_HermeticEdge, faces[rank]);
+    const ZIMEdgePieces pieces = topOperator->SplitEdge(_HermeticEdge, faces[rank]);
     if (pieces.size() != 1) return false;
     _HermeticEdge = pieces.front();
   }

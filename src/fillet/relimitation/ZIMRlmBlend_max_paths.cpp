@@ -4,7 +4,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -194,8 +193,8 @@ struct MaxEdgeLaying {
   /// Splits the edge on the first face, and the piece outside it on the second; false when it does not lie on one
   /// face in one piece, or on two in one piece each.
   bool Lay(ZIMEdge* iEdge, ZIMFace* iFirst, ZIMFace* iSecond, ZIMBody* iBody) {
-    std::vector<short> sides;
-    std::vector<ZIMEdge*> pieces = topology.SplitEdge(iEdge, iFirst, &sides);
+    ZIMPieceSides sides;
+    ZIMEdgePieces pieces = topology.SplitEdge(iEdge, iFirst, &sides);
     if (iFirst == iSecond) {
       if (pieces.size() != 1) {
         for (ZIMEdge* piece : pieces) topology.DestroyEdge(piece);
@@ -210,8 +209,8 @@ struct MaxEdgeLaying {
       if (sides[index] == kPieceInside) {
         Record(iFirst, pieces[index]);
       } else if (sides[index] == kPieceOutside) {
-        std::vector<short> secondSides;
-        const std::vector<ZIMEdge*> onSecond = topology.SplitEdge(pieces[index], iSecond, &secondSides);
+        ZIMPieceSides secondSides;
+        const ZIMEdgePieces onSecond = topology.SplitEdge(pieces[index], iSecond, &secondSides);
         if (onSecond.size() != 1 || secondSides[0] == kPieceOutside) return false;
         Record(iSecond, onSecond[0]);
       } else {

@@ -95,9 +95,9 @@ void RestoreCuttings(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig, ZIMQR
   ZIM_RETURN_IF_NULL(cutter);
   const bool split = HasLevel(ZIMQRXVersionLevel_Fillet_R16SP5, iConfig, "ZIMTopRibUnTwist::DisconnectAndSelect");
   // The pieces of the edge inside the face are kept; those outside go.
-  auto splitOn = [&](ZIMEdge* iEdge, ZIMFace* iFace, std::vector<ZIMEdge*>& oPieces) {
+  auto splitOn = [&](ZIMEdge* iEdge, ZIMFace* iFace, ZIMEdgePieces& oPieces) {
     iEdge->AddRef();
-    std::vector<short> sides;
+    ZIMPieceSides sides;
     oPieces = cutter->SplitEdge(iEdge, iFace, &sides);
     iEdge->Release();
     ZIMListPtrZIMEdge kept;
@@ -117,13 +117,13 @@ void RestoreCuttings(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig, ZIMQR
     cutter->SetCutting(image, cutting.edge, cutting.curve);
     if (!split) continue;
 
-    std::vector<ZIMEdge*> pieces;
+    ZIMEdgePieces pieces;
     ZIMListPtrZIMEdge kept = splitOn(cutting.edge, image, pieces);
     if (kept.Size() == 1) {
       ZIMEdge* piece = kept.First();
       if (cutting.secondFace && cutting.secondCurve && piece != cutting.edge) {
         cutter->SetCutting(cutting.secondFace, piece, cutting.secondCurve);
-        std::vector<ZIMEdge*> secondPieces;
+        ZIMEdgePieces secondPieces;
         splitOn(piece, cutting.secondFace, secondPieces);
         if (iJournal && !secondPieces.empty() && secondPieces.front() != piece) kept.RemoveAll();
       }

@@ -212,7 +212,7 @@ void ZIMZipEdgeMerger::MarkCoveredEdges(std::array<Step, 2>& ioSteps, ZIMEdgeCur
 
 bool ZIMZipEdgeMerger::CutAtCoincidenceEnd(Walk& ioWalk, int iChain, Step& ioStep) {
   ZIMTopologicalOperator topOp(_Factory, ZIMTopData(_Config, _Journal), iChain == 0 ? _Body : _OtherBody);
-  const std::vector<ZIMEdge*> pieces = topOp.SplitEdge(ioStep.edge, ioStep.splitParam);
+  const ZIMEdgePieces pieces = topOp.SplitEdge(ioStep.edge, ioStep.splitParam);
   if (pieces.size() != 2) return false;
   ZIMVertex* vertex = ioWalk.vertex;
   const bool firstAtVertex = pieces[0]->GetStartVertex() == vertex || pieces[0]->GetEndVertex() == vertex;

@@ -70,10 +70,10 @@ struct CutSide {
 };
 
 /// The pieces of the track edge that the crossings recorded on it cut, in the order in which the ribbon runs in iDir.
-std::vector<ZIMEdge*> SplitTrackAtCrossings(ZIMTopRibNuplet& ioNuplet, ZIMEdge* iTrack, const ZIMSupContact& iContact,
-                                            int iDir) {
+ZIMEdgePieces SplitTrackAtCrossings(ZIMTopRibNuplet& ioNuplet, ZIMEdge* iTrack, const ZIMSupContact& iContact,
+                                    int iDir) {
   auto* face = ZIMCast<ZIMFace>(iContact.GetBaseCell());
-  std::vector<ZIMEdge*> pieces = ioNuplet.SplitCuttingEdge(face, iTrack, nullptr, 1, true);
+  ZIMEdgePieces pieces = ioNuplet.SplitCuttingEdge(face, iTrack, nullptr, 1, true);
   if (ioNuplet.GetOrientation() * iDir < 0) std::reverse(pieces.begin(), pieces.end());
   return pieces;
 }
@@ -93,7 +93,7 @@ void CutAtCrossing(const CutSide& iCut, int iRelimiting, bool iDone) {
   for (int support = 1; support <= nuplet->GetDimension(); ++support)
     if (nuplet->GetTrack(support) == track) onTrack.push_back(support);
 
-  const std::vector<ZIMEdge*> pieces = SplitTrackAtCrossings(*nuplet, track, *iCut.contact, iCut.dir);
+  const ZIMEdgePieces pieces = SplitTrackAtCrossings(*nuplet, track, *iCut.contact, iCut.dir);
   if (!pieces.empty()) {
     for (const int support : onTrack) {
       if (pieces.front() != track) nuplet->SwapTrack(support, pieces.front(), track);

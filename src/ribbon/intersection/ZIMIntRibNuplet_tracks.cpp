@@ -158,7 +158,7 @@ void ZIMIntRibNuplet::SplitTrackEdge(ZIMEdge* iEdge, const ZIMCrvParam& iParam, 
     point = factory->CreatePointOnEdgeCurve(iEdge->GetCurve(), iParam);
   }
 
-  const std::vector<ZIMEdge*> pieces = SplitEdge(iEdge, point);
+  const ZIMEdgePieces pieces = SplitEdge(iEdge, point);
   if (pieces.size() != 2) ThrowInternalError(kCodeSplitFailed);
   oFirst = pieces[0];
   oSecond = pieces[1];

@@ -2,7 +2,6 @@
 // two overlap, in which case the shorter is given the other's p-curves and split on its faces.
 
 #include <cmath>
-#include <vector>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -34,7 +33,7 @@ ZIMCurve* FindCommonCurve(const ZIMEdgeCurve& iFirst, const ZIMEdgeCurve& iSecon
 }
 
 /// Puts back the former end vertices of the edge on whatever the split made of it.
-void KeepEndVertices(ZIMTopologicalOperator& ioOperator, const std::vector<ZIMEdge*>& iPieces, ZIMVertex* iStart,
+void KeepEndVertices(ZIMTopologicalOperator& ioOperator, const ZIMEdgePieces& iPieces, ZIMVertex* iStart,
                      ZIMVertex* iEnd) {
   if (iPieces.empty()) return;
   const auto restore = [&](ZIMEdge* iPiece, short iSide, ZIMVertex* iFormer) {
@@ -102,7 +101,7 @@ bool ZIMIntersectRib::WithEdgeInConfusion(ZIMTopologicalOperator& ioOperator, ZI
   const bool isNewer = ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_R17SP2, config,
                                              "ZIMIntersectRib::WithEdgeInConfusion according to Fillet_R17SP2");
   // What stands for the edge to split: the edge itself, then the pieces that each face has made of it.
-  std::vector<ZIMEdge*> current = {toSplit};
+  ZIMEdgePieces current = {toSplit};
   for (ZIMFace* face : faces) {
     if (ZIMPCurve* pcurve = TopologicalBasic::GetGeometryOn(config, other, face))
       for (ZIMEdge* piece : current) AddPCurveToEdge_2(config, pcurve, piece, factory->GetResolution());
@@ -113,12 +112,12 @@ bool ZIMIntersectRib::WithEdgeInConfusion(ZIMTopologicalOperator& ioOperator, ZI
       if (!isNewer) ioOperator.UnsetCutting(iFace, borderEdge, kSideUnknown, vertex);
     }
 
-    std::vector<ZIMEdge*> next;
+    ZIMEdgePieces next;
     for (ZIMEdge* piece : current) {
       ZIMVertex* formerStart = piece->GetStartVertex();
       ZIMVertex* formerEnd = piece->GetEndVertex();
-      std::vector<short> sides;
-      const std::vector<ZIMEdge*> pieces = ioOperator.SplitEdge(piece, face, &sides);
+      ZIMPieceSides sides;
+      const ZIMEdgePieces pieces = ioOperator.SplitEdge(piece, face, &sides);
       KeepEndVertices(ioOperator, pieces, formerStart, formerEnd);
       if (pieces.empty()) next.push_back(piece);
       next.insert(next.end(), pieces.begin(), pieces.end());

@@ -397,8 +397,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// Whether pieces must be classified again once the cuts are synchronised.
   virtual bool DoCutAgain() { return false; }
   /// Classifies pieces again on the support faces, replacing them in place. Throws when one does not stay whole.
-  void CutAgain(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<ZIMEdge*>& ioPieces, std::vector<short>* ioSides,
-                bool iSameFaceOnly, bool iInsideOnly, bool iSameTrackOnly, bool iStrict);
+  void CutAgain(ZIMFace* iFace, ZIMEdge* iEdge, ZIMEdgePieces& ioPieces, ZIMPieceSides* ioSides, bool iSameFaceOnly,
+                bool iInsideOnly, bool iSameTrackOnly, bool iStrict);
 
   // ---- Cutting all tracks at the same places
 
@@ -424,26 +424,25 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   // ---- Splitting edges. Sides are the operator's: kPositionInside, kPositionOutside and kPositionOnBorder.
 
   /// With the face's border, allowing for its gaps and for closed and flat pieces.
-  std::vector<ZIMEdge*> SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<short>* oSides, ZIMLoop* iLoop = nullptr);
+  ZIMEdgePieces SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMPieceSides* oSides, ZIMLoop* iLoop = nullptr);
   /// The shortcut for an edge that lies wholly inside the face: it is recorded in the face whole, as the one piece.
   /// False, with nothing set, when the shortcut is off or does not apply; the placing of the edge's track against the
   /// border that the test read comes back for the classification to follow, nothing when it was not read or the edge
   /// has no p-curve on the face.
-  bool SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<ZIMEdge*>& oPieces, std::vector<short>* oSides,
+  bool SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMEdgePieces& oPieces, ZIMPieceSides* oSides,
                        std::optional<ZIMTrackOnFace>* oTrack = nullptr);
   /// With the face, and the faces of the domain on its surface that do not touch it.
-  std::vector<ZIMEdge*> SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSurface* iSurface, ZIMFace* iFace,
-                                                    ZIMDomain* iDomain, std::vector<short>* oSides,
-                                                    ZIMListPtrZIMCell* oFaces, ZIMLoop* iLoop, bool* oIsOtherFaceUsed);
-  std::vector<ZIMEdge*> SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint);
+  ZIMEdgePieces SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSurface* iSurface, ZIMFace* iFace, ZIMDomain* iDomain,
+                                            ZIMPieceSides* oSides, ZIMListPtrZIMCell* oFaces, ZIMLoop* iLoop,
+                                            bool* oIsOtherFaceUsed);
+  ZIMEdgePieces SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint);
   /// At the vertices recorded on it.
-  std::vector<ZIMEdge*> SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<short>* oSides, int iMode,
-                                         bool iCutAgain);
+  ZIMEdgePieces SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, ZIMPieceSides* oSides, int iMode, bool iCutAgain);
   /// The same for the single edge of a wire.
-  std::vector<ZIMEdge*> SplitCuttingEdgeWithWorkingWire(ZIMWire* iWire);
+  ZIMEdgePieces SplitCuttingEdgeWithWorkingWire(ZIMWire* iWire);
   void MergeEdges(ZIMEdge* ioKept, ZIMEdge* iOther, bool iOpposite);
   /// Destroys and drops the closed pieces that mean nothing. False when one of them does mean something.
-  bool ManageMixedSolutions(std::vector<ZIMEdge*>& ioPieces, std::vector<short>* ioSides);
+  bool ManageMixedSolutions(ZIMEdgePieces& ioPieces, ZIMPieceSides* ioSides);
 
   // ---- Cutting records of the tracks
 
@@ -753,8 +752,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   // Cutting
   void CutTrackWithSupport(int iDirection, int iSupport, ZIMCutTrack& ioTrack, bool* oIsOtherFaceUsed);
-  void CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<ZIMEdge*>& ioPieces,
-                             std::vector<short>* ioSides);
+  void CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, ZIMEdgePieces& ioPieces, ZIMPieceSides* ioSides);
   void UpdateInOutInfoOfTrack(int iFormerType, short iPieceSide, short iSplittingSide, bool iIsFlagged, int iDirection,
                               ZIMFace* iFace, ZIMEdge* iPiece, ZIMEdge* iSplittingEdge, int& oType);
   bool ClosedTrackShouldBeCut(const ZIMCutTracks& iTracks);
@@ -763,14 +761,13 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   // Flat solutions, which touch a face at one vertex only
   bool FlattenVertexInFace(ZIMVertex* iVertex, ZIMFace* iFace, ZIMListPtrZIMCell* ioLinkCells, bool iApply);
-  void ManageFlatSolutions(ZIMFace* iFace, const std::vector<ZIMEdge*>& iPieces, const std::vector<short>* iSides);
+  void ManageFlatSolutions(ZIMFace* iFace, const ZIMEdgePieces& iPieces, const ZIMPieceSides* iSides);
   void InsertDegeneratesForFlatSolutions(int iDirection, ZIMArrayOfNupletsLists& ioLists);
 
   // Places in the gap between a face and its neighbour
   bool IsVertexLocationInEdgeGap(ZIMFace* iFace, const ZIMSurParam& iLocation, ZIMEdge*& oEdge, ZIMCrvParam& oParam);
   /// When true, the pieces replace the edge; there are none when the gap absorbs it.
-  bool IsEdgeLocationInEdgeGap(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<ZIMEdge*>& oPieces,
-                               std::vector<short>& oSides);
+  bool IsEdgeLocationInEdgeGap(ZIMFace* iFace, ZIMEdge* iEdge, ZIMEdgePieces& oPieces, ZIMPieceSides& oSides);
   bool IsEdgeLocationInEdgeOverlap(ZIMFace* iFace, ZIMEdge* iEdge);
 
   void DisplayAsExtra();

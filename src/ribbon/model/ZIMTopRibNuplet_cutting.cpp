@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <utility>
-#include <vector>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -182,8 +181,8 @@ SplittingEdge GetSplittingEdge(const ZIMTopRibTool& iTool, ZIMFace* iFace, int i
 
 /// The pieces that a splitting edge cut a piece into, in its direction, each with its side of that edge.
 struct SplitPiece {
-  std::vector<ZIMEdge*> edges;
-  std::vector<short> sides;
+  ZIMEdgePieces edges;
+  ZIMPieceSides sides;
 };
 
 /// The piece cut where it crosses the splitting edge on the face.
@@ -214,7 +213,7 @@ struct PiecesOnFace {
 
   /// Puts the edges in place of the piece at that position, each with the types of the piece; an empty list leaves the
   /// piece. Returns the position of the last edge.
-  int Replace(int iPosition, const std::vector<ZIMEdge*>& iEdges) {
+  int Replace(int iPosition, const ZIMEdgePieces& iEdges) {
     for (std::size_t i = 0; i < iEdges.size(); ++i) {
       if (i > 0) {
         ++iPosition;
@@ -229,15 +228,15 @@ struct PiecesOnFace {
 };
 
 /// Classifies one piece again. It must stay whole and, strictly, must not turn out to be outside.
-void SplitAgain(ZIMTopRibNuplet& ioSection, int iSupport, bool iStrict, std::size_t iPiece,
-                std::vector<ZIMEdge*>& ioPieces, std::vector<short>* ioSides) {
+void SplitAgain(ZIMTopRibNuplet& ioSection, int iSupport, bool iStrict, std::size_t iPiece, ZIMEdgePieces& ioPieces,
+                ZIMPieceSides* ioSides) {
   const ZIMTopRibSupport* support = ioSection.GetSupp(iSupport);
   ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
   ZIMEdge* piece = ioPieces[iPiece];
   if (!CheckCutAgain(ioSection.GetSoftwareConfiguration(), piece, face, iStrict)) return;
 
-  std::vector<short> sides;
-  const std::vector<ZIMEdge*> edges = ioSection.SplitEdge(piece, face, &sides, GetCreatedLoop(support));
+  ZIMPieceSides sides;
+  const ZIMEdgePieces edges = ioSection.SplitEdge(piece, face, &sides, GetCreatedLoop(support));
   if (edges.size() == 1 && (!iStrict || sides.front() == kPositionInside || sides.front() == kPositionOnBorder)) {
     // One edge stands for several pieces where another track made the cut.
     for (std::size_t i = 0; i < ioPieces.size(); ++i) {
@@ -273,8 +272,8 @@ int ConfusedSolType(int iType) {
 /// Classifies the inside pieces of the track again on its support face, each in place. The pieces are kept, as far as
 /// the classification went, when it throws.
 void ClassifyTrackAgain(ZIMTopRibNuplet& ioSection, int iSupport, ZIMCutTrack& ioTrack) {
-  std::vector<ZIMEdge*> edges;
-  std::vector<short> sides;
+  ZIMEdgePieces edges;
+  ZIMPieceSides sides;
   for (ZIMCell* piece : ioTrack.pieces) edges.push_back(ZIMCast<ZIMEdge>(piece));
   for (const int type : ioTrack.solTypes) sides.push_back(SideOfSolType(type));
 
@@ -344,9 +343,8 @@ void ZIMTopRibNuplet::CutWithCuttingEdges(int iDirection, ZIMFace* iFace, ZIMLis
 
 // Classifying again
 
-void ZIMTopRibNuplet::CutAgain(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<ZIMEdge*>& ioPieces,
-                               std::vector<short>* ioSides, bool iSameFaceOnly, bool iInsideOnly, bool iSameTrackOnly,
-                               bool iStrict) {
+void ZIMTopRibNuplet::CutAgain(ZIMFace* iFace, ZIMEdge* iEdge, ZIMEdgePieces& ioPieces, ZIMPieceSides* ioSides,
+                               bool iSameFaceOnly, bool iInsideOnly, bool iSameTrackOnly, bool iStrict) {
   const auto takesPart = [&](int iSupport) {
     const bool isPlainlyIn = (GetSolTypeOnSupport(iSupport) & (kSolIn | kSolConfused)) == kSolIn;
     if (iStrict && !iInsideOnly && !isPlainlyIn) return false;

@@ -1,7 +1,6 @@
 // The section's side of the cutting records: where its tracks lie in their supports, and where they stop.
 
 #include <utility>
-#include <vector>
 
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMMacroPoint.h"
@@ -197,7 +196,7 @@ void ZIMTopRibNuplet::SwitchCuttingOnSupport(int iSupport, ZIMLoopExtension* iEx
 
 // Services of the operator
 
-std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint) {
+ZIMEdgePieces ZIMTopRibNuplet::SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint) {
   return GetTopologicalOperator()->SplitEdge(iEdge, iPoint);
 }
 
@@ -205,14 +204,14 @@ void ZIMTopRibNuplet::MergeEdges(ZIMEdge* ioKept, ZIMEdge* iOther, bool iOpposit
   GetTopologicalOperator()->MergeEdges(ioKept, iOther, iOpposite);
 }
 
-std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<short>* oSides,
-                                                        int iMode, bool iCutAgain) {
-  std::vector<ZIMEdge*> pieces = GetTopologicalOperator()->SplitCuttingEdge(iFace, iEdge, oSides, iMode);
+ZIMEdgePieces ZIMTopRibNuplet::SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, ZIMPieceSides* oSides, int iMode,
+                                                bool iCutAgain) {
+  ZIMEdgePieces pieces = GetTopologicalOperator()->SplitCuttingEdge(iFace, iEdge, oSides, iMode);
   if (iCutAgain) CutAgain(iFace, iEdge, pieces, oSides, false, false, true, true);
   return pieces;
 }
 
-std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitCuttingEdgeWithWorkingWire(ZIMWire* iWire) {
+ZIMEdgePieces ZIMTopRibNuplet::SplitCuttingEdgeWithWorkingWire(ZIMWire* iWire) {
   ZIMBody* body = GetCreationBody();
   if (!iWire || iWire->GetNbCells() != 1 || !body) ThrowInternalError(kCodeBadArgument);
   ZIMEdge* edge = iWire->GetEdge(1);

@@ -183,8 +183,7 @@ bool ZIMTopRibNuplet::FlattenVertexInFace(ZIMVertex* iVertex, ZIMFace* iFace, ZI
   return true;
 }
 
-void ZIMTopRibNuplet::ManageFlatSolutions(ZIMFace* iFace, const std::vector<ZIMEdge*>& iPieces,
-                                          const std::vector<short>* iSides) {
+void ZIMTopRibNuplet::ManageFlatSolutions(ZIMFace* iFace, const ZIMEdgePieces& iPieces, const ZIMPieceSides* iSides) {
   if (!iFace || iPieces.empty()) return;
   ZIM_RETURN_IF_NULL(iSides);
   for (std::size_t piece = 0; piece < iPieces.size(); ++piece) {

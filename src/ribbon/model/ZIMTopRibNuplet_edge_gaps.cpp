@@ -191,7 +191,7 @@ bool IsShorterThanGap(const EdgeOnFace& iTrack, const GapEdge& iBorder, const Ma
 }
 
 /// Three pieces, for cuts given in the edge's direction. None, and no change, unless each piece has a length.
-std::vector<ZIMEdge*> SplitInThree(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, const ParamPair& iCuts) {
+ZIMEdgePieces SplitInThree(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, const ParamPair& iCuts) {
   std::array<ZIMCrvParam, 4> bounds{ZIMCrvParam(), iCuts[0], iCuts[1], ZIMCrvParam()};
   iEdge->GetParams(bounds.front(), bounds.back());
   for (const int piece : {0, 1, 2})
@@ -199,9 +199,9 @@ std::vector<ZIMEdge*> SplitInThree(ZIMTopologicalOperator& ioOperator, ZIMEdge* 
         iEdge->GetCurve()->CompareParams(bounds[piece], bounds[piece + 1]) != ZIMParamRelation::kDistinct)
       return {};
 
-  std::vector<ZIMEdge*> pieces = ioOperator.SplitEdge(iEdge, iCuts[0]);
+  ZIMEdgePieces pieces = ioOperator.SplitEdge(iEdge, iCuts[0]);
   if (pieces.size() == 2) {
-    const std::vector<ZIMEdge*> rest = ioOperator.SplitEdge(pieces[1], iCuts[1]);
+    const ZIMEdgePieces rest = ioOperator.SplitEdge(pieces[1], iCuts[1]);
     if (rest.size() == 2) return {pieces[0], rest[0], rest[1]};
     pieces.insert(pieces.end(), rest.begin(), rest.end());
   }
@@ -211,12 +211,12 @@ std::vector<ZIMEdge*> SplitInThree(ZIMTopologicalOperator& ioOperator, ZIMEdge* 
 }
 
 /// Cuts out the stretch of the track that runs along the whole gap edge, and merges the two. No pieces on failure.
-std::vector<ZIMEdge*> MergeWithGapEdge(ZIMTopologicalOperator& ioOperator, ZIMShell* iShell, const EdgeOnFace& iTrack,
-                                       ZIMEdge* iBorder, ParamPair iCuts) {
+ZIMEdgePieces MergeWithGapEdge(ZIMTopologicalOperator& ioOperator, ZIMShell* iShell, const EdgeOnFace& iTrack,
+                               ZIMEdge* iBorder, ParamPair iCuts) {
   for (ZIMCrvParam& cut : iCuts) cut = CarryTrackParam(cut, iTrack.pcurve, iTrack.curve);
   const bool isOpposite = (iCuts[1] - iCuts[0]) * iTrack.edge->GetOrientation() < 0;
   if (isOpposite) std::swap(iCuts[0], iCuts[1]);
-  std::vector<ZIMEdge*> pieces = SplitInThree(ioOperator, iTrack.edge, iCuts);
+  ZIMEdgePieces pieces = SplitInThree(ioOperator, iTrack.edge, iCuts);
   if (pieces.empty()) return pieces;
 
   ioOperator.MergeEdges(pieces[1], iBorder, isOpposite);
@@ -326,8 +326,8 @@ bool ZIMTopRibNuplet::IsVertexLocationInEdgeGap(ZIMFace* iFace, const ZIMSurPara
   return false;
 }
 
-bool ZIMTopRibNuplet::IsEdgeLocationInEdgeGap(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<ZIMEdge*>& oPieces,
-                                              std::vector<short>& oSides) {
+bool ZIMTopRibNuplet::IsEdgeLocationInEdgeGap(ZIMFace* iFace, ZIMEdge* iEdge, ZIMEdgePieces& oPieces,
+                                              ZIMPieceSides& oSides) {
   ZIM_RETURN_IF_NULL(iFace && iEdge, false);
   oPieces.clear();
   oSides.clear();

@@ -302,7 +302,7 @@ bool ZIMTopRibNuplet::IsInOrConfused(int iSupport, ZIMListPtrZIMCell* ioEdges, b
   return true;
 }
 
-bool ZIMTopRibNuplet::ManageMixedSolutions(std::vector<ZIMEdge*>& ioPieces, std::vector<short>* ioSides) {
+bool ZIMTopRibNuplet::ManageMixedSolutions(ZIMEdgePieces& ioPieces, ZIMPieceSides* ioSides) {
   constexpr const char* kMixedLabel = "ZIMTopRibNuplet::ManageMixedSolutions";
   for (std::size_t index = 0; index < ioPieces.size();) {
     ZIMEdge* piece = ioPieces[index];

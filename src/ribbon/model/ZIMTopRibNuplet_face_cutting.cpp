@@ -45,7 +45,7 @@ void CheckCurveOf(const ZIMEdge* iEdge, const ZIMSoftwareConfiguration* iConfig)
   if (!errors.empty()) ZIMTopRibObject::CheckKO("Wrong Geometry under Edge to be trimmed", false);
 }
 
-void ShowPieces(const std::vector<ZIMEdge*>& iPieces, const std::vector<short>& iSides) {
+void ShowPieces(const ZIMEdgePieces& iPieces, const ZIMPieceSides& iSides) {
   const bool isAllOut = iPieces.size() == 1 && iSides.front() == kPositionOutside;
   if (GetTopRibDebug(kCuttingChannel)) {
     for (std::size_t piece = 0; piece < iPieces.size(); ++piece) {
@@ -69,12 +69,11 @@ struct PlacedPiece {
 /// A track is mostly cut into a few pieces, which these lists keep inside them.
 using PlacedPieces = ZIMInlineVector<PlacedPiece, 4>;
 
-void AppendPieces(const std::vector<ZIMEdge*>& iEdges, const std::vector<short>& iSides, ZIMFace* iFace,
-                  PlacedPieces& ioPieces) {
+void AppendPieces(const ZIMEdgePieces& iEdges, const ZIMPieceSides& iSides, ZIMFace* iFace, PlacedPieces& ioPieces) {
   for (std::size_t piece = 0; piece < iEdges.size(); ++piece) ioPieces.push_back({iEdges[piece], iSides[piece], iFace});
 }
 
-void Unzip(const PlacedPieces& iPieces, std::vector<ZIMEdge*>& oEdges, std::vector<short>& oSides) {
+void Unzip(const PlacedPieces& iPieces, ZIMEdgePieces& oEdges, ZIMPieceSides& oSides) {
   oEdges.clear();
   oSides.clear();
   oEdges.reserve(iPieces.size());
@@ -87,9 +86,8 @@ void Unzip(const PlacedPieces& iPieces, std::vector<ZIMEdge*>& oEdges, std::vect
 
 /// The edge split with the face's border by the platform, from the placing of its track that the shortcut read when
 /// it has one.
-std::vector<ZIMEdge*> SplitWithBorder(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, ZIMFace* iFace,
-                                      const std::optional<ZIMTrackOnFace>& iTrack, std::vector<short>* oSides,
-                                      ZIMLoop* iLoop) {
+ZIMEdgePieces SplitWithBorder(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge, ZIMFace* iFace,
+                              const std::optional<ZIMTrackOnFace>& iTrack, ZIMPieceSides* oSides, ZIMLoop* iLoop) {
   if (iTrack) return SplitEdgeOnFace(ioOperator, iEdge, iFace, *iTrack, oSides);
   return ioOperator.SplitEdge(iEdge, iFace, oSides, iLoop);
 }
@@ -149,8 +147,8 @@ ZIMInlineVector<FaceInDomain, 4> GetFacesOnSurface(const ZIMDomain* iDomain, con
 bool SplitOutsidePieces(ZIMTopRibNuplet& ioSection, ZIMFace* iFace, ZIMLoop* iLoop, PlacedPieces& ioPieces) {
   bool isSplit = false;
   for (const PlacedPiece& piece : std::exchange(ioPieces, PlacedPieces{})) {
-    std::vector<short> sides;
-    std::vector<ZIMEdge*> edges;
+    ZIMPieceSides sides;
+    ZIMEdgePieces edges;
     if (piece.side == kPositionOutside) edges = ioSection.SplitEdge(piece.edge, iFace, &sides, iLoop);
     if (!edges.empty()) isSplit = true;
     if (edges.empty() || (edges.size() == 1 && edges.front() == piece.edge && sides.front() == kPositionOutside)) {
@@ -218,8 +216,8 @@ void ZIMTopRibNuplet::CutEdgeWithFace(ZIMEdge* iEdge, ZIMCurve* /*iTrackCurve*/,
   ZIMVertex* end = iEdge->GetEndVertex();
   if (GetCheckOption()) CheckCurveOf(iEdge, GetSoftwareConfiguration());
 
-  std::vector<ZIMEdge*> pieces;
-  std::vector<short> sides;
+  ZIMEdgePieces pieces;
+  ZIMPieceSides sides;
   ZIMListPtrZIMCell faces;
   if (GetMacroTool()->GetLookForEdgesOnFacesOnSupportSurfaceActivated(iFace)) {
     int support = 1;
@@ -243,14 +241,13 @@ void ZIMTopRibNuplet::CutEdgeWithFace(ZIMEdge* iEdge, ZIMCurve* /*iTrackCurve*/,
   if (ioFaces && faces.Size() == std::ssize(pieces)) ioFaces->Append(faces);
 }
 
-std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<short>* oSides,
-                                                 ZIMLoop* iLoop) {
+ZIMEdgePieces ZIMTopRibNuplet::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMPieceSides* oSides, ZIMLoop* iLoop) {
   ZIM_RETURN_IF_NULL(iEdge && iFace, {});
   const ZIMEdgeCurve* formerCurve = iEdge->GetCurve();
   if (HasLevel(ZIMQRXVersionLevel_DestroyEdge_UpdateTouch, GetSoftwareConfiguration()) && !GetTool()->QueryDoTouch())
     GetTool()->SetNeedForUpdateTouchOnShells(true);
 
-  std::vector<ZIMEdge*> pieces;
+  ZIMEdgePieces pieces;
   std::optional<ZIMTrackOnFace> track;
   if (!SimpleSplitEdge(iEdge, iFace, pieces, oSides, &track))
     pieces = SplitWithBorder(*GetTopologicalOperator(), iEdge, iFace, track, oSides, iLoop);
@@ -268,8 +265,8 @@ std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace,
   return pieces;
 }
 
-bool ZIMTopRibNuplet::SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vector<ZIMEdge*>& oPieces,
-                                      std::vector<short>* oSides, std::optional<ZIMTrackOnFace>* oTrack) {
+bool ZIMTopRibNuplet::SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMEdgePieces& oPieces, ZIMPieceSides* oSides,
+                                      std::optional<ZIMTrackOnFace>* oTrack) {
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   if (!HasLevel(ZIMQRXVersionLevel_RibPerfo_SplitEdgeInhibitor, config) || !DoCutAgain()) return false;
   ZIMTopologicalOperator* topOperator = GetTopologicalOperator();
@@ -283,10 +280,10 @@ bool ZIMTopRibNuplet::SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, std::vecto
   return true;
 }
 
-std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSurface* iSurface, ZIMFace* iFace,
-                                                                   ZIMDomain* iDomain, std::vector<short>* oSides,
-                                                                   ZIMListPtrZIMCell* oFaces, ZIMLoop* iLoop,
-                                                                   bool* oIsOtherFaceUsed) {
+ZIMEdgePieces ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSurface* iSurface, ZIMFace* iFace,
+                                                           ZIMDomain* iDomain, ZIMPieceSides* oSides,
+                                                           ZIMListPtrZIMCell* oFaces, ZIMLoop* iLoop,
+                                                           bool* oIsOtherFaceUsed) {
   ZIM_RETURN_IF_NULL(oSides && iDomain && oFaces, {});
   if (oIsOtherFaceUsed) *oIsOtherFaceUsed = false;
   oSides->clear();
@@ -298,20 +295,20 @@ std::vector<ZIMEdge*> ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdg
 
   if (oIsOtherFaceUsed) *oIsOtherFaceUsed = split.isOtherFaceUsed;
   for (const PlacedPiece& piece : split.pieces) oFaces->Append(piece.face);
-  std::vector<ZIMEdge*> edges;
+  ZIMEdgePieces edges;
   Unzip(split.pieces, edges, *oSides);
   return edges;
 }
 
-void ZIMTopRibNuplet::CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, std::vector<ZIMEdge*>& ioPieces,
-                                            std::vector<short>* ioSides) {
+void ZIMTopRibNuplet::CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, ZIMEdgePieces& ioPieces,
+                                            ZIMPieceSides* ioSides) {
   ZIM_RETURN_IF_NULL(ioSides);
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   if (ioPieces.empty() || !HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, config)) return;
 
   if (!HasLevel(ZIMQRXVersionLevel_Rib_InitVertexGapEval_Enhancement2, config)) {
-    std::vector<ZIMEdge*> edges;
-    std::vector<short> sides;
+    ZIMEdgePieces edges;
+    ZIMPieceSides sides;
     if (ioPieces.size() == 1 && ioSides->front() == kPositionOutside &&
         IsEdgeLocationInEdgeGap(iFace, iEdge, edges, sides)) {
       ioPieces = std::move(edges);
@@ -324,8 +321,8 @@ void ZIMTopRibNuplet::CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, std:
   AppendPieces(ioPieces, *ioSides, iFace, original);
   bool isAnyInGap = false;
   for (const PlacedPiece& piece : original) {
-    std::vector<ZIMEdge*> edges;
-    std::vector<short> sides;
+    ZIMEdgePieces edges;
+    ZIMPieceSides sides;
     if (piece.side == kPositionOutside && IsEdgeLocationInEdgeGap(iFace, piece.edge, edges, sides)) {
       AppendPieces(edges, sides, iFace, replaced);
       isAnyInGap = true;

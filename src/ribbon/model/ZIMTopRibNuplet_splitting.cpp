@@ -145,18 +145,19 @@ struct TrackSplit {
   }
 
   /// The pieces in the edge's order. They get sides only when they are classified again.
-  std::vector<ZIMEdge*> Run(ZIMWire* iWire, std::vector<short>& oSides) const {
+  ZIMEdgePieces Run(ZIMWire* iWire, ZIMPieceSides& oSides) const {
     const bool cutsAgain = !point && !iWire && section.IsSingleTrack();
     if (FindEndAtPoint()) return {track};
-    std::vector<ZIMEdge*> pieces = point   ? section.SplitEdge(track, point)
-                                   : iWire ? section.SplitCuttingEdgeWithWorkingWire(iWire)
-                                           : section.SplitCuttingEdge(face, track, nullptr, kSideOfWhole, cutsAgain);
+    ZIMEdgePieces pieces = point   ? section.SplitEdge(track, point)
+                           : iWire ? section.SplitCuttingEdgeWithWorkingWire(iWire)
+                                   : section.SplitCuttingEdge(face, track, nullptr, kSideOfWhole, cutsAgain);
 
     ZIMFace* supportFace = ZIMCast<ZIMFace>(section.GetSupp(support)->GetSuppCell());
     if (HasLevel(ZIMQRXVersionLevel_Regul_NewFill, section.GetSoftwareConfiguration(),
                  "ZIMTopRibNuplet::SplitTrackOnSupport") &&
         pieces.size() > 1 && !cutsAgain && supportFace && section.GetSolTypeOnSupport(support) == kSolOut) {
-      oSides.assign(pieces.size(), kPositionOutside);
+      oSides.clear();
+      oSides.resize(pieces.size(), kPositionOutside);
       section.CutAgain(supportFace, nullptr, pieces, &oSides, true, false, false, false);
     }
     return pieces;
@@ -286,8 +287,8 @@ ZIMVertex* ZIMTopRibNuplet::SplitTrackOnSupport(int iEnd, int iSupport, ZIMCell*
   if (dimension != kFaceDimension && dimension != kEdgeDimension) ThrowInternalError(kCodeMissingCell);
 
   if (!split.Prepare(ioWire)) return nullptr;
-  std::vector<short> sides;
-  std::vector<ZIMEdge*> pieces = split.Run(ioWire, sides);
+  ZIMPieceSides sides;
+  ZIMEdgePieces pieces = split.Run(ioWire, sides);
 
   // From here on the pieces stand in the order in which one meets them going out of the section.
   const short outerBound = _Orientation * iEnd == kAtEnd ? kSideEnd : kSideStart;
