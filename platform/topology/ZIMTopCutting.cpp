@@ -4,6 +4,7 @@
 #include <ranges>
 #include <utility>
 
+#include "base/ZIMInlineVector.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -17,6 +18,8 @@
 namespace {
 
 using Records = std::vector<ZIMCutting*>;
+/// A copy of a cell's records, to walk while they change: a cell holds a few as a rule, which the copy holds inside it.
+using RecordsCopy = ZIMInlineVector<ZIMCutting*, 8>;
 
 /// The active records of a factory, by birth and serial number. Few are active at a time and a new one is mostly the
 /// youngest: a sorted list, which keeps its room from one operator to the next, takes them without allocating. A new
@@ -73,8 +76,8 @@ bool CanBeRecorded(const ZIMCuttingData& iData) {
 }
 
 /// The records that have the cell as their host or their context, each once.
-Records GetRecordsOn(const ZIMCell* iCell) {
-  Records records = iCell->GetHostedCuttings();
+RecordsCopy GetRecordsOn(const ZIMCell* iCell) {
+  RecordsCopy records(iCell->GetHostedCuttings().begin(), iCell->GetHostedCuttings().end());
   if (const ZIMFace* face = ZIMCast<ZIMFace>(iCell)) {
     for (ZIMCutting* record : face->GetContextCuttings()) {
       if (record->GetHost() != face) records.push_back(record);
@@ -125,7 +128,7 @@ void AppendRecord(Records& ioRecords, ZIMCutting* iRecord) {
 void AppendRecord(ZIMCompactVector<ZIMCutting*>& ioRecords, ZIMCutting* iRecord) { ioRecords.push_back(iRecord); }
 
 /// A copy of a list, to walk while its records change.
-Records CopyOf(std::span<ZIMCutting* const> iRecords) { return {iRecords.begin(), iRecords.end()}; }
+RecordsCopy CopyOf(std::span<ZIMCutting* const> iRecords) { return {iRecords.begin(), iRecords.end()}; }
 
 }  // namespace
 

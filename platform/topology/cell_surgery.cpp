@@ -22,7 +22,10 @@
 
 namespace {
 
-using Records = std::vector<ZIMCutting*>;
+/// A copy of an edge's records, to walk while they move: an edge hosts a few as a rule, which the copy holds inside it.
+using RecordsCopy = ZIMInlineVector<ZIMCutting*, 8>;
+/// Edges that a guest runs along, or pieces of an edge: a few.
+using FewEdges = ZIMInlineVector<ZIMEdge*, 4>;
 
 ZIMCrvLimits RequireLimits(const ZIMEdge* iEdge) {
   const ZIMCrvLimits limits = iEdge->GetLimits();
@@ -45,9 +48,9 @@ double GetCommonTolerance(const ZIMEdge* iFirst, const ZIMEdge* iSecond) {
 }
 
 /// Those of the candidates that have a stretch in common with the edge; failing any, the nearest.
-std::vector<ZIMEdge*> SelectAlong(const ZIMEdge* iEdge, std::span<ZIMEdge* const> iCandidates) {
+FewEdges SelectAlong(const ZIMEdge* iEdge, std::span<ZIMEdge* const> iCandidates) {
   if (iCandidates.size() <= 1) return {iCandidates.begin(), iCandidates.end()};
-  std::vector<ZIMEdge*> along;
+  FewEdges along;
   for (ZIMEdge* other : iCandidates) {
     const ZIMCurveContacts contacts = IntersectCurves(iEdge->GetCurve(), RequireLimits(iEdge), other->GetCurve(),
                                                       RequireLimits(other), GetCommonTolerance(iEdge, other));
@@ -79,7 +82,7 @@ void RecordJointOnHost(ZIMVertex* ioJoint, const ZIMCutting* iAlong) {
 void InheritGuestRecords(const ZIMEdge* iEdge, ZIMEdge* ioPiece) {
   for (const ZIMCutting* record : iEdge->GetGuestCuttings()) {
     // A guest may span several edges of one border, of which the piece then meets only some.
-    std::vector<ZIMEdge*> hosts;
+    FewEdges hosts;
     for (const ZIMCutting* other : iEdge->GetGuestCuttings()) {
       ZIMEdge* host = ZIMCast<ZIMEdge>(other->GetHost());
       if (host && other->GetContext() == record->GetContext()) hosts.push_back(host);
@@ -180,7 +183,7 @@ void ReplaceEdgeByPieces(const ZIMBody* iBody, const ZIMEdge* iEdge, std::span<Z
 void PassRecordsToPieces(const ZIMEdge* iEdge, std::span<ZIMEdge* const> iPieces, bool iEdgeLivesOn) {
   if (iPieces.empty()) return;
   for (ZIMEdge* piece : iPieces) InheritGuestRecords(iEdge, piece);
-  for (ZIMCutting* record : Records(iEdge->GetHostedCuttings())) {
+  for (ZIMCutting* record : RecordsCopy(iEdge->GetHostedCuttings().begin(), iEdge->GetHostedCuttings().end())) {
     if (iEdgeLivesOn && !record->IsActive()) continue;
     if (record->GetGuest()->IsATypeOf(kVertexType)) {
       PassHostedVertex(record, iPieces);

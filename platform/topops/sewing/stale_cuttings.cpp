@@ -1,5 +1,6 @@
 #include "topops/sewing/stale_cuttings.h"
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMOrderedMap.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
@@ -47,7 +48,8 @@ void WithdrawCuttingsExcept(const ZIMShell* iShell, const std::vector<ZIMCell*>&
 
   // A guest that is in the shell already has taken the place of its host in some faces, and must in the others.
   const auto counts = [&](ZIMCell* cell) { return wanted.Contains(cell) || iShell->Contains(cell); };
-  std::vector<ZIMCutting*> stale, stranded;
+  // A few as a rule, which these lists hold inside them.
+  ZIMInlineVector<ZIMCutting*, 8> stale, stranded;
   for (ZIMCutting* record : ZIMTopCutting::GetActiveCuttings(iShell->GetFactory())) {
     // A wanted guest other than a vertex keeps its record, wherever the record lies.
     const bool keepsRecord = !record->GetGuest()->IsATypeOf(kVertexType) && wanted.Contains(record->GetGuest());
