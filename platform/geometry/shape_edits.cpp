@@ -25,7 +25,17 @@ struct Sweeps : ZIMFactoryState {
   std::vector<Sweep> list;
 };
 
+/// The edits that a list makes room for at first: those of an operator on a few edges.
+constexpr std::size_t kFirstRoom = 64;
+
 }  // namespace
+
+ZIMShapeEdits::ZIMShapeEdits() { MakeFirstRoom(); }
+
+void ZIMShapeEdits::MakeFirstRoom() {
+  _Reshaped.reserve(kFirstRoom);
+  _All.reserve(kFirstRoom);
+}
 
 void ZIMShapeEdits::Note(const ZIMGeometry* iObject, Kind iKind) {
   ZIMGeoFactory* factory = iObject ? iObject->GetFactory() : nullptr;
@@ -149,6 +159,7 @@ void ZIMShapeEdits::OnCollect(const ZIMGeoFactory&) {
   std::vector<Edit>().swap(_Reshaped);
   _LastReshaping = 0;
   std::vector<Edit>().swap(_All);
+  MakeFirstRoom();
   _LastAnswer = {};
   _Collected = _Clock;
 }

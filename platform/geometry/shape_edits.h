@@ -34,6 +34,9 @@ class ZIMShapeEdits : public ZIMFactoryState {
  public:
   enum class Kind { kReshaped, kRelinked };
 
+  /// A new factory's lists, and those that a collection empties, take at once the room that an operator's edits fill.
+  ZIMShapeEdits();
+
   /// Tells of a change of that object, made now.
   static void Note(const ZIMGeometry* iObject, Kind iKind);
   /// Now, in the object's factory.
@@ -110,6 +113,7 @@ class ZIMShapeEdits : public ZIMFactoryState {
   /// IsReshapedSince for a moment before the last reshaping or the last collection.
   bool IsReshapedAfter(ZIMGeoFactory& ioFactory, const ZIMShapeMoment& iMoment) const;
   static void Push(std::vector<Edit>& ioEdits, const Edit& iEdit);
+  void MakeFirstRoom();
   static bool IsTouched(const std::vector<Edit>& iEdits, const ZIMShapeMoment& iMoment);
   /// Tells the surfaces that sweep that curve of its change.
   static void TellSweeps(ZIMGeoFactory& ioFactory, const ZIMGeometry* iCurve, Kind iKind);
