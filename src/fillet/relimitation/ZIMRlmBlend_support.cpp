@@ -136,7 +136,7 @@ void ZIMRlmBlend::KeepSupportRib(std::unique_ptr<ZIMRlmRib> iMade, ZIMPlanarRibM
       if (iMaker.WasExitReached(exit.get())) _ReachedExits.push_back(*exit);
   iMade->SetNumScar(iRib->GetNumScar());
   if (iNamesEdges) iMade->SetEdgesNamer(std::make_unique<ZIMRlmRibEdgesNamerMin>(iDirection, iEndSide));
-  iMade->RemoveUnusedNuplets(0, true, true);
+  iMade->RemoveUnusedNuplets(ZIMTopRib::kBothWays, true, true);
   iMade->UnsetCutting(iSkin, false, false, false, false, true);
   _SupportRibs.push_back({std::move(iMade), SupportRibOrigin::kPlanarRibMaker});
 }
@@ -546,7 +546,7 @@ void ZIMRlmBlend::KeepPunchRib(std::unique_ptr<ZIMRlmRib> iMade, ZIMPlanarRibMak
   if (!skinCell || skinCell->GetDimension() != kFaceDimension) ThrowInternalError(kCodeBadArgument);
   iMade->SetEdgesNamer(
       std::make_unique<ZIMRlmRibEdgesNamerPunch>(end->GetSupContact(iDirection, skin).GetBaseCell(), iFace));
-  iMade->RemoveUnusedNuplets(0, true, true);
+  iMade->RemoveUnusedNuplets(ZIMTopRib::kBothWays, true, true);
   iMade->UnsetCutting(skin, false, false, false, false, true);
   _SupportRibs.push_back({std::move(iMade), SupportRibOrigin::kPlanarRibMaker});
   _PlanarRibMakers.push_back(ioPunch.CleanPlanarRibMaker(iIndex));

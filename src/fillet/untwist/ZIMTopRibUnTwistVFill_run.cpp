@@ -249,7 +249,7 @@ void ZIMTopRibUnTwistVFill::ZipOrFillReconfiguredSkin() {
   } release{_MacroTool, _CreationBody};
 
   _ReconfigRib->ExportSkinBlend(_FillShell, journal.get(), 1, false, ZIMTopRibPropagation::kNormal, _FillFunction);
-  _ReconfigRib->RemoveUnusedNuplets(0, true, true);
+  _ReconfigRib->RemoveUnusedNuplets(ZIMTopRib::kBothWays, true, true);
   _FillFunctionUsed = _ReconfigRib->IsUntwistFillFunctionUsed();
   if (!CheckReconfigRibInit()) {
     _FacesCreated = true;

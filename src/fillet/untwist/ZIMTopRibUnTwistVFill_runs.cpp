@@ -247,7 +247,7 @@ bool ZIMTopRibUnTwistVFill::RunReconfigRib() {
   _ReconfigRib =
       std::make_unique<ZIMBlendRib>(tool, ZIMBody::ZIMPropagationTypePr3::kTangency, ZIMTopRibPropagation::kNormal);
   if (!PropagateReconfigRib(*tool, supports) || !ReachesExpectedEnd()) return false;
-  _ReconfigRib->RemoveUnusedNuplets(0, true, true);
+  _ReconfigRib->RemoveUnusedNuplets(ZIMTopRib::kBothWays, true, true);
   if (GetTraceOption()) Trace("ZIMTopRibUnTwist: Reconfig Rib successfully reached targetted exit.");
   _FailureType = kSuccess;
   return true;

@@ -663,7 +663,7 @@ void ZIMRelimTopOp::PropagateRelimitation_5_BlendRun(int iSide, CreatedRibs& ioR
     ZIMQRXOutput::GetOut() << "La propagation du ruban ne marche pas" << std::endl;
   }
   for (int index = 1; index <= loop->GetNumberOfRibs(); ++index) {
-    if (ZIMTopRib* rib = loop->GetRib(index)) rib->RemoveUnusedNuplets(0, true, true);
+    if (ZIMTopRib* rib = loop->GetRib(index)) rib->RemoveUnusedNuplets(ZIMTopRib::kBothWays, true, true);
   }
   ioRibs.clear();
 }

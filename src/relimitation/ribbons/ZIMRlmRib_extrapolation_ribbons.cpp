@@ -59,7 +59,7 @@ void DropAndDelete(ZIMTopRibNuplet* ioSection, int iEnd, int iSupport) {
 /// Removes what lies beyond the effective part of a ribbon that stays, and cuts its tracks again.
 void CleanKeptRibbon(ZIMTopRib* ioRibbon) {
   if (!ioRibbon) return;
-  ioRibbon->RemoveUnusedNuplets(0, true, true);
+  ioRibbon->RemoveUnusedNuplets(ZIMTopRib::kBothWays, true, true);
   ioRibbon->UpdateInternalCutting(0, 0, 0);
 }
 
