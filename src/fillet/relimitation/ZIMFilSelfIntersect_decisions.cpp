@@ -237,8 +237,10 @@ bool Self::DoRibsIntersect(ZIMRlmRib* iTestRib, ZIMRlmRib* iRibbon) {
 
   bool isFound = false;
   for (int support = 1; support <= 2 && !isFound; ++support) {
-    ZIMIntersectRib intersector(iTestRib, 1, iTestRib->GetStartOfRib(), iTestRib->GetEndOfRib(), 1, 0);
-    intersector.SetVsRib(iRibbon, 0, iRibbon->GetStartOfRib(), iRibbon->GetEndOfRib(), support, 0);
+    ZIMIntersectRib intersector(iTestRib, kForward, iTestRib->GetStartOfRib(), iTestRib->GetEndOfRib(), 1,
+                                ZIMIntersectRib::kNoSelection);
+    intersector.SetVsRib(iRibbon, ZIMIntersectRib::kAllCrossings, iRibbon->GetStartOfRib(), iRibbon->GetEndOfRib(),
+                         support, ZIMIntersectRib::kNoSelection);
     intersector.SearchForOutIntersections();
     ZIMContactPairs pairs;
     ZIMRawCollint indices0, indices1;

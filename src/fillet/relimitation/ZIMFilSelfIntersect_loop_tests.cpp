@@ -71,8 +71,10 @@ void CrossWithLoop(TestShot& ioShot, const ZIMListPtrZIMRlmRib& iLoop, int iReli
   for (int owner = 1; owner <= iLoop.Size(); ++owner) {
     ZIMRlmRib* ribbon = iLoop[owner];
     if (!ribbon) continue;
-    ZIMIntersectRib intersector(test, 1, test->GetStartOfRib(), test->GetEndOfRib(), 1, 0);
-    intersector.SetVsRib(ribbon, 0, ribbon->LastExported(kAtStart), ribbon->LastExported(kAtEnd), iRelimiting, 0);
+    ZIMIntersectRib intersector(test, kForward, test->GetStartOfRib(), test->GetEndOfRib(), 1,
+                                ZIMIntersectRib::kNoSelection);
+    intersector.SetVsRib(ribbon, ZIMIntersectRib::kAllCrossings, ribbon->LastExported(kAtStart),
+                         ribbon->LastExported(kAtEnd), iRelimiting, ZIMIntersectRib::kNoSelection);
     ZIMContactPairs pairs;
     ZIMRawCollint onTest, onRibbon;
     intersector.Run(pairs, onTest, onRibbon);

@@ -181,10 +181,11 @@ void ZIMRlmBlend::CheckSupportRibsCollisionWithTraces() {
     for (int position = 1; position <= GetNumberOfRibs(); ++position) {
       ZIMRlmRib* relimitation = GetRlmRib(position);
       if (!relimitation) continue;
-      ZIMIntersectRib intersection(support, 0, support->GetStartOfRib(), support->GetEndOfRib(),
-                                   RelimitingIndexOf(support), 0);
-      intersection.SetVsRib(relimitation, 0, relimitation->GetStartOfRib(), relimitation->GetEndOfRib(),
-                            RelimitingIndexOf(relimitation), 0);
+      ZIMIntersectRib intersection(support, ZIMIntersectRib::kAllCrossings, support->GetStartOfRib(),
+                                   support->GetEndOfRib(), RelimitingIndexOf(support), ZIMIntersectRib::kNoSelection);
+      intersection.SetVsRib(relimitation, ZIMIntersectRib::kAllCrossings, relimitation->GetStartOfRib(),
+                            relimitation->GetEndOfRib(), RelimitingIndexOf(relimitation),
+                            ZIMIntersectRib::kNoSelection);
       intersection.SetOnlySameSupport(true);
       intersection.SetDefaultVertexMerge(false);
       ZIMContactPairs pairs;

@@ -83,8 +83,8 @@ struct OwnedPairs {
 void IntersectNeighbourTracks(ZIMBlendRib* iRib, const ZIMSoftwareConfiguration* iConfig, int iSupport,
                               bool iExtrapolate, bool iSearchOut, const int iLows[2], const int iHighs[2],
                               ZIMContactPairs& oPairs, ZIMRawCollint& oIndices0, ZIMRawCollint& oIndices1) {
-  ZIMIntersectRib intersector(iRib, kBackward, iLows[0], iHighs[0], iSupport, 0);
-  intersector.SetVsRib(iRib, kForward, iLows[1], iHighs[1], iSupport, 0);
+  ZIMIntersectRib intersector(iRib, kBackward, iLows[0], iHighs[0], iSupport, ZIMIntersectRib::kNoSelection);
+  intersector.SetVsRib(iRib, kForward, iLows[1], iHighs[1], iSupport, ZIMIntersectRib::kNoSelection);
   intersector.SetExtrapol(iExtrapolate);
   if (iSearchOut) intersector.SearchForOutIntersections();
   if (HasLevel(ZIMQRXVersionLevel_Fillet_FlatTwist, iConfig, "ZIMTopRibUnTwist::IntersectTrack") &&

@@ -143,8 +143,8 @@ void ZIMBlendSmoothIntersectedRib::IntersectWithRib(ZIMBlendSmoothIntersectedRib
   ZIMRlmRib* rib = GetRib();
   ZIMRlmRib* otherRib = iOther->GetRib();
   ZIM_RETURN_IF_NULL(rib && otherRib && _SmoothIntersect);
-  ZIMIntersectRib intersector(rib, kForward, 1, rib->GetSize(), 1, 0);
-  intersector.SetVsRib(otherRib, kForward, 1, otherRib->GetSize(), 1, 0);
+  ZIMIntersectRib intersector(rib, kForward, 1, rib->GetSize(), 1, ZIMIntersectRib::kNoSelection);
+  intersector.SetVsRib(otherRib, kForward, 1, otherRib->GetSize(), 1, ZIMIntersectRib::kNoSelection);
   intersector.SetExtrapol(false);
   intersector.SetOnlySameSupport(true);
   ZIMContactPairs pairs;

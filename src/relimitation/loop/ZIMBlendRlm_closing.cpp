@@ -492,8 +492,10 @@ bool ZIMBlendRlm::FindConfusionsOfPair(ZIMRlmRib* iOne, ZIMRlmRib* iTwo, std::un
     ioScratch->SetRibTopOp(_RibTopOp);
   }
 
-  ZIMIntersectRib intersector(iOne, 0, iOne->GetStartOfRib(), iOne->GetEndOfRib(), oneTool->GetRelimitingSupport(), 0);
-  intersector.SetVsRib(iTwo, 0, iTwo->GetStartOfRib(), iTwo->GetEndOfRib(), twoTool->GetRelimitingSupport(), 0);
+  ZIMIntersectRib intersector(iOne, ZIMIntersectRib::kAllCrossings, iOne->GetStartOfRib(), iOne->GetEndOfRib(),
+                              oneTool->GetRelimitingSupport(), ZIMIntersectRib::kNoSelection);
+  intersector.SetVsRib(iTwo, ZIMIntersectRib::kAllCrossings, iTwo->GetStartOfRib(), iTwo->GetEndOfRib(),
+                       twoTool->GetRelimitingSupport(), ZIMIntersectRib::kNoSelection);
   intersector.SetMacroTool(ioScratch.get());
   ZIMTopRib* relimited = iOne->GetRibToRelimit();
   if (relimited && relimited == iTwo->GetRibToRelimit()) intersector.SetSameRibToRelimit(true);

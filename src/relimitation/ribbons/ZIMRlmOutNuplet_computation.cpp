@@ -106,8 +106,8 @@ ZIMSurface* CommonSurfaceOfSupports(const std::array<ZIMFace*, 2>& iFaces, const
 void IntersectWithEdges(ZIMRlmRib& iRibbon, int iEnd, const ZIMListPtrZIMEdge& iEdges, ZIMFace* iFace,
                         ZIMContactPairs& ioCrossings, ZIMRawCollint& ioSections) {
   for (ZIMEdge* edge : iEdges) {
-    ZIMIntersectRib intersector(&iRibbon, iEnd, 1, iRibbon.GetSize(), 2, 0);
-    intersector.SetVsEdge(edge, 0, edge->GetStartVertex(), edge->GetEndVertex(), iFace);
+    ZIMIntersectRib intersector(&iRibbon, iEnd, 1, iRibbon.GetSize(), 2, ZIMIntersectRib::kNoSelection);
+    intersector.SetVsEdge(edge, ZIMIntersectRib::kAllCrossings, edge->GetStartVertex(), edge->GetEndVertex(), iFace);
     intersector.Run(ioCrossings, ioSections);
   }
 }

@@ -231,7 +231,7 @@ bool ZIMRlmRib::CutRibWithExtrapolationRib(int iDir, int iSupport, ZIMRlmRib* iE
   // The crossings of the two ranges; [0] of each pair lies on the extrapolation ribbon.
   PairsOwner found;
   ZIMRawCollint extrIndices, ownIndices;
-  ZIMIntersectRib intersector(iExtrRib, iExtrDir, extrLow, extrHigh, iExtrSupport, 0);
+  ZIMIntersectRib intersector(iExtrRib, iExtrDir, extrLow, extrHigh, iExtrSupport, ZIMIntersectRib::kNoSelection);
   intersector.SetVsRib(this, iForcedDir, low, high, iSupport, iDir);
   intersector.Run(found.pairs, extrIndices, ownIndices);
   if (found.pairs.IsEmpty() || !found.pairs.First() || found.pairs.First()->size() != 2) return false;
