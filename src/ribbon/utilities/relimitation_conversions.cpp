@@ -29,6 +29,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLoop.h"
+#include "topology/ZIMTopSharpness.h"
 #include "topology/ZIMVertex.h"
 
 namespace {
@@ -467,7 +468,8 @@ void GetExtrapolContactCell(ZIMRlmNuplet* iSection, int iSkinIndex, ZIMRelimCand
   ZIMLoopExtension* extension = support->GetLoopExtension();
   ZIMVertex* first = nullptr;
   ZIMVertex* second = nullptr;
-  if (!extension || !iLoop->GetFirstExtrapolationVertices(1, extension->GetInitialFace(), first, second)) return;
+  if (!extension || !iLoop->GetFirstExtrapolationVertices(kConvexEdge, extension->GetInitialFace(), first, second))
+    return;
   const int orientation = support->GetOrientation();
   const bool isSwapped = (orientation == 1 && iSkinIndex == 2) || (orientation == -1 && iSkinIndex == 1);
   oAtStart = isSwapped ? second : first;
