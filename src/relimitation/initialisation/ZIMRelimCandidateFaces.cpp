@@ -31,8 +31,6 @@ struct TravelSign {
   int sign = 1;
 };
 
-bool IsASign(int iValue) { return iValue == 1 || iValue == -1; }
-
 bool BoundsEdge(ZIMVertex* iVertex, ZIMEdge* iEdge) {
   return iVertex && iEdge && (iEdge->GetStartVertex() == iVertex || iEdge->GetEndVertex() == iVertex);
 }
@@ -159,14 +157,14 @@ TravelSign ComputeTravelSign(ZIMParting* iParting, ZIMDomain* iShell, ZIMEdge* i
   else
     edgeSign = iEdge->GetSideOnFace(iInitialFace);
   const short faceSign = GetSideFaceVsShell(iShell, iInitialFace);
-  if (!IsASign(edgeSign) || !IsASign(faceSign)) return {SignStatus::kBadSign, 0};
+  if (!IsADirection(edgeSign) || !IsADirection(faceSign)) return {SignStatus::kBadSign, 0};
   return {SignStatus::kValid, edgeSign * faceSign * iOrientation};
 }
 
 }  // namespace
 
 bool ZIMRelimCandidateFaces::SortBorderElements(short iOrientation) {
-  if (!IsASign(iOrientation)) return false;
+  if (!IsADirection(iOrientation)) return false;
   if (iOrientation == _Orientation) return true;
 
   const int nbElements = GetNumberOfBorderEdges();
@@ -207,7 +205,7 @@ bool ZIMRelimCandidateFaces::SortBorderElements(short iOrientation) {
 }
 
 bool ZIMRelimCandidateFaces::IsClosed() const {
-  if (!IsASign(_Orientation)) return false;
+  if (!IsADirection(_Orientation)) return false;
   if (_Closure != Closure::kUnknown) return _Closure == Closure::kClosed;
   if (_BorderEdges.IsEmpty()) return false;
   ZIMEdge* first = _BorderEdges.First();
@@ -219,7 +217,7 @@ bool ZIMRelimCandidateFaces::IsClosed() const {
 }
 
 int ZIMRelimCandidateFaces::GetBrdrEdgeOrient(int iIndex) const {
-  if (!IsASign(_Orientation)) ThrowBadTopology();
+  if (!IsADirection(_Orientation)) ThrowBadTopology();
   const int nbElements = GetNumberOfBorderEdges();
   if (nbElements < 2) return 1;
   if (iIndex < 1 || iIndex > nbElements) {
