@@ -398,7 +398,7 @@ ZIMListPtrZIMEdge ZIMTopRibUnTwist::RemoveFacesBeyondBorders(ZIMBody* iBody, ZIM
     ZIMListPtrZIMCell cells;
     At(zone).fill->GetFillEdgesForRlm(fillEdges, cells, nullptr);
   }
-  const ZIMCuttingEdges cuttingEdges[2] = {{&iSides[0], 1, nullptr}, {&iSides[1], -1, nullptr}};
+  const ZIMCuttingEdges cuttingEdges[2] = {{&iSides[0], kSideLeft, nullptr}, {&iSides[1], kSideRight, nullptr}};
   ZIMBadFaceRemoval removal;
   removal.journal = iJournal;
   removal.edgesToKeep = &fillEdges;

@@ -269,7 +269,7 @@ void ZIMBlendRlm::RelimitSkin(ZIMQRXJournalList* iJournal, const ZIMListPtrZIMEd
   ZIMListPtrZIMEdge edges;
   ZIMRawCollint sides;
   GetSplittingEdge(edges, &sides, true, false, false);
-  const short side = sides.IsEmpty() ? 0 : static_cast<short>(sides.First());
+  const short side = sides.IsEmpty() ? ZIMCuttingEdges::kBothSides : static_cast<short>(sides.First());
   if (iExtraEdges) edges.Append(*iExtraEdges);
 
   const ZIMCuttingEdges cuttingEdges{&edges, side, nullptr};

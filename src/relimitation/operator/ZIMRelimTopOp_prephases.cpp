@@ -291,8 +291,8 @@ void ZIMRelimTopOp::DisconnectShellWithBorderEdges(ZIMShell* ioSkin, const EdgeG
 
   // The faces on the side that goes of each border edge are removed; a list alone is handed on by itself.
   std::vector<ZIMCuttingEdges> cuttingEdges;
-  if (!border.first.IsEmpty() || border.second.IsEmpty()) cuttingEdges.push_back({&border.first, 1});
-  if (!border.second.IsEmpty()) cuttingEdges.push_back({&border.second, -1});
+  if (!border.first.IsEmpty() || border.second.IsEmpty()) cuttingEdges.push_back({&border.first, kSideLeft});
+  if (!border.second.IsEmpty()) cuttingEdges.push_back({&border.second, kSideRight});
   ZIMBadFaceRemoval removal;
   removal.journal = _Journal;
   removal.disconnector = &disconnector;
