@@ -111,7 +111,7 @@ void SetRelimitingSupport(ZIMBlendNuplet& iSection, ZIMBlendMacroTool* iMacroToo
 ZIMRlmNuplet* MakeRlmSection(ZIMBlendNuplet& iSection, ZIMRlmMacroTool& iRlmMacroTool, const Candidate& iCandidate,
                              ZIMTopRibSupport& ioRelimiting, int iSupport, short iConvexity, int iSkinIndex,
                              int iSolType, bool iIsVertexTrack) {
-  ZIMTopRibSupport skin(iCandidate.blendFace, iConvexity == -1 ? 1 : -1, kRlmSupportType, iSolType);
+  ZIMTopRibSupport skin(iCandidate.blendFace, iConvexity == kConcaveEdge ? 1 : -1, kRlmSupportType, iSolType);
   ZIMListPtrZIMTopRibSupport supports;
   supports.Append(iSkinIndex == 0 ? &skin : &ioRelimiting);
   supports.Append(iSkinIndex == 0 ? &ioRelimiting : &skin);
@@ -166,7 +166,7 @@ bool ZIMBlendNuplet::CreateNupletOfRlm(int iSupport, int iSurface, short iConvex
   if (!GatherCandidates(*this, border, iUnTwist, iNupletIndex, iOrientation, config, candidates, isInZone))
     return false;
 
-  const int sign = iConvexity == -1 ? -1 : 1;
+  const int sign = iConvexity == kConcaveEdge ? -1 : 1;
   bool isDone = false;
   for (const Candidate& candidate : candidates) {
     if (!candidate.track) break;

@@ -350,9 +350,9 @@ short ZIMBlendRib::FaceCreation::OrientationInShell() const {
   ZIMEdgeRibbon* chain = macroTool->GetSA();
   if (!blendOp || !blendOp->GetVertexBlending() || !chain || !chain->GetSA()) return result;
   const short convexity = chain->GetSA()->GetSharpness().convexity;
-  if (convexity == 1)
+  if (convexity == kConvexEdge)
     result = static_cast<short>(-result);
-  else if (convexity != -1)
+  else if (convexity != kConcaveEdge)
     ThrowInternalError(kCodeBadArgument);
   return result;
 }

@@ -191,7 +191,7 @@ void ZIMBlendRib::RelimitationLaying::LayRun(int iFirst, int iLast, short iConve
     }
 
     // A concave part lays its ribbons on the other sides.
-    const bool exchanged = iConvexity == -1;
+    const bool exchanged = iConvexity == kConcaveEdge;
     for (int rank = 0; rank < 2; ++rank) {
       const int side = exchanged ? 1 - rank : rank;
       Border border = MakeBorder(surfaceBorders[rank], side, surface);
@@ -317,7 +317,7 @@ void ZIMBlendRib::RelimitationLaying::PlaceSection(ZIMTopRibNuplet* iNew, ZIMBle
                                           ioBorder.orientation, &_Rib, ioBorder.rlmMacroTool, ioBorder.scar,
                                           interrupted, ioBorder.sideDir, ioBorder.sideDir, ioBorder.position);
     interrupted = nullptr;
-    if (iConvexity == -1 && ioCurrent) ioCurrent->SetOrientation(-1);
+    if (iConvexity == kConcaveEdge && ioCurrent) ioCurrent->SetOrientation(-1);
     ioBorder.remembered = ioCurrent;
     _ActivationState = kForward;
   } else if ((iSolType & kSolOut) || (iPartingType & kPartingOut)) {

@@ -156,7 +156,7 @@ LoopChoice SideOfCrossing(const TestShot& iShot, int iChosen, const ZIMListPtrZI
         EvalOnEdge(metTrack, met.GetEndVertex(), kAskNormal, nullptr, &tangent)) {
       ZIMMathVector across = Cross(tangent * ownerSection->GetOrientation(), normal * ownerSupport->GetOrientation());
       if (across.SquareNorm() >= ZIMGetTolerance(iFactory).GetSquaredLengthEpsilon()) {
-        if (iConvexity == -1) across = -across;
+        if (iConvexity == kConcaveEdge) across = -across;
         const double dot = Dot(across, iDirection);
         answer = dot > 0 ? LoopChoice::kKeepFirst : dot < 0 ? LoopChoice::kTakeSecond : LoopChoice::kUndecided;
       }
@@ -210,7 +210,7 @@ bool Self::CreateTestVertexOnTrack(short iConvexity, ZIMTopRibNuplet* iSection, 
     iSection->GetFactory()->Remove(vertex);
     return false;
   }
-  if (iConvexity == -1) direction = -direction;
+  if (iConvexity == kConcaveEdge) direction = -direction;
   oDirection = direction;
   oVertex = vertex;
   return true;

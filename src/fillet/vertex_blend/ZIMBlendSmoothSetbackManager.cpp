@@ -38,7 +38,7 @@ bool IsConcaveOrTangent(const ZIMBlendVertex& iBlendVertex, ZIMBlendSmoothEdge* 
   const bool isTangent = iEdge1->IsTangent(iEdge2, &oAngle);
   short convexity = 0;
   const bool isKnown = iEdge1->GetConvexityWith(iEdge2, convexity);
-  return isKnown && (convexity == -1 || isTangent);
+  return isKnown && (convexity == kConcaveEdge || isTangent);
 }
 
 }  // namespace

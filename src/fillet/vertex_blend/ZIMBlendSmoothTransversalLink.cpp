@@ -88,7 +88,7 @@ int ZIMBlendSmoothTransversalLink::BuildTrack() {
   ZIM_RETURN_IF_NULL(driver, 0);
   ZIM_RETURN_IF_NULL(driver->GetCreationBody() && driver->GetBlendShell() && _Generated[0] && _Generated[1], 0);
   // The spline crosses the fillet's skin from side to side; on a concave fillet from the second side.
-  const bool isReversed = _BlendEdge->GetConvexity() == -1;
+  const bool isReversed = _BlendEdge->GetConvexity() == kConcaveEdge;
   ZIMBlendSmoothVertexOnEdgeContact* start = _Generated[isReversed ? 1 : 0];
   ZIMBlendSmoothVertexOnEdgeContact* end = _Generated[isReversed ? 0 : 1];
   int support = 0;
