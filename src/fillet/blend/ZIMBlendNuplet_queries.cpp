@@ -443,7 +443,7 @@ bool ZIMBlendNuplet::GetBumperGeoInformations(ZIMTopRibSupport* iSupport, ZIMEdg
     out.pcurve = TopologicalBasic::GetGeometryOn(config, iEdge, face, &onEdge);
     // The side of the edge on the face, restated for the edge's curve, then about the surface's oriented normal.
     const short side = iEdge->GetSideOnFace(face);
-    if (side != 1 && side != -1) ThrowInternalError(kCodeBadArgument);
+    if (!IsADirection(side)) ThrowInternalError(kCodeBadArgument);
     short curveSide = static_cast<short>(side * iEdge->GetOrientation());
     short bumperOrientation = static_cast<short>(orientation);
     if (face->GetOrientation() < 0) {

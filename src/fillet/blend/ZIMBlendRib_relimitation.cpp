@@ -164,7 +164,7 @@ short ZIMBlendRib::RelimitationLaying::PartConvexity(int iFirst, int iLast) cons
   short convexity = 0;
   for (int index = iFirst; index <= iLast; ++index) {
     const short value = AsBlend(_Rib.GetNuplet(index))->GetBlendConvexity();
-    if (value != 1 && value != -1) continue;
+    if (!IsADirection(value)) continue;
     if (convexity == 0)
       convexity = value;
     else if (value != convexity)

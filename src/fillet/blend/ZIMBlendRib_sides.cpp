@@ -117,8 +117,7 @@ short ZIMBlendRib::GetOriVsSA() {
   const int nbRolling = macroTool->GetNbRollingSupp();
   for (int rank = 1; rank <= nbRolling; ++rank) {
     const int orientation = macroTool->GetSupportOrientation(macroTool->GetPosRolling(rank), 0);
-    if ((orientation != 1 && orientation != -1) || (common != 0 && orientation != common))
-      ThrowInternalError(kCodeBadArgument);
+    if (!IsADirection(orientation) || (common != 0 && orientation != common)) ThrowInternalError(kCodeBadArgument);
     common = orientation;
   }
   if (common == 0) ThrowInternalError(kCodeBadArgument);

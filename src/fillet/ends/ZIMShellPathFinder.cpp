@@ -117,7 +117,7 @@ void ZIMShellPathFinder::Clear() {
 }
 
 ZIMVertex* ZIMShellPathFinder::GetFarVertex() const {
-  if (!_Edge || (_Direction != 1 && _Direction != -1)) return nullptr;
+  if (!_Edge || !IsADirection(_Direction)) return nullptr;
   return FarVertexOf(_Edge, _Direction);
 }
 

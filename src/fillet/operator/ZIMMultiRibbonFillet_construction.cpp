@@ -29,7 +29,7 @@ namespace {
 
 /// Side +1 is slot 0 and side -1 slot 1; any other side is a broken call.
 int SkinSideSlot(short iSide) {
-  if (iSide != 1 && iSide != -1) ThrowInternalError(kCodeImpossibleState);
+  if (!IsADirection(iSide)) ThrowInternalError(kCodeImpossibleState);
   return iSide == 1 ? 0 : 1;
 }
 

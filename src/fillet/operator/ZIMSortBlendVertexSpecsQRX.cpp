@@ -73,7 +73,7 @@ int ZIMSortBlendVertexSpecsQRX::Run() {
     StartOfSpec start;
     start.edge = spec->RetrieveStartEdge(config, start.orientation, chain, _Specs);
     if (!start.edge) return 0;
-    if (start.orientation != 1 && start.orientation != -1) ThrowInternalError(kCodeBadArgument);
+    if (!IsADirection(start.orientation)) ThrowInternalError(kCodeBadArgument);
     vertices.AppendIfAbsent(start.orientation == 1 ? start.edge->GetStartVertex() : start.edge->GetEndVertex());
     starts.push_back(start);
   }

@@ -109,7 +109,7 @@ int FirstCrossingAlongTest(const TestShot& iShot, ZIMSoftwareConfiguration* iCon
     if (!testFace || !testTrack) ThrowInternalError(kCodeImpossibleState);
     short onFace = 0;
     TopologicalBasic::GetGeometryOn(iConfig, testTrack, testFace, &onFace);
-    if (onFace != 1 && onFace != -1) ThrowInternalError(kCodeImpossibleState);
+    if (!IsADirection(onFace)) ThrowInternalError(kCodeImpossibleState);
     const int way = onFace * testTrackOrientation;
     double best = 0;
     for (int rank = 1; rank <= group.Size(); ++rank) {

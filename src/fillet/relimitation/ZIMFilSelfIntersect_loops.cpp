@@ -71,7 +71,7 @@ int SideAlongChain(ZIMRlmRib* iRibbon, int iChainOrientation) {
   auto* fillet = ToBlendRib(iRibbon->GetRibToRelimit());
   ZIM_RETURN_IF_NULL(fillet, 0);
   const int againstChain = fillet->GetOriVsSA();
-  if (againstChain != 1 && againstChain != -1) ThrowInternalError(kCodeImpossibleState);
+  if (!IsADirection(againstChain)) ThrowInternalError(kCodeImpossibleState);
   const int side = iChainOrientation * againstChain * iRibbon->GetRelativeOrientation();
   if (side == 0) ThrowInternalError(kCodeImpossibleState);
   return side;

@@ -152,7 +152,7 @@ void BringFillFacesIntoSkin(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig
     ZIMTopPropagationEdge* chain = edgeRibbon ? edgeRibbon->GetSA() : nullptr;
     if (chain && !chain->GetOrientations().IsEmpty()) {
       const int sense = chain->GetOrientations().First();
-      if (sense != 1 && sense != -1) ThrowInternalError(kCodeBadArgument);
+      if (!IsADirection(sense)) ThrowInternalError(kCodeBadArgument);
       reversed = sense == -1;
     }
   }

@@ -117,7 +117,7 @@ bool ZIMBlendSmoothCorner::SortEdges() {
     int orientation = 0;
     ZIMEdge* startEdge = blendEdge->RetrieveStartEdge(orientation);
     if (!startEdge) return false;
-    if (orientation != 1 && orientation != -1) ThrowInconsistent();
+    if (!IsADirection(orientation)) ThrowInconsistent();
     ZIMVertex* vertex = VertexAt(*startEdge, orientation);
     if (common && vertex != common) return false;
     common = vertex;

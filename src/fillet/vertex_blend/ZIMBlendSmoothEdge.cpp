@@ -45,7 +45,7 @@ std::optional<double> TangentAngleInDegrees(const ZIMBlendSmoothEdge& iEdge, con
 }
 
 int CheckedUnit(int iValue) {
-  if (iValue != 1 && iValue != -1) ThrowInconsistent();
+  if (!IsADirection(iValue)) ThrowInconsistent();
   return iValue;
 }
 
@@ -148,8 +148,8 @@ void ZIMBlendSmoothEdge::RibWalkStart(int iSide) {
 }
 
 ZIMBlendSmoothIntersectedRib* ZIMBlendSmoothEdge::RibWalkRetrieveNext() {
-  if ((_WalkSide != 1 && _WalkSide != 2) || _WalkCursor < 0 || _WalkStart < 1 ||
-      (_Direction != 1 && _Direction != -1) || !_BlendRib)
+  if ((_WalkSide != 1 && _WalkSide != 2) || _WalkCursor < 0 || _WalkStart < 1 || !IsADirection(_Direction) ||
+      !_BlendRib)
     ThrowInconsistent();
   if (_WalkCursor == _WalkStart) return nullptr;
   if (_WalkCursor == 0) _WalkCursor = _WalkStart;

@@ -72,7 +72,7 @@ ZIMCrvParam ParamOfVertex(ZIMVertex* iVertex, const Track& iTrack) {
 /// The relimitation ribbon's walking sign for a blend orientation; anything but ±1 throws.
 int WalkingSign(const ZIMRlmRib* iRib, int iBlendOrientation) {
   const int sign = iRib ? iRib->GetRelativeOrientation() * iBlendOrientation : 0;
-  if (sign != 1 && sign != -1) ThrowInconsistent();
+  if (!IsADirection(sign)) ThrowInconsistent();
   return sign;
 }
 
@@ -187,7 +187,7 @@ ZIMBlendSmoothVertexOnEdgeContact* NearestTo(const std::vector<ZIMBlendSmoothVer
 ZIMBlendSmoothVertexOnEdgeContact* ZIMBlendSmoothEdge::CreateDefaultSetbackContact(int iSide, double* oDistance) {
   int orientation = 0;
   ZIMEdge* startEdge = RetrieveStartEdge(orientation);
-  ZIM_RETURN_IF_NULL(startEdge && (orientation == 1 || orientation == -1), nullptr);
+  ZIM_RETURN_IF_NULL(startEdge && IsADirection(orientation), nullptr);
   // The corner end of the start edge, read from its bound rather than from its ordered limits.
   const std::optional<ZIMCrvParam> param = startEdge->GetParam(orientation == 1 ? kSideStart : kSideEnd);
   ZIM_RETURN_IF_NULL(param, nullptr);

@@ -85,7 +85,7 @@ void ZIMBlendVertexSpec::AttachSA(ZIMSoftwareConfiguration* iConfig, ZIMTopPropa
 ZIMEdge* ZIMBlendVertexSpec::RetrieveStartEdge(ZIMSoftwareConfiguration* iConfig, int& oOrientation,
                                                ZIMTopPropagationEdge* iChain,
                                                ZIMListPtrZIMDynFilletBlendVertexSpec& iSpecs) {
-  if (_Direction != 1 && _Direction != -1) ThrowInternalError(kCodeBadArgument);
+  if (!IsADirection(_Direction)) ThrowInternalError(kCodeBadArgument);
   ZIM_RETURN_IF_NULL(iChain, nullptr);
   const bool closed = iChain->IsClosed();
   // A closed chain has no end of its own: below the level it gives no start edge.
