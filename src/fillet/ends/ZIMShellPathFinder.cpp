@@ -31,7 +31,7 @@ double GetPathTolerance(const ZIMGeoFactory* iFactory) { return ZIMGetTolerance(
 
 /// The direction in which an edge is walked away from one of its vertices: -1 from its start, towards its end.
 short DirectionAwayFrom(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
-  return iVertex->GetSideOnEdge(iEdge) == 1 ? -1 : 1;
+  return iVertex->GetSideOnEdge(iEdge) == kSideStart ? -1 : 1;
 }
 
 ZIMVertex* FarVertexOf(const ZIMEdge* iEdge, short iDirection) {

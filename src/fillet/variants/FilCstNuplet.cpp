@@ -79,7 +79,7 @@ int AppendTangentEnds(ZIMEdge& iEdge, const std::array<ZIMFace*, 2>& iFaces, int
       ioOrientations[known] = 0;
       continue;
     }
-    const int inFirstFace = iEdge.GetSideOnFace(iFaces[0]) == 1 ? -1 : 1;
+    const int inFirstFace = iEdge.GetSideOnFace(iFaces[0]) == kSideLeft ? -1 : 1;
     ioVertices.Append(vertex);
     ioOrientations.Append(edgeSide * iFirstOrientation * inFirstFace);
     ++nbAppended;

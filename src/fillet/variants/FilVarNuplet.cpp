@@ -310,7 +310,7 @@ void FilVarNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports
 
       const bool isTangent = IsTangentAt(edge, param, vertex, faces, chainEnds, tolerance, level, iBody, config);
       if (!isTangent) continue;
-      const int inFirstFace = edge->GetSideOnFace(firstFace) == 1 ? -1 : 1;
+      const int inFirstFace = edge->GetSideOnFace(firstFace) == kSideLeft ? -1 : 1;
       ioVertices.Append(vertex);
       ioOrientations.Append(edgeSide * firstOrientation * inFirstFace);
       ++nbAppended;

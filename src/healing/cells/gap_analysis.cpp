@@ -43,7 +43,7 @@ std::optional<std::array<EdgeSide, 2>> FindSides(const ZIMEdge& iEdge, const ZIM
   std::array<EdgeSide, 2> sides{};
   for (int i = 0; i < 2; ++i) {
     const ZIMFace* face = faces[i];
-    const short side = faces[0] == faces[1] ? (i == 0 ? 1 : -1) : iEdge.GetSideOnFace(face);
+    const short side = faces[0] == faces[1] ? (i == 0 ? kSideLeft : kSideRight) : iEdge.GetSideOnFace(face);
     short withEdge = 1;
     const ZIMPCurve* pcurve = iEdge.GetPCurve(face, side, &withEdge);
     ZIM_RETURN_IF_NULL(pcurve && face->GetSurface(), std::nullopt);
