@@ -263,7 +263,7 @@ void ZIMBlendRib::JoinEndsUnderLongPropagation(ZIMTopRibPropagation iMode, bool 
     const bool endOnly = both.Size() == 1 && iEndSupports.Contains(both[1]) && !iStartSupports.Contains(both[1]);
     const bool startOnly = both.Size() == 1 && iStartSupports.Contains(both[1]) && !iEndSupports.Contains(both[1]);
     if (joined != 0 && (endOnly || startOnly) &&
-        !JoinOneSectionFurther(endOnly ? -1 : 1, both[1], iMode, index, record, joined))
+        !JoinOneSectionFurther(endOnly ? kBackward : kForward, both[1], iMode, index, record, joined))
       ThrowInternalError(kCodeBadSectionIndex);
 
     if (joined != 0 && !RibbonIsSmallerThanGap() && (!record || !record->HasDefGeo())) {

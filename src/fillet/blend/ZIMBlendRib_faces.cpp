@@ -611,7 +611,7 @@ void ZIMBlendRib::FaceCreation::AddTrackEdges(Piece& ioPiece, int iSide) {
 bool ZIMBlendRib::FaceCreation::ShrinkSideToVertex(Piece& ioPiece, ZIMTopRibNuplet* iSection, int iSide, int iSupport) {
   const int index = rib.GetNupletIndex(iSection);
   if (index == 0) return false;
-  ZIMVertex* vertex = rib.ReplaceEdgeByVertex(iSide == 0 ? 1 : -1, index, iSupport, false);
+  ZIMVertex* vertex = rib.ReplaceEdgeByVertex(iSide == 0 ? kForward : kBackward, index, iSupport, false);
   if (!vertex) return false;
   (iSide == 0 ? ioPiece.corners[0] : ioPiece.corners[1]) = vertex;
   (iSide == 0 ? ioPiece.corners[2] : ioPiece.corners[3]) = vertex;

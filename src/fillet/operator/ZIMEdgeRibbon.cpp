@@ -295,7 +295,7 @@ ZIMEdge* ZIMEdgeRibbon::GetNextAuthorizedEdge(ZIMEdge* iEdge, int iDirection, ZI
   ZIM_RETURN_IF_NULL(propagation, nullptr);
   const ZIMListPtrZIMEdge& edges = propagation->GetEdges();
   const int position = edges.Locate(iEdge);
-  if ((position < 2 && iDirection == -1) || (position == edges.Size() && iDirection == 1)) return nullptr;
+  if ((position < 2 && iDirection == kBackward) || (position == edges.Size() && iDirection == kForward)) return nullptr;
   ZIMEdge* candidate = edges[position + (iDirection < 0 ? -1 : 1)];
 
   ZIMFace* first = nullptr;

@@ -256,7 +256,7 @@ std::optional<ZIMParallelNuplet::GuideEnds> ZIMParallelNuplet::FindGuideEnds(ZIM
   GuideEnds ends;
   const ZIMCrvParam* first = iGeometry.GetEndParam(kGuideTrack, kAtStart);
   const ZIMCrvParam* second = iGeometry.GetEndParam(kGuideTrack, kAtEnd);
-  if (iInCommonDirection == -1) std::swap(first, second);
+  if (iInCommonDirection == kBackward) std::swap(first, second);
   ends.params = {first ? std::optional(*first) : std::nullopt, second ? std::optional(*second) : std::nullopt};
   ends.vertices = {GetVertexInNuplet(kAtStart, kGuide), GetVertexInNuplet(kAtEnd, kGuide)};
   if (GetOrientation() == -1) std::swap(ends.vertices.start, ends.vertices.end);
