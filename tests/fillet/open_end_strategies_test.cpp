@@ -1,7 +1,8 @@
 // The end strategies of a fillet ribbon whose ends are square: on the edges whose ball is known in closed form, each
 // end of the ribbon stops on an end face with two distinct contact points and no keep edge, outside any parting, so
 // pointing on a keep edge, flat ending and cross parting refuse with the reason that this gives, and leave the ribbon
-// as it was. A whole fillet of a box edge with a fill function and the flat-ending flag is the same solid as without.
+// as it was; the ribbon, its one first section, is ruled out of closing by every closure test. A whole fillet of a box
+// edge with a fill function and the flat-ending flag is the same solid as without.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,24 @@ TEST_P(SquareEnds, StrategiesForPointedOrPartedEndsRefuse) {
     EXPECT_EQ(end, before);
   }
   EXPECT_EQ(ribbon->GetSize(), size);
+}
+
+// The end test does not ask for the long propagation of ends that are one section: every closure test, extended or
+// not, in either mode and from either earlier verdict, must rule them out alike.
+TEST_P(SquareEnds, OneSectionIsRuledOutWhateverTheLongPropagation) {
+  ASSERT_TRUE(_Edge);
+  ZIMBlendRib* ribbon = InitFirstRibbon(kRadius);
+  ASSERT_TRUE(ribbon);
+  ASSERT_NE(ribbon->GetStartOfRib(), 0);
+  ASSERT_EQ(ribbon->GetStartOfRib(), ribbon->GetEndOfRib());
+  for (const ZIMTopRibPropagation mode : {ZIMTopRibPropagation::kNormal, ZIMTopRibPropagation::kCoarse})
+    for (const ZIMRibClosure earlier : {ZIMRibClosure::kUndecided, ZIMRibClosure::kRuledOut})
+      for (const bool extended : {false, true}) {
+        ribbon->SetType(earlier);
+        EXPECT_FALSE(ribbon->CheckIfClosed(mode, true, extended));
+        EXPECT_EQ(ribbon->GetType(), ZIMRibClosure::kRuledOut) << static_cast<int>(mode) << " " << extended;
+      }
+  EXPECT_EQ(ribbon->GetStartOfRib(), ribbon->GetEndOfRib());
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, SquareEnds,

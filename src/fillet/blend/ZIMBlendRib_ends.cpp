@@ -132,9 +132,14 @@ bool ZIMBlendRib::CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& i
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
   // A ribbon found closed stays closed whatever the extended test would say: its long propagation is not asked.
-  const bool isKnownClosed = IsClosed() && _StartOfRib != 0 && _EndOfRib != 0;
-  const bool isLong =
-      !isKnownClosed && macroTool->ShouldBeLongPropagated() && (iLongNeed ? *iLongNeed : NeedLongPropagation(iDir));
+  const bool hasEnds = _StartOfRib != 0 && _EndOfRib != 0;
+  const bool isKnownClosed = IsClosed() && hasEnds;
+  // Nor is it of ends that are one section, or lie on one open geometric section: the core's test and the extended
+  // one both rule them out, on what the need does not move, and leave the ribbon ruled out whatever the need says.
+  const bool isRuledOutEnds =
+      !isKnownClosed && hasEnds && AreOneOpenSection(AsBlend(GetNuplet(_StartOfRib)), AsBlend(GetNuplet(_EndOfRib)));
+  const bool isLong = !isKnownClosed && !isRuledOutEnds && macroTool->ShouldBeLongPropagated() &&
+                      (iLongNeed ? *iLongNeed : NeedLongPropagation(iDir));
   ZIMTopRibNuplet* atEnd = HasIndex(ioEnd) ? GetNuplet(ioEnd) : nullptr;
   const bool closed = CheckIfClosed(iMode, true, isLong);
   // The closure may have moved the sections: the end follows its section.
