@@ -656,6 +656,92 @@ TEST_F(Journal, AnEmptyJournalTakesAnotherWhole) {
   }
 }
 
+// An empty journal that takes a private one to be compacted compacts it at its first use: whatever that use is, the
+// journal holds and answers what it would have if the private journal had been compacted before the hand-over.
+TEST_F(Journal, AJournalTakenWholeToBeCompactedAnswersAsTheCompactedJournalAtItsFirstUse) {
+  using Held = std::shared_ptr<ZIMQRXJournalList>;
+  const auto itemsAbout = [&](const ZIMQRXJournalList& iJournal, char iName) {
+    ZIMListPtrZIMQRXJournalItem items;
+    iJournal.SearchReportsAbout(Object(iName), items);
+    std::string text;
+    for (const ZIMQRXJournalItem* item : items) text += Text(*item) + ' ';
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::function<std::string(Held&)> use;
+  } rows[] = {
+      {"its items", [&](Held& ioJournal) { return Text(*ioJournal); }},
+      {"the last images of an intermediate", [&](Held& ioJournal) { return Lasts(*ioJournal, 'b'); }},
+      {"the last images of a first object, then of an intermediate",
+       [&](Held& ioJournal) { return Lasts(*ioJournal, 'a') + '|' + Lasts(*ioJournal, 'b'); }},
+      {"whether an intermediate is a last image",
+       [&](Held& ioJournal) { return std::to_string(ioJournal->IsLastImage(Object('b'))); }},
+      {"the last images of each of several objects",
+       [&](Held& ioJournal) {
+         ZIMGeometry* const asked[] = {Object('a'), Object('b')};
+         std::vector<ZIMListPtrZIMGeometry> images;
+         ioJournal->FindLastsOfEach(asked, images);
+         return Names(images[0]) + '|' + Names(images[1]);
+       }},
+      {"the last images found ahead",
+       [&](Held& ioJournal) {
+         ZIMGeometry* const asked[] = {Object('a'), Object('b')};
+         ioJournal->FindLastsAhead(asked);
+         return Lasts(*ioJournal, 'b');
+       }},
+      {"the first objects of a last one", [&](Held& ioJournal) { return Firsts(*ioJournal, 'd'); }},
+      {"the items about an intermediate", [&](Held& ioJournal) { return itemsAbout(*ioJournal, 'b'); }},
+      {"a visit",
+       [&](Held& ioJournal) {
+         ZIMQRXJournalList::VisitMark mark;
+         return Visited(*ioJournal, mark);
+       }},
+      {"an item written", [&](Held& ioJournal) { return (Write(*ioJournal, "c>e"), Text(*ioJournal)); }},
+      {"objects forgotten",
+       [&](Held& ioJournal) { return (ioJournal->ForgetObjects(Objects("c")), Text(*ioJournal)); }},
+      {"a copy", [&](Held& ioJournal) { return Text(*ioJournal->Duplicate()); }},
+      {"a hand-over to a journal with an item",
+       [&](Held& ioJournal) {
+         const auto taker = Make("x>y");
+         UpdateOfficialJournalWithPrivate(taker.get(), ioJournal.get(), false);
+         return Text(*taker) + '|' + Lasts(*taker, 'b');
+       }},
+      {"a merge into an empty journal that compacts it",
+       [&](Held& ioJournal) {
+         const auto taker = Make("");
+         UpdateOfficialJournalWithPrivate(taker.get(), ioJournal.get(), true);
+         return Lasts(*taker, 'b') + '|' + Text(*taker);
+       }},
+      {"a journal nested in it",
+       [&](Held& ioJournal) {
+         ioJournal->InsertJournal(Make("d>e"));
+         return Text(*ioJournal) + '|' + Lasts(*ioJournal, 'a');
+       }},
+      {"nested in another",
+       [&](Held& ioJournal) {
+         const auto outer = Make("x>y");
+         outer->InsertJournal(ioJournal);
+         return Lasts(*outer, 'b') + '|' + Text(*outer);
+       }},
+  };
+  for (const auto& [name, use] : rows) {
+    SCOPED_TRACE(name);
+    // The private journal's intermediate, b, is gone from the compacted one, which answers for it as for any object
+    // that it does not name.
+    Held compacted = Make(""), taken = Make("");
+    const auto first = Make("a>b b/cd");
+    first->Tass();
+    UpdateOfficialJournalWithPrivate(compacted.get(), first.get(), false);
+    const std::string expected = use(compacted);
+    UpdateOfficialJournalWithPrivate(taken.get(), Make("a>b b/cd").get(), true);
+    EXPECT_EQ(use(taken), expected);
+  }
+  Held taken = Make("");
+  UpdateOfficialJournalWithPrivate(taken.get(), Make("a>b b/cd").get(), true);
+  EXPECT_EQ(Text(*taken), "a/cd");
+}
+
 // A copy into an empty journal shares the items until either journal edits one or hands it out: each answers as a
 // journal written with its own text would, after an edit of either, a compaction, a hand-over or the other's end, and
 // an edit of the original afterwards is not seen in the copy.
