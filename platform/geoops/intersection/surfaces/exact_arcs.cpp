@@ -33,6 +33,11 @@ struct Stretch {
   /// Those that it is beyond, if only within the resolution.
   unsigned sidesGrazed = 0;
   bool isInside = false;
+  /// Beyond a side of the first box already, with the middle placed on the first surface alone: the second is asked
+  /// only when a neighbour inside reads the sides passed.
+  bool isOnFirstOnly = false;
+  /// Where the middle was taken, before the cuts too close together were merged.
+  double middleParam = 0;
 };
 
 // The planes of the sides of two boxes cut a conic in some twenty places at most: its cuts and stretches lie inside
@@ -163,27 +168,47 @@ class CurveClipper {
     return stretches;
   }
 
+  /// A stretch outside the first box is not placed on the second surface, which only the sides that it passes would
+  /// read: no arc is made of it, and a neighbour inside asks for them through PlaceOnSecond.
   Stretch Classify(const Cut& iFrom, const Cut& iTo) const {
     Stretch stretch{iFrom, iTo};
-    const double middle = (iFrom.param + iTo.param) / 2;
-    const ZIMMathPoint point = PointAt(middle);
-    stretch.middle = InvertPoint(point, _Center);
-    for (int k = 0; k < kNbUnknowns; ++k) {
-      double& value = stretch.middle[k];
+    stretch.middleParam = (iFrom.param + iTo.param) / 2;
+    const ZIMMathPoint point = PointAt(stretch.middleParam);
+    for (const int surface : {0, 1}) {
+      PlaceOn(surface, point, stretch);
+      if (stretch.sidesPassed == 0) continue;
+      stretch.isOnFirstOnly = surface == 0;
+      return stretch;
+    }
+    stretch.isInside = _Pair.EvalPoint(stretch.middle, 0).DistanceTo(point) <= kSurSurResolution &&
+                       _Pair.EvalPoint(stretch.middle, 1).DistanceTo(point) <= kSurSurResolution;
+    return stretch;
+  }
+
+  /// Places the stretch's middle on one surface, near the middle of its box, and notes the sides of that box it is
+  /// beyond or near.
+  void PlaceOn(int iSurface, const ZIMMathPoint& iPoint, Stretch& ioStretch) const {
+    SetSurParam(ioStretch.middle, iSurface,
+                *_Pair.GetSurface(iSurface).InvertNear(iPoint, GetSurParam(_Center, iSurface)));
+    for (int k = 2 * iSurface; k < 2 * iSurface + 2; ++k) {
+      double& value = ioStretch.middle[k];
       if (_Periods[k] > 0 && _Periods[k] / 2 - std::abs(value - _Center[k]) <= kSurSurRounding) {
         value = _Center[k] + std::copysign(value - _Center[k], PrefersHighSide(k) ? 1 : -1);
       }
       for (const int isHigh : {0, 1}) {
         const double excess = isHigh ? value - _High[k] : _Low[k] - value;
-        if (excess > kSurSurResolution) stretch.sidesPassed |= 1u << (2 * k + isHigh);
-        if (excess > kSurSurRounding) stretch.sidesGrazed |= 1u << (2 * k + isHigh);
-        if (excess > -kSurSurTangencyGap) stretch.sidesTouched |= 1u << (2 * k + isHigh);
+        if (excess > kSurSurResolution) ioStretch.sidesPassed |= 1u << (2 * k + isHigh);
+        if (excess > kSurSurRounding) ioStretch.sidesGrazed |= 1u << (2 * k + isHigh);
+        if (excess > -kSurSurTangencyGap) ioStretch.sidesTouched |= 1u << (2 * k + isHigh);
       }
     }
-    if (stretch.sidesPassed != 0) return stretch;
-    stretch.isInside = _Pair.EvalPoint(stretch.middle, 0).DistanceTo(point) <= kSurSurResolution &&
-                       _Pair.EvalPoint(stretch.middle, 1).DistanceTo(point) <= kSurSurResolution;
-    return stretch;
+  }
+
+  /// The sides of both boxes that a stretch outside passes.
+  void PlaceOnSecond(Stretch& ioStretch) const {
+    if (!ioStretch.isOnFirstOnly) return;
+    ioStretch.isOnFirstOnly = false;
+    PlaceOn(1, PointAt(ioStretch.middleParam), ioStretch);
   }
 
   /// A curve along a seam comes once: on the side of the first given point, else on the low one.
@@ -208,11 +233,13 @@ class CurveClipper {
     for (const int sense : {1, -1}) {
       for (int step = 1; step < laps * count; ++step) {
         const int k = sense > 0 ? step : laps * count - 1 - step;
-        const Stretch& before = ioStretches[(k - sense) % count];
+        Stretch& before = ioStretches[(k - sense) % count];
         Stretch& stretch = ioStretches[k % count];
+        if (!stretch.isInside || before.sidesPassed == 0) continue;
+        PlaceOnSecond(before);
         const bool skims =
             (before.sidesPassed & ~stretch.sidesTouched) == 0 || (before.sidesPassed & stretch.sidesGrazed) != 0;
-        if (!stretch.isInside || before.sidesPassed == 0 || !skims) continue;
+        if (!skims) continue;
         stretch.isInside = false;
         stretch.sidesPassed = before.sidesPassed;
       }
