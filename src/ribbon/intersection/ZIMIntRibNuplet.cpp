@@ -14,7 +14,7 @@ namespace {
 
 /// The index, from 0, of a support of kind; other supports throw.
 std::size_t KindSlot(int iSupport) {
-  if (iSupport != 1 && iSupport != 2) ThrowInternalError(kCodeBadSupport);
+  if (!IsFirstOrSecondSupport(iSupport)) ThrowInternalError(kCodeBadSupport);
   return static_cast<std::size_t>(iSupport - 1);
 }
 

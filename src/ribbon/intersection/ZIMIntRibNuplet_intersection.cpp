@@ -58,7 +58,7 @@ ZIMFace* FaceOf(const ZIMTopRibSupport* iSupport) { return ZIMCast<ZIMFace>(iSup
 /// Whether the relimitation's roles of the faces allow this pair of supports to be intersected at all.
 bool PassesFaceFilter(const ZIMTopRibNuplet& iSection, ZIMRlmMacroTool& iMacroTool) {
   const int skin = iMacroTool.GetSkinToRlm();
-  if (skin != 1 && skin != 2) return true;
+  if (!IsFirstOrSecondSupport(skin)) return true;
   const ZIMTopRibSupport* relimiting = iSection.GetSupp(3 - skin);
   ZIMFace* relimitingFace = relimiting->GetOldSuppCell() ? relimiting->GetOldSuppCell() : FaceOf(relimiting);
   ZIMFace* skinFace = FaceOf(iSection.GetSupp(skin));

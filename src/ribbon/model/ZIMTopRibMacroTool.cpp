@@ -179,7 +179,7 @@ ZIMDomain* ZIMTopRibMacroTool::GetDuplicatedDomain(ZIMDomain* iDomain) const {
 }
 
 int ZIMTopRibMacroTool::GetSideToKeep(int iSupport) {
-  if (iSupport == 1) return kSideLeft;
+  if (iSupport == kFirstSupport) return kSideLeft;
   return iSupport == _SupportBodies.Size() ? kSideRight : kSideUnknown;
 }
 

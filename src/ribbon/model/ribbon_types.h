@@ -61,6 +61,14 @@ constexpr bool IsADirection(int iValue) { return iValue == kBackward || iValue =
 /// An orientation or a side that is neither +1 nor -1.
 inline constexpr short kNoOrientation = 2;
 
+// The ranks of the two supports of a section between two faces. A relimitation lays its skin on one of them and
+// relimits it by the other, of rank 3 - skin.
+
+inline constexpr int kFirstSupport = 1;
+inline constexpr int kSecondSupport = 2;
+
+constexpr bool IsFirstOrSecondSupport(int iRank) { return iRank == kFirstSupport || iRank == kSecondSupport; }
+
 // Solution types: where a section, or a piece of a track, lies on a support. Bits; in and out never stand together.
 
 inline constexpr int kSolIn = 1;

@@ -471,7 +471,8 @@ void GetExtrapolContactCell(ZIMRlmNuplet* iSection, int iSkinIndex, ZIMRelimCand
   if (!extension || !iLoop->GetFirstExtrapolationVertices(kConvexEdge, extension->GetInitialFace(), first, second))
     return;
   const int orientation = support->GetOrientation();
-  const bool isSwapped = (orientation == 1 && iSkinIndex == 2) || (orientation == -1 && iSkinIndex == 1);
+  const bool isSwapped =
+      (orientation == 1 && iSkinIndex == kSecondSupport) || (orientation == -1 && iSkinIndex == kFirstSupport);
   oAtStart = isSwapped ? second : first;
   oAtEnd = isSwapped ? first : second;
 }
