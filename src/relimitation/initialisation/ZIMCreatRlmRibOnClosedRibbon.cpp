@@ -68,7 +68,9 @@ void ZIMCreatRlmRibOnClosedRibbon::UpdateInitRibbons() {
   }
 }
 
-void ZIMCreatRlmRibOnClosedRibbon::UpdateOrientForRlmRib() { _RibOrientation = _DraftSupportIndex == 1 ? -1 : 1; }
+void ZIMCreatRlmRibOnClosedRibbon::UpdateOrientForRlmRib() {
+  _RibOrientation = _DraftSupportIndex == kFirstSupport ? -1 : 1;
+}
 
 // ---- Lifetime ------------------------------------------------------------------------------------------------------
 

@@ -177,7 +177,7 @@ int ZIMCreatRlmRibOnClosedRibbon::ElementOrientation(ZIMFace* iFace, int iType, 
     Clean();
     ThrowBadTopology();
   }
-  return _DraftSupportIndex == 2 ? TurnedOver(orientation) : orientation;
+  return _DraftSupportIndex == kSecondSupport ? TurnedOver(orientation) : orientation;
 }
 
 void ZIMCreatRlmRibOnClosedRibbon::NoteSingleKeptElement(int iNbElements, int iNbKept) {
@@ -195,7 +195,7 @@ void ZIMCreatRlmRibOnClosedRibbon::NoteSingleKeptElement(int iNbElements, int iN
 void ZIMCreatRlmRibOnClosedRibbon::AddSkinFacesToStartFrom() {
   for (ZIMFace* skinFace : _SkinFacesToStartFrom) {
     int orientation = GetSideFaceVsShell(_SkinShell, skinFace) * _ShellOrientation;
-    if (_DraftSupportIndex != 1) orientation = -orientation;
+    if (_DraftSupportIndex != kFirstSupport) orientation = -orientation;
     _SkinFaces.Append(skinFace);
     _SkinOrientations.Append(orientation);
   }

@@ -414,7 +414,7 @@ void ZIMBlendRlm::CuttingEdgesForOneRib(ZIMRlmRib* iRib) {
       auto* edge = ZIMCast<ZIMEdge>(track);
       auto* face = ZIMCast<ZIMFace>(section->GetSupp(skin)->GetSuppCell());
       if (!edge || !face) continue;
-      const short side = static_cast<short>(skin == 2 ? -orientation : orientation);
+      const short side = static_cast<short>(skin == kSecondSupport ? -orientation : orientation);
       _CollectingMacroTool->AddSplittingEdge(face, edge, side);
     }
   }

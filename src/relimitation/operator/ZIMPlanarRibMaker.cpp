@@ -571,7 +571,7 @@ void ZIMPlanarRibMaker::OrientEndingSide(const ZIMMathVector& iNormal, const ZIM
   if (std::abs(turn) < ZIMGetDefaultTolerance().GetParameterTolerance())
     Trace("Error ZIMPlanarRibMaker: check input geometric direction.");
   const int sign = ZIMSignOf(turn);
-  const int expectedSign = _SupportSide == 1 ? -1 : 1;
+  const int expectedSign = _SupportSide == kFirstSupport ? -1 : 1;
   const int expected = sign == expectedSign ? 1 : -1;
   if (expected != _PropagationDirection) _Inits[EndingSlot()].orientation *= -1;
 }

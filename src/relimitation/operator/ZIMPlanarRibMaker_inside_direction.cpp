@@ -419,7 +419,7 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMRlmRib* iRlmRib, int iIndex,
   const ZIMMathVector tangent = pcurve->Eval(onPCurve, ZIMCrvEvalCommand::EvalFirstDerivative).first *
                                 double(edgeCurve->GetOrientation(pcurve) * edgeOrientation * trackOrientation);
   const int side = ZIMSignOf(Dot(Cross(tangent, normal), oFirst));
-  double factor = (iSupport == 1 && side == -1) || (iSupport == 2 && side == 1) ? 1 : -1;
+  double factor = (iSupport == kFirstSupport && side == -1) || (iSupport == kSecondSupport && side == 1) ? 1 : -1;
   oFirst = oFirst * factor;
   if (clampedEnd == 0) return;
 

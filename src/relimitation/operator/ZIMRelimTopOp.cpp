@@ -466,7 +466,8 @@ std::unique_ptr<ZIMRlmMacroTool> ZIMRelimTopOp::CreateMacroTool(int iSkinToRlm, 
   // The free starts build their sections before any side is propagated: they cut the tracks at the parting's cutting
   // edges and look for the face beyond the parting through the macro tool, which must know the parting by then.
   if (_Parting)
-    macroTool->SetPartingElement(_Parting, kPartingIn | kPartingOut, iSkinToRlm == 1 ? kPartingIn : kPartingOut);
+    macroTool->SetPartingElement(_Parting, kPartingIn | kPartingOut,
+                                 iSkinToRlm == kFirstSupport ? kPartingIn : kPartingOut);
   return macroTool;
 }
 

@@ -107,7 +107,7 @@ ZIMTopRibTool* ZIMRlmMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& iSuppo
 bool ZIMRlmMacroTool::GetRelimitationTypeOfSupports(const ZIMListPtrZIMTopRibSupport& iSupports, int& ioType,
                                                     ZIMShell*& oPartingShell) {
   const int skin = _SkinToRlm;
-  if (skin != 1 && skin != 2) return true;
+  if (!IsFirstOrSecondSupport(skin)) return true;
   ZIMTopRibSupport* relimiting = iSupports[3 - skin];
   ZIM_RETURN_IF_NULL(relimiting, false);
   if (!_Parting) {
@@ -132,7 +132,7 @@ ZIMRlmTool* ZIMRlmMacroTool::FindToolOfType(int iType, ZIMShell* iPartingShell) 
   for (const std::unique_ptr<ZIMTopRibTool>& made : _Tools) {
     auto* tool = ToRlmTool(made.get());
     if (!tool || tool->GetType() != iType) continue;
-    ZIMDomain* domain = (skin == 1 || skin == 2) ? tool->GetSupportDomain(3 - skin) : nullptr;
+    ZIMDomain* domain = IsFirstOrSecondSupport(skin) ? tool->GetSupportDomain(3 - skin) : nullptr;
     auto* shell = ZIMCast<ZIMShell>(domain);
     int shellType = 0;
     const bool isTaken =
@@ -154,7 +154,7 @@ bool ZIMRlmMacroTool::GetDomainsOfNewTool(const ZIMListPtrZIMTopRibSupport& iSup
   }
   oDomains = GetSupportDomain();
   ZIMDomain* skinDomain = DomainOf(*this, skin);
-  ZIMDomain* rlmDomain = (skin == 1 || skin == 2) ? DomainOf(*this, rlm) : nullptr;
+  ZIMDomain* rlmDomain = IsFirstOrSecondSupport(skin) ? DomainOf(*this, rlm) : nullptr;
   auto* rlmShell = ZIMCast<ZIMShell>(rlmDomain);
   int shellType = 0;
   if (!GetRecursiveCompletionAllowed() || !_Parting || (skinDomain && rlmDomain) || !rlmShell ||
@@ -357,13 +357,13 @@ void ZIMRlmMacroTool::ReorderCandidates(ZIMTopRibNuplet* iSection, int iSupport,
 // ---- Sides and shells
 
 int ZIMRlmMacroTool::GetSideToKeep(int iSupport) {
-  if (iSupport == 1) return _AreSidesReversed ? kBackward : kForward;
-  if (iSupport == 2) return _AreSidesReversed ? kForward : kBackward;
+  if (iSupport == kFirstSupport) return _AreSidesReversed ? kBackward : kForward;
+  if (iSupport == kSecondSupport) return _AreSidesReversed ? kForward : kBackward;
   return kSideUnknown;
 }
 
 ZIMShell* ZIMRlmMacroTool::GetShellToCross(int iSupport) {
-  if (iSupport != 1 && iSupport != 2) ThrowInternalError(kCodeBadSupport);
+  if (!IsFirstOrSecondSupport(iSupport)) ThrowInternalError(kCodeBadSupport);
   if (iSupport != 3 - _SkinToRlm) return nullptr;
   ZIMDomain* skinDomain = DomainOf(*this, _SkinToRlm);
   ZIMDomain* rlmDomain = DomainOf(*this, iSupport);

@@ -515,19 +515,19 @@ void ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign(int iDir, ZIMTopRibNuplet* iNu
   const int skin = macroTool->GetSkinToRlm();
   const int relimiting = 3 - skin;
   const bool isAlign = macroTool->IsAlignMode();
-  ZIMTopRibSupCand* onFirst = iNuplet->GetSupCand(iDir, 1);
-  ZIMTopRibSupCand* onSecond = iNuplet->GetSupCand(iDir, 2);
+  ZIMTopRibSupCand* onFirst = iNuplet->GetSupCand(iDir, kFirstSupport);
+  ZIMTopRibSupCand* onSecond = iNuplet->GetSupCand(iDir, kSecondSupport);
   // A ribbon between two skins (skin index 0, as at a self-intersection) has neither a skin nor a relimiting
   // support: only the unfreezing of the align mode applies to it.
-  const bool hasSkin = skin == 1 || skin == 2;
+  const bool hasSkin = IsFirstOrSecondSupport(skin);
   ZIMTopRibSupCand* onRelimiting = hasSkin ? iNuplet->GetSupCand(iDir, relimiting) : nullptr;
   ZIMTopRibSupCand* onSkin = hasSkin ? iNuplet->GetSupCand(iDir, skin) : nullptr;
   ZIM_RETURN_IF_NULL(onFirst && onSecond && (!hasSkin || (onRelimiting && onSkin)));
   const bool isFirstFrozen = onFirst->IsFrozen(), isSecondFrozen = onSecond->IsFrozen();
   // The decisions below go by the candidates found for the section, not by those left after the covered ones went.
   const int nbOnFirst = onFirst->GetNbSupportCandidates(), nbOnSecond = onSecond->GetNbSupportCandidates();
-  const int nbOnSkin = !hasSkin ? 0 : skin == 1 ? nbOnFirst : nbOnSecond;
-  const int nbOnRelimiting = !hasSkin ? 0 : relimiting == 1 ? nbOnFirst : nbOnSecond;
+  const int nbOnSkin = !hasSkin ? 0 : skin == kFirstSupport ? nbOnFirst : nbOnSecond;
+  const int nbOnRelimiting = !hasSkin ? 0 : relimiting == kFirstSupport ? nbOnFirst : nbOnSecond;
 
   if (nbOnRelimiting > 0)
     RemoveCoveredCandidates(*onRelimiting, nbOnRelimiting, macroTool->GetCoveredFaces(), isAlign, nbOnSkin);

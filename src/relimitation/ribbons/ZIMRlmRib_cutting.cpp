@@ -261,7 +261,7 @@ void ZIMRlmRib::PutEdgesInWire(ZIMDomain* ioWire) {
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
   const int skin = macroTool->GetSkinToRlm();
-  if (skin != 1 && skin != 2) ThrowInternalError(kCodeBadSupport);
+  if (!IsFirstOrSecondSupport(skin)) ThrowInternalError(kCodeBadSupport);
 
   for (int index = 1; index <= GetSize(); ++index) {
     ZIMRlmNuplet* nuplet = GetRlmNuplet(index);

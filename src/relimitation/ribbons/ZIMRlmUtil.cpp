@@ -108,8 +108,8 @@ int ZIMRlmUtil::GetWalkDirection(ZIMLoop* iLoop) const {
 
   // Which end of the section, and which support is the skin, decide whether the relimitation leaves the face along the
   // loop or against it.
-  const bool isSkinFirst = _SkinIndex == 1;
-  const bool isSkinSecond = _SkinIndex == 2;
+  const bool isSkinFirst = _SkinIndex == kFirstSupport;
+  const bool isSkinSecond = _SkinIndex == kSecondSupport;
   if (_SupportKind == SupportKind::kMadeByCompletion) {
     if ((_Side == kForward && isSkinSecond) || (_Side == kBackward && isSkinFirst)) orientation = -orientation;
   } else if ((_Side == kBackward && isSkinSecond) || (_Side == kForward && isSkinFirst)) {

@@ -387,10 +387,10 @@ bool ZIMRlmUtil::ExtrapolationRibbonBuild::BuildSections(ZIMTopRibTool& ioTool) 
   const int side = _Util._Side;
   const int skinIndex = _Util._SkinIndex;
   if (!section) ZIMQRXnull();
-  _Orientation = static_cast<short>(_First->GetOrientation() * _Side * side * (skinIndex == 2 ? -1 : 1) *
+  _Orientation = static_cast<short>(_First->GetOrientation() * _Side * side * (skinIndex == kSecondSupport ? -1 : 1) *
                                     (section ? section->GetOrientation() : 0));
   if (!section || !IsADirection(_Side)) return false;
-  if ((_Side == side && skinIndex == 2) || (_Side == -side && skinIndex == 1)) {
+  if ((_Side == side && skinIndex == kSecondSupport) || (_Side == -side && skinIndex == kFirstSupport)) {
     _MacroTool->ReverseSides();
     _Orientation = static_cast<short>(-_Orientation);
   }
@@ -550,7 +550,7 @@ void ZIMRlmUtil::GEGnSharedCases(ZIMVertex* iVertex, ZIMSupContact* iContact,
                                  StrategyForExtrapolation& ioStrategy, int& ioSide, ZIMEdge*& oEdge,
                                  ZIMEdgeCurve*& oCurve, short& oOrientation, std::array<ZIMPCurve*, 2>& oPCurves,
                                  std::array<ZIMFace*, 2>& oFaces) {
-  if (iSupport != 1 && iSupport != 2) ThrowInternalError(kCodeImpossibleState);
+  if (!IsFirstOrSecondSupport(iSupport)) ThrowInternalError(kCodeImpossibleState);
   oEdge = nullptr;
   oCurve = nullptr;
   oPCurves = {nullptr, nullptr};
@@ -583,7 +583,7 @@ void ZIMRlmUtil::GEGnSharedCases(ZIMVertex* iVertex, ZIMSupContact* iContact,
   if (special && special != oPCurves[other] && oCurve && IsLeafOf(*oCurve, special)) oPCurves[other] = special;
 
   // The side in which the ribbon leaves the vertex along the edge.
-  int side = (iSupport == 1 ? 1 : -1) * support.GetOrientation();
+  int side = (iSupport == kFirstSupport ? 1 : -1) * support.GetOrientation();
   if (oEdge->GetSideOnFace(base) == kSideRight) side = -side;
   oOrientation =
       static_cast<short>(oEdge->GetEndVertex() == iContact->GetEndVertex() ? side * onCurve : -(side * onCurve));
@@ -686,7 +686,7 @@ void ZIMRlmUtil::GEGnCurveExtrapolCase(ZIMVertex* iVertex, ZIMSupContacts* iExit
                                        const std::array<ZIMPCurve*, 2>& iPCurves, const std::array<ZIMFace*, 2>& iFaces,
                                        StrategyForExtrapolation& ioStrategy, bool& oIsEndSet,
                                        ZIMIntRibGeoNuplet*& ioGeoNuplet, int iPreviousSide, bool& oIsDepthZero) {
-  if (iSupport != 1 && iSupport != 2) ThrowInternalError(kCodeImpossibleState);
+  if (!IsFirstOrSecondSupport(iSupport)) ThrowInternalError(kCodeImpossibleState);
   ZIM_RETURN_IF_NULL(iSupports[0] && iSupports[1]);
   oIsEndSet = false;
   oIsDepthZero = false;
