@@ -211,7 +211,7 @@ int ZIMSmartCrossParting::ReadPartingContact(ZIMTopRibNuplet& iSection, int iInd
   short orientation = 0;
   if (!domain || !domain->Owns(support->GetSuppCell(), &orientation) || !dynamic_cast<ZIMFace*>(support->GetSuppCell()))
     return kApplies;
-  _Side = orientation == support->GetOrientation() ? 1 : 2;
+  _Side = orientation == support->GetOrientation() ? kPartingIn : kPartingOut;
 
   for (ZIMFace* face : faces)
     if (const int code = TakePartingFace(face, iIndex, k, vertex); code != kApplies) return code;
@@ -224,7 +224,7 @@ int ZIMSmartCrossParting::TakePartingFace(ZIMFace* iFace, int iIndex, int k, ZIM
   if (!shell || !_Parting->IsSmartCrossParting(partingIndex)) return kApplies;
   const int type = _Parting->GetPartingFaceType(iFace);
   const bool onBoundary = _Parting->IsCrossPartingOnBoundary(partingIndex);
-  const bool accepted = type == _Side || (onBoundary && type == kInitialShellSide1 && _Side == 1) ||
+  const bool accepted = type == _Side || (onBoundary && type == kInitialShellSide1 && _Side == kPartingIn) ||
                         (!onBoundary && (type == kInitialShellSide1 || type == kInitialShellSide2));
   if (!accepted) return kApplies;
   if (_PartingIndex != 0 && _PartingIndex != partingIndex) return kTwoPartings;

@@ -198,7 +198,7 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
   /// The parting shell common to both supports, or null.
   ZIMShell* _RelimitationShell = nullptr;
   int _RelimitationFaceType = kNoFaceType;
-  /// 1 when the support cell's orientation in its domain is the support's, else 2.
+  /// kPartingIn when the support cell's orientation in its domain is the support's, else kPartingOut.
   int _Side = kNoFaceType;
   ZIMListPtrZIMDomain _CreatedDomains;
   std::array<ZIMShell*, 2> _PartingShells{};

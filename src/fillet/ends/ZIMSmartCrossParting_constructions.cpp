@@ -265,7 +265,7 @@ int ZIMSmartCrossParting::FindWorkingShell(const ZIMListPtrZIMEdge& iEdges, ZIMD
   // The parting faces of the support's side, grouped into shells of the creation body.
   ZIMBody* body = _MacroTool->GetCreationBody();
   ZIMListPtrZIMFace partingFaces;
-  _Parting->GetPartingFaces(_Side == 1 ? kInitialShellSide1 : kInitialShellSide2, _PartingIndex, partingFaces);
+  _Parting->GetPartingFaces(_Side == kPartingIn ? kInitialShellSide1 : kInitialShellSide2, _PartingIndex, partingFaces);
   ZIMListPtrZIMCell cells;
   for (ZIMFace* face : partingFaces) cells.Append(face);
   const int before = _CreatedDomains.Size();
