@@ -51,7 +51,7 @@
 namespace {
 
 /// The side of a planar relimitation ribbon that a fillet's skin lies on.
-constexpr int kBlendSkinToRlm = 2;
+constexpr int kBlendSkinToRlm = kSecondSupport;
 /// Contact types of the start of the reconfigured ribbon: on a border, or free.
 constexpr int kStartOnBorder = kContactOnBorder;
 constexpr int kStartFree = kContactNotComputed;
@@ -514,7 +514,7 @@ bool ZIMTopRibUnTwistVFill::TryStraightRib(int iSide, int iTrial, const std::arr
   const ZIMMathVector chord = iPoints[1] - iPoints[0];
   try {
     int sign = _SmoothSupport == 1 ? 1 : -1;
-    if (kBlendSkinToRlm != 1) sign = -sign;
+    if (kBlendSkinToRlm != kFirstSupport) sign = -sign;
     if (iSide == 1) sign = -sign;
     _StraightRibMaker[iSide] = std::make_unique<ZIMPlanarRibMaker>(config, nullptr, _CreationBody, _BorderDomain[iSide],
                                                                    kBlendSkinToRlm, _CreationBody, chord, sign, true);
