@@ -185,7 +185,7 @@ bool ZIMWireInit::OtherFacesInit() {
     ZIM_RETURN_IF_NULL(!_Ribs.IsEmpty() && _Ribs.First(), false);
     FindInitialSolutions(supports, orientations);
     SortInitialSolutions("ZIMWireInit::OtherFacesInit", false);
-    if (_ValidatedList == -1) found = InitValidation();
+    if (_ValidatedList == kNoList) found = InitValidation();
     visited.Append(next);
     std::swap(ring, next);
     next.RemoveAll();
@@ -194,7 +194,7 @@ bool ZIMWireInit::OtherFacesInit() {
 }
 
 bool ZIMWireInit::AllOtherFacesInit() {
-  bool found = _ValidatedList != -1;
+  bool found = _ValidatedList != kNoList;
   ZIMListPtrZIMFace visited;
   if (_CurrentFace) visited.Append(_CurrentFace);
   ZIM_RETURN_IF_NULL(_Wire, false);
@@ -254,9 +254,9 @@ bool ZIMWireInit::GetSupportEdges(const ZIMListPtrZIMCell& iCells, const ZIMList
 }
 
 bool ZIMWireInit::InitValidation() {
-  _ValidatedList = -1;
+  _ValidatedList = kNoList;
   const int nbLists = _InitLists.GetNbLists();
-  for (int list = _CurrentList; list < nbLists && _ValidatedList == -1; ++list) {
+  for (int list = _CurrentList; list < nbLists && _ValidatedList == kNoList; ++list) {
     ZIMListPtrZIMTopRibNuplet& sections = _InitLists.GetList(list + 1);
     if (!sections.IsEmpty() &&
         RibbonAnalysis(sections, _StartIndices[list + 1], _EndIndices[list + 1], list + 1) != 0) {
@@ -265,18 +265,18 @@ bool ZIMWireInit::InitValidation() {
       DeleteSections(sections);
     }
   }
-  if (_ValidatedList != -1) {
+  if (_ValidatedList != kNoList) {
     ZIMListPtrZIMTopRibNuplet& sections = _InitLists.GetList(_ValidatedList + 1);
     if (BelongToARib(_ValidatedList) != 0) {
       DeleteSections(sections);
-      _ValidatedList = -1;
+      _ValidatedList = kNoList;
     } else {
       ZIM_RETURN_IF_NULL(!_Ribs.IsEmpty() && _Ribs.Last(), false);
       _Ribs.Last()->SetList(sections, _StartIndices[_ValidatedList + 1], _EndIndices[_ValidatedList + 1], kForward);
       sections.RemoveAll();
     }
   }
-  return nbLists > 0 && _ValidatedList != -1;
+  return nbLists > 0 && _ValidatedList != kNoList;
 }
 
 void ZIMWireInit::GetSupports(const ZIMListPtrZIMCell* iCells, const ZIMListPtrZIMFace* iFaces,

@@ -131,8 +131,10 @@ class ZIMWireInit : public ZIMRibInit {
   /// Per list, the first and the last section of its usable piece, from 1.
   ZIMRawCollint _StartIndices;
   ZIMRawCollint _EndIndices;
-  /// The list accepted by the last validation, from 0; -1 for none.
-  int _ValidatedList = -1;
+  /// In place of a list: none.
+  static constexpr int kNoList = -1;
+  /// The list accepted by the last validation, from 0; kNoList for none.
+  int _ValidatedList = kNoList;
   /// The first list, from 0, that validation examines.
   int _CurrentList = 0;
   /// Set once there is no further wire cell or face to try; it stops the widening search. A corner sets it when its

@@ -47,7 +47,7 @@ bool ZIMWireInit::OtherEdgesInit() {
   ZIM_RETURN_IF_NULL(!_Ribs.IsEmpty() && _Ribs.First(), false);
   FindInitialSolutions(supports, orientations);
   SortInitialSolutions("ZIMWireInit::OtherEdgesInit", true);
-  return _ValidatedList == -1 && InitValidation();
+  return _ValidatedList == kNoList && InitValidation();
 }
 
 namespace {
