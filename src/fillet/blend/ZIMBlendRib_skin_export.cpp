@@ -98,11 +98,11 @@ int FirstWithEdgeTrack(ZIMBlendRib& iRib, int iFrom, int iStep) {
 /// A piece whose neighbour is the run's end takes, in its place, the first section beyond the run that kept a track.
 void SkipRun(ZIMBlendRib& iRib, const IndexPair& iRun, Piece& ioPiece) {
   if (ioPiece.bounds[0] == iRun.last) {
-    const int step = ioPiece.sides[0] == 1 ? -1 : 1;
+    const int step = ioPiece.sides[0] == kAtEnd ? -1 : 1;
     ioPiece.bounds[0] = FirstWithEdgeTrack(iRib, iRun.first + step, step);
   }
   if (ioPiece.bounds[1] == iRun.first) {
-    const int step = ioPiece.sides[1] != 1 ? 1 : -1;
+    const int step = ioPiece.sides[1] != kAtEnd ? 1 : -1;
     ioPiece.bounds[1] = FirstWithEdgeTrack(iRib, iRun.last + step, step);
   }
 }
@@ -284,7 +284,7 @@ void ZIMBlendRib::SkinExport::SetNeighbours(int iDir) {
     }
     if (rib.IsClosed()) {
       if (wrapIndex != 0) {
-        sides[0] = 1;
+        sides[0] = kAtEnd;
         bounds[0] = rib.GetEndOfRib();
       } else {
         wrapIndex = last;
@@ -342,7 +342,7 @@ bool ZIMBlendRib::SkinExport::CutIntoPieces() {
     previousPiece = stretch.connectPiece;
     current = stretch.last + 1;
     bounds[0] = stretch.last;
-    sides[0] = 1;
+    sides[0] = kAtEnd;
     bounds[1] = 0;
   }
   return true;
@@ -380,7 +380,7 @@ bool ZIMBlendRib::SkinExport::ReadStretch(Stretch& ioStretch) {
     }
   }
   if (wrapIndex == ioStretch.last) {
-    sides[1] = -1;
+    sides[1] = kAtStart;
     bounds[1] = wrapNeighbour;
   }
 
