@@ -443,10 +443,11 @@ void ZIMSmartRibEnd::JoinSecondRlmRib(RlmEndBuild& ioBuild) {
   auto* newEnd = dynamic_cast<ZIMRlmNuplet*>(ioBuild.newRib->GetLastNupletInList(kForward));
   auto* secondStart = dynamic_cast<ZIMRlmNuplet*>(second->GetLastNupletInList(kBackward));
   if (!newEnd || !secondStart) return;
-  if (ioBuild.blendRlm->CanBeConnected(ioBuild.newRib, newEnd, 1, second, secondStart, -1, false) == 0) return;
+  if (ioBuild.blendRlm->CanBeConnected(ioBuild.newRib, newEnd, kForward, second, secondStart, kBackward, false) == 0)
+    return;
   ioBuild.blendRlm->SetConnexion(ioBuild.newRib, second);
-  ioBuild.newRib->UnsetFreeDir(1);
-  second->UnsetFreeDir(-1);
+  ioBuild.newRib->UnsetFreeDir(kForward);
+  second->UnsetFreeDir(kBackward);
 }
 
 void ZIMSmartRibEnd::TakeNeighbourLinkCells(RlmEndBuild& ioBuild) {

@@ -49,8 +49,8 @@ ZIMMathVector UnitOr(const ZIMMathVector& iVector) { return iVector.Normalized()
 
 /// The end vertex on support 1 at the end +1 of the ribbon's last section.
 ZIMVertex* CircularEndVertex(ZIMRlmRib* iRib) {
-  ZIMTopRibNuplet* last = iRib ? iRib->GetEndNuplet(1) : nullptr;
-  return last ? last->GetEndVertex(1, 1) : nullptr;
+  ZIMTopRibNuplet* last = iRib ? iRib->GetEndNuplet(kForward) : nullptr;
+  return last ? last->GetEndVertex(kAtEnd, 1) : nullptr;
 }
 
 /// The point on the face's surface at the vertex, located through the edge.

@@ -205,8 +205,8 @@ bool ZIMTopRibUnTwistVFill::LoopOnCandidates() {
   const int other = 1 - _SideAhead;
   // The vertex where the circular ribbon ended, read anew after each run, which may have moved it.
   auto circularEnd = [this]() -> ZIMVertex* {
-    ZIMTopRibNuplet* last = _CircRib ? _CircRib->GetEndNuplet(1) : nullptr;
-    return last ? last->GetEndVertex(1, 1) : nullptr;
+    ZIMTopRibNuplet* last = _CircRib ? _CircRib->GetEndNuplet(kForward) : nullptr;
+    return last ? last->GetEndVertex(kAtEnd, 1) : nullptr;
   };
   for (;;) {
     bool succeeded = false;

@@ -136,8 +136,8 @@ struct PlaneCuts {
   /// Cuts the section's track between its ends. False, reported, when the intersection is missing.
   bool CutSection(ZIMBlendSmoothIntersectedRib* iSmoothRib, int iIndex, ZIMTopRibNuplet* iSection, const Track& iTrack,
                   int iSign) {
-    const ZIMCrvParam low = ParamOfVertex(iSection->GetEndVertex(-1, 1), iTrack);
-    const ZIMCrvParam high = ParamOfVertex(iSection->GetEndVertex(1, 1), iTrack);
+    const ZIMCrvParam low = ParamOfVertex(iSection->GetEndVertex(kAtStart, 1), iTrack);
+    const ZIMCrvParam high = ParamOfVertex(iSection->GetEndVertex(kAtEnd, 1), iTrack);
     std::unique_ptr<ZIMIntersectionCrvSur> intersection = ZIMCreateIntersection(factory, config, iTrack.curve, plane);
     ZIM_RETURN_IF_NULL(intersection, false);
     intersection->SetLimits(iTrack.curve->CreateLimits(low.GetValue(), high.GetValue()));
@@ -147,9 +147,9 @@ struct PlaneCuts {
       // A cut within the resolution of an end of the track is that end's vertex.
       ZIMVertex* vertex = nullptr;
       if (CompareLengthBetweenParams(config, iTrack.curve, cut, high, resolution) < 1)
-        vertex = iSection->GetEndVertex(1, 1);
+        vertex = iSection->GetEndVertex(kAtEnd, 1);
       else if (CompareLengthBetweenParams(config, iTrack.curve, low, cut, resolution) < 1)
-        vertex = iSection->GetEndVertex(-1, 1);
+        vertex = iSection->GetEndVertex(kAtStart, 1);
       else
         vertex = CreateVertexOnTrack(body, iTrack, cut);
       auto contact = std::make_unique<ZIMBlendSmoothVertexOnEdgeContact>(blendEdge, iSmoothRib, iIndex, true);
