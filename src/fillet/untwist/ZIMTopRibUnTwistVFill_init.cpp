@@ -333,7 +333,7 @@ void ZIMTopRibUnTwistVFill::CheckZonePlanarity() {
       limits.push_back(edge->GetLimits());
     }
     if (index == _LastNuplet) break;
-    index = _Rib->GetAdjacentNupletIndex(1, index, true);
+    index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
   }
   std::unique_ptr<ZIMCurveAffineSupport> affine = ZIMCreateCurveAffineSupport(
       _Factory, _MacroTool->GetSoftwareConfiguration(), std::move(curves), std::move(limits));
@@ -412,7 +412,7 @@ bool ZIMTopRibUnTwistVFill::MakeCircularRib(const ZIMMathVector& iFirst, const Z
   circular->GetNextSupports(_StartVertex[other], _CandidateEdges, _CandidateFaces);
   ZIMEdge* lastEdge = nullptr;
   ZIMFace* lastFace = nullptr;
-  if (!circular->GetLastSupport(1, lastEdge, lastFace)) ThrowInternalError(kCodeBadSectionIndex);
+  if (!circular->GetLastSupport(kForward, lastEdge, lastFace)) ThrowInternalError(kCodeBadSectionIndex);
   _BorderTrack[other] = lastEdge;
   _BorderFace[other] = lastFace;
 
@@ -463,7 +463,7 @@ void ZIMTopRibUnTwistVFill::CheckPlanarZip() {
                                                       _SupportDomain, 1, _CreationBody, u, 1, true);
   _CircRibMaker->SetSecondDirection(Cross(u, _SpineDirection));
   _CircRibMaker->SetInit(_StartVertex[0], _BorderFace[0], nullptr, nullptr, 1);
-  const ZIMSupContact exit = _Rib->GetNuplet(_LastNuplet)->GetSupContact(1, _SmoothSupport);
+  const ZIMSupContact exit = _Rib->GetNuplet(_LastNuplet)->GetSupContact(kAtEnd, _SmoothSupport);
   _CircRibMaker->SetExit(exit);
   _CircRibMaker->Run(true);
   if (_CircRibMaker->WasExitReached(nullptr)) {

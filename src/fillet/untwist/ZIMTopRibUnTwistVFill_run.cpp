@@ -300,7 +300,7 @@ void ZIMTopRibUnTwistVFill::MarkZoneUntwisted() {
     if (auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index)))
       nuplet->SetTwisted(ZIMBlendNuplet::kNotTwisted);
     if (index == _LastNuplet) break;
-    index = _Rib->GetAdjacentNupletIndex(1, index, true);
+    index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
   }
 }
 
@@ -337,7 +337,7 @@ void ZIMTopRibUnTwistVFill::ComputeFillEdgesForRlm() {
     }
     previous = nuplet;
     if (index == _LastNuplet) break;
-    index = _Rib->GetAdjacentNupletIndex(1, index, true);
+    index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
   }
   if (previous) UpdateCutting(previous, 1, nullptr, -1, _SmoothSupport);
 }
@@ -423,7 +423,7 @@ void ZIMTopRibUnTwistVFill::DestroyInnerTrackEdges() {
       if (edge && destroyed.insert(edge).second) topOp->DestroyEdge(edge);
     }
     if (index == last) break;
-    index = _Rib->GetAdjacentNupletIndex(1, index, true);
+    index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
   }
 }
 

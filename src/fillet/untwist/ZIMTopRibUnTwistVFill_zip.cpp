@@ -38,7 +38,7 @@ ZIMListPtrZIMEdge StartTransversals(ZIMBlendNuplet& iStart, ZIMBlendMacroTool& i
     ZIMEdge* edge = nullptr;
     ZIMVertex* first = nullptr;
     ZIMVertex* second = nullptr;
-    iStart.GetTransEdge(-1, left, right, edge, first, second);
+    iStart.GetTransEdge(kAtStart, left, right, edge, first, second);
     if (iSwapped)
       transversals.InsertAt(1, edge);
     else

@@ -236,9 +236,9 @@ void ZIMZipEdgeMerger::MoveOntoCurve(ZIMEdge* ioEdge, ZIMEdgeCurve* iCurve) {
   // The edge's ends go with it: each end vertex takes a point on the new curve.
   ZIMEdgeCurve* former = ioEdge->GetCurve();
   const short orientation = static_cast<short>(iCurve->GetOrientation(former) * ioEdge->GetOrientation());
-  std::array<ZIMCrvParam, 2> ends{*ioEdge->GetParam(1), *ioEdge->GetParam(-1)};
+  std::array<ZIMCrvParam, 2> ends{*ioEdge->GetParam(kSideStart), *ioEdge->GetParam(kSideEnd)};
   ioEdge->SetCurve(iCurve, orientation);
-  const std::array<short, 2> sides{1, -1};
+  const std::array<short, 2> sides{kSideStart, kSideEnd};
   for (int end = 0; end < 2; ++end) {
     ZIMVertex* bound = ioEdge->GetVertex(sides[end]);
     ZIMPointOnEdgeCurve* point =
