@@ -352,12 +352,12 @@ void ZIMParallelNuplet::ComputeTransitionNuplet(int iDirection, ZIMCurve* iCurve
   SetImposedGeoNuplet(geometry);
   if (iCurve) {
     geometry->SetTrack(1, iCurve);
-    geometry->SetEndParam(1, kAtStart, iCurve->GetStartLimit());
-    geometry->SetEndParam(1, kAtEnd, iCurve->GetEndLimit());
+    geometry->SetEndParam(ZIMParallelGeoNuplet::kParallelTrack, kAtStart, iCurve->GetStartLimit());
+    geometry->SetEndParam(ZIMParallelGeoNuplet::kParallelTrack, kAtEnd, iCurve->GetEndLimit());
   }
   if (const auto* guide = ZIMCast<ZIMCurve>(geometry->GetTrack(0))) {
-    geometry->SetEndParam(0, kAtStart, guide->GetStartLimit());
-    geometry->SetEndParam(0, kAtEnd, guide->GetEndLimit());
+    geometry->SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, kAtStart, guide->GetStartLimit());
+    geometry->SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, kAtEnd, guide->GetEndLimit());
   }
   ComputeNuplets(iDirection, ioLists, nullptr);
   SetTransition(true);

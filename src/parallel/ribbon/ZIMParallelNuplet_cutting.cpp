@@ -441,7 +441,7 @@ void ZIMParallelNuplet::Deform(int iSide, const ZIMSurParam& iNewEnd, const ZIMM
 
   // The end vertex follows the parallel's new end on the track edge's curve.
   ZIMPointOnEdgeCurve* point = GetEndPointOnEdgeCurve(iSide, kRolling);
-  const ZIMCrvParam* moved = geometry->GetEndParam(1, side);
+  const ZIMCrvParam* moved = geometry->GetEndParam(ZIMParallelGeoNuplet::kParallelTrack, side);
   auto* parallel = ZIMCast<ZIMCurve>(geometry->GetTrack(1));
   ZIM_RETURN_IF_NULL(track && point && moved && parallel);
   if (auto* remade = ZIMCast<ZIMEdgeCurve>(parallel); remade && remade != track->GetCurve()) {

@@ -269,8 +269,9 @@ void ZIMParallelNuplet::MakeTransition(const BorderReport& iReport, ZIMEdge* iEd
                                        : factory->CreatePLine(iCrossing, iReport.previous, surface);
   geometry->SetTrack(1, factory->CreateSimCurve(segment));
   if (iReport.guideSupport > 0) {
-    geometry->SetEndParam(0, -orientation, iReport.previousGuide);
-    geometry->SetEndParam(0, orientation, iReport.params[iReport.guideSupport - 1].GetCrvParam());
+    geometry->SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, -orientation, iReport.previousGuide);
+    geometry->SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, orientation,
+                          iReport.params[iReport.guideSupport - 1].GetCrvParam());
   }
   SetTransition(true);
 }
@@ -559,11 +560,12 @@ bool ZIMParallelNuplet::TakeCoupledGeometry(ZIMCouplingParallel& iCoupling, cons
   geometry->SetEdgeTolerance(iStep.edge->GetTolerance());
   const ZIMCrvParam guideStartParam =
       iStep.contactGuideParam && !iIsGuideReplaced ? *iStep.contactGuideParam : iCoupling.GetStartGuideParam();
-  geometry->SetEndParam(0, kAtStart, guideStartParam);
-  geometry->SetEndParam(0, kAtEnd, iCoupling.GetEndGuideParam());
+  geometry->SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, kAtStart, guideStartParam);
+  geometry->SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, kAtEnd, iCoupling.GetEndGuideParam());
   for (const int end : {kAtStart, kAtEnd}) {
     const ZIMPointOnEdgeCurve* bridge = iBridgeEnds[end == kAtStart ? 0 : 1];
-    geometry->SetEndParam(1, end, TransferTrackParam(bridge->GetParam(), bridge->GetEdgeCurve(), edgeCurve));
+    geometry->SetEndParam(ZIMParallelGeoNuplet::kParallelTrack, end,
+                          TransferTrackParam(bridge->GetParam(), bridge->GetEdgeCurve(), edgeCurve));
   }
   geometry->SetReferencePCurve(iReference);
   SetGeoNuplet(geometry);

@@ -135,18 +135,18 @@ bool SetGuideEnds(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, ZI
   const std::optional<ZIMCrvParam> secondParam = paramOn(secondEnd, secondOnTrack, secondCurve);
   ZIM_RETURN_IF_NULL(firstParam && secondParam, false);
   if (firstCurve == secondCurve) {
-    ioGeometry.SetEndParam(0, kAtStart, *firstParam);
-    ioGeometry.SetEndParam(0, kAtEnd, *secondParam);
+    ioGeometry.SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, kAtStart, *firstParam);
+    ioGeometry.SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, kAtEnd, *secondParam);
   } else if (firstOnGuide.GetContactType() & kContactOnBorder) {
     const std::optional<ZIMCrvParam> start =
         NearestParam(iFactory, iConfig, firstCurve->EvalPoint(*firstParam), secondCurve);
-    if (start) ioGeometry.SetEndParam(0, kAtStart, *start);
-    ioGeometry.SetEndParam(0, kAtEnd, *secondParam);
+    if (start) ioGeometry.SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, kAtStart, *start);
+    ioGeometry.SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, kAtEnd, *secondParam);
   } else if (secondOnGuide.GetContactType() & kContactOnBorder) {
-    ioGeometry.SetEndParam(0, kAtStart, *firstParam);
+    ioGeometry.SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, kAtStart, *firstParam);
     const std::optional<ZIMCrvParam> end =
         NearestParam(iFactory, iConfig, secondCurve->EvalPoint(*secondParam), firstCurve);
-    if (end) ioGeometry.SetEndParam(0, kAtEnd, *end);
+    if (end) ioGeometry.SetEndParam(ZIMParallelGeoNuplet::kGuideTrack, kAtEnd, *end);
   }
   return true;
 }
@@ -546,8 +546,8 @@ std::unique_ptr<ZIMTopRibNuplet> ZIMParallelRib::CreateConnexionNuplet(ZIMTopRib
 
   // The parallel runs over the coupled stretch.
   if (coupled) {
-    geometry->SetEndParam(1, kAtStart, coupledStart);
-    geometry->SetEndParam(1, kAtEnd, coupledEnd);
+    geometry->SetEndParam(ZIMParallelGeoNuplet::kParallelTrack, kAtStart, coupledStart);
+    geometry->SetEndParam(ZIMParallelGeoNuplet::kParallelTrack, kAtEnd, coupledEnd);
   }
 
   SetReferencePCurve(iFirst, iFirstDir, iSecond, *geometry);
