@@ -66,7 +66,7 @@ double ZIMCircRib::CheckCircularity(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMFace*
 
 bool ZIMCircRib::IsNextRolling(int, ZIMTopRibNuplet* iNuplet, int iSupport, ZIMSupContact* iContact,
                                ZIMCell* iCandidate, bool, int& oOrientation) {
-  if (iSupport != 1) return false;
+  if (iSupport != kFirstSupport) return false;
   ZIM_RETURN_IF_NULL(iContact, false);
   ZIMVertex* vertex = iContact->GetEndVertex();
   if (std::abs(_ReferenceRadius) <= SmallThreshold()) {

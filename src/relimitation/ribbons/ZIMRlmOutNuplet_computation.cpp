@@ -117,7 +117,7 @@ void IntersectWithEdges(ZIMRlmRib& iRibbon, int iEnd, const ZIMListPtrZIMEdge& i
 void SetExitContacts(ZIMTopRibTool& ioTool, int iSkin, ZIMContactPairs& ioCrossings) {
   for (ZIMContactPair* pair : ioCrossings) {
     if (!pair || pair->size() < 2) continue;
-    if (iSkin != 1) std::swap((*pair)[0], (*pair)[1]);
+    if (iSkin != kFirstSupport) std::swap((*pair)[0], (*pair)[1]);
     ioTool.SetExitContact(*pair, true);
   }
 }

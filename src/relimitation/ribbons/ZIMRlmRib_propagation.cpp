@@ -115,7 +115,7 @@ int ZIMRlmRib::GetNewNuplets(int iDir, ZIMTopRibPropagation iMode) {
 
   // Once more, with the completion of the relimiting side put off, when that side was neither complete nor to be
   // completed.
-  if ((relimiting == 1 || relimiting == 2) && _GetNewNupletsDepth == 0 && result == 0 && !complete[relimiting] &&
+  if (IsFirstOrSecondSupport(relimiting) && _GetNewNupletsDepth == 0 && result == 0 && !complete[relimiting] &&
       !toComplete[relimiting]) {
     const DeferredCompletionScope scope(*this, *macroTool, _GetNewNupletsDepth);
     result = GetNewNuplets(iDir, iMode);
@@ -722,7 +722,7 @@ bool PassageRoundVertex::TakeFrame() {
   if (angle < angularResolution || std::numbers::pi - angle < angularResolution) return false;
   u = Cross(ns, nc);
   w = Cross(nc, u);
-  if (relimiting != 1) u = -u;
+  if (relimiting != kFirstSupport) u = -u;
   if (dir == kBackward) u = -u;
   return w.SquareNorm() != 0;
 }
@@ -732,7 +732,8 @@ bool PassageRoundVertex::TakeFrame() {
 std::optional<bool> PassageRoundVertex::TakeFirstEdge() {
   ZIMLoop* loop = GetLoop(body, vertex, initialFace);
   ZIM_RETURN_IF_NULL(loop, false);
-  const int sign = (relimiting == 1 ? 1 : -1) * loop->GetSense() * sideToKeep * candidate.GetOrientation() * dir;
+  const int sign =
+      (relimiting == kFirstSupport ? 1 : -1) * loop->GetSense() * sideToKeep * candidate.GetOrientation() * dir;
   ZIMListPtrZIMEdge firstEdges;
   GetBnddEdgesOnFaceAndLoop(vertex, initialFace, loop, static_cast<short>(sign), firstEdges);
   ZIM_RETURN_IF_NULL(!firstEdges.IsEmpty(), false);
