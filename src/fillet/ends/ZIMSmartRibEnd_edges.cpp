@@ -407,7 +407,7 @@ void ZIMSmartRibEnd::AppendEdgeSection(RlmEndBuild& ioBuild, int iPosition) {
       face, faceOrientation != ioBuild.firstFaceOrientation ? -ioBuild.orientation : ioBuild.orientation,
       kSupportRolling, kSolIn);
   ZIMListPtrZIMTopRibSupport supports;
-  if (ioBuild.skin == 1) {
+  if (ioBuild.skin == kFirstSupport) {
     supports.Append(&skinSupport);
     supports.Append(&faceSupport);
   } else {
