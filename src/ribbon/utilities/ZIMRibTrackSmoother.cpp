@@ -90,7 +90,7 @@ struct ZIMRibTrackSmoother::EndingShell {
 };
 
 ZIMRibTrackSmoother::ZIMRibTrackSmoother(ZIMBlendRib* iRib, int iSupport)
-    : _Rib(iRib), _Support(iSupport), _Side(iSupport == 1 ? 1 : 2) {}
+    : _Rib(iRib), _Support(iSupport), _Side(iSupport == kFirstSupport ? kFirstSupport : kSecondSupport) {}
 
 ZIMRibTrackSmoother::ZIMRibTrackSmoother(const ZIMRibTrackSmoother& iOther)
     : ZIMTopRibObject(iOther),

@@ -127,7 +127,7 @@ class ZIMRibTrackSmoother : public ZIMTopRibObject {
 
   ZIMBlendRib* _Rib;
   int _Support;
-  /// 1 for support 1, else 2: the same support on the planar ribbon.
+  /// kFirstSupport for support 1, else kSecondSupport: the same support on the planar ribbon.
   int _Side;
   std::array<Extremity, 2> _Extremities{};
   ZIMListPtrZIMCell _ForbiddenCells;
