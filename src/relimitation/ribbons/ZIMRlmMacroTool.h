@@ -48,7 +48,7 @@ class ZIMRlmMacroTool : public ZIMTopRibMacroTool {
   int GetRelimitingSupport() const { return 3 - GetSkinToRlm(); }
   virtual bool IsSkinToRlm(int iSupport) const { return iSupport == _SkinToRlm; }
   virtual short GetBestType() const { return _BestType; }
-  /// +1 for support 1 and -1 for support 2, both reversed by ReverseSides; kSideUnknown for any other.
+  /// kSideLeft for support 1 and kSideRight for support 2, both reversed by ReverseSides; kSideUnknown for any other.
   int GetSideToKeep(int iSupport) override;
   void ReverseSides() { _AreSidesReversed = !_AreSidesReversed; }
   /// The skin's shell, for the relimiting support when the two domains differ; else null. A support other than 1 and

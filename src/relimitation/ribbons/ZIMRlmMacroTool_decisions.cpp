@@ -357,8 +357,8 @@ void ZIMRlmMacroTool::ReorderCandidates(ZIMTopRibNuplet* iSection, int iSupport,
 // ---- Sides and shells
 
 int ZIMRlmMacroTool::GetSideToKeep(int iSupport) {
-  if (iSupport == kFirstSupport) return _AreSidesReversed ? kBackward : kForward;
-  if (iSupport == kSecondSupport) return _AreSidesReversed ? kForward : kBackward;
+  if (iSupport == kFirstSupport) return _AreSidesReversed ? kSideRight : kSideLeft;
+  if (iSupport == kSecondSupport) return _AreSidesReversed ? kSideLeft : kSideRight;
   return kSideUnknown;
 }
 

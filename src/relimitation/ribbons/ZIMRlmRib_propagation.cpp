@@ -794,7 +794,7 @@ bool ZIMRlmRib::IsCandidateConnected(ZIMTopRibNuplet* iNuplet, ZIMSupContact* iC
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   if (!vertex || !section || !macroTool) return true;
   const int skin = section->GetSkinIndex();
-  const int sideToKeep = macroTool->GetSideToKeep(1);
+  const int sideToKeep = macroTool->GetSideToKeep(kFirstSupport);
   auto* candidateFace = ZIMCast<ZIMFace>(iCandidate->GetSuppCell());
   if (skin == 0 || (sideToKeep != 1 && sideToKeep != -1) || !candidateFace) return true;
 

@@ -122,7 +122,7 @@ int ZIMRlmUtil::GetWalkDirection(ZIMLoop* iLoop) const {
     ZIMQRXnull();
     return direction;
   }
-  if (_Tool->GetSideToKeep(1) == -1) direction = -direction;
+  if (_Tool->GetSideToKeep(kFirstSupport) == kSideRight) direction = -direction;
   if (_IsSearchInverted) direction = -direction;
   return direction;
 }
