@@ -92,7 +92,7 @@ ZIMBlendSmoothEdge::~ZIMBlendSmoothEdge() {
 }
 
 int ZIMBlendSmoothEdge::SideIndex(int iSide) {
-  if (iSide != 1 && iSide != 2) ThrowInconsistent();
+  if (!IsASide(iSide)) ThrowInconsistent();
   return iSide - 1;
 }
 
@@ -148,8 +148,7 @@ void ZIMBlendSmoothEdge::RibWalkStart(int iSide) {
 }
 
 ZIMBlendSmoothIntersectedRib* ZIMBlendSmoothEdge::RibWalkRetrieveNext() {
-  if ((_WalkSide != 1 && _WalkSide != 2) || _WalkCursor < 0 || _WalkStart < 1 || !IsADirection(_Direction) ||
-      !_BlendRib)
+  if (!IsASide(_WalkSide) || _WalkCursor < 0 || _WalkStart < 1 || !IsADirection(_Direction) || !_BlendRib)
     ThrowInconsistent();
   if (_WalkCursor == _WalkStart) return nullptr;
   if (_WalkCursor == 0) _WalkCursor = _WalkStart;

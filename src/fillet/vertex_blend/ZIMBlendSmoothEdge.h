@@ -31,6 +31,8 @@ class ZIMBlendSmoothEdge : public ZIMTopRibObject {
   /// Deletes the transversal link unless the corner has taken it.
   ~ZIMBlendSmoothEdge() override;
 
+  static constexpr bool IsASide(int iSide) { return iSide == 1 || iSide == 2; }
+
   // ---- Setting
 
   /// Finds the fillet ribbon whose edge chain holds the edge, its convexity, the blend orientation and the support of

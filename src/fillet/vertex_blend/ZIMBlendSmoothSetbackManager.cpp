@@ -28,8 +28,6 @@
 
 namespace {
 
-bool IsASide(int iSide) { return iSide == 1 || iSide == 2; }
-
 /// The multi-convexity case: the vertex blend asks for it, and the two start edges meet concave, or tangent, in a face
 /// they bound together. oAngle gets their angle in degrees, 0 to 90.
 bool IsConcaveOrTangent(const ZIMBlendVertex& iBlendVertex, ZIMBlendSmoothEdge* iEdge1, ZIMBlendSmoothEdge* iEdge2,
@@ -65,7 +63,7 @@ int ZIMBlendSmoothSetbackManager::FindRecorded(ZIMBlendSmoothEdge* iBlendEdge) c
 bool ZIMBlendSmoothSetbackManager::IsSetbackFromIntersectionEnabled(ZIMBlendSmoothEdge* iBlendEdge, int iSide,
                                                                     double& oDistance) const {
   const int position = FindRecorded(iBlendEdge);
-  if (!IsASide(iSide) || position == 0) ThrowInternalError(kCodeBadArgument);
+  if (!ZIMBlendSmoothEdge::IsASide(iSide) || position == 0) ThrowInternalError(kCodeBadArgument);
   const ZIMRawColldouble& distances = _Distances[iSide - 1];
   if (distances.IsEmpty()) return false;
   oDistance = distances[position];
@@ -90,7 +88,8 @@ bool ZIMBlendSmoothSetbackManager::GetIsZeroSetbackActivated() {
 
 ZIMBlendSmoothLink* ZIMBlendSmoothSetbackManager::TryToBuildLink(ZIMBlendSmoothEdge* iEdge1, int iSide1,
                                                                  ZIMBlendSmoothEdge* iEdge2, int iSide2) {
-  if (!iEdge1 || !iEdge2 || !_Corner || !IsASide(iSide1) || !IsASide(iSide2)) ThrowInternalError(kCodeBadArgument);
+  if (!iEdge1 || !iEdge2 || !_Corner || !ZIMBlendSmoothEdge::IsASide(iSide1) || !ZIMBlendSmoothEdge::IsASide(iSide2))
+    ThrowInternalError(kCodeBadArgument);
   ZIMBlendVertex* blendVertex = _Corner->GetBlendVertex();
   if (!blendVertex) ThrowInternalError(kCodeBadArgument);
   const EndEdges edges = {iEdge1, iEdge2};
