@@ -92,11 +92,11 @@ int ZIMBlendMacroTool::GetSideToKeep(int iSupport) {
     int right = 0;
     GetSurfBrdr(surface, left, right);
     if (left == iSupport) {
-      side = 1;
+      side = kSideLeft;
       ++nbBordered;
     }
     if (right == iSupport) {
-      side = -1;
+      side = kSideRight;
       ++nbBordered;
     }
   }
