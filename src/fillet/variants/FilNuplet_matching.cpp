@@ -22,8 +22,8 @@
 namespace {
 
 /// The planar ribbon starts on its support side 1 and runs forwards; its exit is recorded with that contact type.
-constexpr int kPlanarSupportSide = 1;
-constexpr int kPlanarPropagation = 1;
+constexpr int kPlanarSupportSide = kFirstSupport;
+constexpr int kPlanarPropagation = kForward;
 constexpr int kPlanarOrientation = 1;
 constexpr int kPlanarExitType = kContactNotComputed;
 
