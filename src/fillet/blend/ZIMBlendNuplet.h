@@ -8,6 +8,7 @@
 
 #include "geoops/connect/connect_types.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
+#include "topology/ZIMTopSharpness.h"
 
 class ZIMBlendGeoNuplet;
 class ZIMBlendMacroTool;
@@ -259,7 +260,7 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   void SetIsDegenerated() { _IsDegenerated = true; }
   void SetBlendConvexity(short iConvexity) { _BlendConvexity = iConvexity; }
   short GetBlendConvexity() const { return _BlendConvexity; }
-  virtual void ComputeBlendConvexity() { _BlendConvexity = 1; }
+  virtual void ComputeBlendConvexity() { _BlendConvexity = kConvexEdge; }
 
   // ---- Topology and geometry queries
 
@@ -510,7 +511,7 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   std::vector<FaceRecord> _Faces;
   /// Support s, side k (1 or 2) at 2 s - 3 + k.
   std::array<ZIMRlmRib*, kNbRlmRibs> _RlmRibs{};
-  short _BlendConvexity = 1;
+  short _BlendConvexity = kConvexEdge;
   bool _IsDegenerated = false;
   std::vector<PointedRlmRib> _PointedRlmRibs;
   ZIMBlendRib* _RedundantRib = nullptr;
