@@ -88,7 +88,7 @@ ZIMRelimTopOp::Convexity ZIMRelimTopOp::EvalConvexity(ZIMVertex* iVertex, ZIMEdg
                                                  : -(orientationA * shellOrientation * sideB);
     const int q = sideA * skinOrientation * shellOrientation * sideB;
     result.relimitationSide = static_cast<short>(p == q ? -1 : (p == -q ? 1 : 0));
-    result.convexity = 1;
+    result.convexity = kConvexEdge;
     return result;
   }
 

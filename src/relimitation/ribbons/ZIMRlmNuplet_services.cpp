@@ -151,10 +151,10 @@ void ZIMRlmNuplet::EvalSharpness(int iSide, ZIMTopSharpness& oSharpness) {
     const double band = std::sqrt(epsilon);
     if (turn < -band) {
       oSharpness.kind = kSharp;
-      oSharpness.convexity = 1;
+      oSharpness.convexity = kConvexEdge;
     } else if (turn > band) {
       oSharpness.kind = kSharp;
-      oSharpness.convexity = -1;
+      oSharpness.convexity = kConcaveEdge;
     }
     return;
   }
