@@ -168,7 +168,7 @@ short ZIMBlendRib::RelimitationLaying::PartConvexity(int iFirst, int iLast) cons
     if (convexity == 0)
       convexity = value;
     else if (value != convexity)
-      convexity = 1;
+      convexity = kConvexEdge;
   }
   return convexity;
 }
