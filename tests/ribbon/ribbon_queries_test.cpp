@@ -9,8 +9,11 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMLine.h"
+#include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMQRXJournalList.h"
+#include "geometry/shape_numerics.h"
 #include "support/ribbon_on_box.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
@@ -222,6 +225,38 @@ class ThreeTrackGeometry : public ZIMTopRibGeoNuplet {
  private:
   std::array<ZIMGeometry*, 3> _Tracks{};
 };
+
+// A place on one track is told equal to another on that track by its confusion there; across two tracks, each track's
+// confusion must tell them equal. The second track runs a hundred times as fast as the first, so that it tells apart
+// places a tenth of the resolution apart, which the first confuses.
+TEST(GeometricSectionPlaces, AreEqualAcrossTwoTracksOnlyWhereBothConfuseThem) {
+  ZIMGeoFactory factory;
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathVector(0, 0, 1));
+  ThreeTrackGeometry geometry;
+  geometry.SetTrack(0, factory.CreatePLine({0, 0}, {100, 0}, plane, ZIMCrvLimits(0, 100)));
+  geometry.SetTrack(1, factory.CreatePLine({0, 10}, {100, 10}, plane, ZIMCrvLimits(0, 1)));
+  const auto at = [&](double iValue, int iTrack) {
+    return ZIMCast<ZIMCurve>(geometry.GetTrack(iTrack))->CreateParam(iValue);
+  };
+  const double nearby = 0.5 + kShapeResolution / 10;
+  struct Row {
+    double first;
+    int firstTrack;
+    double second;
+    int secondTrack;
+    bool isEqual;
+  };
+  const Row rows[] = {
+      {0.5, 0, nearby, 0, true},  {0.5, 1, nearby, 1, false}, {0.5, 0, nearby, 1, false},
+      {nearby, 1, 0.5, 0, false}, {0.5, 0, 0.5, 1, true},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(geometry.IsEqual(at(row.first, row.firstTrack), row.firstTrack, at(row.second, row.secondTrack),
+                               row.secondTrack),
+              row.isEqual)
+        << row.first << " on " << row.firstTrack << ", " << row.second << " on " << row.secondTrack;
+  }
+}
 
 // Past a neighbour shrunk to a vertex on the reference track, each other track that is an edge is carried over to the
 // reference track in turn, and the last one gives the ribbon's end: here the third track, which starts at 60 along
