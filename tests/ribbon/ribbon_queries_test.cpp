@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/ZIMError.h"
 #include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -256,6 +257,29 @@ TEST(GeometricSectionPlaces, AreEqualAcrossTwoTracksOnlyWhereBothConfuseThem) {
               row.isEqual)
         << row.first << " on " << row.firstTrack << ", " << row.second << " on " << row.secondTrack;
   }
+}
+
+/// The same, whose carrying fails beyond the parameter 1, as a connect piece's does beyond its sections.
+class ShortCarrying : public ThreeTrackGeometry {
+ public:
+  void GetPointOnTrack(int iFrom, const ZIMCrvParam& iParam, int iTo, ZIMCrvParam& oParam) override {
+    if (iParam.GetValue() > 1) throw ZIMGeometricObjectsInternalError("No section at this parameter.");
+    ZIMTopRibGeoNuplet::GetPointOnTrack(iFrom, iParam, iTo, oParam);
+  }
+};
+
+// Where the first track tells two places apart across two tracks, the carrying of the first place onto the second track
+// is still asked, and its failure fails the comparison.
+TEST(GeometricSectionPlaces, AComparisonFailsWhereAPlaceCannotBeCarried) {
+  ZIMGeoFactory factory;
+  ZIMSurface* plane = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathVector(0, 0, 1));
+  ShortCarrying geometry;
+  ZIMCurve* first = factory.CreatePLine({0, 0}, {100, 0}, plane, ZIMCrvLimits(0, 2));
+  ZIMCurve* second = factory.CreatePLine({0, 10}, {100, 10}, plane, ZIMCrvLimits(0, 1));
+  geometry.SetTrack(0, first);
+  geometry.SetTrack(1, second);
+  EXPECT_THROW(geometry.IsEqual(first->CreateParam(1.5), 0, second->CreateParam(0.5), 1),
+               ZIMGeometricObjectsInternalError);
 }
 
 // Past a neighbour shrunk to a vertex on the reference track, each other track that is an edge is carried over to the

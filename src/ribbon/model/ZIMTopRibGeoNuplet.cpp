@@ -131,10 +131,12 @@ bool ZIMTopRibGeoNuplet::IsEqual(const ZIMCrvParam& iParam1, int iTrack1, const 
 
   const ZIMCurve* curve2 = ConvertToCurve(GetTrack(iTrack2));
   ZIM_RETURN_IF_NULL(curve2, false);
-  // On one curve either track's confusion answers, on two both must: the second is asked only while the first leaves
-  // the answer open.
-  const bool isSettled = curve1 == curve2 ? isEqualOnFirst : !isEqualOnFirst;
-  return isSettled ? isEqualOnFirst : areConfusedOn(curve2, iTrack2, iParam2, iTrack1, iParam1);
+  // On one curve either track's confusion answers, on two both must. The second carrying may fail where the first
+  // has answered, and its error stands: it is skipped only where it would carry a place onto its own track, once the
+  // first says equal.
+  if (iTrack1 == iTrack2 && isEqualOnFirst) return true;
+  const bool isEqualOnSecond = areConfusedOn(curve2, iTrack2, iParam2, iTrack1, iParam1);
+  return curve1 == curve2 ? isEqualOnFirst || isEqualOnSecond : isEqualOnFirst && isEqualOnSecond;
 }
 
 bool ZIMTopRibGeoNuplet::IsEqual(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex1,
