@@ -793,7 +793,7 @@ void ZIMBlendRib::CheckRibbonForImpossibleKeepEdgeRelimitation() {
       ZIMFace* otherFace = nullptr;
       GetAdjFacesOfEdgeSupport(_MacroTool, section, support, keptFace, otherFace);
       if (!otherFace || !body) continue;
-      if (ComputeVertexConvexityInFaceHigh(config, body, vertex, otherFace) != -1) continue;
+      if (ComputeVertexConvexityInFaceHigh(config, body, vertex, otherFace) != kConcaveEdge) continue;
       int end = dir > 0 ? GetEndOfRib() : GetStartOfRib();
       if (!CheckIfPointedBlend(dir, end, false)) throw ZIMTopOpInError("TopOpInKeepEdgeSpecificRelim_6111");
     }
