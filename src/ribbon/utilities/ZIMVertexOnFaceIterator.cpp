@@ -253,8 +253,8 @@ bool ZIMVertexOnFaceIterator::StopsByCorner(ZIMVertex* iVertex, ZIMEdge* iBefore
   bool stopsOnConvex = _Switches.convexCorner;
   if (nbInner == 1 && (_Switches.concaveCorner || _Switches.convexCorner)) {
     const short convexity = ComputeVertexConvexityInFace(_Config, iVertex, iBefore, iAfter, _Loop, _Face);
-    if (convexity == -1) stopsOnConcave = false;
-    if (convexity == 1) stopsOnConvex = false;
+    if (convexity == kConcaveEdge) stopsOnConcave = false;
+    if (convexity == kConvexEdge) stopsOnConvex = false;
     if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, _Config, "ZIMVertexOnFaceIterator::StopOnVertex") && _MacroTool &&
         _Switches.convexCorner && convexity == 0 && IsEndOfFilletChain(iVertex, iInner.edges.First(), iBefore, iAfter))
       stopsOnConvex = false;
