@@ -1308,7 +1308,12 @@ class KeptPlacings : public ZIMFactoryState {
   /// referring to the track's p-curve and to those arcs' p-curves.
   [[gnu::noinline]] std::optional<Placing> FindAlike(Alike& ioAlike, const Key& iKey) {
     const std::uint64_t hash = HashOf(iKey);
-    for (std::size_t index = 0; index < _Alike.GetSize(); ++index) {
+    // A fillet made again asks its placings in the order in which they were kept: the search begins after the entry
+    // found last. Two entries that both serve a track hold the same placing, as both read the same of the same.
+    const std::size_t size = _Alike.GetSize();
+    const std::size_t start = _AfterFound < size ? _AfterFound : 0;
+    for (std::size_t step = 0; step < size; ++step) {
+      const std::size_t index = start + step < size ? start + step : start + step - size;
       if (_AlikeHashes[index] != hash) continue;
       const AlikeEntry& entry = _Alike[index];
       if (entry.key != iKey) continue;
@@ -1329,6 +1334,7 @@ class KeptPlacings : public ZIMFactoryState {
         const short along = entry.stretchArcs[i];
         placing.stretches[i].along = along < 0 ? nullptr : ioAlike.arcs[static_cast<std::size_t>(along)];
       }
+      _AfterFound = index + 1;
       return placing;
     }
     return std::nullopt;
@@ -1607,6 +1613,8 @@ class KeptPlacings : public ZIMFactoryState {
   static constexpr std::size_t kAlikeCapacity = 64;
   ZIMRecentList<AlikeEntry, kAlikeCapacity> _Alike;
   std::array<std::uint64_t, kAlikeCapacity> _AlikeHashes{};
+  /// The place after that of the entry found last, where the next search begins.
+  std::size_t _AfterFound = 0;
   /// The words that `MakeValues` made last, of the placing asked now.
   std::vector<std::uint64_t> _Values;
   /// The hashes of the keys of the placings asked, each in one of the two slots of its halves' remainders, where a
