@@ -53,17 +53,27 @@ TEST_F(RibbonResultHealerTest, NothingMarkedIsNothingToHeal) {
 
 TEST_F(RibbonResultHealerTest, MarkedVerticesOfAGappedBodyAreHealed) {
   // Marks on the top vertices and, as a section that left them through the upright edge between them would set them,
-  // on the front and right faces. Only a positive number pairs the faces, and freezes the edge between them.
+  // on the front and right faces. Only a positive number pairs the faces, and freezes the edge between them. A vertex
+  // mark may also be made by the class's creator, as a stream that reads one back makes it.
   enum class FaceMarks { kNone, kThroughUpright, kUnnumbered };
   const struct {
     FaceMarks faceMarks;
     bool keepsUpright;
-  } cases[] = {{FaceMarks::kNone, false}, {FaceMarks::kThroughUpright, true}, {FaceMarks::kUnnumbered, false}};
-  for (const auto& [faceMarks, keepsUpright] : cases) {
-    SCOPED_TRACE(static_cast<int>(faceMarks));
+    bool byCreator;
+  } cases[] = {{FaceMarks::kNone, false, false},
+               {FaceMarks::kThroughUpright, true, false},
+               {FaceMarks::kUnnumbered, false, false},
+               {FaceMarks::kNone, false, true}};
+  for (const auto& [faceMarks, keepsUpright, byCreator] : cases) {
+    SCOPED_TRACE(static_cast<int>(faceMarks) + (byCreator ? 10 : 0));
     ZIMBody* cube = CreateRaisedCube(&factory);
     ASSERT_NEAR(MeasureGap(cube), kSampleGap, 1e-9);
-    for (ZIMVertex* vertex : TopVertices(cube)) ASSERT_TRUE(ZIMTopRibHealer::SetHealingAttr(vertex));
+    for (ZIMVertex* vertex : TopVertices(cube)) {
+      if (byCreator)
+        vertex->PutAttribute(ZIMTopRibHealerAttr::ClassId().Create());
+      else
+        ASSERT_TRUE(ZIMTopRibHealer::SetHealingAttr(vertex));
+    }
     ZIMFace* front = FaceCenteredAt(cube, {5, 0, 5});
     ZIMFace* right = FaceCenteredAt(cube, {10, 5, 5});
     ZIMEdge* upright = EdgeCenteredAt(cube, {10, 0, 5});

@@ -1,5 +1,8 @@
 #include "ribbon/utilities/ZIMTopRibHealer.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include "base/ZIMError.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/faults.h"
@@ -19,6 +22,9 @@
 // ---- The mark ------------------------------------------------------------------------------------------------------
 
 namespace {
+
+/// The marks alive, of all threads: most runs mark nothing, and their healer then has no vertex to look at.
+std::atomic<std::int64_t> gNbLiveMarks = 0;
 
 std::unique_ptr<ZIMQRXAttribute> CreateVertexMark() { return std::make_unique<ZIMTopRibHealerAttr>(true, -1); }
 
@@ -106,6 +112,14 @@ void UnsetRecordsOfEdge(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge) {
 
 }  // namespace
 
+ZIMTopRibHealerAttr::ZIMTopRibHealerAttr(bool iFlag, int iNumber) : _Flag(iFlag), _Number(iNumber) {
+  gNbLiveMarks.fetch_add(1, std::memory_order_relaxed);
+}
+
+ZIMTopRibHealerAttr::~ZIMTopRibHealerAttr() { gNbLiveMarks.fetch_sub(1, std::memory_order_relaxed); }
+
+bool ZIMTopRibHealerAttr::IsAnyAlive() { return gNbLiveMarks.load(std::memory_order_relaxed) > 0; }
+
 const ZIMQRXAttrId& ZIMTopRibHealerAttr::ClassId() {
   // The registry answers one identifier per name for the life of the process.
   static const ZIMQRXAttrId& id =
@@ -164,6 +178,8 @@ int ZIMTopRibHealer::Run() {
 
 bool ZIMTopRibHealer::GetVerListWithAttr(ZIMBody* iBody, ZIMListPtrZIMVertex& oVertices) {
   ZIM_RETURN_IF_NULL(iBody, false);
+  // With no mark alive anywhere, no vertex of the body carries one: its vertices need not be gathered.
+  if (!ZIMTopRibHealerAttr::IsAnyAlive()) return false;
   ZIMListPtrZIMCell cells;
   iBody->GetAllCells(kVertexDimension, cells);
   for (ZIMCell* cell : cells) {

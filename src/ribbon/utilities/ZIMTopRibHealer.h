@@ -13,7 +13,15 @@ class ZIMTopHealOperator;
 /// support face with the persistent tag of the edge through which the section left it.
 class ZIMTopRibHealerAttr : public ZIMQRXAttribute {
  public:
-  ZIMTopRibHealerAttr(bool iFlag = true, int iNumber = -1) : _Flag(iFlag), _Number(iNumber) {}
+  ZIMTopRibHealerAttr(bool iFlag = true, int iNumber = -1);
+  ZIMTopRibHealerAttr(const ZIMTopRibHealerAttr&) = delete;
+  ZIMTopRibHealerAttr& operator=(const ZIMTopRibHealerAttr&) = delete;
+  ~ZIMTopRibHealerAttr() override;
+
+  /// Whether some mark lives, on any object of any factory: a mark counts from its making to its destruction, however
+  /// it was made and wherever it went, so that no mark is alive when this is false. A mark taken off an object, or left
+  /// on one that goes, is destroyed with it.
+  static bool IsAnyAlive();
 
   /// Registered under "ZIMTopRibHealerAttr".
   static const ZIMQRXAttrId& ClassId();
