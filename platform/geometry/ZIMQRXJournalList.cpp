@@ -195,7 +195,6 @@ std::shared_ptr<ZIMQRXJournalItem> ZIMQRXJournalList::MakeItem(ZIMQRXJournal::Ty
 }
 
 ZIMQRXJournalItem& ZIMQRXJournalList::AppendItem(ZIMQRXJournal::Type iType, Info iInfo) {
-  CompactIfDue();
   if (_Entries.capacity() == 0) _Entries.reserve(kFirstRoom);
   auto owned = MakeItem(iType, iInfo, static_cast<int>(_Entries.size()));
   ZIMQRXJournalItem& item = *owned;
@@ -215,8 +214,6 @@ void ZIMQRXJournalList::ReportCopy(ZIMGeometry* iInput, ZIMGeometry* iResult) { 
 
 void ZIMQRXJournalList::Duplicate(ZIMQRXJournalList* ioTarget) const {
   if (!ioTarget) return;
-  CompactIfDue();
-  ioTarget->CompactIfDue();
   if (CanShareWith(*ioTarget)) return ShareWith(*ioTarget);
   const ZIMListPtrZIMQRXJournalItem items = ListItems();
   MakeRoom(ioTarget->_Entries, static_cast<std::size_t>(items.Size()));
@@ -243,7 +240,6 @@ void ZIMQRXJournalList::ShareWith(ZIMQRXJournalList& ioTarget) const {
 }
 
 void ZIMQRXJournalList::OwnItems() const {
-  CompactIfDue();
   if (!_SharesItems) return;
   _SharesItems = false;
   // The index names the shared items.
@@ -299,8 +295,6 @@ inline void ZIMQRXJournalList::PassOn(ZIMQRXJournalItem& ioItem, ZIMQRXJournalLi
 
 void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
   if (!ioTarget || ioTarget == this) return;
-  CompactIfDue();
-  ioTarget->CompactIfDue();
   // The indexes of the journals that nest the target would name the shared items past their copy.
   if (!ioTarget->_Nestings.empty()) OwnItems();
   const bool isFlat =
@@ -363,23 +357,8 @@ void ZIMQRXJournalList::HandOverWhole(ZIMQRXJournalList& ioTarget) {
   DropIndexes();
 }
 
-bool ZIMQRXJournalList::CanTakeUncompacted(const ZIMQRXJournalList& iPrivate) const {
-  if (&iPrivate == this || _IsAsked || _Index || !iPrivate._Nestings.empty()) return false;
-  const bool isFlat = std::ranges::none_of(
-      iPrivate._Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) { return iEntry->GetType() == kList; });
-  return isFlat && iPrivate.CanHandOverWhole(*this);
-}
-
 void UpdateOfficialJournalWithPrivate(ZIMQRXJournalList* ioOfficial, ZIMQRXJournalList* ioPrivate, bool iCompact) {
   if (!ioPrivate) return;
-  if (iCompact && ioOfficial && ioOfficial->CanTakeUncompacted(*ioPrivate)) {
-    // The official journal compacts the items when it is first used, as the private one would have done now; a private
-    // journal whose compaction is due passes it on with them.
-    ioPrivate->_IsCompactionDue = false;
-    ioPrivate->HandOverWhole(*ioOfficial);
-    ioOfficial->_IsCompactionDue = true;
-    return;
-  }
   if (iCompact) ioPrivate->Tass();
   ioPrivate->HandOver(ioOfficial);
 }
@@ -388,7 +367,6 @@ void UpdateOfficialJournalWithPrivate(ZIMQRXJournalList* ioOfficial, ZIMQRXJourn
 
 void ZIMQRXJournalList::InsertJournal(std::shared_ptr<ZIMQRXJournalList> iJournal) {
   if (!iJournal || std::ranges::count(iJournal->_Nestings, this, &Nesting::parent) != 0) return;
-  CompactIfDue();
   // The journals that nest it hand its items out.
   iJournal->OwnItems();
   ZIM_ASSERT(!IsWithin(*iJournal));
@@ -410,7 +388,6 @@ void ZIMQRXJournalList::DetachNested() {
 }
 
 const ZIMQRXJournalIndex& ZIMQRXJournalList::GetIndex() const {
-  CompactIfDue();
   if (!_Index) _Index = std::make_unique<ZIMQRXJournalIndex>(*this);
   return *_Index;
 }
@@ -466,7 +443,6 @@ ZIMListPtrZIMQRXJournalItem ZIMQRXJournalList::ListItems() const {
 
 void ZIMQRXJournalList::Dump(ZIMQRXOutput& ioOut) const {
   if (!ioOut.IsActive()) return;
-  CompactIfDue();
   const auto dump = [&](const ZIMQRXJournalItem* item) {
     ioOut << NameOf(item->GetType());
     DumpObjects(ioOut, item->GetFirstObjs());

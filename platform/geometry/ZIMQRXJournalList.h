@@ -130,8 +130,6 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   friend class ZIMQRXJournalIndex;
   friend class ZIMQRXJournalItem;
   friend class ZIMQRXJournalLasts;
-  friend void UpdateOfficialJournalWithPrivate(ZIMQRXJournalList* ioOfficial, ZIMQRXJournalList* ioPrivate,
-                                               bool iCompact);
 
   /// A journal that nests this one, and where.
   struct Nesting {
@@ -151,17 +149,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// Duplicate when CanShareWith: the target holds the same items, in the same places.
   void ShareWith(ZIMQRXJournalList& ioTarget) const;
   /// Replaces each item that this journal shares by a copy of its own, in its place, before the items are edited or
-  /// handed out: what the journal holds stays the same. A compaction that is due is made first.
+  /// handed out: what the journal holds stays the same.
   void OwnItems() const;
-  /// UpdateOfficialJournalWithPrivate, compacting, when the official journal is empty, nested in none, has no index and
-  /// was not asked: it takes the private items whole, still to be compacted.
-  bool CanTakeUncompacted(const ZIMQRXJournalList& iPrivate) const;
-  /// Makes the compaction that is due, before anything reads, writes or hands out the items: until then the journal
-  /// holds the items that it took, and answers nothing.
-  void CompactIfDue() const {
-    if (_IsCompactionDue) [[unlikely]]
-      const_cast<ZIMQRXJournalList&>(*this).Tass();
-  }
   /// Before this journal lets go of its entries: the items that it shares are their owners' alone again.
   void StopSharing();
   /// A copy of a shared item, of its own, for that place, from 0; the item is its owner's alone again.
@@ -213,10 +202,6 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   mutable bool _IsAsked = false;
   /// Whether some of the items are shared with the journal that owns them.
   mutable bool _SharesItems = false;
-  /// Whether the items were taken whole from a journal that was to be compacted first, and are still to be: many such
-  /// journals, the caller's private ones, are never read. Any use of the items compacts them first (CompactIfDue), so
-  /// that what the journal answers and holds is what the compaction before the hand-over would have given.
-  bool _IsCompactionDue = false;
   /// Changes with any change but an entry appended at the end, and is never that of another journal.
   mutable std::uint64_t _Stamp;
 };
@@ -303,8 +288,6 @@ class ZIMQRXJournalAskedLasts {
 
 /// Appends the private journal to the official one, after compacting it if asked, by handing its items over (see
 /// ZIMQRXJournalList::HandOver): what the private journal keeps afterwards is no longer to be read. Either may be null.
-/// An official journal that is empty, nested in none, has no index and was not asked takes the items whole, and
-/// compacts them at its first use: a journal that is never read is never compacted.
 void UpdateOfficialJournalWithPrivate(ZIMQRXJournalList* ioOfficial, ZIMQRXJournalList* ioPrivate, bool iCompact);
 
 /// A set of objects in order of insertion. It holds nothing.

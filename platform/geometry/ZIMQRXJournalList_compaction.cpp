@@ -511,7 +511,6 @@ bool IsCompact(const ZIMListPtrZIMQRXJournalItem& iItems, std::size_t iRoom, Mem
 }  // namespace
 
 void ZIMQRXJournalList::Tass() {
-  _IsCompactionDue = false;
   // A compaction reads the items and writes new ones: it may read shared ones.
   const ZIMListPtrZIMQRXJournalItem items = ListItems();
   // One pass leaves nothing to shorten: no intermediate survives it, and each event has joined the earliest one that it

@@ -377,7 +377,6 @@ void ZIMQRXJournalList::SearchReportsAbout(const ZIMGeometry* iObject, ZIMListPt
 }
 
 void ZIMQRXJournalList::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeometry& oImages, Request iRequest) const {
-  CompactIfDue();
   // Callers that follow several lists of objects ask about the same ones again.
   const std::uint64_t changeCount = ZIMQRXJournalIndex::GetChangeCount();
   const auto isAnswer = [&](const std::optional<RememberedImages>& iKept) {
@@ -429,7 +428,6 @@ void ZIMQRXJournalList::Remember(const ZIMGeometry* iObject, Request iRequest, s
 }
 
 void ZIMQRXJournalList::FindLastsAhead(std::span<ZIMGeometry* const> iObjects) const {
-  CompactIfDue();
   // The first question about one object is answered by a pass anyway.
   if (_Index || _IsAsked || iObjects.size() < 2 || iObjects.size() > kNbRemembered) return;
   std::vector<ZIMListPtrZIMGeometry> images;
@@ -442,7 +440,6 @@ void ZIMQRXJournalList::FindLastsAhead(std::span<ZIMGeometry* const> iObjects) c
 
 void ZIMQRXJournalList::FindLastsOfEach(std::span<ZIMGeometry* const> iObjects,
                                         std::vector<ZIMListPtrZIMGeometry>& oImages, Request iRequest) const {
-  CompactIfDue();
   LastsByPass pass(iObjects, iRequest);
   const auto visit = [&](const ZIMQRXJournalItem* iItem) { pass.Pass(*iItem); };
   VisitFrom(0, visit);
@@ -496,7 +493,6 @@ void ZIMQRXJournalAskedLasts::FindLasts(ZIMGeometry* iObject, ZIMListPtrZIMGeome
 
 bool ZIMQRXJournalList::IsLastImage(const ZIMGeometry* iObject) const {
   if (!iObject) return false;
-  CompactIfDue();
   // As FindLasts, the first question of a journal that has no index is answered by one pass over its items.
   if (!std::exchange(_IsAsked, true) && !_Index) {
     bool isAlive = true;

@@ -860,4 +860,14 @@ TEST_F(Journal, PinsWhatItNamesAndNothingElse) {
   EXPECT_EQ(journal->GetItems()[1]->GetConstructedObject()->GetFactory(), nullptr);
 }
 
+// A private journal compacted into an empty one lets go of its intermediates at once, as its own compaction would: a
+// collection before anything reads the journal frees them.
+TEST_F(Journal, AJournalTakenCompactedPinsNoIntermediate) {
+  const auto taken = Make("");
+  UpdateOfficialJournalWithPrivate(taken.get(), Make("a>b b>c").get(), true);
+  _Factory->Collect();
+  EXPECT_EQ(_Factory->GetNbStoredObjects(), 2);
+  EXPECT_EQ(Text(*taken), "a>c");
+}
+
 }  // namespace
