@@ -136,8 +136,9 @@ bool ZIMBlendRib::CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& i
   const bool isKnownClosed = IsClosed() && hasEnds;
   // Nor is it of ends that are one section, or lie on one open geometric section: the core's test and the extended
   // one both rule them out, on what the need does not move, and leave the ribbon ruled out whatever the need says.
-  const bool isRuledOutEnds =
-      !isKnownClosed && hasEnds && AreOneOpenSection(AsBlend(GetNuplet(_StartOfRib)), AsBlend(GetNuplet(_EndOfRib)));
+  // Under the check option the extended test still runs, for the ends that meet that it shows.
+  const bool isRuledOutEnds = !isKnownClosed && hasEnds && !GetCheckOption() &&
+                              AreOneOpenSection(AsBlend(GetNuplet(_StartOfRib)), AsBlend(GetNuplet(_EndOfRib)));
   const bool isLong = !isKnownClosed && !isRuledOutEnds && macroTool->ShouldBeLongPropagated() &&
                       (iLongNeed ? *iLongNeed : NeedLongPropagation(iDir));
   ZIMTopRibNuplet* atEnd = HasIndex(ioEnd) ? GetNuplet(ioEnd) : nullptr;
