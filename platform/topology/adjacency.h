@@ -3,6 +3,7 @@
 // Which cells meet which. Output lists are appended to, without duplicates or nulls, and a query that finds nothing
 // answers null, false or 0. See also `TopologicalBasic`, `ZIMTopTools` and `edge_chains.h`.
 
+#include <optional>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
@@ -65,6 +66,13 @@ ZIMVertex* GetOtherVertex(const ZIMEdge* iEdge, const ZIMVertex* iVertex);
 bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2);
 /// +1 when they run the same way, by their record or a common curve; -1 when opposite; kSideUnknown when unknown.
 short GetRelativeEdgeOrientation(const ZIMEdge* iGuest, const ZIMEdge* iHost);
+/// A host edge's side iHostSide in a face, as an edge that runs along it sees it, iRelative being their relative
+/// orientation: the same side for +1, whatever it is; the other side for -1, when the side is +1 or -1; none otherwise.
+inline std::optional<short> SideThroughRelativeOrientation(short iHostSide, short iRelative) {
+  if (iRelative == 1) return iHostSide;
+  if (iRelative != -1 || (iHostSide != 1 && iHostSide != -1)) return std::nullopt;
+  return static_cast<short>(-iHostSide);
+}
 /// False only when their boxes are farther apart than the tolerance.
 bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, double iTolerance);
 /// The same, for a walk over many cells that edits none of them: the boxes of the vertices of edges and faces are read

@@ -47,13 +47,6 @@ ZIMMathVector AcrossInto(const ZIMMathVector& iNormal, const ZIMMathVector& iTan
   return iOrientation * Cross(iNormal, iTangent);
 }
 
-/// The orientation of the relimiting shell's edge in a face, seen from the initial edge that runs along it.
-short CombineWithRelativeOrientation(short iOrientation, short iRelative) {
-  if (iRelative == -1 && (iOrientation == 1 || iOrientation == -1)) return static_cast<short>(-iOrientation);
-  if (iRelative == 1) return kNoOrientation;
-  return iOrientation;
-}
-
 /// Drops the records whose convexity is undetermined, the later ones moving down; answers the number left.
 int DropUndeterminedRecords(std::array<ZIMRelimTopOp::ZIMDataForInitNuplet, 2>& ioRecords, int iNbRecords) {
   int nbRecords = iNbRecords;
@@ -404,8 +397,12 @@ void ZIMRelimTopOp::GetFacesAndOrientation(ZIMShell* iShell, short iShellOrienta
     if (assembly == AssemblyResult::kDifferentSkinFaces) ThrowInternalError(kCodeImpossibleState);
     if (assembly != AssemblyResult::kAssembled) return;
     ZIM_RETURN_IF_NULL(iShellEdge && iEdge);
-    const short shellEdgeOrientation = CombineWithRelativeOrientation(iShellEdge->GetSideOnFace(ioRelimFaces[0]),
-                                                                      GetRelativeEdgeOrientation(iEdge, iShellEdge));
+    // The shell's edge is seen from the initial edge; one that runs the same way leaves the face without orientation,
+    // and a side that cannot be turned is taken as it is.
+    const short side = iShellEdge->GetSideOnFace(ioRelimFaces[0]);
+    const short relative = GetRelativeEdgeOrientation(iEdge, iShellEdge);
+    const short shellEdgeOrientation =
+        relative == 1 ? kNoOrientation : SideThroughRelativeOrientation(side, relative).value_or(side);
     convexity = EvalConvexity(iEdge, skinFace, iEdge->GetSideOnFace(skinFace), iShell, iShellOrientation,
                               ioRelimFaces[0], shellEdgeOrientation, false);
   } else {

@@ -35,14 +35,6 @@ bool FillFaceSlot(std::array<ZIMFace*, 2>& ioFaces, std::array<short, 2>& ioOrie
   return iOrientation == ioOrientations[1];
 }
 
-/// The orientation in the face of an edge that lies along the face's own edge, from their relative direction; none
-/// when either sign is unknown.
-std::optional<short> OrientationThroughHost(short iRelativeOrientation, short iHostSide) {
-  if (iRelativeOrientation == 1) return iHostSide;
-  if (iRelativeOrientation != -1 || (iHostSide != 1 && iHostSide != -1)) return std::nullopt;
-  return static_cast<short>(-iHostSide);
-}
-
 bool SharesVertex(const ZIMEdge* iEdge1, const ZIMEdge* iEdge2) {
   return iEdge1 && iEdge2 && GetSharedVertex(iEdge1, iEdge2) != nullptr;
 }
@@ -144,7 +136,7 @@ bool ZIMRelimTopOp::TakeFacesAlongHost(ZIMEdge* iEdge, ZIMEdge* iHost, bool iSee
     ZIMTopTools::GetBnddFacesOnShell(iHost, shell, _Body, faces, 2);
     for (ZIMFace* face : faces) {
       if (!face || (onRelimiting && !iAcceptAnyRelimitingFace && !_CoveredFaces.Contains(face))) continue;
-      const std::optional<short> orientation = OrientationThroughHost(relative, iHost->GetSideOnFace(face));
+      const std::optional<short> orientation = SideThroughRelativeOrientation(iHost->GetSideOnFace(face), relative);
       if (!orientation) {
         isFound = false;
         continue;

@@ -41,12 +41,6 @@ struct RemovedCutting {
   ZIMPCurve* pcurve = nullptr;
 };
 
-/// The orientation of an edge of the skin in a face, as seen from a laid edge that runs along it.
-short ThroughRelativeOrientation(short iOrientation, short iRelative) {
-  if (iRelative == -1 && (iOrientation == 1 || iOrientation == -1)) return static_cast<short>(-iOrientation);
-  return iOrientation;
-}
-
 /// The laid edges that lie along an edge of the skin, each held until the skin is cut there, and among them those
 /// under an edge that the skin uses with orientation -1, seen from the laid edge, and those under one used with +1.
 struct BorderEdges {
@@ -70,7 +64,11 @@ bool LiesAlongSkinEdge(ZIMTopologicalOperator& ioRecords, ZIMEdge* iEdge, ZIMShe
     ZIMFace* faces[2] = {nullptr, nullptr};
     ZIMTopTools::GetBnddFacesOnShell(host, iSkin, iBody, faces, 2);
     for (ZIMFace* face : faces)
-      if (face) oOrientation = ThroughRelativeOrientation(host->GetSideOnFace(face), relative);
+      if (face) {
+        // A side that cannot be turned is taken as it is.
+        const short side = host->GetSideOnFace(face);
+        oOrientation = SideThroughRelativeOrientation(side, relative).value_or(side);
+      }
   }
   return isBorder;
 }
