@@ -74,6 +74,23 @@ bool CandidatesStayOn(const ZIMTopRibSupCand& iCandidates, const ZIMCell* iCell)
   return true;
 }
 
+/// Walks the connect's inputs in order: each gets the parameter of its support, whether that support is a face, and
+/// where its unknowns begin in the connect's point, two for a face and one for an edge.
+template <class Visit>
+void ForEachConnectInput(const ZIMBlendNuplet& iSection, const ZIMConnect& iConnect, ZIMXParam* ioParams,
+                         Visit iVisit) {
+  int count = 0;
+  for (int input = 0; input < iSection.GetDimension(); ++input) {
+    const int support = iConnect.GetSupportOfInput(input);
+    const bool isFace = iSection.GetSupp(support + 1)->GetDimension() == kFaceDimension;
+    if (!ioParams) ThrowRibbonInternalError();
+    const int nbUnknowns = isFace ? 2 : 1;
+    if (count + nbUnknowns > static_cast<int>(std::tuple_size_v<ZIMConnectPoint>)) ThrowInternalError(kCodeBadArgument);
+    iVisit(ioParams[support], isFace, count);
+    count += nbUnknowns;
+  }
+}
+
 }  // namespace
 
 // ---- Deciding the location of the rolling supports
@@ -238,46 +255,34 @@ void ZIMBlendNuplet::GetGeoParamFromXParam(ZIMConnect* iConnect, ZIMXParam* iPar
   ZIM_RETURN_IF_NULL(iConnect);
   oPoint.fill(0);
   const bool isTraced = GetTopRibDebug(kConnectChannel) != nullptr;
-  int count = 0;
-  for (int input = 0; input < GetDimension(); ++input) {
-    const int support = iConnect->GetSupportOfInput(input);
-    const bool isFace = GetSupp(support + 1)->GetDimension() == kFaceDimension;
-    if (!iParams) ThrowRibbonInternalError();
-    ZIMXParam& slot = iParams[support];
-    if (count + (isFace ? 2 : 1) > static_cast<int>(oPoint.size())) ThrowInternalError(kCodeBadArgument);
-    if (isFace) {
-      const ZIMSurParam& param = slot.AsSurParam();
-      oPoint[count++] = param.GetParamU();
-      oPoint[count++] = param.GetParamV();
+  ForEachConnectInput(*this, *iConnect, iParams, [&](ZIMXParam& iSlot, bool iIsFace, int iAt) {
+    if (iIsFace) {
+      const ZIMSurParam& param = iSlot.AsSurParam();
+      oPoint[iAt] = param.GetParamU();
+      oPoint[iAt + 1] = param.GetParamV();
       if (isTraced) Trace("   U = ", param.GetParamU(), "   V = ", param.GetParamV());
     } else {
-      oPoint[count++] = slot.AsCrvParam().GetValue();
-      if (isTraced) Trace("   w = ", slot.GetCrvParam().GetValue());
+      oPoint[iAt] = iSlot.AsCrvParam().GetValue();
+      if (isTraced) Trace("   w = ", iSlot.GetCrvParam().GetValue());
     }
-  }
+  });
 }
 
 void ZIMBlendNuplet::GetXParamFromGeoParam(ZIMConnect* iConnect, const ZIMConnectPoint& iPoint, ZIMXParam* oParams) {
   ZIM_RETURN_IF_NULL(iConnect);
   const bool isTraced = GetTopRibDebug(kConnectChannel) != nullptr;
-  int count = 0;
-  for (int input = 0; input < GetDimension(); ++input) {
-    const int support = iConnect->GetSupportOfInput(input);
-    const bool isFace = GetSupp(support + 1)->GetDimension() == kFaceDimension;
-    if (!oParams) ThrowRibbonInternalError();
-    ZIMXParam& slot = oParams[support];
-    if (count + (isFace ? 2 : 1) > static_cast<int>(iPoint.size())) ThrowInternalError(kCodeBadArgument);
-    if (isFace) {
-      ZIMSurParam& param = slot.AsSurParam();
-      param.SetParamU(iPoint[count++]);
-      param.SetParamV(iPoint[count++]);
+  ForEachConnectInput(*this, *iConnect, oParams, [&](ZIMXParam& oSlot, bool iIsFace, int iAt) {
+    if (iIsFace) {
+      ZIMSurParam& param = oSlot.AsSurParam();
+      param.SetParamU(iPoint[iAt]);
+      param.SetParamV(iPoint[iAt + 1]);
       if (isTraced) Trace("   U = ", param.GetParamU(), "   V = ", param.GetParamV());
     } else {
-      ZIMCrvParam& param = slot.AsCrvParam();
-      param = param.WithValue(iPoint[count++]);
+      ZIMCrvParam& param = oSlot.AsCrvParam();
+      param = param.WithValue(iPoint[iAt]);
       if (isTraced) Trace("   w = ", param.GetValue());
     }
-  }
+  });
 }
 
 // ---- Gaps
