@@ -9,46 +9,47 @@
 #include "geoops/distance/nearest_point.h"
 #include "geoops/operands.h"
 
-class ZIMProjectionPtCrv {
+/// The point, the limits and the feet that both projections have.
+template <class Foot, class Limits>
+class ZIMNormalProjection {
  public:
-  ZIMProjectionPtCrv(const ZIMMathPoint& iPoint, ZIMCurve* iCurve) : _Point(iPoint), _Curve(iCurve) {}
-
-  void SetLimits(const ZIMCrvLimits& iLimits) { _Limits = iLimits; }
-  void Run();
+  void SetLimits(const Limits& iLimits) { _Limits = iLimits; }
 
   int GetNumberOfPoints() const { return _Feet.Size(); }
   void BeginningPoint() { _Feet.Beginning(); }
   bool NextPoint() { return _Feet.Next(); }
   double GetDistance() const { return _Feet.Current().distance; }
-  ZIMCrvParam GetParam() const { return _Feet.Current().param; }
+  auto GetParam() const { return _Feet.Current().param; }
 
- private:
+ protected:
+  explicit ZIMNormalProjection(const ZIMMathPoint& iPoint) : _Point(iPoint) {}
+
   ZIMMathPoint _Point;
-  ZIMCurve* _Curve;
-  std::optional<ZIMCrvLimits> _Limits;
-  ZIMResultCursor<ZIMCurveFoot> _Feet;
+  std::optional<Limits> _Limits;
+  ZIMResultCursor<Foot> _Feet;
 };
 
-class ZIMProjectionPtSur {
+class ZIMProjectionPtCrv : public ZIMNormalProjection<ZIMCurveFoot, ZIMCrvLimits> {
  public:
-  ZIMProjectionPtSur(const ZIMMathPoint& iPoint, ZIMSurface* iSurface) : _Point(iPoint), _Surface(iSurface) {}
+  ZIMProjectionPtCrv(const ZIMMathPoint& iPoint, ZIMCurve* iCurve) : ZIMNormalProjection(iPoint), _Curve(iCurve) {}
 
-  void SetLimits(const ZIMSurLimits& iLimits) { _Limits = iLimits; }
   void Run();
 
-  int GetNumberOfPoints() const { return _Feet.Size(); }
-  void BeginningPoint() { _Feet.Beginning(); }
-  bool NextPoint() { return _Feet.Next(); }
-  double GetDistance() const { return _Feet.Current().distance; }
-  ZIMSurParam GetParam() const { return _Feet.Current().param; }
+ private:
+  ZIMCurve* _Curve;
+};
+
+class ZIMProjectionPtSur : public ZIMNormalProjection<ZIMSurfaceFoot, ZIMSurLimits> {
+ public:
+  ZIMProjectionPtSur(const ZIMMathPoint& iPoint, ZIMSurface* iSurface)
+      : ZIMNormalProjection(iPoint), _Surface(iSurface) {}
+
+  void Run();
   /// A new point of the factory.
   ZIMPointOnSurface* GetPointOnSurface() const;
 
  private:
-  ZIMMathPoint _Point;
   ZIMSurface* _Surface;
-  std::optional<ZIMSurLimits> _Limits;
-  ZIMResultCursor<ZIMSurfaceFoot> _Feet;
 };
 
 /// These give null for a null operand.
