@@ -15,16 +15,25 @@ const Result& Require(const std::optional<Result>& iResult) {
 
 }  // namespace
 
+template <class Foot, class Limits>
+double ZIMPointDistanceMin<Foot, Limits>::GetDistance() const {
+  return Require(_Result).distance;
+}
+
+template <class Foot, class Limits>
+decltype(Foot::param) ZIMPointDistanceMin<Foot, Limits>::GetParam() const {
+  return Require(_Result).param;
+}
+
+template class ZIMPointDistanceMin<ZIMCurveFoot, ZIMCrvLimits>;
+template class ZIMPointDistanceMin<ZIMSurfaceFoot, ZIMSurLimits>;
+
 void ZIMDistanceMinPtCrv::Run() {
   ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   _Result.reset();
   const ZIMCrvLimits limits = _Limits ? GetSearchLimits(_Curve, _Limits) : _Curve->GetMaxLimits();
   if (!limits.IsEmpty()) _Result = NearestOnCurve(_Point, _Curve, limits);
 }
-
-double ZIMDistanceMinPtCrv::GetDistance() const { return Require(_Result).distance; }
-
-ZIMCrvParam ZIMDistanceMinPtCrv::GetParam() const { return Require(_Result).param; }
 
 ZIMPointOnCurve* ZIMDistanceMinPtCrv::GetPointOnCurve() const {
   return _Curve->GetFactory()->CreatePointOnCurve(_Curve, GetParam());
@@ -37,10 +46,6 @@ void ZIMDistanceMinPtSur::Run() {
   if (limits.IsEmpty()) return;
   _Result = _Init ? NearestOnSurfaceFrom(_Point, _Surface, limits, *_Init) : NearestOnSurface(_Point, _Surface, limits);
 }
-
-double ZIMDistanceMinPtSur::GetDistance() const { return Require(_Result).distance; }
-
-ZIMSurParam ZIMDistanceMinPtSur::GetParam() const { return Require(_Result).param; }
 
 void ZIMDistanceMinCrvCrv::SetLimits(const ZIMCrvLimits& iLimits1, const ZIMCrvLimits& iLimits2) {
   _Limits1 = iLimits1;

@@ -10,47 +10,50 @@
 #include "geoops/distance/nearest_point.h"
 #include "geoops/operands.h"
 
-/// From a point to a curve; over the curve's maximal limits unless others are set.
-class ZIMDistanceMinPtCrv {
+/// The point, the limits and the result that the minimum distances from a point have.
+template <class Foot, class Limits>
+class ZIMPointDistanceMin {
  public:
-  ZIMDistanceMinPtCrv(const ZIMMathPoint& iPoint, ZIMCurve* iCurve) : _Point(iPoint), _Curve(iCurve) {}
-
-  void SetLimits(const ZIMCrvLimits& iLimits) { _Limits = iLimits; }
-  void Run();
+  void SetLimits(const Limits& iLimits) { _Limits = iLimits; }
 
   bool HasResult() const { return _Result.has_value(); }
   double GetDistance() const;
-  ZIMCrvParam GetParam() const;
+  decltype(Foot::param) GetParam() const;
+
+ protected:
+  explicit ZIMPointDistanceMin(const ZIMMathPoint& iPoint) : _Point(iPoint) {}
+
+  ZIMMathPoint _Point;
+  std::optional<Limits> _Limits;
+  std::optional<Foot> _Result;
+};
+
+/// From a point to a curve; over the curve's maximal limits unless others are set.
+class ZIMDistanceMinPtCrv : public ZIMPointDistanceMin<ZIMCurveFoot, ZIMCrvLimits> {
+ public:
+  ZIMDistanceMinPtCrv(const ZIMMathPoint& iPoint, ZIMCurve* iCurve) : ZIMPointDistanceMin(iPoint), _Curve(iCurve) {}
+
+  void Run();
   /// A new point of the factory.
   ZIMPointOnCurve* GetPointOnCurve() const;
 
  private:
-  ZIMMathPoint _Point;
   ZIMCurve* _Curve;
-  std::optional<ZIMCrvLimits> _Limits;
-  std::optional<ZIMCurveFoot> _Result;
 };
 
 /// From a point to a surface; over its current limits unless others are set.
-class ZIMDistanceMinPtSur {
+class ZIMDistanceMinPtSur : public ZIMPointDistanceMin<ZIMSurfaceFoot, ZIMSurLimits> {
  public:
-  ZIMDistanceMinPtSur(const ZIMMathPoint& iPoint, ZIMSurface* iSurface) : _Point(iPoint), _Surface(iSurface) {}
+  ZIMDistanceMinPtSur(const ZIMMathPoint& iPoint, ZIMSurface* iSurface)
+      : ZIMPointDistanceMin(iPoint), _Surface(iSurface) {}
 
-  void SetLimits(const ZIMSurLimits& iLimits) { _Limits = iLimits; }
   /// Asks for the local minimum near this parameter instead of the global one.
   void SetInit(const ZIMSurParam& iInit) { _Init = iInit; }
   void Run();
 
-  bool HasResult() const { return _Result.has_value(); }
-  double GetDistance() const;
-  ZIMSurParam GetParam() const;
-
  private:
-  ZIMMathPoint _Point;
   ZIMSurface* _Surface;
-  std::optional<ZIMSurLimits> _Limits;
   std::optional<ZIMSurParam> _Init;
-  std::optional<ZIMSurfaceFoot> _Result;
 };
 
 /// Between two curves; over their current limits unless others are set.
