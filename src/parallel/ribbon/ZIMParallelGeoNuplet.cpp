@@ -77,25 +77,25 @@ std::unique_ptr<ZIMCrvParam> Copy(const ZIMCrvParam& iParam) { return std::make_
 
 ZIMParallelGeoNuplet::ZIMParallelGeoNuplet(ZIMConnectPiece* iSolution, ZIMGeoFactory* iFactory, ZIMCurve* iGuide,
                                            int iOrientation)
-    : _GuideKind(kGuideCurve),
-      _Tracks(std::make_shared<TrackCache>()),
-      _Solution(iSolution ? iSolution->shared_from_this() : nullptr),
-      _Factory(iFactory),
-      _Orientation(iOrientation) {
+    : ZIMParallelGeoNuplet(kGuideCurve, iSolution, iFactory, iOrientation) {
   Hold(iGuide);
   _Tracks->curves[kGuideTrack] = iGuide;
 }
 
 ZIMParallelGeoNuplet::ZIMParallelGeoNuplet(ZIMConnectPiece* iSolution, ZIMGeoFactory* iFactory, ZIMPoint* iGuide,
                                            int iOrientation)
-    : _GuideKind(kGuidePoint),
-      _Tracks(std::make_shared<TrackCache>()),
-      _Solution(iSolution ? iSolution->shared_from_this() : nullptr),
-      _Factory(iFactory),
-      _Orientation(iOrientation) {
+    : ZIMParallelGeoNuplet(kGuidePoint, iSolution, iFactory, iOrientation) {
   Hold(iGuide);
   _Tracks->points[kGuideTrack] = iGuide;
 }
+
+ZIMParallelGeoNuplet::ZIMParallelGeoNuplet(int iGuideKind, ZIMConnectPiece* iSolution, ZIMGeoFactory* iFactory,
+                                           int iOrientation)
+    : _GuideKind(iGuideKind),
+      _Tracks(std::make_shared<TrackCache>()),
+      _Solution(iSolution ? iSolution->shared_from_this() : nullptr),
+      _Factory(iFactory),
+      _Orientation(iOrientation) {}
 
 ZIMParallelGeoNuplet::ZIMParallelGeoNuplet(const ZIMParallelGeoNuplet* iSource) : ZIMTopRibGeoNuplet(iSource) {
   if (!iSource) {

@@ -115,6 +115,9 @@ class ZIMParallelGeoNuplet : public ZIMTopRibGeoNuplet {
     void Release(int iTrack);
   };
 
+  /// Of the given guide kind, with a new track cache that holds no guide yet.
+  ZIMParallelGeoNuplet(int iGuideKind, ZIMConnectPiece* iSolution, ZIMGeoFactory* iFactory, int iOrientation);
+
   static int CheckedTrack(int iTrack);
   void Cache(int iTrack, ZIMGeometry* iGeometry);
   ZIMCrvParam* KeepParam(const ZIMCrvParam& iParam);
