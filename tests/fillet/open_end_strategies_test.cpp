@@ -22,8 +22,12 @@
 #include "fillet/ends/ZIMSmartPointingKeepEdge.h"
 #include "fillet/operator/ZIMFilletEdge.h"
 #include "frame/ZIMBlendParams.h"
+#include "frame/ZIMListOfKeepEdges.h"
+#include "frame/ZIMRibInit.h"
+#include "frame/ZIMSupContact.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibSupCand.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "support/body_checks.h"
 #include "support/edge_ball_cases.h"
@@ -93,8 +97,47 @@ TEST_P(SquareEnds, OneSectionIsRuledOutWhateverTheLongPropagation) {
   EXPECT_EQ(ribbon->GetStartOfRib(), ribbon->GetEndOfRib());
 }
 
+// The straight edges' ribbons end on sharp borders, which their ends need to propagate beyond under long propagation.
+class SharpEnds : public EdgeBallTest {};
+
+// A search of a section's candidates asks the long-propagation need once for all its supports, and forgets it when it
+// ends: once the end's link edges are keep edges, which the ribbon may roll over and which so end it as no sharp
+// border, a support searched alone is extended, or not, as the need now says.
+TEST_P(SharpEnds, SupportSearchedAfterASearchReadsTheNeedAsItNowIs) {
+  ASSERT_TRUE(_Edge);
+  ZIMBlendRib* ribbon = InitFirstRibbon(kRadius);
+  ASSERT_TRUE(ribbon);
+  ZIMBlendMacroTool* macroTool = ribbon->GetBlendMacroTool();
+  ASSERT_TRUE(macroTool && macroTool->GetBlendInit() && macroTool->ShouldBeLongPropagated());
+  ZIMTopRibNuplet* end = ribbon->GetEndNuplet(kForward);
+  ASSERT_TRUE(ribbon->GetSupportCandidates(kForward, ZIMTopRibPropagation::kNormal, end, false));
+  const bool before = ribbon->NeedLongPropagation(kForward);
+
+  for (int support = 1; support <= end->GetDimension(); ++support)
+    if (auto* link = ZIMCast<ZIMEdge>(end->GetSupContact(kForward, support).GetLinkCell()))
+      macroTool->GetBlendInit()->GetKeepEdges()->AppendExplicit(link);
+  const bool after = ribbon->NeedLongPropagation(kForward);
+  ASSERT_NE(before, after);
+
+  int atBorder = 0;
+  for (int support = 1; support <= end->GetDimension(); ++support) {
+    ZIMSupContact contact;
+    end->GetSupContact(kForward, ZIMTopRibPropagation::kNormal, support, &contact);
+    if (!(contact.GetContactType() & (kContactOnBorder | kContactOnOtherBorder))) continue;
+    ++atBorder;
+    ZIMTopRibSupCand alone;
+    ribbon->GetSupportCandidates(kForward, ZIMTopRibPropagation::kNormal, end, &contact, support, &alone, false);
+    auto extended = ZIMTopRibSupport::Create(end->GetSupp(support), &contact, ribbon->GetSoftwareConfiguration());
+    ASSERT_TRUE(extended);
+    EXPECT_EQ(!alone.AddIfNew(std::move(extended)), after) << support;
+  }
+  EXPECT_GT(atBorder, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Edges, SquareEnds,
                          testing::Values(ConvexBoxEdgeBall(), ConcavePrismEdgeBall(), ConvexArcEdgeBall()),
+                         EdgeBallCaseName);
+INSTANTIATE_TEST_SUITE_P(Edges, SharpEnds, testing::Values(ConvexBoxEdgeBall(), ConcavePrismEdgeBall()),
                          EdgeBallCaseName);
 
 class JointOnBox : public EdgeBallTest {};

@@ -174,6 +174,7 @@ bool ZIMBlendRib::IsLongPropagationSet(int iDir) {
 
 void ZIMBlendRib::SetLongPropagation(int iDir, bool iUnlock) {
   if (IsADirection(iDir)) _LongPropagation[iDir] = true;
+  ForgetSearchLongNeed();
   _ToBeSimplified = true;
   if (!iUnlock || !IsADirection(iDir)) return;
   ZIMTopRibNuplet* end = GetEndNuplet(iDir);

@@ -74,6 +74,7 @@ void ZIMTopRib::SetEndOfRib(int iIndex, int iDir) {
   if (end == iIndex) return;
   end = iIndex;
   _Type = ZIMRibClosure::kUndecided;
+  ForgetSearchLongNeed();
 }
 
 ZIMTopRibNuplet* ZIMTopRib::GetEndNuplet(int iDir, int* oIndex) const {

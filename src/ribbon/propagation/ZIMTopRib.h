@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "base/ZIMList.h"
@@ -571,6 +572,11 @@ class ZIMTopRib : public ZIMTopRibObject {
   /// Long propagation goes on over extrapolated supports, in the hope of coming back in.
   virtual bool IsLongPropagationSet(int /*iDir*/) { return false; }
   virtual bool NeedLongPropagation(int /*iDir*/) { return false; }
+  /// NeedLongPropagation, asked once for all the supports of one search of a section's candidates (see
+  /// _SearchLongNeed).
+  bool NeedLongPropagationInSearch(int iDir);
+  /// Forgets the need that the search in progress asked: a writer of what the need reads calls it.
+  void ForgetSearchLongNeed() { _SearchLongNeed.need.reset(); }
   virtual bool HasInitiallyShiftedTracks() { return false; }
   /// Whether confused sections may be initial ones even when others are in.
   virtual bool PropagateConfusedInit() { return false; }
@@ -852,6 +858,23 @@ class ZIMTopRib : public ZIMTopRibObject {
 
   /// What IsOnSharpBrdr and IsOnFreeBrdr found beyond the contacts of the ends.
   ZIMBorderVerdicts _BorderVerdicts;
+
+  /// The long-propagation need that the search of a section's candidates in progress asked at the first support that
+  /// may be extended, for the later ones. Between two supports a search reads the cells round a contact, works out
+  /// that contact and adds to that support's candidates: it moves none of what the need reads (the ribbon's sections,
+  /// ends and long-propagation flags, the sections' solution types and contacts, the cells, their records and stored
+  /// kinds of sharpness), and it takes the macro tool's operator without journal, on the creation body or on a
+  /// support's body, which the macro tool makes the creation body for every support on a domain: as the need's own
+  /// takes leave it. The need is kept only while one search runs, for its direction; it is forgotten when a
+  /// search begins or ends (a search nested in another leaves the outer one none), and when an end or a
+  /// long-propagation flag of the ribbon moves.
+  struct SearchLongNeed {
+    bool inSearch = false;
+    int dir = 0;
+    std::optional<bool> need;
+  };
+  SearchLongNeed _SearchLongNeed;
+  friend class SearchLongNeedScope;
 };
 
 /// Deletes the ribbon and then its macro tool, which the ribbon does not own; nothing for null.

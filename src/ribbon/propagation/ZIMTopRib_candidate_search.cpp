@@ -584,9 +584,9 @@ void ZIMTopRib::GetSupportCandidates(int iDir, ZIMTopRibPropagation iMode, ZIMTo
   const ZIMTopRibSupport* current = iNuplet->GetSupp(iSupport);
   const bool isAtBorder = iContact->GetContactType() & (kContactOnBorder | kContactOnOtherBorder);
   // Only a support at its border, or out, may be extended: the long propagation is asked of those alone.
-  const bool mayExtend =
-      (isAtBorder || !(current->GetSolType() & kSolIn)) &&
-      (iMode == ZIMTopRibPropagation::kCoarse || (_MacroTool->ShouldBeLongPropagated() && NeedLongPropagation(iDir)));
+  const bool mayExtend = (isAtBorder || !(current->GetSolType() & kSolIn)) &&
+                         (iMode == ZIMTopRibPropagation::kCoarse ||
+                          (_MacroTool->ShouldBeLongPropagated() && NeedLongPropagationInSearch(iDir)));
   if (mayExtend) {
     if (auto extended = ZIMTopRibSupport::Create(current, iContact, GetSoftwareConfiguration()))
       ioCandidates->AddIfNew(std::move(extended));
@@ -594,4 +594,11 @@ void ZIMTopRib::GetSupportCandidates(int iDir, ZIMTopRibPropagation iMode, ZIMTo
   }
 
   if (iContact->GetLinkCell()) ioCandidates->Lock(iMode);
+}
+
+bool ZIMTopRib::NeedLongPropagationInSearch(int iDir) {
+  SearchLongNeed& kept = _SearchLongNeed;
+  if (!kept.inSearch || kept.dir != iDir) return NeedLongPropagation(iDir);
+  if (!kept.need) kept.need = NeedLongPropagation(iDir);
+  return *kept.need;
 }

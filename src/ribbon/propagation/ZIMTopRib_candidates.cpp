@@ -97,20 +97,38 @@ bool IsAlongTrack(ZIMTopRib& iRib, int iSupport, const ZIMSupContact& iContact, 
 
 }  // namespace
 
+/// Keeps the long-propagation need for the supports of one search, and forgets it when the search ends.
+class SearchLongNeedScope {
+ public:
+  SearchLongNeedScope(ZIMTopRib& ioRib, int iDir) : _Kept(ioRib._SearchLongNeed), _Outer(_Kept) {
+    _Kept = {true, iDir, std::nullopt};
+  }
+  ~SearchLongNeedScope() { _Kept = {_Outer.inSearch, _Outer.dir, std::nullopt}; }
+  SearchLongNeedScope(const SearchLongNeedScope&) = delete;
+  SearchLongNeedScope& operator=(const SearchLongNeedScope&) = delete;
+
+ private:
+  ZIMTopRib::SearchLongNeed& _Kept;
+  const ZIMTopRib::SearchLongNeed _Outer;
+};
+
 ZIMTopRibNupletCand* ZIMTopRib::GetSupportCandidates(int iDir, ZIMTopRibPropagation iMode, ZIMTopRibNuplet* iNuplet,
                                                      bool iConfusedAllowed) {
   ZIM_RETURN_IF_NULL(iNuplet && _MacroTool, nullptr);
   if (ZIMTopRibNupletCand* known = iNuplet->GetNupletCand(iDir); known && known->IsUpToDate(iMode)) return known;
 
-  for (int support = 1; support <= iNuplet->GetDimension(); ++support) {
-    ZIMSupContact contact;
-    iNuplet->GetSupContact(iDir, iMode, support, &contact);
-    ZIMTopRibSupCand* candidates = iNuplet->GetSupCand(iDir, support);
-    const bool mayChange = contact.GetContactType() != kContactNoLink || iMode == ZIMTopRibPropagation::kCoarse ||
-                           _MacroTool->ShouldBeLongPropagated();
-    if (!candidates->IsUpToDate(iMode) && mayChange && !iNuplet->IsSigmaNuplet(iDir))
-      GetSupportCandidates(iDir, iMode, iNuplet, &contact, support, candidates, iConfusedAllowed);
-    candidates->Lock(iMode);
+  {
+    const SearchLongNeedScope longNeed(*this, iDir);
+    for (int support = 1; support <= iNuplet->GetDimension(); ++support) {
+      ZIMSupContact contact;
+      iNuplet->GetSupContact(iDir, iMode, support, &contact);
+      ZIMTopRibSupCand* candidates = iNuplet->GetSupCand(iDir, support);
+      const bool mayChange = contact.GetContactType() != kContactNoLink || iMode == ZIMTopRibPropagation::kCoarse ||
+                             _MacroTool->ShouldBeLongPropagated();
+      if (!candidates->IsUpToDate(iMode) && mayChange && !iNuplet->IsSigmaNuplet(iDir))
+        GetSupportCandidates(iDir, iMode, iNuplet, &contact, support, candidates, iConfusedAllowed);
+      candidates->Lock(iMode);
+    }
   }
 
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
