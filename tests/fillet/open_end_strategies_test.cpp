@@ -26,6 +26,7 @@
 #include "frame/ZIMRibInit.h"
 #include "frame/ZIMSupContact.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "ribbon/model/ZIMTopRibGeoNuplet.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
@@ -79,22 +80,69 @@ TEST_P(SquareEnds, StrategiesForPointedOrPartedEndsRefuse) {
   EXPECT_EQ(ribbon->GetSize(), size);
 }
 
-// The end test does not ask for the long propagation of ends that are one section: every closure test, extended or
-// not, in either mode and from either earlier verdict, must rule them out alike.
-TEST_P(SquareEnds, OneSectionIsRuledOutWhateverTheLongPropagation) {
+// Ends that are one section, or two sections on one open geometric section, are ruled out by each closure test before
+// it searches the candidates of the ends for a joint. Two sections on the arc's closed geometric section are no such
+// ends: there the extended test leaves another verdict than the core's. With the long propagation set at both ends,
+// the end test answers for all as the closure test that the long-propagation need asks for.
+TEST_P(SquareEnds, OneOpenSectionIsRuledOutWhateverTheLongPropagation) {
   ASSERT_TRUE(_Edge);
   ZIMBlendRib* ribbon = InitFirstRibbon(kRadius);
   ASSERT_TRUE(ribbon);
-  ASSERT_NE(ribbon->GetStartOfRib(), 0);
-  ASSERT_EQ(ribbon->GetStartOfRib(), ribbon->GetEndOfRib());
-  for (const ZIMTopRibPropagation mode : {ZIMTopRibPropagation::kNormal, ZIMTopRibPropagation::kCoarse})
-    for (const ZIMRibClosure earlier : {ZIMRibClosure::kUndecided, ZIMRibClosure::kRuledOut})
-      for (const bool extended : {false, true}) {
-        ribbon->SetType(earlier);
-        EXPECT_FALSE(ribbon->CheckIfClosed(mode, true, extended));
-        EXPECT_EQ(ribbon->GetType(), ZIMRibClosure::kRuledOut) << static_cast<int>(mode) << " " << extended;
+  ASSERT_EQ(ribbon->GetSize(), 3);
+  ASSERT_EQ(ribbon->GetStartOfRib(), 2);
+  ASSERT_EQ(ribbon->GetEndOfRib(), 2);
+  ZIMTopRibGeoNuplet* geometry = ribbon->GetNuplet(2)->ReadGeoNuplet();
+  ASSERT_TRUE(geometry);
+  for (const int index : {1, 3}) ASSERT_EQ(ribbon->GetNuplet(index)->ReadGeoNuplet(), geometry);
+  for (const int direction : {kBackward, kForward}) ribbon->SetLongPropagation(direction, false);
+  const auto searched = [&] {
+    int count = 0;
+    for (int index = 1; index <= ribbon->GetSize(); ++index)
+      for (const int direction : {kBackward, kForward})
+        for (int support = 1; support <= ribbon->GetNuplet(index)->GetDimension(); ++support)
+          count += ribbon->GetNuplet(index)->HasSupCand(direction, support) != nullptr;
+    return count;
+  };
+  ASSERT_EQ(searched(), 0);
+
+  const auto setEnds = [&](int iStart, int iEnd, ZIMRibClosure iEarlier) {
+    ribbon->SetStartOfRib(iStart);
+    ribbon->SetEndOfRib(iEnd, kForward);
+    ribbon->SetType(iEarlier);
+  };
+  const struct { int start, end; } ends[] = {{2, 2}, {1, 3}};
+  for (const auto& [start, end] : ends) {
+    const bool oneOpenSection = start == end || !geometry->IsClosed();
+    for (const ZIMTopRibPropagation mode : {ZIMTopRibPropagation::kNormal, ZIMTopRibPropagation::kCoarse})
+      for (const ZIMRibClosure earlier : {ZIMRibClosure::kUndecided, ZIMRibClosure::kRuledOut}) {
+        SCOPED_TRACE(testing::Message() << start << "-" << end << " mode " << static_cast<int>(mode) << " from "
+                                        << static_cast<int>(earlier));
+        if (oneOpenSection)
+          for (const bool extended : {false, true}) {
+            setEnds(start, end, earlier);
+            EXPECT_FALSE(ribbon->CheckIfClosed(mode, true, extended)) << extended;
+            EXPECT_EQ(ribbon->GetType(), ZIMRibClosure::kRuledOut) << extended;
+            EXPECT_EQ(searched(), 0) << extended;
+            EXPECT_EQ(ribbon->GetStartOfRib(), start) << extended;
+            EXPECT_EQ(ribbon->GetEndOfRib(), end) << extended;
+          }
+        for (const int direction : {kBackward, kForward}) {
+          setEnds(start, end, earlier);
+          int atEnd = ribbon->GetEndNupletIndex(direction);
+          const bool closed = ribbon->CheckClosureAtEnd(direction, mode, atEnd, std::nullopt);
+          const ZIMRibClosure verdict = ribbon->GetType();
+          if (oneOpenSection) {
+            EXPECT_FALSE(closed) << direction;
+            EXPECT_EQ(searched(), 0) << direction;
+          }
+          setEnds(start, end, earlier);
+          const bool isLong =
+              ribbon->GetBlendMacroTool()->ShouldBeLongPropagated() && ribbon->NeedLongPropagation(direction);
+          EXPECT_EQ(ribbon->CheckIfClosed(mode, true, isLong), closed) << direction;
+          EXPECT_EQ(ribbon->GetType(), verdict) << direction;
+        }
       }
-  EXPECT_EQ(ribbon->GetStartOfRib(), ribbon->GetEndOfRib());
+  }
 }
 
 // The straight edges' ribbons end on sharp borders, which their ends need to propagate beyond under long propagation.

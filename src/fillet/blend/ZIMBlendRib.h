@@ -257,6 +257,9 @@ class ZIMBlendRib : public ZIMTopRib {
   bool CheckIfEnded(int iDir, ZIMTopRibPropagation iMode, int& ioEnd, bool iCheckSnap, bool iCheckKnown) override;
   /// The core's closure, and with iExtended also under long propagation. True when the ribbon is closed.
   bool CheckIfClosed(ZIMTopRibPropagation iMode, bool iConnect, bool iExtended) override;
+  /// Whether the ribbon closes; ioEnd follows its section, and a smart cross parting checks the end. iLongNeed, when
+  /// given, is what NeedLongPropagation(iDir) answers in the present state, asked just before.
+  bool CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& ioEnd, std::optional<bool> iLongNeed);
   /// The core's cut of a closed range stays public; the ribbon's own cut, without arguments, is private.
   using ZIMTopRib::CutIfClosed;
   /// The one run of out sections of a closed ribbon; false when it has none or several. With iGlobal a section is out
@@ -622,9 +625,6 @@ class ZIMBlendRib : public ZIMTopRib {
   /// Towards the start, a section behind the end that carries the start's supports may close the ribbon there.
   /// Returns whether it tried to join one (only then may anything have moved).
   bool CloseOnEarlierSection(ZIMTopRibPropagation iMode);
-  /// Whether the ribbon closes; ioEnd follows its section, and a smart cross parting checks the end. iLongNeed, when
-  /// given, is what NeedLongPropagation(iDir) answers in the present state, asked just before.
-  bool CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& ioEnd, std::optional<bool> iLongNeed);
   /// Whether a section from the end through its confused run is snapped; ioEnd may move onto it.
   bool IsSnappedEnd(int iDir, int& ioEnd);
   /// A section beyond the end that the ribbon already holds ends it (ioEnded), its candidates locked below a level.
