@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -146,40 +147,84 @@ TEST_P(SquareEnds, OneOpenSectionIsRuledOutWhateverTheLongPropagation) {
 }
 
 // The straight edges' ribbons end on sharp borders, which their ends need to propagate beyond under long propagation.
-class SharpEnds : public EdgeBallTest {};
+class SharpEnds : public EdgeBallTest {
+ protected:
+  /// The edge's first ribbon, when it is set up for long propagation.
+  ZIMBlendRib* InitLongRibbon() {
+    ZIMBlendRib* ribbon = _Edge ? InitFirstRibbon(kRadius) : nullptr;
+    ZIMBlendMacroTool* macroTool = ribbon ? ribbon->GetBlendMacroTool() : nullptr;
+    return macroTool && macroTool->GetBlendInit() && macroTool->ShouldBeLongPropagated() ? ribbon : nullptr;
+  }
+
+  /// Makes the link edges of iSection's contacts towards iDir keep edges.
+  static void KeepLinkEdges(ZIMBlendRib& ioRibbon, ZIMTopRibNuplet& iSection, int iDir) {
+    for (int support = 1; support <= iSection.GetDimension(); ++support)
+      if (auto* link = ZIMCast<ZIMEdge>(iSection.GetSupContact(iDir, support).GetLinkCell()))
+        ioRibbon.GetBlendMacroTool()->GetBlendInit()->GetKeepEdges()->AppendExplicit(link);
+  }
+
+  /// Whether each support of iSection at its border towards iDir has its extension among the candidates that
+  /// iCandidatesOf gives it is iExtended; returns how many supports are at the border.
+  template <class CandidatesOf>
+  static int ExpectExtensions(ZIMBlendRib& iRibbon, ZIMTopRibNuplet& iSection, int iDir, bool iExtended,
+                              CandidatesOf iCandidatesOf) {
+    int atBorder = 0;
+    for (int support = 1; support <= iSection.GetDimension(); ++support) {
+      ZIMSupContact contact;
+      iSection.GetSupContact(iDir, ZIMTopRibPropagation::kNormal, support, &contact);
+      if (!(contact.GetContactType() & (kContactOnBorder | kContactOnOtherBorder))) continue;
+      ++atBorder;
+      ZIMTopRibSupCand& candidates = iCandidatesOf(support, contact);
+      auto extended = ZIMTopRibSupport::Create(iSection.GetSupp(support), &contact, iRibbon.GetSoftwareConfiguration());
+      EXPECT_TRUE(extended) << support;
+      if (extended) {
+        EXPECT_EQ(!candidates.AddIfNew(std::move(extended)), iExtended) << support;
+      }
+    }
+    return atBorder;
+  }
+};
 
 // A search of a section's candidates asks the long-propagation need once for all its supports, and forgets it when it
 // ends: once the end's link edges are keep edges, which the ribbon may roll over and which so end it as no sharp
 // border, a support searched alone is extended, or not, as the need now says.
 TEST_P(SharpEnds, SupportSearchedAfterASearchReadsTheNeedAsItNowIs) {
-  ASSERT_TRUE(_Edge);
-  ZIMBlendRib* ribbon = InitFirstRibbon(kRadius);
+  ZIMBlendRib* ribbon = InitLongRibbon();
   ASSERT_TRUE(ribbon);
-  ZIMBlendMacroTool* macroTool = ribbon->GetBlendMacroTool();
-  ASSERT_TRUE(macroTool && macroTool->GetBlendInit() && macroTool->ShouldBeLongPropagated());
   ZIMTopRibNuplet* end = ribbon->GetEndNuplet(kForward);
   ASSERT_TRUE(ribbon->GetSupportCandidates(kForward, ZIMTopRibPropagation::kNormal, end, false));
   const bool before = ribbon->NeedLongPropagation(kForward);
 
-  for (int support = 1; support <= end->GetDimension(); ++support)
-    if (auto* link = ZIMCast<ZIMEdge>(end->GetSupContact(kForward, support).GetLinkCell()))
-      macroTool->GetBlendInit()->GetKeepEdges()->AppendExplicit(link);
+  KeepLinkEdges(*ribbon, *end, kForward);
   const bool after = ribbon->NeedLongPropagation(kForward);
   ASSERT_NE(before, after);
 
-  int atBorder = 0;
-  for (int support = 1; support <= end->GetDimension(); ++support) {
-    ZIMSupContact contact;
-    end->GetSupContact(kForward, ZIMTopRibPropagation::kNormal, support, &contact);
-    if (!(contact.GetContactType() & (kContactOnBorder | kContactOnOtherBorder))) continue;
-    ++atBorder;
-    ZIMTopRibSupCand alone;
-    ribbon->GetSupportCandidates(kForward, ZIMTopRibPropagation::kNormal, end, &contact, support, &alone, false);
-    auto extended = ZIMTopRibSupport::Create(end->GetSupp(support), &contact, ribbon->GetSoftwareConfiguration());
-    ASSERT_TRUE(extended);
-    EXPECT_EQ(!alone.AddIfNew(std::move(extended)), after) << support;
-  }
-  EXPECT_GT(atBorder, 0);
+  std::vector<std::unique_ptr<ZIMTopRibSupCand>> alone;
+  const auto searchedAlone = [&](int iSupport, ZIMSupContact& ioContact) -> ZIMTopRibSupCand& {
+    ZIMTopRibSupCand* candidates = alone.emplace_back(std::make_unique<ZIMTopRibSupCand>()).get();
+    ribbon->GetSupportCandidates(kForward, ZIMTopRibPropagation::kNormal, end, &ioContact, iSupport, candidates, false);
+    return *candidates;
+  };
+  EXPECT_GT(ExpectExtensions(*ribbon, *end, kForward, after, searchedAlone), 0);
+}
+
+// A search keeps the need for its own direction alone: a search in the other direction, made after it, reads the need
+// of that direction as it is, here changed by keep edges at that end.
+TEST_P(SharpEnds, SearchInTheOtherDirectionReadsItsOwnNeed) {
+  ZIMBlendRib* ribbon = InitLongRibbon();
+  ASSERT_TRUE(ribbon);
+  ZIMTopRibNuplet* start = ribbon->GetEndNuplet(kBackward);
+  KeepLinkEdges(*ribbon, *start, kBackward);
+  const bool backward = ribbon->NeedLongPropagation(kBackward);
+  ASSERT_NE(ribbon->NeedLongPropagation(kForward), backward);
+
+  ASSERT_TRUE(
+      ribbon->GetSupportCandidates(kForward, ZIMTopRibPropagation::kNormal, ribbon->GetEndNuplet(kForward), false));
+  ASSERT_TRUE(ribbon->GetSupportCandidates(kBackward, ZIMTopRibPropagation::kNormal, start, false));
+  const auto searched = [&](int iSupport, ZIMSupContact&) -> ZIMTopRibSupCand& {
+    return *start->GetSupCand(kBackward, iSupport);
+  };
+  EXPECT_GT(ExpectExtensions(*ribbon, *start, kBackward, backward, searched), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, SquareEnds,
