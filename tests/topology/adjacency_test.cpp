@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -505,3 +506,27 @@ TEST_F(Adjacency, EdgesAreChainedEndToEndUpToAFork) {
 }
 
 }  // namespace
+
+TEST(SideThroughRelativeOrientation, TurnsOnlyAKnownSideAgainstAKnownOrientation) {
+  struct Case {
+    short side;
+    short relative;
+    std::optional<short> expected;
+  };
+  const Case cases[] = {
+      {1, 1, 1},
+      {-1, 1, -1},
+      {0, 1, 0},
+      {kSideUnknown, 1, kSideUnknown},
+      {1, -1, -1},
+      {-1, -1, 1},
+      {0, -1, std::nullopt},
+      {kSideUnknown, -1, std::nullopt},
+      {1, 0, std::nullopt},
+      {-1, kSideUnknown, std::nullopt},
+      {kSideUnknown, kSideUnknown, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SideThroughRelativeOrientation(c.side, c.relative), c.expected)
+        << "side " << c.side << ", relative " << c.relative;
+}
