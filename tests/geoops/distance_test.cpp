@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -122,6 +124,42 @@ TEST(Distance, ProjectionsGiveEveryFootNearestFirst) {
     expect({6, 8, 1}, kTube.Create(factory, {}, asNurbs), {5, 15});
     expect({2, 3, 6}, kBall.Create(factory, {}, asNurbs), {2, 12});
     expect({18, 24, 0}, kRing.Create(factory, {}, asNurbs), {5, 15, 45, 55});
+  }
+}
+
+TEST(Distance, APointOnACurveIsMeasuredOnlyWithinTheLimitsSet) {
+  struct Case {
+    ZIMMathPoint point;
+    double nearest;               // within a quarter to a half of the segment
+    std::vector<double> normals;  // the feet there
+  };
+  const Case cases[] = {
+      {{4, 1, 0}, std::sqrt(5.0), {}},
+      {{1.5, 1, 0}, 1, {1}},
+      {{0, 0, 0}, 1, {}},
+  };
+  ZIMGeoFactory factory;
+  ZIMCurve* segment = CurveRecipe::Segment({}, {4, 0, 0}).Create(factory, {});
+  const ZIMCrvLimits limits(ZIMCrvParam(0.25, segment->GetLimits()), ZIMCrvParam(0.5, segment->GetLimits()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point);
+    const auto distance = CreateDistanceMin(&factory, c.point, segment);
+    EXPECT_FALSE(distance->HasResult());
+    EXPECT_THROW(distance->GetParam(), ZIMGeometricObjectsInternalError);
+    distance->SetLimits(limits);
+    distance->Run();
+    ASSERT_TRUE(distance->HasResult());
+    EXPECT_NEAR(distance->GetDistance(), c.nearest, kAccuracy);
+    EXPECT_NEAR(segment->EvalPoint(distance->GetParam()).DistanceTo(c.point), c.nearest, kAccuracy);
+    const auto projection = ZIMCreateProjection(&factory, nullptr, c.point, segment, ZIMSkillValue::kRunOnRequest);
+    projection->SetLimits(limits);
+    projection->Run();
+    ASSERT_EQ(projection->GetNumberOfPoints(), std::ssize(c.normals));
+    for (double normal : c.normals) {
+      ASSERT_TRUE(projection->NextPoint());
+      EXPECT_NEAR(projection->GetDistance(), normal, kAccuracy);
+      EXPECT_NEAR(segment->EvalPoint(projection->GetParam()).DistanceTo(c.point), normal, kAccuracy);
+    }
   }
 }
 
