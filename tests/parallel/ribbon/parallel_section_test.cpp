@@ -9,12 +9,14 @@
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "frame/ZIMWireTopOp.h"
+#include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMCompositeLaw.h"
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMLine.h"
 #include "geometry/ZIMPlane.h"
+#include "geometry/ZIMPoint.h"
 #include "geometry/ZIMSurLimits.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/distance/ZIMEuclidianDistanceToolOld.h"
@@ -341,6 +343,33 @@ TEST(ParallelGeoNuplet, ImposedParallelKeepsItsRecordedEnds) {
   EXPECT_FALSE(copy->HasExplicitLimits());
   copy.reset();
   EXPECT_EQ(geometry->GetTrack(1), static_cast<ZIMGeometry*>(parallel));
+}
+
+/// A geometric section on a guide curve and one on a guide point hold that guide as their guide track, both with the
+/// orientation given and without piece, and their copies see the same guide.
+TEST(ParallelGeoNuplet, EachGuideKindIsTheGuideTrack) {
+  ZIMGeoFactory factory;
+  ZIMCurve* curve = factory.CreateSimCurve(factory.CreateLine(ZIMMathPoint(0, 0, 0), ZIMMathPoint(10, 0, 0)));
+  ZIMPoint* point = factory.CreateCartesianPoint(ZIMMathPoint(0, 0, 0));
+  struct Row {
+    ZIMGeometry* guide;
+    short dimension;
+    int orientation;
+  };
+  for (const Row& row : {Row{curve, kEdgeDimension, -1}, Row{point, kVertexDimension, 1}}) {
+    SCOPED_TRACE(row.dimension);
+    auto geometry = row.dimension == kEdgeDimension
+                        ? std::make_unique<ZIMParallelGeoNuplet>(nullptr, &factory, curve, row.orientation)
+                        : std::make_unique<ZIMParallelGeoNuplet>(nullptr, &factory, point, row.orientation);
+    EXPECT_EQ(geometry->ComputeTrack(ZIMParallelGeoNuplet::kGuideTrack), row.guide);
+    EXPECT_EQ(geometry->GetTrackDimension(ZIMParallelGeoNuplet::kGuideTrack), row.dimension);
+    EXPECT_EQ(geometry->GetOrientation(), row.orientation);
+    EXPECT_EQ(geometry->GetSolution(), nullptr);
+    EXPECT_EQ(geometry->ComputeTrack(ZIMParallelGeoNuplet::kParallelTrack), nullptr);
+    const auto copy = std::make_unique<ZIMParallelGeoNuplet>(geometry.get());
+    EXPECT_EQ(copy->ComputeTrack(ZIMParallelGeoNuplet::kGuideTrack), row.guide);
+    EXPECT_EQ(copy->GetOrientation(), row.orientation);
+  }
 }
 
 }  // namespace
