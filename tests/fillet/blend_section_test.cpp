@@ -16,6 +16,7 @@
 #include "geoops/connect/ZIMConnect.h"
 #include "geoops/connect/ZIMConstantFilletTool.h"
 #include "geoops/connect/ZIMVariableFilletTool.h"
+#include "ribbon/model/ZIMXParam.h"
 #include "support/body_checks.h"
 #include "support/box_blend_tools.h"
 #include "support/connect_checks.h"
@@ -88,6 +89,26 @@ TEST_F(BlendSectionOnBox, TheConnectRollsTheBallAlongTheEdgeOnBothFaces) {
     EXPECT_NEAR(onTop.GetX(), onFront.GetX(), kTolerance);
   }
   EXPECT_NEAR(piece.GetFilletRadius(0, piece.GetStartParam(0)), kRadius, kTolerance);
+}
+
+TEST_F(BlendSectionOnBox, TheConnectsPointHoldsTheParametersOfItsInputsInTheirOrder) {
+  std::unique_ptr<ZIMConnect> connect = _Section->CreateOpConnect(kForward);
+  ASSERT_TRUE(connect);
+  ASSERT_EQ(connect->GetSupportOfInput(0), 0);
+  ASSERT_EQ(connect->GetSupportOfInput(1), 1);
+  ZIMXParam params[2] = {ZIMSurParam(1, 2), ZIMSurParam(3, 4)};
+  ZIMConnectPoint point;
+  point.fill(9);
+  _Section->GetGeoParamFromXParam(connect.get(), params, point);
+  EXPECT_EQ(point, (ZIMConnectPoint{1, 2, 3, 4, 0, 0, 0, 0}));
+  point = {5, 6, 7, 8, 9, 9, 9, 9};
+  _Section->GetXParamFromGeoParam(connect.get(), point, params);
+  for (int support = 0; support < 2; ++support) {
+    EXPECT_EQ(params[support].GetSurParam().GetParamU(), point[2 * support]) << support;
+    EXPECT_EQ(params[support].GetSurParam().GetParamV(), point[2 * support + 1]) << support;
+  }
+  EXPECT_ANY_THROW(_Section->GetGeoParamFromXParam(connect.get(), nullptr, point));
+  EXPECT_ANY_THROW(_Section->GetXParamFromGeoParam(connect.get(), point, nullptr));
 }
 
 TEST_F(BlendSectionOnBox, GlobalTypesWeighTheRollingSupports) {

@@ -31,6 +31,8 @@ constexpr double kRadius = 10;
 class BoxSection : public ZIMBlendNuplet {
  public:
   BoxSection() : ZIMBlendNuplet(2) {}
+  using ZIMBlendNuplet::GetGeoParamFromXParam;
+  using ZIMBlendNuplet::GetXParamFromGeoParam;
 };
 
 class BoxTool : public ZIMBlendTool {
