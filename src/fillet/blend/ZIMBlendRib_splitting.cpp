@@ -446,9 +446,12 @@ void ZIMBlendRib::Splitting::DivideFace(ZIMFace* iFace, ZIMEdge* iSplitEdge, std
     }
   } catch (const ZIMError&) {
     topOp->SetEdgeReporting(false);
+    topOp->SetJournal(nullptr);
     throw;
   }
+  // The split's journal goes with this call: the macro tool's operator, which outlives it, keeps no pointer to it.
   topOp->SetEdgeReporting(false);
+  topOp->SetJournal(nullptr);
 }
 
 bool ZIMBlendRib::Splitting::AssignPiece(ZIMFace* iPiece, ZIMFace* iFace, std::array<BorderTrack, 2>& ioBorders,
