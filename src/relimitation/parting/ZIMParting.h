@@ -331,6 +331,17 @@ class ZIMParting : public ZIMTopRibObject {
   /// The side of the parting face that the edge runs to, from the first of its points beyond the gaps.
   int SideByDistance(ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMFace* iPartingFace, const ZIMMathVector& iNormal,
                      double iTolerance);
+  /// The pieces of the partings along the cut edge that the face's edges at its vertex are typed against: those of side
+  /// 2, or else one of side 1 in the mode along a border. False when there is nothing to type against in the first
+  /// mode, or, with the memory of cut-edge types, in any; throws kCodeImpossibleState for none otherwise, or for more
+  /// than two.
+  bool FindPartingFacesAlongCutEdge(ZIMEdge* iCutEdge, int iMode, ZIMListPtrZIMFace& oPartingFaces) const;
+  /// Appends the border edges of the face that leave the vertex, once each, but the cut edge, cutting edges and closed
+  /// edges; with oTypes, each with the side of the partings it leaves to (kPartingCross along a parting's border).
+  void GatherLeavingBorderEdges(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex,
+                                const ZIMListPtrZIMFace& iPartingFaces, const std::vector<ZIMMathVector>& iNormals,
+                                double iTolerance, bool iHasSignature, ZIMListPtrZIMEdge& oEdges,
+                                ZIMRawCollint* oTypes);
   /// Merges the types found at one vertex into the result, through the memory of cut-edge types when it is on.
   void MergeCutEdgeTypes(const ZIMListPtrZIMEdge& iEdges, const ZIMRawCollint& iTypes, ZIMListPtrZIMEdge& ioEdges,
                          ZIMRawCollint& ioTypes);

@@ -73,6 +73,23 @@ ZIMListPtrZIMFace FacesOnShell(const ZIMEdge* iEdge, const ZIMShell* iShell, con
   return result;
 }
 
+/// Of two edges at a vertex of which one runs along the parting's border, the one along the border lies beside the
+/// side that the other does not leave to; with the memory of cut-edge types, two edges of which the other's side is
+/// unknown take side 1 beside the border and side 2 across it.
+void TypeEdgeAlongBorder(const ZIMListPtrZIMEdge& iEdges, ZIMRawCollint& ioTypes, bool iHasTypeMemory) {
+  if (iEdges.Size() != 2 || ((ioTypes[1] == kPartingCross) == (ioTypes[2] == kPartingCross))) return;
+  const int lying = ioTypes[1] == kPartingCross ? 1 : 2;
+  const int other = 3 - lying;
+  if (ioTypes[other] == kPartingIn)
+    ioTypes[lying] = kPartingCross | kPartingOut;
+  else if (ioTypes[other] == kPartingOut)
+    ioTypes[lying] = kPartingCross | kPartingIn;
+  else if (ioTypes[other] == kPartingUnknown && iHasTypeMemory) {
+    ioTypes[lying] = kPartingCross | kPartingIn;
+    ioTypes[other] = kPartingCross | kPartingOut;
+  }
+}
+
 }  // namespace
 
 // ---- Shared geometry
@@ -105,27 +122,8 @@ void ZIMParting::GetCutEdgesOfInitialFaceSingle(ZIMFace* iFace, ZIMEdge* iCutEdg
   ZIM_RETURN_IF_NULL(iVertex && _WorkingBody);
   const bool isTyping = ioTypes != nullptr;
 
-  // The pieces of the partings along the cut edge: those of side 2, or else one of side 1 in mode 1.
   ZIMListPtrZIMFace partingFaces;
-  if (isTyping) {
-    ZIMListPtrZIMFace bounded;
-    TopologicalBasic::GetBnddFaces(iCutEdge, _WorkingBody, bounded);
-    ZIMFace* sideOneFace = nullptr;
-    for (ZIMFace* face : bounded) {
-      const FaceRecord* record = _FaceRecords.Find(face);
-      if (!record) continue;
-      if (record->type & kPartingOut) partingFaces.AppendIfAbsent(face);
-      if (iMode == kClassificationAlongBorder && (record->type & kPartingIn)) sideOneFace = face;
-    }
-    if (partingFaces.IsEmpty()) {
-      if (sideOneFace)
-        partingFaces.Append(sideOneFace);
-      else if (iMode == kFirstClassification)
-        return;
-    }
-    if (partingFaces.IsEmpty() && _HasCutEdgeTypeMemory) return;
-    if (partingFaces.IsEmpty() || partingFaces.Size() > 2) ThrowInternalError(kCodeImpossibleState);
-  }
+  if (isTyping && !FindPartingFacesAlongCutEdge(iCutEdge, iMode, partingFaces)) return;
   std::vector<ZIMMathVector> normals;
   for (ZIMFace* face : partingFaces) normals.push_back(GetOrientedNormal(face, iCutEdge, iVertex));
 
@@ -137,38 +135,53 @@ void ZIMParting::GetCutEdgesOfInitialFaceSingle(ZIMFace* iFace, ZIMEdge* iCutEdg
   const bool hasSignature =
       HasLevel(ZIMQRXVersionLevel_Parting_CutEdgeSignature, _Config, "ZIMParting::GetCutEdgesOfInitialFaceSingle");
 
-  // The border edges of the face that leave the vertex, each typed by the side it leaves to.
-  ZIMListPtrZIMEdge atVertex;
-  GetBorderEdgesOnVertex(iVertex, _WorkingBody, atVertex);
   ZIMListPtrZIMEdge localEdges;
   ZIMRawCollint localTypes;
-  for (ZIMEdge* edge : atVertex) {
-    if (edge == iCutEdge || IsCuttingEdge(edge) || !edge->IsOnBoundaryOf(iFace)) continue;
-    if (edge->GetStartVertex() == edge->GetEndVertex() || !localEdges.AppendIfAbsent(edge)) continue;
-    if (!isTyping) continue;
-    localTypes.Append(IsBorderOfPartingFace(edge) ? kPartingCross
-                                                  : ClassifyLeavingEdge(iFace, iCutEdge, iVertex, edge, partingFaces,
-                                                                        normals, tolerance, hasSignature));
-  }
+  GatherLeavingBorderEdges(iFace, iCutEdge, iVertex, partingFaces, normals, tolerance, hasSignature, localEdges,
+                           isTyping ? &localTypes : nullptr);
   if (!isTyping) {
     for (ZIMEdge* edge : localEdges) ioEdges.AppendIfAbsent(edge);
     return;
   }
-
-  // Beside an edge along the parting's border lies the side that the other edge does not leave to.
-  if (localEdges.Size() == 2 && ((localTypes[1] == kPartingCross) != (localTypes[2] == kPartingCross))) {
-    const int lying = localTypes[1] == kPartingCross ? 1 : 2;
-    const int other = 3 - lying;
-    if (localTypes[other] == kPartingIn)
-      localTypes[lying] = kPartingCross | kPartingOut;
-    else if (localTypes[other] == kPartingOut)
-      localTypes[lying] = kPartingCross | kPartingIn;
-    else if (localTypes[other] == kPartingUnknown && _HasCutEdgeTypeMemory) {
-      localTypes[lying] = kPartingCross | kPartingIn;
-      localTypes[other] = kPartingCross | kPartingOut;
-    }
-  }
+  TypeEdgeAlongBorder(localEdges, localTypes, _HasCutEdgeTypeMemory);
   MergeCutEdgeTypes(localEdges, localTypes, ioEdges, *ioTypes);
+}
+
+bool ZIMParting::FindPartingFacesAlongCutEdge(ZIMEdge* iCutEdge, int iMode, ZIMListPtrZIMFace& oPartingFaces) const {
+  ZIMListPtrZIMFace bounded;
+  TopologicalBasic::GetBnddFaces(iCutEdge, _WorkingBody, bounded);
+  ZIMFace* sideOneFace = nullptr;
+  for (ZIMFace* face : bounded) {
+    const FaceRecord* record = _FaceRecords.Find(face);
+    if (!record) continue;
+    if (record->type & kPartingOut) oPartingFaces.AppendIfAbsent(face);
+    if (iMode == kClassificationAlongBorder && (record->type & kPartingIn)) sideOneFace = face;
+  }
+  if (oPartingFaces.IsEmpty()) {
+    if (sideOneFace)
+      oPartingFaces.Append(sideOneFace);
+    else if (iMode == kFirstClassification)
+      return false;
+  }
+  if (oPartingFaces.IsEmpty() && _HasCutEdgeTypeMemory) return false;
+  if (oPartingFaces.IsEmpty() || oPartingFaces.Size() > 2) ThrowInternalError(kCodeImpossibleState);
+  return true;
+}
+
+void ZIMParting::GatherLeavingBorderEdges(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex,
+                                          const ZIMListPtrZIMFace& iPartingFaces,
+                                          const std::vector<ZIMMathVector>& iNormals, double iTolerance,
+                                          bool iHasSignature, ZIMListPtrZIMEdge& oEdges, ZIMRawCollint* oTypes) {
+  ZIMListPtrZIMEdge atVertex;
+  GetBorderEdgesOnVertex(iVertex, _WorkingBody, atVertex);
+  for (ZIMEdge* edge : atVertex) {
+    if (edge == iCutEdge || IsCuttingEdge(edge) || !edge->IsOnBoundaryOf(iFace)) continue;
+    if (edge->GetStartVertex() == edge->GetEndVertex() || !oEdges.AppendIfAbsent(edge)) continue;
+    if (!oTypes) continue;
+    oTypes->Append(IsBorderOfPartingFace(edge) ? kPartingCross
+                                               : ClassifyLeavingEdge(iFace, iCutEdge, iVertex, edge, iPartingFaces,
+                                                                     iNormals, iTolerance, iHasSignature));
+  }
 }
 
 int ZIMParting::ClassifyLeavingEdge(ZIMFace* iFace, ZIMEdge* iCutEdge, ZIMVertex* iVertex, ZIMEdge* iEdge,
