@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "relimitation/ribbons/ZIMVertexOnNuplet.h"
@@ -286,7 +287,10 @@ class ZIMRlmRib : public ZIMTopRib {
   // ---- Deciding completion
 
   /// Whether the end must be completed on the support; oComplete says whether the last section is complete there, and
-  /// oConfusedOnLoop, when given, that it lies confused on a complementary loop with the section before it.
+  /// oConfusedOnLoop, when given, that it lies confused on a complementary loop with the section before it. On its way
+  /// it may set the end's contact on the initial face of a loop extension, mark an end on a junction vertex of the
+  /// skin complete on both supports, prepare an in-section's turn round a sharp corner, and unset the states of the
+  /// run at the end that is to be propagated before it is completed.
   bool HasToBeCompleted(int iDir, int iSupport, bool& oComplete, bool* oConfusedOnLoop = nullptr);
   /// The same for a ribbon that propagates before it is completed.
   bool HasToBeCompletedIfPropagateBeforeCompletion(int iDir, int iSupport);
@@ -392,6 +396,18 @@ class ZIMRlmRib : public ZIMTopRib {
  private:
   /// The bit of an end in _FreeEnd, _InactiveEnds and _ExtrDirection.
   static constexpr unsigned EndBit(int iDir) { return iDir == kForward ? 2u : 1u; }
+
+  /// Of an extrapolation ribbon's end: false, with oComplete, where the operator forbids completing inside a
+  /// completion; true for an unset special completion on a parting face; none where the general rules decide.
+  std::optional<bool> DecideExtrRibEnd(ZIMRlmMacroTool& iMacroTool, int iDir, int iSupport, bool& oComplete);
+  /// Where the end section's skin contact ends on a junction vertex of the skin, which is never completed, marks the
+  /// section complete on both supports and answers true.
+  bool CompleteAtSkinJunction(ZIMRlmMacroTool& iMacroTool, ZIMRlmNuplet& ioLast, int iDir, int iSkin);
+  /// Whether an end that is not complete on the support must be completed: where nothing can be extrapolated, when
+  /// it has no candidate or is the skin's, or when a valid section follows its confused part; else as a propagation
+  /// before completion decides, unsetting the states of the run at the end when it must.
+  bool IncompleteEndHasToBeCompleted(ZIMRlmMacroTool& iMacroTool, ZIMRlmNuplet* iLast, int iLastIndex, int iDir,
+                                     int iSupport, int iSkin);
 
   void DuplicateRlmRibContents(ZIMRlmRib* iSource);
   /// Moves the end back when a step only cut the last out-section into pieces of its track.

@@ -3,6 +3,7 @@
 // completion states, and the direction in which a ribbon is best propagated first.
 
 #include <memory>
+#include <optional>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
@@ -60,18 +61,8 @@ bool ZIMRlmRib::HasToBeCompleted(int iDir, int iSupport, bool& oComplete, bool* 
   if (oConfusedOnLoop) *oConfusedOnLoop = false;
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, false);
-
-  if (_IsExtrRib) {
-    // The ribbon operator may forbid completing inside a completion.
-    if (!macroTool->GetRecursiveCompletionAllowed()) {
-      oComplete = true;
-      return false;
-    }
-    ZIMRlmOutNuplet* end = AsOutNuplet(GetLastNupletInList(iDir));
-    if (end && end->GetRelimState(iDir, iSupport) == State::kUnset && end->GetSpecialCompl(iDir) &&
-        macroTool->IsPartingFace(FaceOf(end->GetSupp(iSupport))))
-      return true;
-  }
+  if (_IsExtrRib)
+    if (const std::optional<bool> decided = DecideExtrRibEnd(*macroTool, iDir, iSupport, oComplete)) return *decided;
 
   int lastIndex = 0;
   ZIMTopRibNuplet* lastNuplet = GetLastNupletInList(iDir, &lastIndex);
@@ -81,17 +72,11 @@ bool ZIMRlmRib::HasToBeCompleted(int iDir, int iSupport, bool& oComplete, bool* 
   if (ZIMComplementairesFixed(GetSoftwareConfiguration()))
     SetContactOnInitialFaceOfLoopExtension(iDir, iSupport, GetEndNupletIndex(-iDir), lastIndex, nullptr);
 
-  // A skin contact that ends on a junction vertex of the skin is never completed.
   const int skin = macroTool->GetSkinToRlm();
   const int relimiting = 3 - skin;
-  if (skin != 0) {
-    auto* junction = ZIMCast<ZIMVertex>(last->GetContactLinkCell(iDir, skin));
-    if (junction && macroTool->IsJunctionVertexOnSkin(junction)) {
-      last->SetRelimState(iDir, 1, State::kComplete);
-      last->SetRelimState(iDir, 2, State::kComplete);
-      oComplete = true;
-      return false;
-    }
+  if (skin != 0 && CompleteAtSkinJunction(*macroTool, *last, iDir, skin)) {
+    oComplete = true;
+    return false;
   }
 
   bool isConfused = false;
@@ -105,23 +90,48 @@ bool ZIMRlmRib::HasToBeCompleted(int iDir, int iSupport, bool& oComplete, bool* 
     if (in && iSupport == relimiting) return InNupletHasToBeCompleted(iDir, in, nullptr, false);
     return false;
   }
+  return IncompleteEndHasToBeCompleted(*macroTool, last, lastIndex, iDir, iSupport, skin);
+}
 
-  // Not complete: whether anything can follow the end at all.
-  ZIMTopRibNupletCand* candidates = GetSupportCandidates(iDir, kNormal, last, false);
-  if (!macroTool->GetExtrapolEdge() && !last->GetContactForExtrapolation(iDir)) {
-    if (iSupport == skin) return true;
+std::optional<bool> ZIMRlmRib::DecideExtrRibEnd(ZIMRlmMacroTool& iMacroTool, int iDir, int iSupport, bool& oComplete) {
+  // The ribbon operator may forbid completing inside a completion.
+  if (!iMacroTool.GetRecursiveCompletionAllowed()) {
+    oComplete = true;
+    return false;
+  }
+  ZIMRlmOutNuplet* end = AsOutNuplet(GetLastNupletInList(iDir));
+  if (end && end->GetRelimState(iDir, iSupport) == State::kUnset && end->GetSpecialCompl(iDir) &&
+      iMacroTool.IsPartingFace(FaceOf(end->GetSupp(iSupport))))
+    return true;
+  return std::nullopt;
+}
+
+bool ZIMRlmRib::CompleteAtSkinJunction(ZIMRlmMacroTool& iMacroTool, ZIMRlmNuplet& ioLast, int iDir, int iSkin) {
+  auto* junction = ZIMCast<ZIMVertex>(ioLast.GetContactLinkCell(iDir, iSkin));
+  if (!junction || !iMacroTool.IsJunctionVertexOnSkin(junction)) return false;
+  ioLast.SetRelimState(iDir, 1, State::kComplete);
+  ioLast.SetRelimState(iDir, 2, State::kComplete);
+  return true;
+}
+
+bool ZIMRlmRib::IncompleteEndHasToBeCompleted(ZIMRlmMacroTool& iMacroTool, ZIMRlmNuplet* iLast, int iLastIndex,
+                                              int iDir, int iSupport, int iSkin) {
+  // Whether anything can follow the end at all.
+  ZIMTopRibNupletCand* candidates = GetSupportCandidates(iDir, kNormal, iLast, false);
+  if (!iMacroTool.GetExtrapolEdge() && !iLast->GetContactForExtrapolation(iDir)) {
+    if (iSupport == iSkin) return true;
     ZIM_RETURN_IF_NULL(candidates, false);
     if (!candidates->HasCandidate()) return true;
     int first = 0, confusedEnd = 0;
-    GetConfusedPart(iDir, lastIndex, first, confusedEnd);
+    GetConfusedPart(iDir, iLastIndex, first, confusedEnd);
     const int beyond = confusedEnd + iDir;
-    return HasIndex(beyond) && GetNuplet(beyond)->IsSolOk(*last);
+    return HasIndex(beyond) && GetNuplet(beyond)->IsSolOk(*iLast);
   }
 
-  if (!macroTool->QueryPropagateBeforeCompletion(this)) return true;
+  if (!iMacroTool.QueryPropagateBeforeCompletion(this)) return true;
   if (!HasToBeCompletedIfPropagateBeforeCompletion(iDir, iSupport)) return false;
   const State unset = State::kUnset;
-  UpdateNupletsOnSameSupport(lastIndex, -iDir, iDir, &unset, nullptr);
+  UpdateNupletsOnSameSupport(iLastIndex, -iDir, iDir, &unset, nullptr);
   return true;
 }
 
