@@ -32,6 +32,34 @@ void DumpIndices(const ZIMRawCollint& iIndices) {
   for (const int index : iIndices) Out() << "Dump              " << index << std::endl;
 }
 
+/// Whether the walked section's track on the support may cross the other operand: not a transition, on a face, in
+/// unless out-crossings are searched, and with a track edge.
+bool HasTrackToCross(ZIMTopRibNuplet& iSection, const ZIMTopRibSupport& iSupp, int iSupport, bool iSearchesOut) {
+  if (iSection.IsTransition() || !ZIMCast<ZIMFace>(iSupp.GetSuppCell())) return false;
+  if ((iSupp.GetSolType() & kSolOut) && !iSearchesOut) return false;
+  return iSection.GetTrackEdge(iSupport) != nullptr;
+}
+
+/// Gives each pair found since iNbBefore its element [0] on operand 0, swapping it when operand 1 was walked, and
+/// the walked section's index.
+void TakeNewPairs(ZIMContactPairs& ioPairs, int iNbBefore, bool iWalksSecond, int iIndex, ZIMRawCollint& ioIndices) {
+  for (int pair = iNbBefore + 1; pair <= ioPairs.Size(); ++pair) {
+    if (iWalksSecond) std::swap((*ioPairs[pair])[0], (*ioPairs[pair])[1]);
+    ioIndices.Append(iIndex);
+  }
+}
+
+/// The indices of both operands on one line, then one line for each.
+void DumpDoubleResult(const ZIMRawCollint& iIndices0, const ZIMRawCollint& iIndices1) {
+  Out() << "Dump RESU double =";
+  WriteIndices(iIndices0);
+  Out() << " ";
+  WriteIndices(iIndices1);
+  Out() << std::endl;
+  DumpIndices(iIndices0);
+  DumpIndices(iIndices1);
+}
+
 }  // namespace
 
 ZIMIntersectRib::ZIMIntersectRib(ZIMTopRib* iRibbon, int iDirection, int iStart, int iEnd, int iSupport, int iSelectDir)
@@ -216,33 +244,19 @@ void ZIMIntersectRib::Run(ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices0, Z
     const int index = walkIndices[position];
     const ZIMTopRibSupport* supp = section->GetSupp(support);
     ZIM_RETURN_IF_NULL(supp && supp->GetSuppCell());
-    if (section->IsTransition() || !ZIMCast<ZIMFace>(supp->GetSuppCell())) continue;
-    if ((supp->GetSolType() & kSolOut) && !_SearchOut) continue;
-    if (!section->GetTrackEdge(support)) continue;
+    if (!HasTrackToCross(*section, *supp, support, _SearchOut)) continue;
     // Within one range, a section meets only those from itself on, and the last one meets none.
     const int start = isSameRange ? index : _Start[other];
     if (isSameRange && index == walkIndices.Last()) continue;
 
     ZIMIntersectRib sub(_Rib[other], _Direction[other], start, _End[other], _Support[other], _SelectDir[other]);
     sub.SetVsEdgeOfNuplet(section, support, _Direction[walked]);
-    if (_Extrapol) sub.SetExtrapol(true);
-    if (_SearchOut) sub.SearchForOutIntersections();
-    if (_SearchTangent) sub.SearchForTangentIntersections();
-    sub.SetSameRib(isSameRange);
-    sub.SetSameRibToRelimit(_SameRibToRelimit);
-    sub.SetMacroTool(_MacroTool);
-    sub.SetOnlySameSupport(_OnlySameSupport);
-    sub.SetConfusionManagement(_ConfusionManagement);
-    sub.SetDefaultVertexMerge(_DefaultVertexMerge);
+    HandOptionsTo(sub, isSameRange);
 
     const int nbBefore = ioPairs.Size();
     sub.Run(ioPairs, *indices[other]);
     sub.GetConfusionEdges(_ConfusionEdges);
-    for (int pair = nbBefore + 1; pair <= ioPairs.Size(); ++pair) {
-      // Element [0] of a pair is always on operand 0.
-      if (walked == 1) std::swap((*ioPairs[pair])[0], (*ioPairs[pair])[1]);
-      indices[walked]->Append(index);
-    }
+    TakeNewPairs(ioPairs, nbBefore, walked == 1, index, *indices[walked]);
     const bool hasPairs = ioPairs.Size() > nbBefore;
     hasCrossed = hasCrossed || hasPairs;
     if (hasCrossed) {
@@ -251,15 +265,19 @@ void ZIMIntersectRib::Run(ZIMContactPairs& ioPairs, ZIMRawCollint& ioIndices0, Z
     }
     if (hasPairs && _Direction[walked] != kAllCrossings) break;
   }
+  if (_Debug) DumpDoubleResult(ioIndices0, ioIndices1);
+}
 
-  if (!_Debug) return;
-  Out() << "Dump RESU double =";
-  WriteIndices(ioIndices0);
-  Out() << " ";
-  WriteIndices(ioIndices1);
-  Out() << std::endl;
-  DumpIndices(ioIndices0);
-  DumpIndices(ioIndices1);
+void ZIMIntersectRib::HandOptionsTo(ZIMIntersectRib& ioSub, bool iIsSameRange) const {
+  if (_Extrapol) ioSub.SetExtrapol(true);
+  if (_SearchOut) ioSub.SearchForOutIntersections();
+  if (_SearchTangent) ioSub.SearchForTangentIntersections();
+  ioSub.SetSameRib(iIsSameRange);
+  ioSub.SetSameRibToRelimit(_SameRibToRelimit);
+  ioSub.SetMacroTool(_MacroTool);
+  ioSub.SetOnlySameSupport(_OnlySameSupport);
+  ioSub.SetConfusionManagement(_ConfusionManagement);
+  ioSub.SetDefaultVertexMerge(_DefaultVertexMerge);
 }
 
 void ZIMIntersectRib::DumpMembers(const char* iTitle) const {

@@ -152,6 +152,8 @@ class ZIMIntersectRib : public ZIMTopRibObject {
                                 const ZIMListPtrZIMVertex& iSolutions, const ZIMListPtrZIMEdge& iConfusionEdges,
                                 double iTolerance, int iSupport, int iIndex, ZIMTopRibNuplet* iSection,
                                 ZIMListPtrZIMVertex& ioToRemove, int& ioNbToRemove, NewVertices& ioNew);
+  /// Hands the intersector of a walked section this one's search options, and whether both operands are one range.
+  void HandOptionsTo(ZIMIntersectRib& ioSub, bool iIsSameRange) const;
   /// "dump" lines of the members on the trace stream, for debug channel 13.
   void DumpMembers(const char* iTitle) const;
 
