@@ -175,6 +175,11 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
   bool UpdateNewRelimSupports(NewSupports& ioSupports, ZIMFace* iLastFace, ZIMTopSharpness iSharpness,
                               ZIMEdge* iCommonEdge, ZIMVertex* iVertex, const ZIMRlmFaceData* iRecord,
                               bool iAreCandidatesCleared);
+  /// Whether a face round the vertex may give supports: the tool's best face always; another when the turn has fewer
+  /// than three faces or it is not a non-extrapolation candidate next to the last face, and when it is not to be
+  /// avoided or iMayTakeAvoided.
+  bool IsFaceAcceptedRound(const VertexTurn& iTurn, ZIMFace* iFace, const ZIMListPtrZIMFace& iNonExtrapolFaces,
+                           const ZIMListPtrZIMFace* iFacesToAvoid, bool iMayTakeAvoided);
   /// Whether the face is a non-extrapolation candidate next to the last face round the vertex.
   bool IsNotGoodForRelimitation(ZIMFace* iFace, ZIMFace* iLastFace, const ZIMListPtrZIMFace& iNonExtrapolFaces);
   /// Without common edge, from the start directions of the two surfaces at the vertex; true when a second support was

@@ -44,6 +44,12 @@ void ClearCandidates(ZIMExtrapolationCandidates& ioCandidates, std::vector<ZIMMa
   ioDirections.clear();
 }
 
+/// A support only confused is taken as in and confused.
+void MarkConfusedSupportsIn(ZIMTopRibSupCand& ioCandidates) {
+  for (ZIMTopRibSupport* support : ioCandidates.GetSupportCandidatesList())
+    if (support && support->GetSolType() == kSolConfused) support->SetSolType(kSolIn | kSolConfused);
+}
+
 }  // namespace
 
 void ZIMRlmUtil::NewSupports::Clear() {
@@ -126,21 +132,24 @@ void ZIMRlmUtil::CreateRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iE1, ZI
       }
     }
 
-    ZIMFace* bestFace = nullptr;
-    int bestValue = 0;
-    _Tool->GetBestFaceForExtrRib(bestFace, bestValue);
-    const bool isAccepted =
-        face == bestFace ||
-        ((nbRecords < 3 || !IsNotGoodForRelimitation(face, lastFace, nonExtrapolFaces)) &&
-         (!facesToAvoid || !facesToAvoid->Contains(face) || (hasFreeInitLevel && areCandidatesCleared)));
-    if (!isAccepted) continue;
-
+    if (!IsFaceAcceptedRound(turn, face, nonExtrapolFaces, facesToAvoid, hasFreeInitLevel && areCandidatesCleared))
+      continue;
     ProposeSupportsOfFace(turn, record, index, isShellFace, areCandidatesCleared, ioCandidates, oDirections);
   }
 
   SortRelimitationSupports(iVertex, iE1, records, smoothFaces, ioCandidates, oDirections, oSwitch);
-  for (ZIMTopRibSupport* support : candidates.GetSupportCandidatesList())
-    if (support && support->GetSolType() == kSolConfused) support->SetSolType(kSolIn | kSolConfused);
+  MarkConfusedSupportsIn(candidates);
+}
+
+bool ZIMRlmUtil::IsFaceAcceptedRound(const VertexTurn& iTurn, ZIMFace* iFace,
+                                     const ZIMListPtrZIMFace& iNonExtrapolFaces, const ZIMListPtrZIMFace* iFacesToAvoid,
+                                     bool iMayTakeAvoided) {
+  ZIMFace* bestFace = nullptr;
+  int bestValue = 0;
+  _Tool->GetBestFaceForExtrRib(bestFace, bestValue);
+  return iFace == bestFace ||
+         ((iTurn.nbRecords < 3 || !IsNotGoodForRelimitation(iFace, iTurn.lastFace, iNonExtrapolFaces)) &&
+          (!iFacesToAvoid || !iFacesToAvoid->Contains(iFace) || iMayTakeAvoided));
 }
 
 void ZIMRlmUtil::ProposeSupportsOfFace(const VertexTurn& iTurn, const ZIMRlmFaceData& iRecord, int iIndex,
