@@ -78,6 +78,67 @@ ZIMEdgePieces SplitTrackAtCrossings(ZIMTopRibNuplet& ioNuplet, ZIMEdge* iTrack, 
   return pieces;
 }
 
+/// The supports of the section whose track is the edge.
+std::vector<int> SupportsOnTrack(const ZIMTopRibNuplet& iNuplet, const ZIMEdge* iTrack) {
+  std::vector<int> onTrack;
+  for (int support = 1; support <= iNuplet.GetDimension(); ++support)
+    if (iNuplet.GetTrack(support) == iTrack) onTrack.push_back(support);
+  return onTrack;
+}
+
+/// The section's supports on the track take its first piece, their contacts at the end in iDir to be computed again.
+void KeepFirstPiece(ZIMTopRibNuplet& ioNuplet, const ZIMEdgePieces& iPieces, ZIMEdge* iTrack,
+                    const std::vector<int>& iOnTrack, int iDir) {
+  if (iPieces.empty()) return;
+  for (const int support : iOnTrack) {
+    if (iPieces.front() != iTrack) ioNuplet.SwapTrack(support, iPieces.front(), iTrack);
+    ioNuplet.SetContactType(iDir, kContactNotComputed, support);
+  }
+}
+
+/// Lets go of the end vertices of every support of the section, at both ends.
+void ForgetEndVertices(ZIMTopRibNuplet& ioNuplet) {
+  for (int support = 1; support <= ioNuplet.GetDimension(); ++support)
+    for (const int end : kBothEnds) ioNuplet.SwapEndVertex(nullptr, support, end);
+}
+
+/// A copy of the section for each piece of the track after the first, on that piece and without end vertices.
+ZIMListPtrZIMTopRibNuplet CloneOnPiecesBeyond(ZIMTopRibNuplet& iNuplet, const ZIMEdgePieces& iPieces,
+                                              const std::vector<int>& iOnTrack) {
+  ZIMListPtrZIMTopRibNuplet beyond;
+  for (std::size_t piece = 1; piece < iPieces.size(); ++piece) {
+    ZIMTopRibNuplet* section = iNuplet.Clone();
+    if (!section) {
+      ZIMQRXnull();
+      break;
+    }
+    beyond.Append(section);
+    ForgetEndVertices(*section);
+    for (const int support : iOnTrack) section->SwapTrack(support, iPieces[piece]);
+  }
+  return beyond;
+}
+
+/// The end goes to the crossing; at a section boundary, onto the section before it when it lies on the same face.
+/// The intersected range moved with the section, when sections went in or out before it.
+void MoveEndToCrossing(const CutSide& iCut, ZIMTopRibNuplet* iNuplet, int iRelimiting, bool iDone) {
+  ZIMTopRib& ribbon = *iCut.ribbon;
+  const int kept = ribbon.GetNupletIndex(iNuplet);
+  const int shift = kept - iCut.index;
+  const int before = kept - iCut.dir;
+  int newEnd = kept;
+  if (iDone && before >= iCut.low + shift && before <= iCut.high + shift && ribbon.IsInEffectivePart(before) &&
+      ribbon.GetNuplet(before)->GetSupp(iRelimiting)->GetSuppCell() == iNuplet->GetSupp(iRelimiting)->GetSuppCell()) {
+    ZIMTopRibNuplet* previous = ribbon.GetNuplet(before);
+    for (int support = 1; support <= previous->GetDimension(); ++support)
+      previous->SetContactType(iCut.dir, kContactNotComputed, support);
+    previous->DeleteNupletCand(iCut.dir);
+    newEnd = before;
+  }
+  ribbon.SetEndOfRib(newEnd, iCut.dir);
+  ribbon.UpdateLocation(iCut.dir, newEnd);
+}
+
 /// Cuts the ribbon at its crossing section: the section keeps the first piece of its track, and the others go into new
 /// sections after it, beyond the end that is set there.
 void CutAtCrossing(const CutSide& iCut, int iRelimiting, bool iDone) {
@@ -89,55 +150,18 @@ void CutAtCrossing(const CutSide& iCut, int iRelimiting, bool iDone) {
   if (!track) track = nuplet->GetTrackEdge(iCut.support);
 
   // The supports that share the track follow the pieces together.
-  std::vector<int> onTrack;
-  for (int support = 1; support <= nuplet->GetDimension(); ++support)
-    if (nuplet->GetTrack(support) == track) onTrack.push_back(support);
-
+  const std::vector<int> onTrack = SupportsOnTrack(*nuplet, track);
   const ZIMEdgePieces pieces = SplitTrackAtCrossings(*nuplet, track, *iCut.contact, iCut.dir);
-  if (!pieces.empty()) {
-    for (const int support : onTrack) {
-      if (pieces.front() != track) nuplet->SwapTrack(support, pieces.front(), track);
-      nuplet->SetContactType(iCut.dir, kContactNotComputed, support);
-    }
-  }
-  ZIMListPtrZIMTopRibNuplet beyond;
-  for (std::size_t piece = 1; piece < pieces.size(); ++piece) {
-    ZIMTopRibNuplet* section = nuplet->Clone();
-    if (!section) {
-      ZIMQRXnull();
-      break;
-    }
-    beyond.Append(section);
-    for (int support = 1; support <= section->GetDimension(); ++support)
-      for (const int end : kBothEnds) section->SwapEndVertex(nullptr, support, end);
-    for (const int support : onTrack) section->SwapTrack(support, pieces[piece]);
-  }
-
-  for (int support = 1; support <= nuplet->GetDimension(); ++support)
-    for (const int end : kBothEnds) nuplet->SwapEndVertex(nullptr, support, end);
+  KeepFirstPiece(*nuplet, pieces, track, onTrack, iCut.dir);
+  ZIMListPtrZIMTopRibNuplet beyond = CloneOnPiecesBeyond(*nuplet, pieces, onTrack);
+  ForgetEndVertices(*nuplet);
   if (!beyond.IsEmpty()) {
     int first = 1, last = beyond.Size();
     ribbon.InsertAt(index, iCut.dir, nullptr, beyond, first, last, true, nullptr);
     // What the ribbon did not take is still the caller's.
     for (ZIMTopRibNuplet* left : beyond) delete left;
   }
-
-  // The end goes to the crossing; at a section boundary, onto the section before it when it lies on the same face.
-  // The intersected range moved with the section, when sections went in or out before it.
-  const int kept = ribbon.GetNupletIndex(nuplet);
-  const int shift = kept - iCut.index;
-  const int before = kept - iCut.dir;
-  int newEnd = kept;
-  if (iDone && before >= iCut.low + shift && before <= iCut.high + shift && ribbon.IsInEffectivePart(before) &&
-      ribbon.GetNuplet(before)->GetSupp(iRelimiting)->GetSuppCell() == nuplet->GetSupp(iRelimiting)->GetSuppCell()) {
-    ZIMTopRibNuplet* previous = ribbon.GetNuplet(before);
-    for (int support = 1; support <= previous->GetDimension(); ++support)
-      previous->SetContactType(iCut.dir, kContactNotComputed, support);
-    previous->DeleteNupletCand(iCut.dir);
-    newEnd = before;
-  }
-  ribbon.SetEndOfRib(newEnd, iCut.dir);
-  ribbon.UpdateLocation(iCut.dir, newEnd);
+  MoveEndToCrossing(iCut, nuplet, iRelimiting, iDone);
 }
 
 /// The index reached from iFrom, walking in iWalk past the sections of the kind.
