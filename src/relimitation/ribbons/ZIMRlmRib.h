@@ -408,6 +408,11 @@ class ZIMRlmRib : public ZIMTopRib {
   /// before completion decides, unsetting the states of the run at the end when it must.
   bool IncompleteEndHasToBeCompleted(ZIMRlmMacroTool& iMacroTool, ZIMRlmNuplet* iLast, int iLastIndex, int iDir,
                                      int iSupport, int iSkin);
+  /// Whether the two extrapolation ribbons may not cut each other, the other's tracks from its crossing section on
+  /// crossing the skin; the run's sections are then complete at the end, with the fixed complements, and the pairs
+  /// gone.
+  bool RefusesRecursiveCut(ZIMSoftwareConfiguration* iConfig, int iDir, int iSupport, ZIMRlmRib* iExtrRib, int iExtrDir,
+                           int iExtrIndex, int iLow, int iHigh, ZIMContactPairs& ioPairs);
 
   void DuplicateRlmRibContents(ZIMRlmRib* iSource);
   /// Moves the end back when a step only cut the last out-section into pieces of its track.

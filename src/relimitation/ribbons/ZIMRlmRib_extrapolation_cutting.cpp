@@ -164,6 +164,13 @@ void CutAtCrossing(const CutSide& iCut, int iRelimiting, bool iDone) {
   MoveEndToCrossing(iCut, nuplet, iRelimiting, iDone);
 }
 
+/// The range of the extrapolation ribbon, with the undetermined sections at its ends.
+void RangeWithUndeterminedEnds(const ZIMTopRib& iExtrRib, int& oLow, int& oHigh) {
+  int unused = 0;
+  iExtrRib.GetConfusedPart(kBackward, iExtrRib.GetStartOfRib(), unused, oLow);
+  iExtrRib.GetConfusedPart(kForward, iExtrRib.GetEndOfRib(), unused, oHigh);
+}
+
 /// The index reached from iFrom, walking in iWalk past the sections of the kind.
 int PastSectionsOfKind(ZIMRlmRib& iRib, int iFrom, int iWalk, int iKind) {
   int reached = iFrom;
@@ -244,10 +251,8 @@ bool ZIMRlmRib::CutRibWithExtrapolationRib(int iDir, int iSupport, ZIMRlmRib* iE
   ZIM_RETURN_IF_NULL(macroTool, false);
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
 
-  // The range of the extrapolation ribbon, with the undetermined sections at its ends.
-  int unused = 0, extrLow = 0, extrHigh = 0;
-  iExtrRib->GetConfusedPart(kBackward, iExtrRib->GetStartOfRib(), unused, extrLow);
-  iExtrRib->GetConfusedPart(kForward, iExtrRib->GetEndOfRib(), unused, extrHigh);
+  int extrLow = 0, extrHigh = 0;
+  RangeWithUndeterminedEnds(*iExtrRib, extrLow, extrHigh);
 
   int low = 0, high = 0;
   if (!RangeToIntersect(*this, iDir, iSupport, iForcedDir, low, high)) return false;
@@ -271,17 +276,9 @@ bool ZIMRlmRib::CutRibWithExtrapolationRib(int iDir, int iSupport, ZIMRlmRib* iE
   const CutSide& cut = cutsExtr ? extr : own;
   const CutSide& other = cutsExtr ? own : extr;
 
-  // Two extrapolation ribbons may only cut each other where the second does not run across the skin.
-  if (HasLevel(ZIMQRXVersionLevel_Rib_ValidRecursiveCompletion, config, "ZIMRlmRib::CutRibWithExtrapolationRib") &&
-      _IsExtrRib && iExtrRib->GetIsExtrRib()) {
-    const int from = iExtrDir == kForward ? extrIndex : iExtrRib->GetStartOfRib();
-    const int to = iExtrDir == kForward ? iExtrRib->GetEndOfRib() : extrIndex;
-    if (!IsRecurExtrapRibbonAvailable(iDir, iSupport, iExtrRib, iExtrDir, from, to, found.pairs)) {
-      if (ZIMComplementairesFixed(config))
-        for (int index = low; index <= high; ++index) GetNuplet(index)->SetRelimState(iDir, iSupport, State::kComplete);
-      oDone = true;
-      return false;
-    }
+  if (RefusesRecursiveCut(config, iDir, iSupport, iExtrRib, iExtrDir, extrIndex, low, high, found.pairs)) {
+    oDone = true;
+    return false;
   }
 
   // Whether the crossing falls on the boundary of this ribbon's section, and whether it completes the end.
@@ -301,6 +298,20 @@ bool ZIMRlmRib::CutRibWithExtrapolationRib(int iDir, int iSupport, ZIMRlmRib* iE
   CutAtCrossing(cut, relimiting, isDone);
   EndAtCrossing(other, pair[0].GetEndVertex());
   oDone = isDone;
+  return true;
+}
+
+bool ZIMRlmRib::RefusesRecursiveCut(ZIMSoftwareConfiguration* iConfig, int iDir, int iSupport, ZIMRlmRib* iExtrRib,
+                                    int iExtrDir, int iExtrIndex, int iLow, int iHigh, ZIMContactPairs& ioPairs) {
+  // Two extrapolation ribbons may only cut each other where the second does not run across the skin.
+  if (!HasLevel(ZIMQRXVersionLevel_Rib_ValidRecursiveCompletion, iConfig, "ZIMRlmRib::CutRibWithExtrapolationRib") ||
+      !_IsExtrRib || !iExtrRib->GetIsExtrRib())
+    return false;
+  const int from = iExtrDir == kForward ? iExtrIndex : iExtrRib->GetStartOfRib();
+  const int to = iExtrDir == kForward ? iExtrRib->GetEndOfRib() : iExtrIndex;
+  if (IsRecurExtrapRibbonAvailable(iDir, iSupport, iExtrRib, iExtrDir, from, to, ioPairs)) return false;
+  if (ZIMComplementairesFixed(iConfig))
+    for (int index = iLow; index <= iHigh; ++index) GetNuplet(index)->SetRelimState(iDir, iSupport, State::kComplete);
   return true;
 }
 
