@@ -314,6 +314,10 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// The initial sections of edge iEdge (from 1) of the group, filed into the runs.
   void InitNuplet(int iSide, int iGroup, int iEdge, short& ioOrientation, ZIMRelimInit::InitialSectionRuns& ioRuns,
                   bool& oOnParting);
+  /// The sides of an initial section: of the skin faces, on the relimitation side and the skin's, built as the
+  /// operator builds its sides, with the face support second and both macro tools.
+  ZIMRelimInit::InitialSectionSides InitialSidesOf(const std::array<ZIMFace*, 2>& iSkinFaces, short iRelimitationSide,
+                                                   short iSkinSide) const;
   /// The supports of an initial edge that has no record: the covered face it lies on, else a face of the relimiting
   /// shell or of a parting shell, the one found last first in ioFaces and the one found before it second; the edge of
   /// the relimiting shell that it lies along. A parting shell's face makes that shell ioShell, with its orientation,

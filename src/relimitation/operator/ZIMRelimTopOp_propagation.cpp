@@ -109,6 +109,21 @@ WalkLimits LimitsOnRepeatedFace(const std::vector<PrunedSection>& iRecorded, ZIM
   return limits;
 }
 
+/// On a parting, the relimiting edge is the last edge of the borders that the two faces share, where they share one.
+void TakeLastCommonBorderEdge(const std::array<ZIMFace*, 2>& iFaces, ZIMEdge*& ioRelimitingEdge) {
+  ZIMListPtrZIMCell common;
+  TopologicalBasic::GetCommonBorderCells(iFaces[0], iFaces[1], 1, common);
+  for (ZIMCell* cell : common) {
+    if (ZIMEdge* commonEdge = ZIMCast<ZIMEdge>(cell)) ioRelimitingEdge = commonEdge;
+  }
+}
+
+/// The edges of a group meet end to end, or else they run in opposite directions, and the orientation turns.
+void FollowPreviousEdge(const ZIMEdge* iEdge, const ZIMEdge* iPrevious, short& ioOrientation) {
+  if (iEdge->GetStartVertex() != iPrevious->GetEndVertex() && iEdge->GetEndVertex() != iPrevious->GetStartVertex())
+    ioOrientation = static_cast<short>(-ioOrientation);
+}
+
 }  // namespace
 
 // ---- Drivers --------------------------------------------------------------------------------------------------------
@@ -380,21 +395,9 @@ void ZIMRelimTopOp::InitNuplet(int iSide, int iGroup, int iEdge, short& ioOrient
   } else {
     FindSupportsOfInitialEdge(edge, faces, relimitingEdge, shell, shellOrientation, oOnParting);
   }
-  if (oOnParting && faces[0] && faces[1]) {
-    ZIMListPtrZIMCell common;
-    TopologicalBasic::GetCommonBorderCells(faces[0], faces[1], 1, common);
-    for (ZIMCell* cell : common) {
-      if (ZIMEdge* commonEdge = ZIMCast<ZIMEdge>(cell)) relimitingEdge = commonEdge;
-    }
-  }
+  if (oOnParting && faces[0] && faces[1]) TakeLastCommonBorderEdge(faces, relimitingEdge);
   if (!faces[0]) ThrowInternalError(kCodeImpossibleState);
-
-  // The edges of a group meet end to end, or else they run in opposite directions.
-  if (iEdge > 1) {
-    const ZIMEdge* previous = list.edges[iEdge - 1];
-    if (edge->GetStartVertex() != previous->GetEndVertex() && edge->GetEndVertex() != previous->GetStartVertex())
-      ioOrientation = static_cast<short>(-ioOrientation);
-  }
+  if (iEdge > 1) FollowPreviousEdge(edge, list.edges[iEdge - 1], ioOrientation);
 
   std::array<ZIMFace*, 2> skinFaces{};
   short relimitationSide = 0, skinSide = kNoOrientation;
@@ -417,18 +420,24 @@ void ZIMRelimTopOp::InitNuplet(int iSide, int iGroup, int iEdge, short& ioOrient
       .cellSolType = _SectionSolTypes[0],
       .faceSolType = _SectionSolTypes[1],
       .status = _SectionStatuses};
+  const ZIMRelimInit::InitialSectionSides sides = InitialSidesOf(skinFaces, relimitationSide, skinSide);
+  ZIMRelimInit(_Body, _Config, nullptr, false, false, false)
+      .CreateInitialRelimNuplets(1, 1, std::span(&section, 1), sides, ioRuns);
+}
+
+ZIMRelimInit::InitialSectionSides ZIMRelimTopOp::InitialSidesOf(const std::array<ZIMFace*, 2>& iSkinFaces,
+                                                                short iRelimitationSide, short iSkinSide) const {
   ZIMRelimInit::InitialSectionSides sides;
-  sides.faces = skinFaces;
-  sides.side = relimitationSide;
-  sides.faceOrientation = skinSide;
+  sides.faces = iSkinFaces;
+  sides.side = iRelimitationSide;
+  sides.faceOrientation = iSkinSide;
   sides.isBuilt = _BuildsSide;
   sides.facePosition = {1, 2};
   sides.macroTools = {_MacroTools[1].get(), _MacroTools[0].get()};
   sides.isReversed = false;
   sides.faceType = ZIMIntRibNuplet::NupletType::kComputed;
   sides.cellType = ZIMIntRibNuplet::NupletType::kComputed;
-  ZIMRelimInit(_Body, _Config, nullptr, false, false, false)
-      .CreateInitialRelimNuplets(1, 1, std::span(&section, 1), sides, ioRuns);
+  return sides;
 }
 
 // ---- Pruning at tangent and concave edges ---------------------------------------------------------------------------
