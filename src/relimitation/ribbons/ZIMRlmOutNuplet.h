@@ -171,6 +171,14 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
   /// when the section is confused on the loop; else when no candidate face covers the vertex and, from the level
   /// Fillet_R18SP2 on, the path between the contacts turns on the relimiting face as it must.
   bool IsCompleteAwayFromTheWay(int iSide, int iSupport, ZIMRlmTool& iTool, const ExtrapolationWay& iWay);
+  /// The extrapolation edge ribbon recorded at the end on the relimiting support, with its end and kind; false when
+  /// none is. A record that is not whole, or not a relimitation ribbon's, throws kCodeImpossibleState.
+  bool TakeRecordedEdgeRibbon(int iSide, int iRlm, ZIMRlmRib*& oRib, int& oRibEnd, short& oKind);
+  /// Offers the candidates the supports at the extrapolation vertex: the single one of a free border, or those that
+  /// the relimitation makes round the vertex, which are kept with their tangents and the vertex. Answers the supports
+  /// for a switch kept for the vertex, or null.
+  ZIMTopRibSupCand* OfferSupportsAt(int iSide, ZIMRlmTool& ioTool, ZIMVertex* iVertex, ZIMEdge* iArriving,
+                                    ZIMEdge* iLeaving, ZIMExtrapolationCandidates& ioCandidates);
   /// The single support offered at a vertex of a free border of the initial face; false when the vertex is not one.
   /// No free-border edge of that face at the vertex throws "TopOpIntBadTopology".
   bool FreeBorderSupportCreation(ZIMVertex* iVertex, ZIMEdge* iE1, ZIMEdge* iE2,

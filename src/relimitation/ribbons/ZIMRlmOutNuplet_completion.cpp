@@ -127,20 +127,7 @@ void ZIMRlmOutNuplet::Complete(int iSide, int iSupport, bool iMakeRibbon, ZIMRlm
   const int rlm = GetRlmIndex();
   if (iSupport != rlm) ThrowInternalError(kCodeImpossibleState);
 
-  int ribbonEnd = 0;
-  short kind = kNoOrientation;
-  ZIMTopRib* recorded = GetExtrapolationEdgeRibbon(iSide, rlm, &ribbonEnd, &kind);
-  const bool isEndSet = IsADirection(ribbonEnd);
-  const bool isKindSet = IsADirection(kind);
-  if (recorded) {
-    auto* ribbon = ToRlmRib(recorded);
-    if (!ribbon || !isEndSet || !isKindSet) ThrowInternalError(kCodeImpossibleState);
-    oRib = ribbon;
-    oRibEnd = ribbonEnd;
-    oKind = kind;
-    return;
-  }
-  if (isEndSet || isKindSet) ThrowInternalError(kCodeImpossibleState);
+  if (TakeRecordedEdgeRibbon(iSide, rlm, oRib, oRibEnd, oKind)) return;
   GetSupp(rlm);
   GetSupp(GetSkinIndex());
 
@@ -159,29 +146,50 @@ void ZIMRlmOutNuplet::Complete(int iSide, int iSupport, bool iMakeRibbon, ZIMRlm
     tool.SetBestFaceForExtrRib(_BestFace, _BestFaceCode);
     SetBestFaceForExtrRib(nullptr, kNoBestFace);
   }
-  auto* macroTool = ToRlmMacroTool(tool.GetMacroTool());
-  if (!macroTool) ZIMQRXnull();
-  const bool isFreeBorder = macroTool && macroTool->GetFreeBorderCompletion() && macroTool->IsBorderVertex(vertex);
-
-  ZIMTopRibSupCand* switchCandidates = nullptr;
-  if (vertex == GetPrevExtrVertex(iSide)) {
-    // The supports of that vertex were made already.
-    switchCandidates = GetSupportForSwitch(iSide);
-  } else if (!(isFreeBorder && FreeBorderSupportCreation(vertex, arriving, leaving, candidates))) {
-    ZIMRlmUtil util;
-    tool.SetUpRlmUtil(util, this, iSide);
-    std::vector<ZIMMathDirection> tangents;
-    std::unique_ptr<ZIMTopRibSupCand> made;
-    util.CreateRelimitationSupports(vertex, arriving, leaving, candidates, tangents, made);
-    SetExtrapolationTangents(iSide, std::move(tangents));
-    SetSupportForSwitch(iSide, std::move(made));
-    SetPrevExtrVertex(iSide, vertex);
-    switchCandidates = GetSupportForSwitch(iSide);
-  }
+  const ZIMTopRibSupCand* switchCandidates = OfferSupportsAt(iSide, tool, vertex, arriving, leaving, candidates);
   if (switchCandidates || !iMakeRibbon) return;
 
   GetNextExtrapolationEdgeRibbon(iSide, oRib, oRibEnd, oKind);
   if (oRib) SetExtrapolationEdgeRibbon(iSide, rlm, oRib, oRibEnd, oKind);
+}
+
+bool ZIMRlmOutNuplet::TakeRecordedEdgeRibbon(int iSide, int iRlm, ZIMRlmRib*& oRib, int& oRibEnd, short& oKind) {
+  int ribbonEnd = 0;
+  short kind = kNoOrientation;
+  ZIMTopRib* recorded = GetExtrapolationEdgeRibbon(iSide, iRlm, &ribbonEnd, &kind);
+  const bool isEndSet = IsADirection(ribbonEnd);
+  const bool isKindSet = IsADirection(kind);
+  if (recorded) {
+    auto* ribbon = ToRlmRib(recorded);
+    if (!ribbon || !isEndSet || !isKindSet) ThrowInternalError(kCodeImpossibleState);
+    oRib = ribbon;
+    oRibEnd = ribbonEnd;
+    oKind = kind;
+    return true;
+  }
+  if (isEndSet || isKindSet) ThrowInternalError(kCodeImpossibleState);
+  return false;
+}
+
+ZIMTopRibSupCand* ZIMRlmOutNuplet::OfferSupportsAt(int iSide, ZIMRlmTool& ioTool, ZIMVertex* iVertex,
+                                                   ZIMEdge* iArriving, ZIMEdge* iLeaving,
+                                                   ZIMExtrapolationCandidates& ioCandidates) {
+  auto* macroTool = ToRlmMacroTool(ioTool.GetMacroTool());
+  if (!macroTool) ZIMQRXnull();
+  const bool isFreeBorder = macroTool && macroTool->GetFreeBorderCompletion() && macroTool->IsBorderVertex(iVertex);
+
+  // The supports of the vertex seen last were made already.
+  if (iVertex == GetPrevExtrVertex(iSide)) return GetSupportForSwitch(iSide);
+  if (isFreeBorder && FreeBorderSupportCreation(iVertex, iArriving, iLeaving, ioCandidates)) return nullptr;
+  ZIMRlmUtil util;
+  ioTool.SetUpRlmUtil(util, this, iSide);
+  std::vector<ZIMMathDirection> tangents;
+  std::unique_ptr<ZIMTopRibSupCand> made;
+  util.CreateRelimitationSupports(iVertex, iArriving, iLeaving, ioCandidates, tangents, made);
+  SetExtrapolationTangents(iSide, std::move(tangents));
+  SetSupportForSwitch(iSide, std::move(made));
+  SetPrevExtrVertex(iSide, iVertex);
+  return GetSupportForSwitch(iSide);
 }
 
 bool ZIMRlmOutNuplet::UnsetCompletion(int iSide, int iSupport) {
