@@ -766,6 +766,9 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   // Places in the gap between a face and its neighbour
   bool IsVertexLocationInEdgeGap(ZIMFace* iFace, const ZIMSurParam& iLocation, ZIMEdge*& oEdge, ZIMCrvParam& oParam);
+  /// Whether an edge of the face's loops, before the first that has no curve, has a gap: without one, no edge or point
+  /// lies in a gap of that face.
+  bool HasGapEdgeOn(const ZIMFace* iFace) const;
   /// When true, the pieces replace the edge; there are none when the gap absorbs it.
   bool IsEdgeLocationInEdgeGap(ZIMFace* iFace, ZIMEdge* iEdge, ZIMEdgePieces& oPieces, ZIMPieceSides& oSides);
   bool IsEdgeLocationInEdgeOverlap(ZIMFace* iFace, ZIMEdge* iEdge);

@@ -326,13 +326,18 @@ bool ZIMTopRibNuplet::IsVertexLocationInEdgeGap(ZIMFace* iFace, const ZIMSurPara
   return false;
 }
 
+bool ZIMTopRibNuplet::HasGapEdgeOn(const ZIMFace* iFace) const {
+  ZIM_RETURN_IF_NULL(iFace, false);
+  return HasGapEdge(iFace, GetLeastGap(GetFactory()));
+}
+
 bool ZIMTopRibNuplet::IsEdgeLocationInEdgeGap(ZIMFace* iFace, ZIMEdge* iEdge, ZIMEdgePieces& oPieces,
                                               ZIMPieceSides& oSides) {
   ZIM_RETURN_IF_NULL(iFace && iEdge, false);
   oPieces.clear();
   oSides.clear();
   // Most faces have no gap edge, as their edges tell before anything else is read.
-  if (!HasGapEdge(iFace, GetLeastGap(GetFactory()))) return false;
+  if (!HasGapEdgeOn(iFace)) return false;
   const int support = SupportOnFace(*this, iFace);
   const ZIMBody* body = support ? GetSupportBody(support) : nullptr;
   if (!body) return false;

@@ -317,6 +317,17 @@ void ZIMTopRibNuplet::CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, ZIME
     return;
   }
 
+  // Only a piece outside may lie in a gap, and the face's edges tell once for all the pieces whether any gap could
+  // take one: most faces have no gap edge.
+  const auto isRemoved = [](const PlacedPiece& iPiece) { return iPiece.edge->IsRemoved(); };
+  if (std::ranges::find(*ioSides, kPositionOutside) == ioSides->end() || !HasGapEdgeOn(iFace)) {
+    if (std::ranges::none_of(ioPieces, &ZIMEdge::IsRemoved)) return;
+    PlacedPieces kept;
+    AppendPieces(ioPieces, *ioSides, iFace, kept);
+    erase_if(kept, isRemoved);
+    return Unzip(kept, ioPieces, *ioSides);
+  }
+
   PlacedPieces original, replaced;
   AppendPieces(ioPieces, *ioSides, iFace, original);
   bool isAnyInGap = false;
@@ -331,7 +342,6 @@ void ZIMTopRibNuplet::CutEdgeWithFaceBorder(ZIMFace* iFace, ZIMEdge* iEdge, ZIME
     }
   }
   // Pieces that no gap took, none of them removed, stay as they are.
-  const auto isRemoved = [](const PlacedPiece& iPiece) { return iPiece.edge->IsRemoved(); };
   if (!isAnyInGap && std::ranges::none_of(original, isRemoved)) return;
   PlacedPieces& result = replaced.empty() ? original : replaced;
   erase_if(result, isRemoved);
