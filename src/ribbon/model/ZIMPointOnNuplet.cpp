@@ -34,23 +34,22 @@ ZIMPointOnNuplet::ZIMPointOnNuplet(int iNbTracks, ZIMArrayOfPointOnSupport* iTab
   _GeoNuplet = iGeoNuplet;
 }
 
-ZIMPointOnNuplet::ZIMPointOnNuplet(const ZIMPointOnNuplet* iFirst, const ZIMPointOnNuplet* iSecond) {
-  if (!iFirst || !iSecond || iFirst->_Table != iSecond->_Table) ThrowInternalError(kCodeBadSectionIndex);
-  const ZIMPointOnNuplet* wider = iSecond->_NbTracks > iFirst->_NbTracks ? iSecond : iFirst;
-  _NbTracks = wider->_NbTracks;
-  _Row = wider->_Row;
-  _Table = iFirst->_Table;
-  _TrackIndex = iFirst->_TrackIndex;
-  _Param = iFirst->_Param;
-  _GeoNuplet = iFirst->_GeoNuplet;
+void ZIMPointOnNuplet::Absorb(const ZIMPointOnNuplet& iOther) {
+  if (_Table != iOther._Table) ThrowInternalError(kCodeBadSectionIndex);
+  const int ownRow = _Row;
+  const int nbCommon = std::min(_NbTracks, iOther._NbTracks);
+  if (iOther._NbTracks > _NbTracks) {
+    _NbTracks = iOther._NbTracks;
+    _Row = iOther._Row;
+  }
   ZIM_RETURN_IF_NULL(_Table);
 
-  for (int column = 0; column < std::min(iFirst->_NbTracks, iSecond->_NbTracks); ++column) {
-    const ZIMPointOnSupport first = _Table->At(iFirst->_Row, column);
-    const ZIMPointOnSupport second = _Table->At(iSecond->_Row, column);
+  for (int column = 0; column < nbCommon; ++column) {
+    const ZIMPointOnSupport own = _Table->At(ownRow, column);
+    const ZIMPointOnSupport other = _Table->At(iOther._Row, column);
     ZIMPointOnSupport& merged = _Table->At(_Row, column);
-    merged = first.vertex ? first : second;
-    merged.support = first.support ? first.support : second.support;
+    merged = own.vertex ? own : other;
+    merged.support = own.support ? own.support : other.support;
   }
 }
 
@@ -146,7 +145,7 @@ short ZIMPointOnNupletOrder::GetOrientation(ZIMTopRibGeoNuplet& iGeometry, int i
 void ZIMListPtrZIMPointOnNuplet::MergePoints(int iPosition, int iCount) {
   if (iPosition < 1 || iCount < 1 || iPosition + iCount - 1 > Size()) ThrowInternalError(kCodeImpossibleState);
   for (int merged = 1; merged < iCount; ++merged) {
-    (*this)[iPosition] = std::make_unique<ZIMPointOnNuplet>((*this)[iPosition].get(), (*this)[iPosition + 1].get());
+    (*this)[iPosition]->Absorb(*(*this)[iPosition + 1]);
     RemovePosition(iPosition + 1);
   }
 }

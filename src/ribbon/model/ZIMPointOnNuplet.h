@@ -57,8 +57,9 @@ class ZIMPointOnNuplet {
   ZIM_POOLED_ALLOCATION(ZIMPointOnNuplet);
 
   ZIMPointOnNuplet(int iNbTracks, ZIMArrayOfPointOnSupport* iTable, int iRow, ZIMTopRibGeoNuplet* iGeoNuplet);
-  /// The two as one point, in the row of one of them. Where both have a say, the first wins.
-  ZIMPointOnNuplet(const ZIMPointOnNuplet* iFirst, const ZIMPointOnNuplet* iSecond);
+  /// Becomes the two as one point, in the row of the one of more tracks, this one's on a tie. Where both have a say,
+  /// this one wins. The other is left as it was, but that the row it shares may have changed.
+  void Absorb(const ZIMPointOnNuplet& iOther);
   virtual ~ZIMPointOnNuplet() = default;
 
   /// Places the point between two pieces of a track, either of which may be null.

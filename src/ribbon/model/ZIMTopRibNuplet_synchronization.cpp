@@ -37,7 +37,7 @@ void AddEndPoint(std::unique_ptr<ZIMPointOnNuplet> iPoint, ZIMListPtrZIMPointOnN
   }
   std::unique_ptr<ZIMPointOnNuplet>& known = ioPoints[ioPosition];
   if (known->GetTrackIndex() - 1 != known->GetGeoNuplet()->GetSuppReference()) std::swap(known, iPoint);
-  known = std::make_unique<ZIMPointOnNuplet>(known.get(), iPoint.get());
+  known->Absorb(*iPoint);
 }
 
 /// The piece that leaves the vertex in the common direction of the tracks.
