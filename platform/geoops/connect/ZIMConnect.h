@@ -65,6 +65,9 @@ class ZIMConnect {
   /// support's border to give it.
   bool TakesSmoothLimitings() const { return false; }
   void SetPreviousSupportTypes(const std::vector<int>&) {}
+  /// Whether SetPreviousSupportTypes tells this connect anything: false, so a caller need not read the previous
+  /// section's supports, nor whether a bumper stopped it, to give them.
+  bool TakesPreviousSupportTypes() const { return false; }
 
   // Seeds
 

@@ -81,13 +81,15 @@ class ZIMBlendNuplet::ContactReading {
         config(ioSection.GetSoftwareConfiguration()),
         traced(GetTraceOption(kTraceOption)),
         nbSupports(ioTool.GetNbSupports()),
-        previousTypes(static_cast<std::size_t>(nbSupports), kUnsetSupportType),
+        readsPrevious(ioConnect.TakesPreviousSupportTypes()),
+        previousTypes(readsPrevious ? static_cast<std::size_t>(nbSupports) : 0, kUnsetSupportType),
         paramTolerance(ZIMGetTolerance(ioSection.GetFactory()).GetParameterTolerance()),
         lengthTolerance(ZIMGetTolerance(ioSection.GetFactory()).GetResolution()) {}
 
   /// Reads contact iIndex (0 the start, then the exits) into the tool's parameter slots, and sets its qualities.
   void ReadContact(int iIndex);
-  /// The connect learns the types of the previous section's supports, once every one of them is known.
+  /// The connect learns the types of the previous section's supports, once every one of them is known, if it takes
+  /// them.
   void SetPreviousSupportTypes();
 
  private:
@@ -95,6 +97,7 @@ class ZIMBlendNuplet::ContactReading {
   struct Contact {
     int index = 0;
     ZIMSupContacts supports;
+    /// The previous section, read only for a connect that takes its supports.
     ZIMTopRibNuplet* previous = nullptr;
     /// The position of the previous section's support that a bumper stopped, or 0.
     int bumper = 0;
@@ -126,6 +129,9 @@ class ZIMBlendNuplet::ContactReading {
   ZIMSoftwareConfiguration* const config;
   const bool traced;
   const int nbSupports;
+  /// Whether the connect takes the previous section's supports: without it, neither they nor the bumper that stopped
+  /// that section are read.
+  const bool readsPrevious;
   std::vector<int> previousTypes;
   const double paramTolerance;
   const double lengthTolerance;
@@ -142,7 +148,7 @@ void ZIMBlendNuplet::ContactReading::ReadContact(int iIndex) {
     return;
   }
   if (traced) Trace("ZIMBlendNuplet::ComputeInitAndExitData : NbSupp= ", nbSupports);
-  contact.previous = tool.GetPrevNuplet();
+  if (readsPrevious) contact.previous = tool.GetPrevNuplet();
   if (contact.previous) contact.bumper = static_cast<ZIMBlendNuplet*>(contact.previous)->WasStoppedByABumper(direction);
 
   const bool complete = ReadSupports(contact);
@@ -294,7 +300,8 @@ void ZIMBlendNuplet::ContactReading::TraceQuality(int iIndex) const {
 }
 
 void ZIMBlendNuplet::ContactReading::SetPreviousSupportTypes() {
-  if (std::none_of(previousTypes.begin(), previousTypes.end(), [](int iType) { return iType == kUnsetSupportType; }))
+  if (readsPrevious &&
+      std::none_of(previousTypes.begin(), previousTypes.end(), [](int iType) { return iType == kUnsetSupportType; }))
     connect.SetPreviousSupportTypes(previousTypes);
 }
 
