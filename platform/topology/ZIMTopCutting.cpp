@@ -1,6 +1,8 @@
 #include "topology/ZIMTopCutting.h"
 
 #include <algorithm>
+#include <compare>
+#include <cstdint>
 #include <ranges>
 #include <utility>
 
@@ -26,8 +28,16 @@ using RecordsCopy = ZIMInlineVector<ZIMCutting*, 8>;
 /// factory's first operator makes its room at once for as many as an operator on one edge leaves active, rather than
 /// growing it from one record by doubling.
 struct ActiveCuttings : ZIMFactoryState {
+  /// A record's birth and serial number. Its copy is trivial, as a pair's is not, so that the list moves its entries
+  /// past an insertion or an erasure in one block, where it copied them field by field.
+  struct Key {
+    std::uint64_t birth;
+    std::uint64_t serial;
+
+    auto operator<=>(const Key&) const = default;
+  };
   struct Entry {
-    std::pair<std::uint64_t, std::uint64_t> key;
+    Key key;
     ZIMCutting* record;
   };
   static constexpr std::size_t kFirstRoom = 32;
@@ -37,18 +47,18 @@ struct ActiveCuttings : ZIMFactoryState {
   std::vector<Entry> records;
   std::uint64_t clock = 1;
 
-  std::vector<Entry>::iterator Find(const std::pair<std::uint64_t, std::uint64_t>& iKey) {
+  std::vector<Entry>::iterator Find(const Key& iKey) {
     if (records.empty() || records.back().key < iKey) return records.end();
     return std::ranges::lower_bound(records, iKey, {}, &Entry::key);
   }
   /// Nothing changes for a key that is there already.
   void Add(std::uint64_t iBirth, std::uint64_t iSerial, ZIMCutting* iRecord) {
-    const std::pair key(iBirth, iSerial);
+    const Key key{iBirth, iSerial};
     const auto place = Find(key);
     if (place == records.end() || place->key != key) records.insert(place, {key, iRecord});
   }
   void Remove(std::uint64_t iBirth, std::uint64_t iSerial) {
-    const std::pair key(iBirth, iSerial);
+    const Key key{iBirth, iSerial};
     const auto place = Find(key);
     if (place != records.end() && place->key == key) records.erase(place);
   }
