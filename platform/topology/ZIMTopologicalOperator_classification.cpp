@@ -629,12 +629,17 @@ class CircleCrossing : OnStraightTrack {
 /// closed form. With the other ends away, what it keeps is the touch of the arc's end with its foot on the track and
 /// the touches of the seeds. When these lie within the noise of each other on both curves, and within the product
 /// epsilon along the track, they are one stretch that is no overlap, and the touch given is the first along the track
-/// of the nearest, a touch at a limit counting as nearer by the noise.
+/// of the nearest, a touch at a limit counting as nearer by the noise. When none of those touches is within the
+/// tolerance, the intersection gives nothing, which is told as well.
 class PassageAtVertex : OnStraightTrack {
  public:
   using OnStraightTrack::OnStraightTrack;
 
-  std::optional<ZIMCurveContact> Find(const Arc& iArc) const { return _Line ? FindNear(iArc) : std::nullopt; }
+  /// The one contact, when that is plain; oIsApart tells, with nothing found, that the two have no contact at all.
+  std::optional<ZIMCurveContact> Find(const Arc& iArc, bool& oIsApart) const {
+    oIsApart = false;
+    return _Line ? FindNear(iArc, oIsApart) : std::nullopt;
+  }
 
  private:
   /// The line or the circle of an arc near the track.
@@ -654,21 +659,23 @@ class PassageAtVertex : OnStraightTrack {
   using Touches = ZIMInlineVector<Touch, 3>;
 
   /// Out of line, as a placing reaches it for straight tracks on planes alone.
-  [[gnu::noinline]] std::optional<ZIMCurveContact> FindNear(const Arc& iArc) const {
+  [[gnu::noinline]] std::optional<ZIMCurveContact> FindNear(const Arc& iArc, bool& oIsApart) const {
     // One end of the arc alone near the track's line: mostly neither is.
     const double away = GetAway(iArc);
     const std::array<bool, 2> isAway{Distance(iArc.ends[0], *_Line) > away, Distance(iArc.ends[1], *_Line) > away};
     if (isAway[0] == isAway[1]) return std::nullopt;
-    return FindAt(iArc, isAway[0] ? 1 : 0);
+    return FindAt(iArc, isAway[0] ? 1 : 0, oIsApart);
   }
 
   /// The same, once the end iVertex (0 at the low limit, 1 at the high) of the arc alone is near the track's line.
-  std::optional<ZIMCurveContact> FindAt(const Arc& iArc, int iVertex) const {
+  std::optional<ZIMCurveContact> FindAt(const Arc& iArc, int iVertex, bool& oIsApart) const {
     ArcShape shape;
     if (!ReadArcShape(iArc, shape) || !AreTrackEndsAway(shape, GetAway(iArc))) return std::nullopt;
     const ZIMCurveSpan arc{iArc.pcurve, iArc.limits.GetLowValue(), iArc.limits.GetHighValue()};
     Touches touches;
     if (!GatherTouches(iArc, arc, shape, iVertex, touches)) return std::nullopt;
+    // No touch within the tolerance, where the intersection keeps its touches only: it finds no contact.
+    oIsApart = touches.empty();
     const std::optional<Touch> chosen = ChooseTouch(touches, iArc.tolerance);
     if (!chosen) return std::nullopt;
     return MakeContact(iArc, chosen->value1, chosen->value2, chosen->distance);
@@ -945,7 +952,10 @@ class TrackClassifier {
       const bool areVerticesFar = atEnd && tangencies.AreArcEndsFar();
       if (!atEnd) atEnd = corners.Find(*arc);
       if (!atEnd) atEnd = crossings.Find(*arc);
-      if (!atEnd) atEnd = passages.Find(*arc);
+      bool isApart = false;
+      if (!atEnd) atEnd = passages.Find(*arc, isApart);
+      // An arc that the track comes within its tolerance of nowhere makes no meeting.
+      if (isApart) continue;
       if (atEnd) {
         AddMeetings(*arc, {&*atEnd, 1}, {}, areVerticesFar, meetings);
       } else if (!conic || (!IsClearOfPlane(*conic, *arc) && !AreCirclesApart(*_Track, *arc->pcurve, arc->tolerance))) {

@@ -121,6 +121,7 @@ const std::vector<TrackCase> kTracks{
     {"across the hole", {-10, 36, 90, 36}, {kOut, kIn, kOut, kIn}, {10, 42, 16, 32}, "-eee-"},
     {"through the vertices of the hole", {10, 30, 80, 30}, {kIn, kOut, kIn}, {30, 20, 20}, "-vv-"},
     {"through a corner", {-3, -4, 6, 8}, {kOut, kIn}, {5, 10}, "-v-"},
+    {"short of a vertex of the hole, on its tangent there", {60, 20, 60, 5}, {kIn}, {15}, "--"},
     {"through a flat vertex", {70, -5, 70, 20}, {kOut, kIn}, {5, 20}, "-v-"},
     {"grazing a corner from outside", {-3, 4, 3, -4}, {kOut}, {10}, "--"},
     {"cutting a corner within twice the resolution", {-0.003, 0.00225, 0.03, -0.006}, {kOut}, {0.0340159}, "--"},
