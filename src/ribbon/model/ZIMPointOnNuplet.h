@@ -57,8 +57,8 @@ class ZIMPointOnNuplet {
   ZIM_POOLED_ALLOCATION(ZIMPointOnNuplet);
 
   ZIMPointOnNuplet(int iNbTracks, ZIMArrayOfPointOnSupport* iTable, int iRow, ZIMTopRibGeoNuplet* iGeoNuplet);
-  /// Becomes the two as one point, in the row of the one of more tracks, this one's on a tie. Where both have a say,
-  /// this one wins. The other is left as it was, but that the row it shares may have changed.
+  /// Becomes the two as one point, in the row of the one of more tracks, this one's on a tie; where both have a say,
+  /// this one wins. The other keeps its fields, and its row is the merged one when it is the one of more tracks.
   void Absorb(const ZIMPointOnNuplet& iOther);
   virtual ~ZIMPointOnNuplet() = default;
 
