@@ -33,5 +33,10 @@ class FilCstNuplet : public FilNuplet {
  private:
   /// Each pointed vertex at that end becomes, on the tool, the start contact (side -1, once) or an exit contact,
   /// marked singular; the tool records the pointed blend when the vertices were found between two faces.
+  /// The vertices follow from the two support cells, the cells they share, the turns of the faces at the ends of those
+  /// cells, the topology about each end that is not inside the chain, the chain's ends and the radius; the start is
+  /// recorded besides only on a tool with no previous section. Even between the same two faces of a ribbon of constant
+  /// radius the topology about the ends may move from one section to the next, as the splits of the tracks make cells,
+  /// so the answer is worked out for each section.
   void CheckIfPointedBlend(int iEnd) override;
 };
