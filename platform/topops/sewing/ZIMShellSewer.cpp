@@ -281,9 +281,10 @@ class Sewing {
       }
     }
     // The edges of a covered face are read from its loops where they lie: an edge met again, as a seam is, adds
-    // nothing more, and the face itself, covered already, is not offered again.
+    // nothing more, and the face itself, covered already, is not offered again. Of the covered edges only those from
+    // before the sewing are reported, so the pieces that its disconnection made are not noted.
     const auto coverAcross = [&](ZIMEdge* iEdge, const ZIMFace* iFace) {
-      _CoveredEdges.Insert(iEdge);
+      if (IsOld(iEdge)) _CoveredEdges.Insert(iEdge);
       if (_Borders.Contains(iEdge) || IsTrimmingCut(iEdge)) return;
       for (const ZIMShellUse& use : GetOriginalUses(iEdge)) {
         if (use.face != iFace) _Covered.Insert(use.face);
