@@ -193,8 +193,6 @@ Keys MeasureInCorner(const ZIMBranches& iBranches, short iOrientation, double iM
 
 }  // namespace
 
-ZIMSurParam ZIMBranch::GetStart() const { return pcurve->EvalSurParam(atNode); }
-
 void SortBranches(ZIMBranches& ioBranches, int iNbCorners, short iOrientation, double iMaxGap) {
   if (ioBranches.size() <= 2) return;
   // One guest at one corner lies between the corner's leaving and arriving edges, wherever it goes.

@@ -14,8 +14,10 @@ struct ZIMBranch {
   double atFarEnd;
   int leaving = kNone;
   int arriving = kNone;
+  /// The place of the node along it: the p-curve's at atNode, as its maker evaluated it.
+  ZIMSurParam start;
 
-  ZIMSurParam GetStart() const;
+  ZIMSurParam GetStart() const { return start; }
 };
 
 /// The branches of a node; most nodes have a few.

@@ -50,24 +50,35 @@ bool IsSweptInClosedForm(const ZIMLoopArc& iArc) {
   return iArc.curve->IsATypeOf(kPLineType) || ZIMCast<ZIMPCircle>(iArc.curve) != nullptr;
 }
 
+enum class ArcEnd { kStart, kEnd };
+
+/// The places of the ends of a path's arcs, each evaluated where it is asked.
+auto EvaluatedEnds(std::span<const ZIMLoopArc> iPath) {
+  return [iPath](std::size_t iIndex, ArcEnd iEnd) {
+    const ZIMLoopArc& arc = iPath[iIndex];
+    return arc.curve->EvalSurParam(iEnd == ArcEnd::kStart ? arc.start : arc.end);
+  };
+}
+
 // Straight and circular arcs sweep the area in closed form from the path's start: about a circle's centre c,
 // (p - o) x p' = (c - o) x p' + r^2 w at the turning rate w. Any other arc sweeps what its chord sweeps, and the area
-// between the two, which iAddSegment(sweep, index of the arc) adds as it is integrated about the arc's own start.
-template <class AddSegment>
-Sweep SweepAboutStart(std::span<const ZIMLoopArc> iPath, AddSegment iAddSegment) {
+// between the two, which iAddSegment(sweep, index of the arc) adds as it is integrated about the arc's own start. The
+// places of the arcs' ends are iPlaceAt(index of the arc, end), the p-curves' own at the arcs' parameters.
+template <class PlaceAt, class AddSegment>
+Sweep SweepAboutStart(std::span<const ZIMLoopArc> iPath, PlaceAt iPlaceAt, AddSegment iAddSegment) {
   Sweep sweep;
-  // The path's start and its closing end are each evaluated once, for the origin and for the arcs they end.
-  const ZIMSurParam origin = iPath.front().curve->EvalSurParam(iPath.front().start);
-  const ZIMSurParam closing = iPath.back().curve->EvalSurParam(iPath.back().end);
+  // The path's start and its closing end are each asked once, for the origin and for the arcs they end.
+  const ZIMSurParam origin = iPlaceAt(0, ArcEnd::kStart);
+  const ZIMSurParam closing = iPlaceAt(iPath.size() - 1, ArcEnd::kEnd);
   const auto addChord = [&](const ZIMSurParam& iFrom, const ZIMSurParam& iTo) {
     sweep.Add(Cross(iFrom - origin, iTo - origin));
   };
   ZIMSurParam reached = closing;
   for (std::size_t index = 0; index < iPath.size(); ++index) {
     const ZIMLoopArc& arc = iPath[index];
-    const ZIMSurParam start = index == 0 ? origin : arc.curve->EvalSurParam(arc.start);
+    const ZIMSurParam start = index == 0 ? origin : iPlaceAt(index, ArcEnd::kStart);
     addChord(reached, start);
-    reached = index + 1 == iPath.size() ? closing : arc.curve->EvalSurParam(arc.end);
+    reached = index + 1 == iPath.size() ? closing : iPlaceAt(index, ArcEnd::kEnd);
     if (arc.curve->IsATypeOf(kPLineType)) {
       addChord(start, reached);
       continue;
@@ -103,17 +114,31 @@ double GetSegmentBound(const ZIMSurLimits& iArcBox) {
 
 /// The sign of the area that GetEnclosedArea gives the path, when the areas between its other arcs and their chords,
 /// at most iSegmentBound(index of the arc) each, can change neither the sign nor the trust in the closed form; else 0.
+/// The places of the arcs' ends are read as SweepAboutStart reads them.
+template <class PlaceAt>
 int TellEnclosedAreaSign(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox,
-                         ZIMFunctionRef<double(std::size_t)> iSegmentBound) {
+                         ZIMFunctionRef<double(std::size_t)> iSegmentBound, PlaceAt iPlaceAt) {
   // The sums' own rounding, far below what the bounds leave.
   constexpr double kRoundingRatio = 1e-9;
   if (iPath.empty()) return 0;
   double bound = 0;
-  const Sweep sweep = SweepAboutStart(iPath, [&](Sweep&, std::size_t iIndex) { bound += 2 * iSegmentBound(iIndex); });
+  const Sweep sweep =
+      SweepAboutStart(iPath, iPlaceAt, [&](Sweep&, std::size_t iIndex) { bound += 2 * iSegmentBound(iIndex); });
   const double reach = sweep.parts + bound;
   const double least = std::abs(sweep.twice) - bound - kRoundingRatio * reach;
   if (!(least > 0) || IsUntrusted(least, reach, iBox)) return 0;
   return sweep.twice > 0 ? 1 : -1;
+}
+
+/// GetEnclosedArea, with the places of the arcs' ends read as SweepAboutStart reads them.
+template <class PlaceAt>
+double EnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox,
+                    ZIMFunctionRef<double(std::size_t)> iSegmentArea, PlaceAt iPlaceAt) {
+  if (iPath.empty()) return 0;
+  const Sweep sweep = SweepAboutStart(
+      iPath, iPlaceAt, [&](Sweep& ioSweep, std::size_t iIndex) { ioSweep.Add(2 * iSegmentArea(iIndex)); });
+  if (IsUntrusted(sweep.twice, sweep.parts, iBox)) return SignedAreaInUV(iPath);
+  return sweep.twice / 2;
 }
 
 /// An edge travelled with a region on its left.
@@ -127,6 +152,10 @@ struct HalfEdge {
   int twin = kNone;    ///< The other direction of a guest.
   int next = kNone;
   int cycle = kNone;
+  /// The places of its ends, the p-curve's at from and at to: the graph's nodes and the sweeps of its cycles read them,
+  /// each evaluated once.
+  ZIMSurParam start{};
+  ZIMSurParam end{};
 
   ZIMLoopArc GetArc() const { return {pcurve, from, to}; }
   ZIMSurParam GetMiddle() const { return pcurve->EvalSurParam(ZIMCrvParam(0.5, from, to)); }
@@ -339,9 +368,17 @@ class FaceGraph {
            iEdge->GetLength() <= iEdge->GetFactory()->GetResolution();
   }
 
+  /// The places of the ends of the cycle's halves, by their positions in it, as its path's sweeps ask them.
+  auto PlacesOfEnds(std::span<const int> iCycle) const {
+    return [this, iCycle](std::size_t iPosition, ArcEnd iEnd) {
+      const HalfEdge& half = _Halves[iCycle[iPosition]];
+      return iEnd == ArcEnd::kStart ? half.start : half.end;
+    };
+  }
+
   ZIMBranch GetLeavingBranch(int iHalf) const {
     const HalfEdge& half = _Halves[iHalf];
-    return {half.pcurve, half.from.GetValue(), half.to.GetValue(), iHalf, half.twin};
+    return {half.pcurve, half.from.GetValue(), half.to.GetValue(), iHalf, half.twin, half.start};
   }
 
   /// Whether the domain is one of the face's loops.
@@ -446,7 +483,7 @@ class FaceGraph {
         found = NodeAt(found).nextAtVertex;
       Node& node = found != kNone ? NodeAt(found) : AddNode(*nodes);
       node.branches.push_back(leaving);
-      node.branches.push_back({half.pcurve, half.to.GetValue(), half.from.GetValue(), kNone, index});
+      node.branches.push_back({half.pcurve, half.to.GetValue(), half.from.GetValue(), kNone, index, half.end});
       ++node.nbCorners;
     }
   }
@@ -470,6 +507,9 @@ class FaceGraph {
       arrival = GetArrivalVertex(use);
       if (IsAtReachedPole(static_cast<ZIMEdge*>(use.cell))) continue;
       _Halves.push_back(kept.empty() ? MakeHalf(use) : MakeHalf(use, kept[static_cast<std::size_t>(position) - 1]));
+      HalfEdge& half = _Halves.back();
+      half.start = half.pcurve->EvalSurParam(half.from);
+      half.end = half.pcurve->EvalSurParam(half.to);
     }
     return nbUses == 0 || (chains && arrival && arrival == GetDepartureVertex(GetUse(iLoop, iReading, 1)));
   }
@@ -477,8 +517,12 @@ class FaceGraph {
   void AddGuest(ZIMEdge* iGuest) {
     const int forward = static_cast<int>(_Halves.size()), backward = forward + 1;
     HalfEdge half = MakeHalfEdge(_Face, iGuest, kSideLeft);
-    _Halves.push_back({iGuest, kSideLeft, half.pcurve, half.from, half.to, half.uvBox, backward});
-    _Halves.push_back({iGuest, kSideRight, half.pcurve, half.to, half.from, half.uvBox, forward});
+    // The two directions share the places of the guest's ends.
+    const ZIMSurParam start = half.pcurve->EvalSurParam(half.from), end = half.pcurve->EvalSurParam(half.to);
+    _Halves.push_back(
+        {iGuest, kSideLeft, half.pcurve, half.from, half.to, half.uvBox, backward, kNone, kNone, start, end});
+    _Halves.push_back(
+        {iGuest, kSideRight, half.pcurve, half.to, half.from, half.uvBox, forward, kNone, kNone, end, start});
     for (const int index : {forward, backward}) {
       const ZIMBranch branch = GetLeavingBranch(index);
       NodesAt& nodes = NodesOf(iGuest->GetVertex(_Halves[index].side));
@@ -589,7 +633,7 @@ class FaceGraph {
         continue;
       }
       const auto segmentArea = [&](std::size_t iPosition) { return GetSegmentArea(cycle[iPosition]); };
-      const double area = GetEnclosedArea(path, box, segmentArea) * _Face->GetOrientation();
+      const double area = EnclosedArea(path, box, segmentArea, PlacesOfEnds(cycle)) * _Face->GetOrientation();
       regionOfCycle.push_back(area > 0 ? static_cast<int>(ioRegions.size()) : kNone);
       if (area > 0) {
         ioRegions.push_back(MakeRegion(std::move(loop), std::move(path), area, box));
@@ -680,7 +724,7 @@ class FaceGraph {
   bool IsSurelyRegion(std::span<const int> iCycle, std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox) const {
     if (std::ranges::all_of(iPath, IsSweptInClosedForm)) return false;
     const auto bound = [&](std::size_t iPosition) { return GetSegmentBound(_Halves[iCycle[iPosition]].uvBox); };
-    return TellEnclosedAreaSign(iPath, iBox, bound) * _Face->GetOrientation() > 0;
+    return TellEnclosedAreaSign(iPath, iBox, bound, PlacesOfEnds(iCycle)) * _Face->GetOrientation() > 0;
   }
 
   ZIMFaceRegion MakeRegionLeavingArea(std::span<const int> iCycle, ZIMTracedLoop iLoop, Path iPath,
@@ -781,11 +825,7 @@ class FaceGraph {
 
 double GetEnclosedArea(std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox,
                        ZIMFunctionRef<double(std::size_t)> iSegmentArea) {
-  if (iPath.empty()) return 0;
-  const Sweep sweep =
-      SweepAboutStart(iPath, [&](Sweep& ioSweep, std::size_t iIndex) { ioSweep.Add(2 * iSegmentArea(iIndex)); });
-  if (IsUntrusted(sweep.twice, sweep.parts, iBox)) return SignedAreaInUV(iPath);
-  return sweep.twice / 2;
+  return EnclosedArea(iPath, iBox, iSegmentArea, EvaluatedEnds(iPath));
 }
 
 double GetSegmentArea(const ZIMLoopArc& iArc) {
