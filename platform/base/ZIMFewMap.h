@@ -41,6 +41,8 @@ class ZIMFewMap {
   }
 
   int Size() const { return static_cast<int>(_Pairs.size()); }
+  /// Makes room at once for as many pairs as that, which then go in without the room growing.
+  void Reserve(std::size_t iCount) { _Pairs.reserve(iCount < kFew ? kFew : iCount); }
   auto begin() { return _Pairs.begin(); }
   auto end() { return _Pairs.end(); }
   auto begin() const { return _Pairs.begin(); }

@@ -16,18 +16,20 @@ std::string ValueOf(int iKey) {
   return value;
 }
 
-// Sizes on both sides of the few pairs looked for in place: each key is offered three times, through each of the three
-// ways in, and the map is checked against a std::map filled alike and against the order in which the keys came.
+// Sizes on both sides of the few pairs looked for in place, with room made for them at once or not: each key is offered
+// three times, through each of the three ways in, and the map is checked against a std::map filled alike and against
+// the order in which the keys came.
 TEST(FewMap, AgreesWithAStdMapAcrossItsIndex) {
-  for (const int size : {0, 1, 8, 9, 40}) {
+  for (const auto& [size, room] : {std::pair{0, 0}, {1, 0}, {8, 0}, {9, 0}, {40, 0}, {9, 9}, {40, 20}, {40, 64}}) {
     ZIMFewMap<int, std::string> map;
+    map.Reserve(static_cast<std::size_t>(room));
     std::map<int, std::string> model;
     std::vector<int> order;
     for (int index = 0; index < size; ++index) {
       const int key = 7 * index % 41;
       std::string value = ValueOf(key);
       const auto [held, isNew] = map.TryInsert(key, std::move(value));
-      EXPECT_TRUE(isNew) << size << " " << key;
+      EXPECT_TRUE(isNew) << size << " " << room << " " << key;
       ASSERT_NE(held, nullptr);
       EXPECT_EQ(*held, ValueOf(key));
       model[key] = *held;

@@ -718,6 +718,8 @@ void ZIMReportedImages::FindLasts(const ZIMGeometry* iCell, ZIMListPtrZIMGeometr
 
 void ZIMDisconnection::Report(ZIMReportedImages* oTold) const {
   std::vector<ZIMCell*> images;  // One list serves every cell in turn.
+  // Of the cells replaced, some are new and told nothing: the room for all of them is made at once.
+  if (oTold) oTold->cells.Reserve(static_cast<std::size_t>(_Replacements.Size()));
   for (const auto& [cell, replacement] : _Replacements) {
     if (IsNew(cell)) continue;
     ZIMQRXJournalList* journal = _Operator.GetJournalFor(cell->GetDimension());
@@ -730,7 +732,7 @@ void ZIMDisconnection::Report(ZIMReportedImages* oTold) const {
       for (ZIMCell* image : found) {
         if (image && std::ranges::find(told.images, image) == told.images.end()) told.images.push_back(image);
       }
-      oTold->cells.Insert(cell, std::move(told));
+      oTold->cells.TryInsert(cell, std::move(told));
       continue;
     }
     images.assign(found.begin(), found.end());
