@@ -1,6 +1,8 @@
 #include "topology/disconnection/ZIMCuttingPlan.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -31,6 +33,12 @@ bool IsAtEnd(const ZIMEdge* iEdge, const ZIMCrvLimits& iLimits, const ZIMCrvPara
   if (!iLimits.IsContaining(iParam)) return true;
   const double tolerance = std::max(ZIMGetTolerance(iEdge->GetFactory()).GetResolution(), iEdge->GetTolerance());
   return iVertex->GetMathPoint().DistanceTo(iEnd->GetMathPoint()) <= tolerance;
+}
+
+/// The same vertex at the same parameter, to the bit.
+bool IsSameCut(const ZIMCuttingPlan::Cut& iCut, const ZIMCuttingPlan::Cut& iOther) {
+  return iCut.vertex == iOther.vertex && iCut.param.GetReference() == iOther.param.GetReference() &&
+         std::bit_cast<std::uint64_t>(iCut.param.GetValue()) == std::bit_cast<std::uint64_t>(iOther.param.GetValue());
 }
 
 }  // namespace
@@ -126,8 +134,12 @@ void ZIMCuttingPlan::JoinCoincidentCuts(const ZIMEdge* iEdge, Cuts& ioCuts) {
   Cuts distinct;
   for (const Cut& cut : ioCuts) {
     const Cut* previous = distinct.empty() ? nullptr : &distinct[distinct.size() - 1];
-    if (ZIMVertex* end = FindEndTaking(iEdge, limits, cut.param);
-        end && IsAtEnd(iEdge, limits, cut.param, cut.vertex, end)) {
+    if (previous && IsSameCut(*previous, cut)) {
+      // A vertex on an edge between two faces is recorded once for each: the second record of the last distinct cut
+      // is judged as that cut was, and joins it.
+      Join(previous->vertex, cut.vertex);
+    } else if (ZIMVertex* end = FindEndTaking(iEdge, limits, cut.param);
+               end && IsAtEnd(iEdge, limits, cut.param, cut.vertex, end)) {
       JoinToHost(cut.vertex, end);
     } else if (previous &&
                (GetSurvivor(previous->vertex) == GetSurvivor(cut.vertex) ||
