@@ -529,9 +529,19 @@ class OnStraightTrack {
 ///
 /// The intersection puts a touch at each end of either curve within the tolerance of the other, and at the seed where
 /// the two lines meet; with the ends away, the seed's touch is the only one, and it is given as it is.
+///
+/// So it does where one end of the track lies on the arc's line well inside the arc, the station of that end holding a
+/// contact of its own, and the track's other end and the arc's ends are away from the other's line: the touches of that
+/// end and of the seed, which lies within a small part of the tolerance of it, stand together there, too short and too
+/// steep to be an overlap, and the one taken is the end's, at the limit and nearer than the noise. Its place on the
+/// arc, the foot of the end, counts only as one well inside the arc, since the meeting's contact gives way to the
+/// end's.
 class StraightCrossing : OnStraightTrack {
  public:
-  using OnStraightTrack::OnStraightTrack;
+  /// iHeldAtEnds tells the ends of the track whose stations hold a contact.
+  StraightCrossing(const ZIMCurveSpan& iTrack, const ZIMMathBox& iTrackBox, const TrackPoints& iPoints,
+                   const std::array<bool, 2>& iHeldAtEnds)
+      : OnStraightTrack(iTrack, iTrackBox, iPoints), _HeldAtEnds(iHeldAtEnds) {}
 
   std::optional<ZIMCurveContact> Find(const Arc& iArc) const {
     if (!_Line) return std::nullopt;
@@ -540,20 +550,53 @@ class StraightCrossing : OnStraightTrack {
     const double tolerance = iArc.tolerance;
     const ZIMCurveSpan& arc = straight->span;
     const std::optional<ZIMMathLine>& line = straight->line;
-    if (!(Cross(_Line->GetDirection(), line->GetDirection()).Norm() >= kLeastSine)) return std::nullopt;
+    const double sine = Cross(_Line->GetDirection(), line->GetDirection()).Norm();
+    if (!(sine >= kLeastSine)) return std::nullopt;
 
-    // Each end away from the other's line, so that no touch stands there.
+    // Each end away from the other's line, so that no touch stands there, but for one end of the track on the arc.
     const std::array<ZIMMathPoint, 2>& ends = _Points.GetEnds();
-    const std::array<ZIMMathPoint, 2>& arcEnds = iArc.ends;
     const double away = GetAway(iArc);
-    for (const ZIMMathPoint& end : ends)
-      if (!(Distance(end, *line) > away)) return std::nullopt;
-    for (const ZIMMathPoint& end : arcEnds)
-      if (!(Distance(end, *_Line) > away)) return std::nullopt;
+    for (int end = 0; end < 2; ++end) {
+      const double aside = Distance(ends[static_cast<std::size_t>(end)], *line);
+      if (aside > away) continue;
+      const bool isOnArc = aside <= kNearness * tolerance && _HeldAtEnds[static_cast<std::size_t>(end)];
+      return isOnArc ? FindAtEnd(iArc, arc, *line, end, sine) : std::nullopt;
+    }
+    if (!AreArcEndsAway(iArc)) return std::nullopt;
 
     const std::optional<SoleSeed> seed = FindSoleSeed(arc, tolerance);
     return seed ? std::optional(MakeContact(iArc, seed->value1, seed->value2, seed->distance)) : std::nullopt;
   }
+
+ private:
+  bool AreArcEndsAway(const Arc& iArc) const {
+    const double away = GetAway(iArc);
+    return std::ranges::all_of(iArc.ends, [&](const ZIMMathPoint& iEnd) { return Distance(iEnd, *_Line) > away; });
+  }
+
+  /// The contact at the end iEnd (0 at the low limit, 1 at the high) of the track, held and on the arc's line iLine,
+  /// when it lies well inside the arc and the other ends are away; iSine is the sine of the angle between the lines.
+  std::optional<ZIMCurveContact> FindAtEnd(const Arc& iArc, const ZIMCurveSpan& iSpan, const ZIMMathLine& iLine,
+                                           int iEnd, double iSine) const {
+    const double tolerance = iArc.tolerance;
+    const std::array<ZIMMathPoint, 2>& ends = _Points.GetEnds();
+    if (!(Distance(ends[static_cast<std::size_t>(1 - iEnd)], iLine) > GetAway(iArc)) || !AreArcEndsAway(iArc))
+      return std::nullopt;
+    const ZIMMathPoint& onArc = ends[static_cast<std::size_t>(iEnd)];
+    const double foot = iSpan.FindFoot(onArc);
+    const ZIMMathPoint footPoint = iSpan.At(foot);
+    const double distance = onArc.DistanceTo(footPoint);
+    if (!(distance <= kNearness * tolerance)) return std::nullopt;
+    // The stretch where the two keep within the tolerance reaches the tolerance over the sine from the end.
+    const double reach = 2 * tolerance / iSine;
+    for (const ZIMMathPoint& arcEnd : iArc.ends)
+      if (!(arcEnd.DistanceTo(footPoint) > 2 * reach + tolerance)) return std::nullopt;
+    const double value = iEnd == 0 ? _Track.low : _Track.high;
+    return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(foot),
+                           _Points.GetEndTangent(iEnd).point, distance, false};
+  }
+
+  std::array<bool, 2> _HeldAtEnds;
 };
 
 /// Where a circular track crosses a straight arc of its surface at an angle to the circle's plane, well inside both,
@@ -942,7 +985,7 @@ class TrackClassifier {
         _Span.low < _Span.high && !IsStraightOnPlane(_Track) ? GetConic(_Track) : std::nullopt;
     const TangencyAtEnd tangencies(_Span, trackBox, iHeldAtEnds, _Points, conic);
     const CrossingAtCorner corners(_Span, trackBox, iHeldAtEnds, _Points, conic);
-    const StraightCrossing crossings(_Span, trackBox, _Points);
+    const StraightCrossing crossings(_Span, trackBox, _Points, iHeldAtEnds);
     const PassageAtVertex passages(_Span, trackBox, _Points);
     for (const Arc* arc : _Placed.GetArcsNear()) {
       if (arc->isDegenerate) continue;
