@@ -1328,14 +1328,16 @@ class KeptPlacings : public ZIMFactoryState {
     for (const Arc* arc : iTrack.GetArcsNear()) entry.edgesNear.push_back(arc->edge);
   }
 
-  /// What the search and the keeping of one placing by value share: the track, the arcs of its border, and whether the
-  /// words of what the placing reads (see `MakeValues`) were made, once they were asked for.
+  /// What the search and the keeping of one placing by value share: the track, the arcs of its border, whether the
+  /// words of what the placing reads (see `MakeValues`) were made, and the hash of the track's key, once they were
+  /// asked for.
   struct Alike {
     const ZIMTrackOnFace& track;
     ZIMFaceBorder::ArcList arcs = {};
     std::optional<bool> isTold = std::nullopt;
     /// Whether its arcs may be told by value, once they are listed.
     std::optional<bool> areArcsAlike = std::nullopt;
+    std::optional<std::uint64_t> keyHash = std::nullopt;
   };
 
   /// Whether a placing of a p-line or a p-circle on a surface told by value (see `MayBeToldByValue`) may be told by
@@ -1360,7 +1362,7 @@ class KeptPlacings : public ZIMFactoryState {
   /// stretches on the arcs of the track's border that stand where theirs stood in the former one, and its parameters
   /// referring to the track's p-curve and to those arcs' p-curves.
   [[gnu::noinline]] std::optional<Placing> FindAlike(Alike& ioAlike, const Key& iKey) {
-    const std::uint64_t hash = HashOf(iKey);
+    const std::uint64_t hash = HashOf(ioAlike, iKey);
     // A fillet made again asks its placings in the order in which they were kept: the search begins after the entry
     // found last. Two entries that both serve a track hold the same placing, as both read the same of the same.
     const std::size_t size = _Alike.GetSize();
@@ -1399,7 +1401,7 @@ class KeptPlacings : public ZIMFactoryState {
   /// alike again, makes no words.
   [[gnu::noinline]] bool KeepAlike(Alike& ioAlike, const Key& iKey, const Placing& iPlacing,
                                    const ReadCorners& iCorners) {
-    if (!IsSeenAgain(HashOf(iKey)) || !AreValuesMade(ioAlike)) return false;
+    if (!IsSeenAgain(HashOf(ioAlike, iKey)) || !AreValuesMade(ioAlike)) return false;
     const int reference = ioAlike.track.pcurve->GetParamReference();
     if (!iPlacing.stations.IsInline() || !iPlacing.stretches.IsInline()) return true;
     if (!std::ranges::all_of(iPlacing.stations,
@@ -1423,7 +1425,7 @@ class KeptPlacings : public ZIMFactoryState {
     }
     const std::size_t place = _Alike.TakePlace();
     AlikeEntry& entry = _Alike[place];
-    _AlikeHashes[place] = HashOf(iKey);
+    _AlikeHashes[place] = HashOf(ioAlike, iKey);
     entry.key.size = iKey.size;
     std::copy_n(iKey.words.begin(), iKey.size, entry.key.words.begin());
     // The words go to the entry, whose former room takes the next ones.
@@ -1646,6 +1648,11 @@ class KeptPlacings : public ZIMFactoryState {
     hash = (hash ^ (hash >> 33)) * 0xff51afd7ed558ccdu;
     hash = (hash ^ (hash >> 33)) * 0xc4ceb9fe1a85ec53u;
     return hash ^ (hash >> 33);
+  }
+  /// That of the track's key, iKey, worked out at the first ask: the search and the keeping of its placing share it.
+  static std::uint64_t HashOf(Alike& ioAlike, const Key& iKey) {
+    if (!ioAlike.keyHash) ioAlike.keyHash = HashOf(iKey);
+    return *ioAlike.keyHash;
   }
 
   /// A placing against a modifiable face, kept by value: what it read of the track and of the border, and its
