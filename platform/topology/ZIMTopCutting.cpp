@@ -4,7 +4,6 @@
 #include <compare>
 #include <cstdint>
 #include <ranges>
-#include <utility>
 
 #include "base/ZIMInlineVector.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -28,8 +27,8 @@ using RecordsCopy = ZIMInlineVector<ZIMCutting*, 8>;
 /// factory's first operator makes its room at once for as many as an operator on one edge leaves active, rather than
 /// growing it from one record by doubling.
 struct ActiveCuttings : ZIMFactoryState {
-  /// A record's birth and serial number. Its copy is trivial, as a pair's is not, so that the list moves its entries
-  /// past an insertion or an erasure in one block, where it copied them field by field.
+  /// A record's birth and serial number, ordered as a pair of them. Its copy is trivial, as a pair's is not, so that
+  /// the list moves the entries past an insertion or an erasure in one block.
   struct Key {
     std::uint64_t birth;
     std::uint64_t serial;
