@@ -230,6 +230,15 @@ class ZIMTopRib : public ZIMTopRibObject {
   virtual void IncludeNextNupletInRibbon(int iDir, ZIMTopRibNuplet*& ioReference, int& ioIndex, int& ioNewIndex,
                                          bool iForce);
 
+  // Joining inserted sections
+  /// Connects the first inserted section, at iResult, with the section before it in the ribbon, through the record;
+  /// a section that the family put in the joint moves the end of the ribbon on.
+  void ConnectJointBefore(int iDir, int iResult, const ZIMJointRecord& iRecord);
+  /// Connects the last section inserted inside the ribbon with the one after it, at iNext, through the record.
+  void ConnectJointAfter(int iNext, const ZIMJointRecord& iRecordAfter);
+  /// The joints at either side of the iCount sections inserted at iResult take over the records that remain.
+  void KeepJointRecords(int iDir, int iResult, int iCount, ZIMJointRecord& ioRecord, ZIMJointRecord& ioRecordAfter);
+
   /// Inserts the extra sections chained on the end section, or only the first. Answers how many.
   int ExtrapolWithExtraNuplets(int iDir, bool iOnlyOne);
 

@@ -135,6 +135,31 @@ void ShowInsertedTracks(const std::vector<ZIMTopRibNuplet*>& iInserted) {
 
 }  // namespace
 
+// The joints of inserted sections, kept inline in the insertion, which every step of a growth runs.
+
+[[gnu::always_inline]] inline void ZIMTopRib::ConnectJointBefore(int iDir, int iResult, const ZIMJointRecord& iRecord) {
+  int previous = iDir == kBackward ? iResult : iResult - 1;
+  int next = iDir == kBackward ? iResult + 1 : iResult;
+  if (!HasIndex(previous) || !HasIndex(next)) return;
+  ConnectNuplet(_Nuplets, kAtEnd, previous, _Nuplets, kAtStart, next, iRecord.get());
+  // A family may have put a section in the joint, before the new one.
+  if ((iDir == kBackward ? previous : next) != iResult) ++_EndOfRib;
+}
+
+[[gnu::always_inline]] inline void ZIMTopRib::ConnectJointAfter(int iNext, const ZIMJointRecord& iRecordAfter) {
+  int previous = iNext - 1, next = iNext;
+  ConnectNuplet(_Nuplets, kAtEnd, previous, _Nuplets, kAtStart, next, iRecordAfter.get());
+}
+
+[[gnu::always_inline]] inline void ZIMTopRib::KeepJointRecords(int iDir, int iResult, int iCount,
+                                                               ZIMJointRecord& ioRecord,
+                                                               ZIMJointRecord& ioRecordAfter) {
+  if (const int joint = iDir == kBackward ? iResult + 1 : iResult; HasIndex(joint))
+    _Connexions[joint] = std::move(ioRecord);
+  if (iDir == kInsideRibbon && ioRecordAfter && HasIndex(iResult + iCount))
+    _Connexions[iResult + iCount] = std::move(ioRecordAfter);
+}
+
 int ZIMTopRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMListPtrZIMTopRibNuplet& ioList, int& ioFirst,
                         int& ioLast, bool, ZIMJointRecord iRecordAfter) {
   // Nothing changes for a direction that is not one, or without a first section.
@@ -169,31 +194,15 @@ int ZIMTopRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMListP
     SplitTrackOnNuplet(-iDir, result, false, false, nullptr);
   }
 
-  if (!HasDeformedGeometry(iRecord)) {
-    int previous = iDir == kBackward ? result : result - 1;
-    int next = iDir == kBackward ? result + 1 : result;
-    if (HasIndex(previous) && HasIndex(next)) {
-      ConnectNuplet(_Nuplets, kAtEnd, previous, _Nuplets, kAtStart, next, iRecord.get());
-      // A family may have put a section in the joint, before the new one.
-      if ((iDir == kBackward ? previous : next) != result) ++_EndOfRib;
-    }
-  }
+  if (!HasDeformedGeometry(iRecord)) ConnectJointBefore(iDir, result, iRecord);
   DropIfWithoutGap(iRecord);
-
   if (iDir == kInsideRibbon) {
-    if (!HasDeformedGeometry(iRecordAfter) && HasIndex(result + count)) {
-      int previous = result + count - 1, next = result + count;
-      ConnectNuplet(_Nuplets, kAtEnd, previous, _Nuplets, kAtStart, next, iRecordAfter.get());
-    }
+    if (!HasDeformedGeometry(iRecordAfter) && HasIndex(result + count)) ConnectJointAfter(result + count, iRecordAfter);
     DropIfWithoutGap(iRecordAfter);
   } else {
     _Type = ZIMRibClosure::kUndecided;
   }
-
-  if (const int joint = iDir == kBackward ? result + 1 : result; HasIndex(joint))
-    _Connexions[joint] = std::move(iRecord);
-  if (iDir == kInsideRibbon && iRecordAfter && HasIndex(result + count))
-    _Connexions[result + count] = std::move(iRecordAfter);
+  KeepJointRecords(iDir, result, count, iRecord, iRecordAfter);
 
   if (fromOwnList &&
       HasLevel(ZIMQRXVersionLevel_Relim_RibInsertRemoveManagement, GetSoftwareConfiguration(), "ZIMTopRib::InsertAt"))
