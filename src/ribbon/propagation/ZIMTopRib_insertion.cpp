@@ -133,6 +133,57 @@ void ShowInsertedTracks(const std::vector<ZIMTopRibNuplet*>& iInserted) {
   debug->CheckPoint("Inserted Tracks");
 }
 
+/// The index of the section after the end in iDir, round the closure of a closed ribbon; 0 when there is none.
+int IndexBeyondEnd(const ZIMTopRib& iRib, int iDir, int iEndIndex) {
+  if (iDir == kForward) {
+    const int next = iEndIndex + 1;
+    if (next > iRib.GetEndOfRib() && iRib.IsClosed()) return iRib.GetStartOfRib();
+    return iRib.HasIndex(next) ? next : 0;
+  }
+  const int next = iEndIndex - 1;
+  if (next < iRib.GetStartOfRib() && iRib.IsClosed()) return iRib.GetEndOfRib();
+  return next < 1 ? 0 : next;
+}
+
+/// The last support on which the section is in, and the last of the others on which it is out.
+void FindSupportsInAndOut(ZIMTopRibNuplet& iNuplet, int& oIn, int& oOut) {
+  for (int support = 1; support <= iNuplet.GetDimension(); ++support) {
+    const int type = iNuplet.GetSolTypeOnSupport(support);
+    if (type & kSolIn)
+      oIn = support;
+    else if (type & kSolOut)
+      oOut = support;
+  }
+}
+
+/// Whether the next section, shorter than the gap at the end, is only the crossing of the gap: degenerate within the
+/// gap, above the resolution, and with its points on the two supports apart.
+bool CrossesOnlyTheGap(const ZIMTopRib& iRib, ZIMTopRibNuplet& iEnd, ZIMTopRibNuplet& iNext, int iDir, int iIn,
+                       int iOut) {
+  double gap = 0;
+  if (!iEnd.GetGapMax(iDir, gap)) return false;
+  const ZIMGeoFactory* factory = Required(iRib.GetFactory());
+  const double resolution = factory->GetResolution();
+  if (resolution > gap || !iNext.IsDegenerate(gap, ZIMTopRibNuplet::kAllSupports)) return false;
+
+  ZIMMathPoint onOut, onIn;
+  ZIMMathVector unused;
+  return iNext.EvalOnNuplet(iDir, iOut, kAskPoint, onOut, unused) &&
+         iNext.EvalOnNuplet(iDir, iIn, kAskPoint, onIn, unused) && !(onOut.DistanceTo(onIn) < resolution);
+}
+
+/// The track that is out shrinks to the vertex at which the end section leaves that support, on the border there.
+void ShrinkOutTrackToVertex(ZIMTopRibNuplet& ioNext, ZIMVertex* iVertex, ZIMCell* iLink, int iOut) {
+  ioNext.SwapTrack(iOut, iVertex, nullptr, false);
+  ioNext.SetSolType(kSolOnBorder, iOut);
+  for (const int side : kBothEnds) {
+    // Moving an end vertex forgets the contact there, so the contact is set once the vertex stands.
+    ioNext.SwapEndVertex(iVertex, iOut, side);
+    ioNext.SetContactType(side, kContactOnBorder, iOut);
+    ioNext.SetLinkCell(side, iLink, iOut);
+  }
+}
+
 }  // namespace
 
 // The joints of inserted sections, kept inline in the insertion, which every step of a growth runs.
@@ -214,61 +265,20 @@ int ZIMTopRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMListP
 int ZIMTopRib::AttemptSemiDegenNuplet(int iDir, int iEndIndex) {
   ZIMTopRibNuplet* end = GetNuplet(iEndIndex);
   if (!(end->GetGlobalSolType() & kSolIn)) return 0;
-
-  int next = 0;
-  if (iDir == kForward) {
-    next = iEndIndex + 1;
-    if (next > _EndOfRib && IsClosed())
-      next = _StartOfRib;
-    else if (!HasIndex(next))
-      next = 0;
-  } else {
-    next = iEndIndex - 1;
-    if (next < _StartOfRib && IsClosed())
-      next = _EndOfRib;
-    else if (next < 1)
-      next = 0;
-  }
+  const int next = IndexBeyondEnd(*this, iDir, iEndIndex);
   if (next == 0) return 0;
 
   ZIMTopRibNuplet* nuplet = GetNuplet(next);
   Required(nuplet->ReadGeoNuplet());
   // The next section may leave one support while it stays in another.
   int in = 0, out = 0;
-  for (int support = 1; support <= nuplet->GetDimension(); ++support) {
-    const int type = nuplet->GetSolTypeOnSupport(support);
-    if (type & kSolIn)
-      in = support;
-    else if (type & kSolOut)
-      out = support;
-  }
+  FindSupportsInAndOut(*nuplet, in, out);
   if (in == 0 || out == 0) return 0;
   ZIMCell* link = end->GetLinkCell(iDir, out);
   if (!link) return 0;
+  if (!CrossesOnlyTheGap(*this, *end, *nuplet, iDir, in, out)) return 0;
 
-  // Shorter than the gap at the end, the next section is only the crossing of the gap.
-  double gap = 0;
-  if (!end->GetGapMax(iDir, gap)) return 0;
-  const ZIMGeoFactory* factory = Required(GetFactory());
-  const double resolution = factory->GetResolution();
-  if (resolution > gap || !nuplet->IsDegenerate(gap, ZIMTopRibNuplet::kAllSupports)) return 0;
-
-  ZIMMathPoint onOut, onIn;
-  ZIMMathVector unused;
-  if (!nuplet->EvalOnNuplet(iDir, out, kAskPoint, onOut, unused) ||
-      !nuplet->EvalOnNuplet(iDir, in, kAskPoint, onIn, unused) || onOut.DistanceTo(onIn) < resolution)
-    return 0;
-
-  // The track that is out shrinks to the vertex at which the end section leaves that support.
-  ZIMVertex* vertex = end->GetEndVertex(iDir, out);
-  nuplet->SwapTrack(out, vertex, nullptr, false);
-  nuplet->SetSolType(kSolOnBorder, out);
-  for (const int side : kBothEnds) {
-    // Moving an end vertex forgets the contact there, so the contact is set once the vertex stands.
-    nuplet->SwapEndVertex(vertex, out, side);
-    nuplet->SetContactType(side, kContactOnBorder, out);
-    nuplet->SetLinkCell(side, link, out);
-  }
+  ShrinkOutTrackToVertex(*nuplet, end->GetEndVertex(iDir, out), link, out);
   UpdateLocation(iDir, next);
   return next;
 }
