@@ -239,6 +239,20 @@ class ZIMTopRib : public ZIMTopRibObject {
   /// The joints at either side of the iCount sections inserted at iResult take over the records that remain.
   void KeepJointRecords(int iDir, int iResult, int iCount, ZIMJointRecord& ioRecord, ZIMJointRecord& ioRecordAfter);
 
+  // Ends on sharp borders
+  /// Whether the cell is an edge that takes no candidate, and so may be a sharp border.
+  bool RefusesCandidates(ZIMCell* iCell);
+  /// Whether the section's track on the support runs along an edge that takes no candidate and is sharp between its
+  /// two faces on the shell.
+  bool IsTrackAlongSharpEdge(const ZIMSoftwareConfiguration* iConfig, ZIMTopRibNuplet& iNuplet, int iSupport,
+                             const ZIMShell* iShell, ZIMBody* iBody);
+  /// Whether the link edge of the contact, which takes no candidate, is sharp, as the kept border verdicts answer.
+  bool IsLinkEdgeSharp(ZIMTopRibMacroTool& iMacroTool, const ZIMSoftwareConfiguration* iConfig,
+                       const ZIMSupContact& iContact, ZIMEdge* iEdge, const ZIMShell* iShell, ZIMBody* iBody);
+  /// Whether enough edges round the link vertex are sharp: one for a contact on a face, two others for one on an edge.
+  bool IsSharpAroundLinkVertex(const ZIMSoftwareConfiguration* iConfig, const ZIMSupContact& iContact, ZIMCell* iLink,
+                               const ZIMShell* iShell, ZIMBody* iBody);
+
   /// Inserts the extra sections chained on the end section, or only the first. Answers how many.
   int ExtrapolWithExtraNuplets(int iDir, bool iOnlyOne);
 

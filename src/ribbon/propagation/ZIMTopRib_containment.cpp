@@ -236,6 +236,58 @@ bool ZIMTopRib::Contains(ZIMTopRibNuplet* iNew, const ZIMListPtrZIMTopRibNuplet*
 
 // Sharp borders and edges
 
+// The three ways of an end onto a sharp border, kept inline in the end test, which every step of a growth asks.
+
+[[gnu::always_inline]] inline bool ZIMTopRib::RefusesCandidates(ZIMCell* iCell) {
+  ZIMEdge* edge = ZIMCast<ZIMEdge>(iCell);
+  return edge && !CanAcceptCandidate(edge);
+}
+
+[[gnu::always_inline]] inline bool ZIMTopRib::IsTrackAlongSharpEdge(const ZIMSoftwareConfiguration* iConfig,
+                                                                    ZIMTopRibNuplet& iNuplet, int iSupport,
+                                                                    const ZIMShell* iShell, ZIMBody* iBody) {
+  ZIMCell* along = nullptr;
+  if (!iNuplet.IsConfused(iSupport, &along) || !RefusesCandidates(along)) return false;
+  const ZIMEdge* edge = ZIMCast<ZIMEdge>(along);
+  const std::array<ZIMFace*, 2> faces = FacesAlong(edge, iShell, iBody);
+  return faces[0] && faces[1] && IsSharpBetween(iConfig, edge, faces, iShell);
+}
+
+[[gnu::always_inline]] inline bool ZIMTopRib::IsLinkEdgeSharp(ZIMTopRibMacroTool& iMacroTool,
+                                                              const ZIMSoftwareConfiguration* iConfig,
+                                                              const ZIMSupContact& iContact, ZIMEdge* iEdge,
+                                                              const ZIMShell* iShell, ZIMBody* iBody) {
+  if (CanAcceptCandidate(iEdge)) return false;
+  const ZIMBorderVerdicts::Question question = ZIMBorderVerdicts::Question::About(
+      ZIMBorderVerdicts::Test::kSharp, iConfig, iBody, iShell, iMacroTool.ReadCreationBody(), iContact);
+  const auto test = [&] { return IsSharpLinkEdge(iMacroTool, iConfig, iContact, iEdge, iShell, iBody); };
+  bool isKept = false;
+  const ZIMBorderVerdicts::Answer answer = _BorderVerdicts.Ask(question, iEdge, test, &isKept);
+  if (isKept && answer.tookOperator) iMacroTool.GetTopologicalOperator();
+  return answer.verdict;
+}
+
+[[gnu::always_inline]] inline bool ZIMTopRib::IsSharpAroundLinkVertex(const ZIMSoftwareConfiguration* iConfig,
+                                                                      const ZIMSupContact& iContact, ZIMCell* iLink,
+                                                                      const ZIMShell* iShell, ZIMBody* iBody) {
+  // On a face, some edge there must be sharp; on an edge support, two others.
+  const ZIMFace* baseFace = ZIMCast<ZIMFace>(iContact.GetBaseCell());
+  const ZIMEdge* baseEdge = ZIMCast<ZIMEdge>(iContact.GetBaseCell());
+  if (!baseFace && !baseEdge) return false;
+  ZIMListPtrZIMCell around;
+  TopologicalBasic::GetBnddCells(iLink, iBody, around);
+  around.RemoveDuplicates();
+  int nbSharp = 0;
+  for (ZIMCell* cell : around) {
+    if (cell == baseEdge || !RefusesCandidates(cell)) continue;
+    const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell);
+    const std::array<ZIMFace*, 2> faces = FacesAlong(edge, iShell, iBody);
+    if (!faces[0] || !faces[1]) return false;
+    if (IsSharpBetween(iConfig, edge, faces, iShell)) ++nbSharp;
+  }
+  return nbSharp >= (baseFace ? 1 : 2);
+}
+
 bool ZIMTopRib::IsOnSharpBrdr(int iDir, int iSupport) {
   ZIMTopRibMacroTool* macroTool = Required(GetMacroTool());
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
@@ -253,52 +305,14 @@ bool ZIMTopRib::IsOnSharpBrdr(int iDir, int iSupport) {
   }
   ZIMTopRibNuplet* nuplet = GetNuplet(index);
   const ZIMSupContact contact = nuplet->GetSupContact(iDir, iSupport);
-  const ZIMFace* baseFace = ZIMCast<ZIMFace>(contact.GetBaseCell());
-
-  const auto isAcceptable = [&](ZIMCell* iCell) {
-    ZIMEdge* edge = ZIMCast<ZIMEdge>(iCell);
-    return edge && !CanAcceptCandidate(edge);
-  };
-
-  if (!contact.IsOnBorder()) {
-    // A track that runs along an edge ends on it as on a border.
-    ZIMCell* along = nullptr;
-    if (!nuplet->IsConfused(iSupport, &along) || !isAcceptable(along)) return false;
-    const ZIMEdge* edge = ZIMCast<ZIMEdge>(along);
-    const std::array<ZIMFace*, 2> faces = FacesAlong(edge, shell, body);
-    return faces[0] && faces[1] && IsSharpBetween(config, edge, faces, shell);
-  }
+  // A track that runs along an edge ends on it as on a border.
+  if (!contact.IsOnBorder()) return IsTrackAlongSharpEdge(config, *nuplet, iSupport, shell, body);
 
   ZIMCell* link = contact.GetLinkCell();
   ZIM_RETURN_IF_NULL(link, false);
-
-  if (ZIMEdge* edge = ZIMCast<ZIMEdge>(link)) {
-    if (CanAcceptCandidate(edge)) return false;
-    const ZIMBorderVerdicts::Question question = ZIMBorderVerdicts::Question::About(
-        ZIMBorderVerdicts::Test::kSharp, config, body, shell, macroTool->ReadCreationBody(), contact);
-    const auto test = [&] { return IsSharpLinkEdge(*macroTool, config, contact, edge, shell, body); };
-    bool isKept = false;
-    const ZIMBorderVerdicts::Answer answer = _BorderVerdicts.Ask(question, edge, test, &isKept);
-    if (isKept && answer.tookOperator) macroTool->GetTopologicalOperator();
-    return answer.verdict;
-  }
-
+  if (ZIMEdge* edge = ZIMCast<ZIMEdge>(link)) return IsLinkEdgeSharp(*macroTool, config, contact, edge, shell, body);
   if (!ZIMCast<ZIMVertex>(link)) return false;
-  // At a vertex: on a face, some edge there must be sharp; on an edge support, two others.
-  const ZIMEdge* baseEdge = ZIMCast<ZIMEdge>(contact.GetBaseCell());
-  if (!baseFace && !baseEdge) return false;
-  ZIMListPtrZIMCell around;
-  TopologicalBasic::GetBnddCells(link, body, around);
-  around.RemoveDuplicates();
-  int nbSharp = 0;
-  for (ZIMCell* cell : around) {
-    if (cell == baseEdge || !isAcceptable(cell)) continue;
-    const ZIMEdge* edge = ZIMCast<ZIMEdge>(cell);
-    const std::array<ZIMFace*, 2> faces = FacesAlong(edge, shell, body);
-    if (!faces[0] || !faces[1]) return false;
-    if (IsSharpBetween(config, edge, faces, shell)) ++nbSharp;
-  }
-  return nbSharp >= (baseFace ? 1 : 2);
+  return IsSharpAroundLinkVertex(config, contact, link, shell, body);
 }
 
 bool ZIMTopRib::IsCrossingSharpEdge(int iSupport, const ZIMListPtrZIMGeometry* iIgnored) const {
