@@ -239,6 +239,10 @@ class ZIMTopRib : public ZIMTopRibObject {
   /// The joints at either side of the iCount sections inserted at iResult take over the records that remain.
   void KeepJointRecords(int iDir, int iResult, int iCount, ZIMJointRecord& ioRecord, ZIMJointRecord& ioRecordAfter);
 
+  /// Whether the export covers the whole of a closed ribbon whose chains are broken, but neither at its start section
+  /// nor at its end section, so that its last chain joins its first.
+  bool WrapsBrokenChains(int iFirst, int iLast, const ZIMListPtrZIMTopRibNuplet* iSkipped);
+
   // Ends on sharp borders
   /// Whether the cell is an edge that takes no candidate, and so may be a sharp border.
   bool RefusesCandidates(ZIMCell* iCell);

@@ -131,6 +131,14 @@ TrackStep TrackLaying::Lay(ZIMTopRibNuplet& iSection, int iSupport, int iIndex, 
   return TrackStep::kLaid;
 }
 
+/// The highest dimension of the section's tracks on the supports from iFrom to iTo; 0 without any track.
+int HighestTrackDimension(const ZIMTopRibNuplet& iSection, int iFrom, int iTo) {
+  int dimension = 0;
+  for (int support = iFrom; support <= iTo; ++support)
+    if (const ZIMCell* track = iSection.GetTrack(support)) dimension = std::max(dimension, track->GetDimension());
+  return dimension;
+}
+
 }  // namespace
 
 void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDomain& ioDomains,
@@ -146,10 +154,7 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
   const int fromSupport = iSupport != 0 ? iSupport : 1;
   const int toSupport = iSupport != 0 ? iSupport : firstSection->GetDimension();
 
-  int dimension = 0;
-  for (int support = fromSupport; support <= toSupport; ++support)
-    if (const ZIMCell* track = firstSection->GetTrack(support)) dimension = std::max(dimension, track->GetDimension());
-
+  const int dimension = HighestTrackDimension(*firstSection, fromSupport, toSupport);
   ZIMBody* body = macroTool->GetCreationBody();
   ZIMTopologicalOperator* topOp = macroTool->GetTopologicalOperator(nullptr, nullptr);
   const auto isSkipped = [&](ZIMTopRibNuplet* iSection) { return iSkipped && iSkipped->Contains(iSection); };
@@ -162,12 +167,9 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
     return;
   }
 
-  // A whole closed ribbon whose chains are broken: the first chain is journaled without its start vertex, and the
-  // last, which joins it, without its end vertex.
-  const bool wraps = HasLevel(ZIMQRXVersionLevel_RibSweep_Remove180ArcInit, GetSoftwareConfiguration(),
-                              "ZIMTopRib::ExportRibbonTracks") &&
-                     IsClosed() && iSkipped && !iSkipped->IsEmpty() && first == _StartOfRib && last == _EndOfRib &&
-                     !isSkipped(GetNuplet(_StartOfRib)) && !isSkipped(GetNuplet(_EndOfRib));
+  // The first chain of a wrapped ribbon is journaled without its start vertex, and the last, which joins it, without
+  // its end vertex.
+  const bool wraps = WrapsBrokenChains(first, last, iSkipped);
 
   // Only a recorded chain gives its set of end vertices up: a wrapped ribbon's first chain may start later.
   const auto close = [&](Chain& ioChain, int iChainSupport, int iLastIndex) {
@@ -199,6 +201,13 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
       if (step == TrackStep::kBreaksChain) close(chains[support], support, index - 1);
     }
   }
+}
+
+bool ZIMTopRib::WrapsBrokenChains(int iFirst, int iLast, const ZIMListPtrZIMTopRibNuplet* iSkipped) {
+  return HasLevel(ZIMQRXVersionLevel_RibSweep_Remove180ArcInit, GetSoftwareConfiguration(),
+                  "ZIMTopRib::ExportRibbonTracks") &&
+         IsClosed() && iSkipped && !iSkipped->IsEmpty() && iFirst == _StartOfRib && iLast == _EndOfRib &&
+         !iSkipped->Contains(GetNuplet(_StartOfRib)) && !iSkipped->Contains(GetNuplet(_EndOfRib));
 }
 
 void ZIMTopRib::ShowEndOfRib(int iDir, ZIMGeoFactory* iFactory, ZIMQRXActivateDebug*,
