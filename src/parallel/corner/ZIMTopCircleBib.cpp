@@ -1,5 +1,6 @@
 #include "parallel/corner/ZIMTopCircleBib.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -151,6 +152,57 @@ ZIMBody* CreateArcBetween(ZIMGeoFactory* iFactory, const ZIMWire* iWire, int iFi
   }
   arc->AddDomain(arcWire);
   return arc;
+}
+
+/// The bodies that the cut of the circle into an arc makes on its way: the limits laid down on the circle, the cutter
+/// made of them and the cut circle. They go once the arc is made, or the cut has failed.
+struct CutBodies {
+  ZIMGeoFactory* factory;
+  ZIMBody* firstLimit;
+  ZIMBody* lastLimit;
+  ZIMBody* laidFirst = nullptr;
+  ZIMBody* laidLast = nullptr;
+  ZIMBody* cutter = nullptr;
+  ZIMBody* cut = nullptr;
+
+  /// Lays a vertex of the circle under each limit, and makes the cutter of the two; answers their vertices.
+  std::array<ZIMVertex*, 2> MakeCutter(const ZIMTopData& iData, ZIMBody* iCircle) {
+    laidFirst = LayDown(factory, iData, firstLimit, iCircle);
+    laidLast = LayDown(factory, iData, lastLimit, iCircle);
+    ZIMVertex* cutterFirst = GetPointVertex(laidFirst);
+    ZIMVertex* cutterLast = GetPointVertex(laidLast);
+    if (!cutterFirst || !cutterLast) ThrowCornerNull();
+    cutter = factory->CreateBody();
+    cutter->AddDomain(laidFirst->GetDomain(1));
+    cutter->AddDomain(laidLast->GetDomain(1));
+    return {cutterFirst, cutterLast};
+  }
+  void CleanUp() {
+    RemoveUnless(factory, laidFirst, firstLimit);
+    RemoveUnless(factory, laidLast, lastLimit);
+    for (ZIMBody* body : {cutter, cut}) RemoveUnless(factory, body, nullptr);
+  }
+};
+
+/// The ranks in the cut wire of the vertices that begin and end the arc.
+struct ArcEnds {
+  int first = 0;
+  int last = 0;
+};
+
+/// The ranks of the two cutters' vertices in the cut wire, the arc running from the first to the last in the wire's
+/// direction; none when one has no vertex there. Both at one rank throws that the corner is degenerate.
+std::optional<ArcEnds> FindArcEnds(const ZIMHybDisconnect& iDisconnection, const ZIMWire* iWire,
+                                   const std::array<ZIMVertex*, 2>& iCutters,
+                                   const std::array<ZIMMathPoint, 2>& iPoints, double iTolerance) {
+  const int nbEdges = iWire->GetNbCells();
+  int firstRank = RankOfCutter(iDisconnection, iWire, iCutters[0], iPoints[0], iTolerance);
+  int lastRank = RankOfCutter(iDisconnection, iWire, iCutters[1], iPoints[1], iTolerance);
+  if (firstRank == lastRank) ThrowCornerDegenerated();
+  if (firstRank == nbEdges) firstRank = 0;
+  if (lastRank == 0) lastRank = nbEdges;
+  if (firstRank < 0 || lastRank < 0) return std::nullopt;
+  return ArcEnds{firstRank, lastRank};
 }
 
 }  // namespace
@@ -503,54 +555,32 @@ void ZIMTopCircleBib::CutToArc(RunState& ioState) {
   const ZIMMathPoint lastPoint = lastVertex->GetMathPoint();
   if (firstPoint.DistanceTo(lastPoint) < ioState.tolerance) return;
 
-  ZIMBody* laidFirst = nullptr;
-  ZIMBody* laidLast = nullptr;
-  ZIMBody* cutter = nullptr;
-  ZIMBody* cut = nullptr;
-  const auto cleanUp = [&] {
-    RemoveUnless(factory, laidFirst, _FirstLimit);
-    RemoveUnless(factory, laidLast, _LastLimit);
-    for (ZIMBody* body : {cutter, cut}) RemoveUnless(factory, body, nullptr);
-  };
+  CutBodies bodies{factory, _FirstLimit, _LastLimit};
   try {
-    // A vertex of the circle under each limit.
-    laidFirst = LayDown(factory, ioState.data, _FirstLimit, _Result);
-    laidLast = LayDown(factory, ioState.data, _LastLimit, _Result);
-    ZIMVertex* cutterFirst = GetPointVertex(laidFirst);
-    ZIMVertex* cutterLast = GetPointVertex(laidLast);
-    if (!cutterFirst || !cutterLast) ThrowCornerNull();
-    cutter = factory->CreateBody();
-    cutter->AddDomain(laidFirst->GetDomain(1));
-    cutter->AddDomain(laidLast->GetDomain(1));
-
+    const std::array<ZIMVertex*, 2> cutterVertices = bodies.MakeCutter(ioState.data, _Result);
     ZIMQRXJournalList cutJournal(GetSoftwareConfiguration());
     const ZIMTopData cutData(GetSoftwareConfiguration(), &cutJournal);
-    std::unique_ptr<ZIMHybDisconnect> disconnect = ZIMCreateTopDisconnectWire(factory, cutData, _Result, cutter);
+    std::unique_ptr<ZIMHybDisconnect> disconnect = ZIMCreateTopDisconnectWire(factory, cutData, _Result, bodies.cutter);
     if (!disconnect) ThrowCornerNull();
     disconnect->Run();
-    cut = disconnect->GetResult();
-    ZIMWire* wire = FirstWire(cut);
+    bodies.cut = disconnect->GetResult();
+    ZIMWire* wire = FirstWire(bodies.cut);
     if (!wire) ThrowCornerNull();
 
-    const int nbEdges = wire->GetNbCells();
-    int firstRank = RankOfCutter(*disconnect, wire, cutterFirst, firstPoint, ioState.tolerance);
-    int lastRank = RankOfCutter(*disconnect, wire, cutterLast, lastPoint, ioState.tolerance);
-    if (firstRank == lastRank) ThrowCornerDegenerated();
-    if (firstRank == nbEdges) firstRank = 0;
-    if (lastRank == 0) lastRank = nbEdges;
-    if (firstRank < 0 || lastRank < 0) {
+    const std::optional<ArcEnds> ends =
+        FindArcEnds(*disconnect, wire, cutterVertices, {firstPoint, lastPoint}, ioState.tolerance);
+    if (!ends) {
       ZIMQRXnull();
-      cleanUp();
+      bodies.CleanUp();
       ioState.answer = kRunDone;
       return;
     }
-
-    ZIMBody* arc = CreateArcBetween(factory, wire, firstRank, lastRank);
+    ZIMBody* arc = CreateArcBetween(factory, wire, ends->first, ends->last);
     factory->Remove(_Result, ZIMRemoveMode::kWithDependencies);
     _Result = arc;
-    cleanUp();
+    bodies.CleanUp();
   } catch (const ZIMError& error) {
-    cleanUp();
+    bodies.CleanUp();
     RemoveUnless(factory, std::exchange(_Result, nullptr), nullptr);
     RemoveLaidCentre(factory);
     error.Raise();
