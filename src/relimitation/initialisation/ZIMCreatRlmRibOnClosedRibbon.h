@@ -6,6 +6,7 @@
 
 #include "relimitation/initialisation/ZIMCreatRlmRib.h"
 #include "relimitation/initialisation/ZIMRelimInit.h"
+#include "ribbon/propagation/propagation_types.h"
 
 class ZIMLoopExtension;
 class ZIMRelimCandidateFaces;
@@ -193,6 +194,12 @@ class ZIMCreatRlmRibOnClosedRibbon : public ZIMCreatRlmRib {
   void PutSkinFacesFirst(const ZIMRawCollint& iPositions);
   /// Exchanges two entries of the complementary faces and of the lists parallel to them.
   void SwapComplementaryEntries(int iFirst, int iSecond);
+  /// Turns the orientation of each complementary face by its side in the relimiting support's domain; false after a
+  /// report of a missing support or macro tool.
+  bool OrientComplementaryFaces(const Supports& iComplementary, int iRelimitingSlot);
+  /// Each slot's orientation for the skin support of that rank (from 1), on the side of its first support in its
+  /// domain.
+  ZIMRawCollint SlotOrientations(int iSkinRank, const ZIMRibStartSlots& iSlots, int iRelimitingSlot);
   /// The initial sections from each skin support against the relimiting and complementary ones. False when a report
   /// ended the search; an error of the search cleans the creator and passes on.
   bool SearchInitialNuplets(Supports& ioSkin, Supports& ioRelimiting, Supports& ioComplementary);

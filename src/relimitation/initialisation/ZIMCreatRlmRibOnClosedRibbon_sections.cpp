@@ -233,6 +233,13 @@ bool FilterListsOnSameSupport(std::vector<SupportRecord>& ioRecords, ZIMArrayOfN
   return true;
 }
 
+/// The starts of the supports, one each, in their order.
+ZIMRibStartList StartsOf(const ZIMCreatRlmRibOnClosedRibbon::Supports& iSupports) {
+  ZIMRibStartList starts;
+  for (const std::unique_ptr<ZIMTopRibSupport>& support : iSupports) starts.Append(support.get());
+  return starts;
+}
+
 }  // namespace
 
 // ---- The initial sections ------------------------------------------------------------------------------------------
@@ -259,27 +266,12 @@ void ZIMCreatRlmRibOnClosedRibbon::UpdateInitialNuplets() {
 
 bool ZIMCreatRlmRibOnClosedRibbon::SearchInitialNuplets(Supports& ioSkin, Supports& ioRelimiting,
                                                         Supports& ioComplementary) {
-  // The complementary faces, each on its side in the relimiting support's domain.
   const int relimitingSlot = 3 - _DraftSupportIndex;
-  const int nbComplementary = static_cast<int>(ioComplementary.size());
-  if (_ComplementaryOrientations.Size() > nbComplementary) _ComplementaryOrientations.Resize(nbComplementary);
-  for (int index = 1; index <= nbComplementary; ++index) {
-    ZIMTopRibSupport* support = ioComplementary[static_cast<std::size_t>(index - 1)].get();
-    ZIM_RETURN_IF_NULL(support, false);
-    if (!support->HasSuppCell()) {
-      ZIMQRXnull();
-      continue;
-    }
-    ZIM_RETURN_IF_NULL(_MacroTool, false);
-    const short side = _MacroTool->GetSideInOwningDomain(relimitingSlot, support->GetSuppCell());
-    if (side != kSideUnknown && index <= _ComplementaryOrientations.Size()) _ComplementaryOrientations[index] *= side;
-  }
+  if (!OrientComplementaryFaces(ioComplementary, relimitingSlot)) return false;
   ZIM_RETURN_IF_NULL(_MacroTool && _Starts && _Ends, false);
 
-  ZIMRibStartList relimitingStarts;
-  for (const std::unique_ptr<ZIMTopRibSupport>& support : ioRelimiting) relimitingStarts.Append(support.get());
-  ZIMRibStartList complementaryStarts;
-  for (const std::unique_ptr<ZIMTopRibSupport>& support : ioComplementary) complementaryStarts.Append(support.get());
+  const ZIMRibStartList relimitingStarts = StartsOf(ioRelimiting);
+  const ZIMRibStartList complementaryStarts = StartsOf(ioComplementary);
 
   for (std::size_t rank = 0; rank < ioSkin.size(); ++rank) {
     ZIM_RETURN_IF_NULL(_WorkingRib, false);
@@ -294,18 +286,7 @@ bool ZIMCreatRlmRibOnClosedRibbon::SearchInitialNuplets(Supports& ioSkin, Suppor
     inOrientations.Resize(2);
     inOrientations[relimitingSlot] = _ComplementaryOrientations;
 
-    // Each slot's orientation, on the side of its first support in its domain.
-    ZIMRawCollint orientations;
-    orientations.Resize(2, 0);
-    orientations[_DraftSupportIndex] = _SkinOrientations[static_cast<int>(rank) + 1];
-    orientations[relimitingSlot] = _RelimitingOrientations.IsEmpty() ? 0 : _RelimitingOrientations.First();
-    for (int slot = 1; slot <= 2; ++slot) {
-      if (!_MacroTool->GetSupportDomain(slot) || slots[slot].IsEmpty()) continue;
-      ZIMTopRibSupport* first = slots[slot].First().support;
-      if (!first || !first->HasSuppCell()) continue;
-      const short side = _MacroTool->GetSideInOwningDomain(slot, first->GetSuppCell());
-      if (side != kSideUnknown) orientations[slot] *= side;
-    }
+    ZIMRawCollint orientations = SlotOrientations(static_cast<int>(rank) + 1, slots, relimitingSlot);
 
     try {
       _WorkingRib->FindInitialNuplet(slots, inSlots, orientations, inOrientations, _InitialNuplets, *_Starts, *_Ends,
@@ -321,6 +302,39 @@ bool ZIMCreatRlmRibOnClosedRibbon::SearchInitialNuplets(Supports& ioSkin, Suppor
     }
   }
   return true;
+}
+
+bool ZIMCreatRlmRibOnClosedRibbon::OrientComplementaryFaces(const Supports& iComplementary, int iRelimitingSlot) {
+  const int nbComplementary = static_cast<int>(iComplementary.size());
+  if (_ComplementaryOrientations.Size() > nbComplementary) _ComplementaryOrientations.Resize(nbComplementary);
+  for (int index = 1; index <= nbComplementary; ++index) {
+    ZIMTopRibSupport* support = iComplementary[static_cast<std::size_t>(index - 1)].get();
+    ZIM_RETURN_IF_NULL(support, false);
+    if (!support->HasSuppCell()) {
+      ZIMQRXnull();
+      continue;
+    }
+    ZIM_RETURN_IF_NULL(_MacroTool, false);
+    const short side = _MacroTool->GetSideInOwningDomain(iRelimitingSlot, support->GetSuppCell());
+    if (side != kSideUnknown && index <= _ComplementaryOrientations.Size()) _ComplementaryOrientations[index] *= side;
+  }
+  return true;
+}
+
+ZIMRawCollint ZIMCreatRlmRibOnClosedRibbon::SlotOrientations(int iSkinRank, const ZIMRibStartSlots& iSlots,
+                                                             int iRelimitingSlot) {
+  ZIMRawCollint orientations;
+  orientations.Resize(2, 0);
+  orientations[_DraftSupportIndex] = _SkinOrientations[iSkinRank];
+  orientations[iRelimitingSlot] = _RelimitingOrientations.IsEmpty() ? 0 : _RelimitingOrientations.First();
+  for (int slot = 1; slot <= 2; ++slot) {
+    if (!_MacroTool->GetSupportDomain(slot) || iSlots[slot].IsEmpty()) continue;
+    ZIMTopRibSupport* first = iSlots[slot].First().support;
+    if (!first || !first->HasSuppCell()) continue;
+    const short side = _MacroTool->GetSideInOwningDomain(slot, first->GetSuppCell());
+    if (side != kSideUnknown) orientations[slot] *= side;
+  }
+  return orientations;
 }
 
 void ZIMCreatRlmRibOnClosedRibbon::KeepUsableLists(const Supports& iSkin, const Supports& iRelimiting,
