@@ -406,6 +406,17 @@ class ZIMRlmRib : public ZIMTopRib {
   /// Whether an end that is not complete on the support must be completed: where nothing can be extrapolated, when
   /// it has no candidate or is the skin's, or when a valid section follows its confused part; else as a propagation
   /// before completion decides, unsetting the states of the run at the end when it must.
+  /// Whether nothing but a completion can follow the out-section at the end: it has no skin cell or no candidate, or,
+  /// with the fixed complements, the ribbon closes.
+  bool HasNothingButCompletionToFollow(int iDir, int iSkin, ZIMRlmOutNuplet& iLast);
+  /// The in-section before the run on the relimiting support switches onto the supports that the completion offered
+  /// for a switch, and is completed; the index it answers, or 0 without offer or in-section.
+  int SwitchInSectionBeforeRun(int iDir, int iLastIndex, int iRelimiting, ZIMRlmOutNuplet& ioLast);
+  /// Splits the end with the out-section's extrapolation edge ribbons, the given one first and then the next ones,
+  /// until one splits it; the end index then, or 0. Without a split, a next ribbon is tried only where candidates
+  /// remain and the ribbon is propagated before it is completed.
+  int SplitWithEdgeRibbons(ZIMRlmMacroTool& ioMacroTool, int iDir, int iRelimiting, bool iHasNoCandidate,
+                           ZIMRlmRib* iEdgeRibbon, ZIMRlmOutNuplet& ioLast);
   bool IncompleteEndHasToBeCompleted(ZIMRlmMacroTool& iMacroTool, ZIMRlmNuplet* iLast, int iLastIndex, int iDir,
                                      int iSupport, int iSkin);
   /// Whether the two extrapolation ribbons may not cut each other, the other's tracks from its crossing section on

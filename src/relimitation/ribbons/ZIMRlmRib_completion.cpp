@@ -127,15 +127,7 @@ int ZIMRlmRib::CompleteOutNuplet(int iDir, int iSupport, int iLastIndex, ZIMRlmO
   ZIMRlmMacroTool& macroTool = *GetRlmMacroTool();
   const int skin = macroTool.GetSkinToRlm();
   const int relimiting = macroTool.GetRelimitingSupport();
-
-  // Whether nothing can follow the end but a completion.
-  bool hasNoCandidate = !ioLast.GetSupp(skin)->HasSuppCell();
-  if (!hasNoCandidate) {
-    ZIMTopRibNupletCand* candidates = GetSupportCandidates(iDir, kNormal, &ioLast, false);
-    hasNoCandidate = !candidates || !candidates->HasCandidate();
-  }
-  if (ZIMComplementairesFixed(GetSoftwareConfiguration()) && !hasNoCandidate)
-    hasNoCandidate = CheckIfClosed(kNormal, false, false);
+  const bool hasNoCandidate = HasNothingButCompletionToFollow(iDir, skin, ioLast);
 
   // The out-section completes itself; its extrapolation may lie on the other end, and then there is nothing to do.
   ZIMRlmRib* edgeRibbon = nullptr;
@@ -145,19 +137,7 @@ int ZIMRlmRib::CompleteOutNuplet(int iDir, int iSupport, int iLastIndex, ZIMRlmO
   GiveSkinShell(*this, macroTool, edgeRibbon);
   if (ioStop) return 0;
 
-  int result = 0;
-  if (std::unique_ptr<ZIMTopRibSupCand> forSwitch = ioLast.TakeSupportForSwitch(iDir)) {
-    // The in-section before the run on this relimiting support switches onto the offered supports.
-    int far = iLastIndex;
-    SameSupport(-iDir, iLastIndex, relimiting, far, true);
-    const int before = far - iDir;
-    ZIMRlmInNuplet* in = before != 0 && IsInEffectivePart(before) ? AsInNuplet(GetNuplet(before)) : nullptr;
-    if (in) {
-      in->SetExtrapolationCandidates(iDir, std::move(forSwitch));
-      result = ComputeAndComplete(iDir, before, ioLast.GetExtrapolationContactCell(iDir, relimiting), false);
-    }
-  }
-
+  int result = SwitchInSectionBeforeRun(iDir, iLastIndex, relimiting, ioLast);
   int newLastIndex = 0;
   ZIMTopRibNuplet* newLast = GetLastNupletInList(iDir, &newLastIndex);
   ZIM_RETURN_IF_NULL(newLast, 0);
@@ -165,26 +145,52 @@ int ZIMRlmRib::CompleteOutNuplet(int iDir, int iSupport, int iLastIndex, ZIMRlmO
     if (ZIMCell* contactCell = newLast->GetExtrapolationContactCell(iDir, relimiting))
       UpdateNupletsOnSameSupport(newLastIndex, -iDir, iDir, nullptr, contactCell);
 
-  // Else the extrapolation edge ribbons of the out-section, one after the other, until one splits the end.
-  while (result == 0) {
-    if (!edgeRibbon) {
-      ioLast.GetNextExtrapolationEdgeRibbon(iDir, edgeRibbon, ribbonEnd, kind);
-      if (!edgeRibbon) break;
-      ioLast.RemoveExtrapolationEdgeRibbon(iDir, relimiting, false);
-      ioLast.SetExtrapolationEdgeRibbon(iDir, relimiting, edgeRibbon, ribbonEnd, kind);
-      GiveSkinShell(*this, macroTool, edgeRibbon);
-    }
-    int index = 0;
-    if (SplitLastNupletWithExtrapolationEdgeRibbon(iDir, index, nullptr, 0, false)) {
-      result = index;
-      break;
-    }
-    if (!hasNoCandidate && !macroTool.QueryPropagateBeforeCompletion(this)) break;
-    edgeRibbon = nullptr;
-  }
-
+  if (result == 0) result = SplitWithEdgeRibbons(macroTool, iDir, relimiting, hasNoCandidate, edgeRibbon, ioLast);
   if (result == 0 && hasNoCandidate) ioLast.SetRelimState(iDir, iSupport, State::kComplete);
   return result;
+}
+
+bool ZIMRlmRib::HasNothingButCompletionToFollow(int iDir, int iSkin, ZIMRlmOutNuplet& iLast) {
+  bool hasNoCandidate = !iLast.GetSupp(iSkin)->HasSuppCell();
+  if (!hasNoCandidate) {
+    ZIMTopRibNupletCand* candidates = GetSupportCandidates(iDir, kNormal, &iLast, false);
+    hasNoCandidate = !candidates || !candidates->HasCandidate();
+  }
+  if (ZIMComplementairesFixed(GetSoftwareConfiguration()) && !hasNoCandidate)
+    hasNoCandidate = CheckIfClosed(kNormal, false, false);
+  return hasNoCandidate;
+}
+
+int ZIMRlmRib::SwitchInSectionBeforeRun(int iDir, int iLastIndex, int iRelimiting, ZIMRlmOutNuplet& ioLast) {
+  std::unique_ptr<ZIMTopRibSupCand> forSwitch = ioLast.TakeSupportForSwitch(iDir);
+  if (!forSwitch) return 0;
+  int far = iLastIndex;
+  SameSupport(-iDir, iLastIndex, iRelimiting, far, true);
+  const int before = far - iDir;
+  ZIMRlmInNuplet* in = before != 0 && IsInEffectivePart(before) ? AsInNuplet(GetNuplet(before)) : nullptr;
+  if (!in) return 0;
+  in->SetExtrapolationCandidates(iDir, std::move(forSwitch));
+  return ComputeAndComplete(iDir, before, ioLast.GetExtrapolationContactCell(iDir, iRelimiting), false);
+}
+
+int ZIMRlmRib::SplitWithEdgeRibbons(ZIMRlmMacroTool& ioMacroTool, int iDir, int iRelimiting, bool iHasNoCandidate,
+                                    ZIMRlmRib* iEdgeRibbon, ZIMRlmOutNuplet& ioLast) {
+  ZIMRlmRib* edgeRibbon = iEdgeRibbon;
+  int ribbonEnd = 0;
+  short kind = kNoOrientation;
+  while (true) {
+    if (!edgeRibbon) {
+      ioLast.GetNextExtrapolationEdgeRibbon(iDir, edgeRibbon, ribbonEnd, kind);
+      if (!edgeRibbon) return 0;
+      ioLast.RemoveExtrapolationEdgeRibbon(iDir, iRelimiting, false);
+      ioLast.SetExtrapolationEdgeRibbon(iDir, iRelimiting, edgeRibbon, ribbonEnd, kind);
+      GiveSkinShell(*this, ioMacroTool, edgeRibbon);
+    }
+    int index = 0;
+    if (SplitLastNupletWithExtrapolationEdgeRibbon(iDir, index, nullptr, 0, false)) return index;
+    if (!iHasNoCandidate && !ioMacroTool.QueryPropagateBeforeCompletion(this)) return 0;
+    edgeRibbon = nullptr;
+  }
 }
 
 // ---- Trying the extrapolation candidates of an in-section
