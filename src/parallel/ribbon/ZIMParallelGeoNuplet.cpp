@@ -1,5 +1,6 @@
 #include "parallel/ribbon/ZIMParallelGeoNuplet.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -70,6 +71,66 @@ void LetGo(T*& ioGeometry) {
 }
 
 std::unique_ptr<ZIMCrvParam> Copy(const ZIMCrvParam& iParam) { return std::make_unique<ZIMCrvParam>(iParam); }
+
+/// A point track meets the contact, on the support surface or curve, within the tolerance: 1 with the distance, or 0.
+int TestContactOnPoint(const ZIMPoint& iPoint, const ZIMXParam& iContact, const ZIMSurface* iSurface,
+                       const ZIMCurve* iCurve, double iTolerance, double& oDistance) {
+  std::optional<ZIMMathPoint> contact;
+  if (iSurface && iContact.GetDimension() == ZIMXParam::kOnSurface)
+    contact = iSurface->EvalPoint(iContact.GetSurParam());
+  else if (iCurve && iContact.GetDimension() == ZIMXParam::kOnCurve)
+    contact = iCurve->EvalPoint(iContact.GetCrvParam());
+  if (!contact) return 0;
+  const double distance = iPoint.GetMathPoint().DistanceTo(*contact);
+  if (distance >= iTolerance) return 0;
+  oDistance = distance;
+  return 1;
+}
+
+/// The places of the track, between the limits of its inclusion test, at the contact on the support surface: found
+/// on the track's p-curve there, carried onto the track, with the least distance. Their number.
+int TestContactOnSurfaceTrack(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, const ZIMXParam& iContact,
+                              const ZIMSurface& iSurface, ZIMCurve* iTrack, const std::array<ZIMCrvParam, 2>& iLimits,
+                              double iTolerance, double& oDistance, std::vector<ZIMCrvParam>& oParams) {
+  ZIMPCurve* pcurve = PCurveOn(iTrack, &iSurface);
+  if (!pcurve) ThrowInternalError(kCodeMissingGeometry);
+  std::unique_ptr<ZIMInclusionPtPCrv> inclusion =
+      ZIMCreateInclusion(iFactory, iConfig, iContact.GetSurParam(), pcurve, iTolerance, ZIMSkillValue::kRunOnRequest);
+  ZIM_RETURN_IF_NULL(inclusion, 0);
+  inclusion->SetLimits(
+      ZIMCrvLimits(CarryTrackParam(iLimits[0], iTrack, pcurve), CarryTrackParam(iLimits[1], iTrack, pcurve)));
+  inclusion->Run();
+  const ZIMMathPoint contact = iSurface.EvalPoint(iContact.GetSurParam());
+  inclusion->BeginningPoint();
+  while (inclusion->NextPoint()) {
+    const ZIMCrvParam onPCurve = inclusion->GetParam();
+    oParams.push_back(CarryTrackParam(onPCurve, pcurve, iTrack));
+    oDistance = std::min(oDistance, pcurve->EvalPoint(onPCurve).DistanceTo(contact));
+  }
+  return inclusion->GetNumberOfPoints();
+}
+
+/// The place of the track at the contact on the support curve: the contact's own parameter on a track that is the
+/// support curve, else the first place of the track at the contact's point, moved onto the track's ends within the
+/// tolerance. 1 with its distance, or 0.
+int TestContactOnCurveTrack(ZIMParallelGeoNuplet& ioSection, ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
+                            const ZIMXParam& iContact, ZIMCurve* iSupportCurve, ZIMCurve* iTrack, int iTrackRank,
+                            double iTolerance, double& oDistance, std::vector<ZIMCrvParam>& oParams) {
+  const ZIMMathPoint contact = iSupportCurve->EvalPoint(iContact.GetCrvParam());
+  ZIMCrvParam onTrack = iContact.GetCrvParam();
+  if (iSupportCurve != iTrack) {
+    std::unique_ptr<ZIMInclusionPtCrv> inclusion = ZIMCreateInclusion(iFactory, iConfig, contact, iTrack, iTolerance);
+    ZIM_RETURN_IF_NULL(inclusion, 0);
+    inclusion->BeginningPoint();
+    if (!inclusion->NextPoint()) return 0;
+    onTrack = inclusion->GetParam();
+  }
+  ZIMCrvParam adjusted;
+  if (!ioSection.AdjustParamToTrackEnds(onTrack, iTrack, iTrackRank, iTolerance, adjusted)) return 0;
+  oDistance = iTrack->EvalPoint(adjusted).DistanceTo(contact);
+  oParams.push_back(adjusted);
+  return 1;
+}
 
 }  // namespace
 
@@ -371,16 +432,7 @@ int ZIMParallelGeoNuplet::TestContactOnTrack(ZIMGeoFactory* iFactory, ZIMSoftwar
   if (GetTrackDimension(iTrack) != kEdgeDimension) {
     const auto* point = dynamic_cast<ZIMPoint*>(GetTrack(iTrack));
     ZIM_RETURN_IF_NULL(point, 0);
-    std::optional<ZIMMathPoint> contact;
-    if (surface && iContact.GetDimension() == ZIMXParam::kOnSurface)
-      contact = surface->EvalPoint(iContact.GetSurParam());
-    else if (supportCurve && iContact.GetDimension() == ZIMXParam::kOnCurve)
-      contact = supportCurve->EvalPoint(iContact.GetCrvParam());
-    if (!contact) return 0;
-    const double distance = point->GetMathPoint().DistanceTo(*contact);
-    if (distance >= iTolerance) return 0;
-    oDistance = distance;
-    return 1;
+    return TestContactOnPoint(*point, iContact, surface, supportCurve, iTolerance, oDistance);
   }
 
   ZIMCurve* track = AsCurve(GetTrack(iTrack));
@@ -392,38 +444,12 @@ int ZIMParallelGeoNuplet::TestContactOnTrack(ZIMGeoFactory* iFactory, ZIMSoftwar
 
   if (onSurface) {
     if (!surface || iContact.GetDimension() != ZIMXParam::kOnSurface) return 0;
-    ZIMPCurve* pcurve = PCurveOn(track, surface);
-    if (!pcurve) ThrowInternalError(kCodeMissingGeometry);
-    std::unique_ptr<ZIMInclusionPtPCrv> inclusion =
-        ZIMCreateInclusion(iFactory, iConfig, iContact.GetSurParam(), pcurve, iTolerance, ZIMSkillValue::kRunOnRequest);
-    ZIM_RETURN_IF_NULL(inclusion, 0);
-    inclusion->SetLimits(ZIMCrvLimits(CarryTrackParam(start, track, pcurve), CarryTrackParam(end, track, pcurve)));
-    inclusion->Run();
-    const ZIMMathPoint contact = surface->EvalPoint(iContact.GetSurParam());
-    inclusion->BeginningPoint();
-    while (inclusion->NextPoint()) {
-      const ZIMCrvParam onPCurve = inclusion->GetParam();
-      oParams.push_back(CarryTrackParam(onPCurve, pcurve, track));
-      oDistance = std::min(oDistance, pcurve->EvalPoint(onPCurve).DistanceTo(contact));
-    }
-    return inclusion->GetNumberOfPoints();
+    return TestContactOnSurfaceTrack(iFactory, iConfig, iContact, *surface, track, {start, end}, iTolerance, oDistance,
+                                     oParams);
   }
-
   if (!supportCurve || iContact.GetDimension() != ZIMXParam::kOnCurve) return 0;
-  const ZIMMathPoint contact = supportCurve->EvalPoint(iContact.GetCrvParam());
-  ZIMCrvParam onTrack = iContact.GetCrvParam();
-  if (supportCurve != track) {
-    std::unique_ptr<ZIMInclusionPtCrv> inclusion = ZIMCreateInclusion(iFactory, iConfig, contact, track, iTolerance);
-    ZIM_RETURN_IF_NULL(inclusion, 0);
-    inclusion->BeginningPoint();
-    if (!inclusion->NextPoint()) return 0;
-    onTrack = inclusion->GetParam();
-  }
-  ZIMCrvParam adjusted;
-  if (!AdjustParamToTrackEnds(onTrack, track, iTrack, iTolerance, adjusted)) return 0;
-  oDistance = track->EvalPoint(adjusted).DistanceTo(contact);
-  oParams.push_back(adjusted);
-  return 1;
+  return TestContactOnCurveTrack(*this, iFactory, iConfig, iContact, supportCurve, track, iTrack, iTolerance, oDistance,
+                                 oParams);
 }
 
 void ZIMParallelGeoNuplet::DeformEnd(int iSide, const ZIMCrvParam& iParam, const ZIMSurParam& iNewEnd,
