@@ -678,6 +678,74 @@ ZIMIntRibGeoNuplet* ExtrapolateOutOfBox(const CurveExtrapolationStart& iStart, b
   return geometry;
 }
 
+/// How the edge's p-curve on a face leaves the vertex, away from the edge: its p-curve, the vertex's place on it and
+/// its derivative there.
+struct LeavingOnFace {
+  ZIMPCurve* pcurve = nullptr;
+  ZIMSurParam start;
+  ZIMMathVector2D derivative;
+};
+
+/// None when the edge has no p-curve on the face or does not end at the vertex, the vertex has no place on it, or the
+/// p-curve hardly moves there.
+std::optional<LeavingOnFace> LeaveVertexOnFace(ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex, ZIMEdge* iEdge,
+                                               ZIMFace* iFace, double iLengthTolerance) {
+  short orientation = 0;
+  ZIMPCurve* pcurve = iEdge->GetPCurve(iFace, iEdge->GetSideOnFace(iFace), &orientation);
+  if (!pcurve) return std::nullopt;
+  if (iEdge->GetStartVertex() != iVertex && iEdge->GetEndVertex() != iVertex) return std::nullopt;
+  if (iEdge->GetStartVertex() == iVertex) orientation = static_cast<short>(-orientation);
+  ZIMCrvParam atVertex;
+  if (!TopologicalBasic::GetGeometryOn(iConfig, iVertex, iEdge, iFace, atVertex)) return std::nullopt;
+  const ZIMPCrvEvalLocal local = pcurve->EvalUV(atVertex, ZIMCrvEvalCommand::EvalUpToFirstDerivative);
+  const ZIMMathVector2D derivative(local.first.GetX() * orientation, local.first.GetY() * orientation);
+  if (derivative.Norm() < iLengthTolerance) return std::nullopt;
+  return LeavingOnFace{pcurve, local.param, derivative};
+}
+
+/// Where a p-curve leaving a vertex first reaches its face's box, straight on in (u, v), and the face it reaches
+/// soonest.
+struct BoxReach {
+  double lengthTolerance;
+  double smallDistance;
+  double cosineThreshold;
+
+  /// The face that the extrapolation leaves soonest, how soon and on which p-curve.
+  struct Choice {
+    std::size_t face = 0;
+    double distance = 0;
+    ZIMPCurve* pcurve = nullptr;
+  };
+
+  /// Offers the crossings of the box's sides by the line from the vertex along the derivative: one at the vertex
+  /// itself is taken, the others when ahead and nearer than the choice so far.
+  void Offer(std::size_t iFace, const LeavingOnFace& iLeaving, const ZIMSurLimits& iLimits,
+             std::optional<Choice>& ioChoice) const {
+    double lowU = 0, lowV = 0, highU = 0, highV = 0;
+    iLimits.GetExtremities(lowU, lowV, highU, highV);
+    const ZIMSurParam start = iLeaving.start;
+    const ZIMMathVector2D& derivative = iLeaving.derivative;
+    const ZIMMathVector2D unit = derivative.Normalized();
+    const auto consider = [&](double iT) {
+      const ZIMSurParam crossing = start + ZIMMathVector2D(unit.GetX() * iT, unit.GetY() * iT);
+      const ZIMMathVector2D towards = crossing - start;
+      const double distance = towards.Norm();
+      if (distance < smallDistance) {
+        ioChoice = Choice{iFace, distance, iLeaving.pcurve};
+        return;
+      }
+      const double cosine =
+          (towards.GetX() * derivative.GetX() + towards.GetY() * derivative.GetY()) / (distance * derivative.Norm());
+      if (cosine >= cosineThreshold && (!ioChoice || distance < ioChoice->distance))
+        ioChoice = Choice{iFace, distance, iLeaving.pcurve};
+    };
+    if (std::abs(unit.GetX()) >= lengthTolerance)
+      for (const double u : {lowU, highU}) consider((u - start.GetParamU()) / unit.GetX());
+    if (std::abs(unit.GetY()) >= lengthTolerance)
+      for (const double v : {lowV, highV}) consider((v - start.GetParamV()) / unit.GetY());
+  }
+};
+
 }  // namespace
 
 void ZIMRlmUtil::GEGnCurveExtrapolCase(ZIMVertex* iVertex, ZIMSupContacts* iExits, ZIMEdge* iTrack,
@@ -733,54 +801,18 @@ bool ZIMRlmUtil::GetUVBoxOfFaceWithSmallerExtrapolLength(ZIMVertex* iVertex, ZIM
                                                          ZIMSurface*& oSurface, ZIMPCurve*& oPCurve) {
   ZIM_RETURN_IF_NULL(iVertex && iEdge, false);
   const ZIMTolerance& tolerance = ZIMGetTolerance(iEdge->GetFactory());
-  const double lengthTolerance = tolerance.GetLengthEpsilon();
-  const double smallDistance = tolerance.GetResolution();
-  const double cosineThreshold = std::cos(tolerance.GetAngularResolution());
-
-  struct Choice {
-    std::size_t face = 0;
-    double distance = 0;
-    ZIMPCurve* pcurve = nullptr;
-  };
-  std::optional<Choice> choice;
+  const BoxReach reach{tolerance.GetLengthEpsilon(), tolerance.GetResolution(),
+                       std::cos(tolerance.GetAngularResolution())};
+  std::optional<BoxReach::Choice> choice;
   for (std::size_t index = 0; index < iFaces.size(); ++index) {
-    // Where the edge's p-curve, leaving the vertex away from the edge, first reaches the face's box.
     ZIMFace* face = iFaces[index];
     if (!face) return false;
-    short orientation = 0;
-    ZIMPCurve* pcurve = iEdge->GetPCurve(face, iEdge->GetSideOnFace(face), &orientation);
-    if (!pcurve) return false;
-    if (iEdge->GetStartVertex() != iVertex && iEdge->GetEndVertex() != iVertex) return false;
-    if (iEdge->GetStartVertex() == iVertex) orientation = static_cast<short>(-orientation);
-    ZIMCrvParam atVertex;
-    if (!TopologicalBasic::GetGeometryOn(_Config, iVertex, iEdge, face, atVertex)) return false;
-    const ZIMPCrvEvalLocal local = pcurve->EvalUV(atVertex, ZIMCrvEvalCommand::EvalUpToFirstDerivative);
-    const ZIMMathVector2D derivative(local.first.GetX() * orientation, local.first.GetY() * orientation);
-    if (derivative.Norm() < lengthTolerance) return false;
+    const std::optional<LeavingOnFace> leaving =
+        LeaveVertexOnFace(_Config, iVertex, iEdge, face, reach.lengthTolerance);
+    if (!leaving) return false;
     const ZIMSurLimits* limits = face->GetLimits();
     if (!limits) return false;
-    double lowU = 0, lowV = 0, highU = 0, highV = 0;
-    limits->GetExtremities(lowU, lowV, highU, highV);
-
-    const ZIMSurParam start = local.param;
-    const ZIMMathVector2D unit = derivative.Normalized();
-    const auto consider = [&](double iT) {
-      const ZIMSurParam crossing = start + ZIMMathVector2D(unit.GetX() * iT, unit.GetY() * iT);
-      const ZIMMathVector2D towards = crossing - start;
-      const double distance = towards.Norm();
-      if (distance < smallDistance) {
-        choice = Choice{index, distance, pcurve};
-        return;
-      }
-      const double cosine =
-          (towards.GetX() * derivative.GetX() + towards.GetY() * derivative.GetY()) / (distance * derivative.Norm());
-      if (cosine >= cosineThreshold && (!choice || distance < choice->distance))
-        choice = Choice{index, distance, pcurve};
-    };
-    if (std::abs(unit.GetX()) >= lengthTolerance)
-      for (const double u : {lowU, highU}) consider((u - start.GetParamU()) / unit.GetX());
-    if (std::abs(unit.GetY()) >= lengthTolerance)
-      for (const double v : {lowV, highV}) consider((v - start.GetParamV()) / unit.GetY());
+    reach.Offer(index, *leaving, *limits, choice);
   }
   if (!choice) return false;
   oBox = *iFaces[choice->face]->GetLimits();
