@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "math/ZIMMathPoint.h"
 #include "topology/ZIMTopOperator.h"
 
@@ -20,8 +18,6 @@ class ZIMTopVertex : public ZIMTopOperator {
   ZIMPoint* _Point;
 };
 
-std::unique_ptr<ZIMTopVertex> ZIMCreateTopVertex(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMPoint* iPoint);
-
-/// The same, run at once.
+/// A body of one vertex at the point.
 ZIMBody* ZIMCreateVertex(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMPoint* iPoint);
 ZIMBody* ZIMCreateVertex(ZIMGeoFactory* iFactory, const ZIMTopData& iData, const ZIMMathPoint& iPosition);
