@@ -5,6 +5,7 @@
 
 #include "geometry/ZIMConic.h"
 #include "geometry/ZIMCreationScope.h"
+#include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMergedCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPImage.h"
@@ -20,6 +21,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMFaceBorder.h"
+#include "topology/small_bodies.h"
 
 namespace {
 
@@ -178,6 +180,13 @@ bool AreCoincident(const ZIMSurface& iFirst, const ZIMSurface& iSecond) {
 }
 
 }  // namespace
+
+ZIMBody* CreateBodyOfStretch(const ZIMStretchInFace& iStretch, ZIMGeoFactory* iFactory) {
+  if (!iStretch.curve || !iFactory) return nullptr;
+  return CreateBodyMonoWireMonoEdge(
+      iStretch.curve, iFactory->CreatePointOnEdgeCurve(iStretch.curve, iStretch.limits.GetLow()),
+      iFactory->CreatePointOnEdgeCurve(iStretch.curve, iStretch.limits.GetHigh()), iFactory);
+}
 
 std::vector<ZIMStretchInFace> ClipToFace(ZIMEdgeCurve* iCurve, const ZIMCrvLimits& iLimits, const ZIMPCurve* iPCurve,
                                          const ZIMFace* iFace) {

@@ -16,6 +16,9 @@ struct ZIMStretchInFace {
   ZIMEdge* along = nullptr;  ///< That edge, or null inside the face.
 };
 
+/// A new body of one edge over the stretch of its curve, in the factory.
+ZIMBody* CreateBodyOfStretch(const ZIMStretchInFace& iStretch, ZIMGeoFactory* iFactory);
+
 /// The parts of a stretch of the curve that are not outside the face. The p-curve is a component of the curve.
 std::vector<ZIMStretchInFace> ClipToFace(ZIMEdgeCurve* iCurve, const ZIMCrvLimits& iLimits, const ZIMPCurve* iPCurve,
                                          const ZIMFace* iFace);

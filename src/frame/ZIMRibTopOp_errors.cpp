@@ -76,7 +76,7 @@ bool AppendFaceCrossings(ZIMFace* iFirst, ZIMFace* iSecond, ZIMGeoFactory* iFact
   bool isCrossed = false;
   for (const ZIMStretchInFace& stretch : FindFaceCrossings(iFirst, iSecond)) {
     isCrossed = true;
-    if (ZIMBody* body = CreateBodyMonoWireMonoEdge(stretch.curve, nullptr, nullptr, iFactory)) ioCrossings.Append(body);
+    if (ZIMBody* body = CreateBodyOfStretch(stretch, iFactory)) ioCrossings.Append(body);
   }
   return isCrossed;
 }

@@ -16,7 +16,6 @@
 #include "topology/adjacency.h"
 #include "topology/cell_boxes.h"
 #include "topology/face_meetings.h"
-#include "topology/small_bodies.h"
 
 namespace {
 
@@ -151,7 +150,7 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
     clashes = true;
     // The curves are kept only when they show where the faces cross.
     for (const ZIMStretchInFace& stretch : FindFaceCrossings(iSkinFace, iOther)) {
-      if (ZIMBody* body = CreateBodyMonoWireMonoEdge(stretch.curve, nullptr, nullptr, factory)) oCrossings.Append(body);
+      if (ZIMBody* body = CreateBodyOfStretch(stretch, factory)) oCrossings.Append(body);
     }
   };
 

@@ -6,17 +6,21 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "frame/ZIMRibTopOp.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "relimitation/operator/ZIMRelimTopOp.h"
 #include "support/body_checks.h"
 #include "support/error_codes.h"
 #include "support/relimitation_cases.h"
+#include "support/sample_bodies.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCuttingScope.h"
 #include "topology/ZIMEdge.h"
@@ -231,5 +235,63 @@ TEST(RelimErrorsTest, DiagnosisIsLocatedOnTheCellsThatLive) {
     EXPECT_EQ(error.GetDiagnosisList().First().GetFirstLocation().Size(), 3);
   }
 }
+
+/// A face of the plane z = 0 and one of the plane y = 0, both reaching along the x axis from x = 2 to 8 and meeting at
+/// the segment from the origin to (2, 0, 0), of an edge that both use or of one each; and a square far above them.
+struct SkinCrossingRow {
+  std::string_view name;
+  bool sharesEdge;
+  /// The second face's corners in its (x, z) after the origin and (2, 0).
+  std::vector<ZIMSurParam> corners;
+  /// The length of the stretch where the two cross, 0 for none.
+  double crossing;
+};
+
+class SkinCrossings : public testing::TestWithParam<SkinCrossingRow> {};
+
+TEST_P(SkinCrossings, AreFoundWhateverTheFacesShare) {
+  const SkinCrossingRow& row = GetParam();
+  ZIMGeoFactory factory;
+  ZIMSoftwareConfiguration config;
+  BodySketch sketch(&factory);
+  ZIMPlane* flat = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 1, 0));
+  ZIMPlane* upright = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 0, 1));
+  ZIMPlane* above = factory.CreatePlane(ZIMMathPoint(0, 0, 100), ZIMMathPoint(1, 0, 100), ZIMMathPoint(0, 1, 100));
+  // The far face comes first, so that both boxes of the pair are known before the pair is tried.
+  sketch.AddFace(above, {sketch.AddPolygon(above, {{0, 0}, {1, 0}, {1, 1}, {0, 1}})});
+  const auto loopFrom = [&](ZIMPlane* iPlane, const ZIMOrientedCell& iStart, std::vector<ZIMSurParam> iCorners) {
+    BodySketch::Loop loop{iStart};
+    iCorners.insert(iCorners.begin(), ZIMSurParam(2, 0));
+    iCorners.emplace_back(0, 0);
+    for (std::size_t index = 1; index < iCorners.size(); ++index)
+      loop.push_back(sketch.AddLine(iPlane, iCorners[index - 1], iCorners[index]));
+    return loop;
+  };
+  const ZIMOrientedCell shared{
+      sketch.AddEdge({factory.CreatePLine({0, 0}, {2, 0}, flat), factory.CreatePLine({0, 0}, {2, 0}, upright)})};
+  sketch.AddFace(flat, {loopFrom(flat, shared, {{3, -2}, {8, -2}, {8, 5}, {0, 5}})});
+  const ZIMOrientedCell own = row.sharesEdge ? shared : sketch.AddLine(upright, {0, 0}, {2, 0});
+  sketch.AddFace(upright, {loopFrom(upright, own, row.corners)});
+
+  ZIMRibTopOp skinOperator(&config, nullptr, sketch.GetBody());
+  ZIMListPtrZIMBody crossings;
+  EXPECT_EQ(skinOperator.IntersectSkinFaces(sketch.GetShell(), crossings), row.crossing > 0);
+  double length = 0;
+  for (const ZIMBody* crossing : crossings) {
+    for (const ZIMEdge* edge : crossing->GetEdges()) length += edge->GetLength();
+  }
+  EXPECT_NEAR(length, row.crossing, kNear);
+}
+
+const SkinCrossingRow kSkinCrossingRows[] = {
+    {"SideBySide", true, {{2, 3}, {0, 3}}, 0},
+    {"SideBySideAndCrossingBeyond", true, {{3, -2}, {9, -2}, {9, 3}, {0, 3}}, 6},
+    {"ApartAndCrossing", false, {{3, -2}, {9, -2}, {9, 3}, {0, 3}}, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Skins, SkinCrossings, testing::ValuesIn(kSkinCrossingRows),
+                         [](const testing::TestParamInfo<SkinCrossingRow>& iInfo) {
+                           return std::string(iInfo.param.name);
+                         });
 
 }  // namespace
