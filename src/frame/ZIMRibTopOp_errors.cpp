@@ -1,7 +1,9 @@
 // The errors that ribbon operators throw, located on the cells that show the failure, and the checks that make them.
 
+#include <optional>
 #include <string_view>
 
+#include "base/ZIMInlineVector.h"
 #include "base/faults.h"
 #include "frame/ZIMRibTopOp.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -141,9 +143,26 @@ bool ZIMRibTopOp::IntersectSkinFaces(ZIMShell* iSkin, ZIMListPtrZIMBody& oCrossi
   // sampled once for all of them.
   ZIMVertexBoxes vertexBoxes;
   const ZIMSharedPatchesScope sharedPatches;
+  // Each face's box is worked out once, when a pair first needs it, and lies inside the list, as a skin has few faces;
+  // the check edits no face, so the box holds for the pairs after. A face's box holds its loops' edges' boxes, so two
+  // faces that share an edge with a box are near: that test spares the boxes while one of them is not known, and adds
+  // nothing once both are.
+  ZIMInlineVector<std::optional<ZIMMathBox>, 16> boxes;
+  boxes.resize(static_cast<std::size_t>(faces.Size()) + 1);
+  const auto boxOf = [&](int iIndex) -> const ZIMMathBox& {
+    std::optional<ZIMMathBox>& box = boxes[static_cast<std::size_t>(iIndex)];
+    if (!box) box = faces[iIndex]->GetBoundingBox(vertexBoxes);
+    return *box;
+  };
+  const auto areNear = [&](int iFirst, int iSecond) {
+    const bool areBoxed = boxes[static_cast<std::size_t>(iFirst)] && boxes[static_cast<std::size_t>(iSecond)];
+    if (!areBoxed && HaveBoxedEdgeInCommon(faces[iFirst], faces[iSecond])) return true;
+    const ZIMMathBox &firstBox = boxOf(iFirst), &secondBox = boxOf(iSecond);
+    return firstBox.IsEmpty() || secondBox.IsEmpty() || firstBox.IsIntersecting(secondBox, resolution);
+  };
   for (int first = 1; first <= faces.Size(); ++first) {
     for (int second = first + 1; second <= faces.Size(); ++second) {
-      if (!CheckCellBoxesIntersection(faces[first], faces[second], resolution, vertexBoxes)) continue;
+      if (!areNear(first, second)) continue;
       if (AppendFaceCrossings(faces[first], faces[second], _Factory, oCrossings)) isCrossed = true;
     }
   }
