@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <array>
 
+#include "base/fault_injection.h"
 #include "geometry/ZIMConic.h"
 #include "geometry/ZIMCreationScope.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMIntCurve.h"
 #include "geometry/ZIMMergedCurve.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMPImage.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/distance/lay_down.h"
 #include "geoops/distance/nearest_point.h"
-#include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
 #include "geoops/intersection/curve_contacts.h"
 #include "geoops/intersection/surfaces/ZIMSurSurArc.h"
+#include "geoops/intersection/surfaces/ZIMSurSurRequest.h"
 #include "geoops/intersection/surfaces/closed_forms.h"
 #include "math/ZIMTolerance.h"
 #include "math/constants.h"
@@ -211,13 +213,15 @@ std::vector<ZIMStretchInFace> FindFaceCrossings(const ZIMFace* iFace1, const ZIM
   const ZIMSurLimits& limits1 = *iFace1->GetLimits();
   const ZIMSurLimits& limits2 = *iFace2->GetLimits();
   if (AreCoincident(*iFace1->GetSurface(), *iFace2->GetSurface())) return crossings;
-  const auto intersection = CreateIntersection(iFace1->GetFactory(), iFace1->GetSurface(), iFace2->GetSurface());
-  intersection->HoldDomain(limits1, limits2);
-  intersection->Run();
-  while (intersection->NextCurve()) {
+  // The arcs of the surfaces' intersection within both limits, read without an intersection operator, which would hold
+  // the request and the curves on the heap; a curve is made of an arc as the operator makes it.
+  ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
+  ZIMSurSurRequest request{iFace1->GetFactory(), {iFace1->GetSurface(), iFace2->GetSurface()}};
+  request.boxes = {limits1, limits2};
+  for (const ZIMSurSurArc& arc : IntersectSurfaces(request)) {
     // A curve that runs along an edge of the first face from end to end crosses neither face, and is not made.
-    if (!iWithBorders && LiesAlongOneArc(intersection->GetCurrentArc(), iFace1, *ZIMFaceBorder::Of(iFace1))) continue;
-    ZIMEdgeCurve* curve = intersection->GetEdgeCurve();
+    if (!iWithBorders && LiesAlongOneArc(arc, iFace1, *ZIMFaceBorder::Of(iFace1))) continue;
+    ZIMEdgeCurve* curve = arc.CreateCurve(request.factory, request.surfaces);
     const std::vector<ZIMPCurve*> pcurves = curve->GetPCurves();
     for (const ZIMStretchInFace& inFirst : ClipToFace(curve, curve->GetLimits(), pcurves[0], iFace1)) {
       if (inFirst.along && !iWithBorders) continue;
