@@ -135,7 +135,8 @@ ZIMError CreateMultiRibbonError() { return ZIMTopOpInError(kMultiRibbonKey); }
 // ---- Checks ---------------------------------------------------------------------------------------------------------
 
 bool ZIMRibTopOp::IntersectSkinFaces(ZIMShell* iSkin, ZIMListPtrZIMBody& oCrossings) {
-  if (!iSkin) return false;
+  // A skin of one face has no pair to try.
+  if (!iSkin || iSkin->GetNbCells() < 2) return false;
   const ZIMListPtrZIMFace faces = iSkin->GetFaces();
   const double resolution = _Factory ? _Factory->GetResolution() : 0;
   bool isCrossed = false;
