@@ -162,6 +162,15 @@ CellSet AsSet(const List* iCells) {
   return iCells ? CellSet(iCells->begin(), iCells->end()) : CellSet();
 }
 
+/// Whether the edge's box is not empty, told without working the box out where the edge has a curve with limits: the
+/// box holds the curve's box over the edge's limits, or over the curve's where those are empty, and a curve's box over
+/// limits that are not empty is not empty.
+bool HasBox(const ZIMEdge& iEdge) {
+  const ZIMEdgeCurve* curve = iEdge.GetCurve();
+  if (curve && (!iEdge.GetLimits().IsEmpty() || !curve->GetLimits().IsEmpty())) return true;
+  return !iEdge.GetBoundingBox().IsEmpty();
+}
+
 }  // namespace
 
 // Upwards
@@ -366,12 +375,12 @@ bool HaveBoxedEdgeInCommon(const ZIMFace* iFace1, const ZIMFace* iFace2) {
   const auto& other = isFirstWalked ? loops2 : loops1;
   for (const ZIMDomain* loop : walked) {
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
-      const ZIMCell* edge = loop->GetUse(position).cell;
+      const auto* edge = static_cast<const ZIMEdge*>(loop->GetUse(position).cell);
       if (!edge) continue;
       const bool isShared = std::ranges::any_of(edge->GetUses(), [&](const ZIMCellUse* use) {
         return use->domain != loop && std::ranges::find(other, use->domain) != other.end();
       });
-      if (isShared && !edge->GetBoundingBox().IsEmpty()) return true;
+      if (isShared && HasBox(*edge)) return true;
     }
   }
   return false;

@@ -79,7 +79,7 @@ bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, do
 /// from those it has met, and those worked out are added to them.
 bool CheckCellBoxesIntersection(const ZIMCell* iCell1, const ZIMCell* iCell2, double iTolerance, ZIMVertexBoxes& ioMet);
 /// True when an edge with a box bounds both faces: each face's box holds its loops' edges' boxes, so the two boxes
-/// meet. Asks neither face's box.
+/// meet. Asks neither face's box, nor the box of an edge whose curve has limits.
 bool HaveBoxedEdgeInCommon(const ZIMFace* iFace1, const ZIMFace* iFace2);
 
 /// Modes of `GetAllAdjacentFaces`.

@@ -236,8 +236,8 @@ TEST(RelimErrorsTest, DiagnosisIsLocatedOnTheCellsThatLive) {
   }
 }
 
-/// A face of the plane z = 0 and one of the plane y = 0, both reaching along the x axis from x = 2 to 8 and meeting at
-/// the segment from the origin to (2, 0, 0), of an edge that both use or of one each; and a square far above them.
+/// A face of the plane z = 0 and one of the plane y = 0 that meet at the segment from the origin to (2, 0, 0), of an
+/// edge that both use or of one each, the first reaching along the x axis from x = 2 to 8; and a square far above them.
 struct SkinCrossingRow {
   std::string_view name;
   bool sharesEdge;
@@ -251,36 +251,43 @@ class SkinCrossings : public testing::TestWithParam<SkinCrossingRow> {};
 
 TEST_P(SkinCrossings, AreFoundWhateverTheFacesShare) {
   const SkinCrossingRow& row = GetParam();
-  ZIMGeoFactory factory;
-  ZIMSoftwareConfiguration config;
-  BodySketch sketch(&factory);
-  ZIMPlane* flat = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 1, 0));
-  ZIMPlane* upright = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 0, 1));
-  ZIMPlane* above = factory.CreatePlane(ZIMMathPoint(0, 0, 100), ZIMMathPoint(1, 0, 100), ZIMMathPoint(0, 1, 100));
-  // The far face comes first, so that both boxes of the pair are known before the pair is tried.
-  sketch.AddFace(above, {sketch.AddPolygon(above, {{0, 0}, {1, 0}, {1, 1}, {0, 1}})});
-  const auto loopFrom = [&](ZIMPlane* iPlane, const ZIMOrientedCell& iStart, std::vector<ZIMSurParam> iCorners) {
-    BodySketch::Loop loop{iStart};
-    iCorners.insert(iCorners.begin(), ZIMSurParam(2, 0));
-    iCorners.emplace_back(0, 0);
-    for (std::size_t index = 1; index < iCorners.size(); ++index)
-      loop.push_back(sketch.AddLine(iPlane, iCorners[index - 1], iCorners[index]));
-    return loop;
-  };
-  const ZIMOrientedCell shared{
-      sketch.AddEdge({factory.CreatePLine({0, 0}, {2, 0}, flat), factory.CreatePLine({0, 0}, {2, 0}, upright)})};
-  sketch.AddFace(flat, {loopFrom(flat, shared, {{3, -2}, {8, -2}, {8, 5}, {0, 5}})});
-  const ZIMOrientedCell own = row.sharesEdge ? shared : sketch.AddLine(upright, {0, 0}, {2, 0});
-  sketch.AddFace(upright, {loopFrom(upright, own, row.corners)});
+  // The far face first, the two faces' boxes are known before their pair is tried; last, they are not.
+  for (const bool isFarFirst : {true, false}) {
+    SCOPED_TRACE(isFarFirst);
+    ZIMGeoFactory factory;
+    ZIMSoftwareConfiguration config;
+    BodySketch sketch(&factory);
+    ZIMPlane* flat = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 1, 0));
+    ZIMPlane* upright = factory.CreatePlane(ZIMMathPoint(0, 0, 0), ZIMMathPoint(1, 0, 0), ZIMMathPoint(0, 0, 1));
+    ZIMPlane* above = factory.CreatePlane(ZIMMathPoint(0, 0, 100), ZIMMathPoint(1, 0, 100), ZIMMathPoint(0, 1, 100));
+    const auto addFarFace = [&] {
+      sketch.AddFace(above, {sketch.AddPolygon(above, {{0, 0}, {1, 0}, {1, 1}, {0, 1}})});
+    };
+    const auto loopFrom = [&](ZIMPlane* iPlane, const ZIMOrientedCell& iStart, std::vector<ZIMSurParam> iCorners) {
+      BodySketch::Loop loop{iStart};
+      iCorners.insert(iCorners.begin(), ZIMSurParam(2, 0));
+      iCorners.emplace_back(0, 0);
+      for (std::size_t index = 1; index < iCorners.size(); ++index)
+        loop.push_back(sketch.AddLine(iPlane, iCorners[index - 1], iCorners[index]));
+      return loop;
+    };
+    if (isFarFirst) addFarFace();
+    const ZIMOrientedCell shared{
+        sketch.AddEdge({factory.CreatePLine({0, 0}, {2, 0}, flat), factory.CreatePLine({0, 0}, {2, 0}, upright)})};
+    sketch.AddFace(flat, {loopFrom(flat, shared, {{3, -2}, {8, -2}, {8, 5}, {0, 5}})});
+    const ZIMOrientedCell own = row.sharesEdge ? shared : sketch.AddLine(upright, {0, 0}, {2, 0});
+    sketch.AddFace(upright, {loopFrom(upright, own, row.corners)});
+    if (!isFarFirst) addFarFace();
 
-  ZIMRibTopOp skinOperator(&config, nullptr, sketch.GetBody());
-  ZIMListPtrZIMBody crossings;
-  EXPECT_EQ(skinOperator.IntersectSkinFaces(sketch.GetShell(), crossings), row.crossing > 0);
-  double length = 0;
-  for (const ZIMBody* crossing : crossings) {
-    for (const ZIMEdge* edge : crossing->GetEdges()) length += edge->GetLength();
+    ZIMRibTopOp skinOperator(&config, nullptr, sketch.GetBody());
+    ZIMListPtrZIMBody crossings;
+    EXPECT_EQ(skinOperator.IntersectSkinFaces(sketch.GetShell(), crossings), row.crossing > 0);
+    double length = 0;
+    for (const ZIMBody* crossing : crossings) {
+      for (const ZIMEdge* edge : crossing->GetEdges()) length += edge->GetLength();
+    }
+    EXPECT_NEAR(length, row.crossing, kNear);
   }
-  EXPECT_NEAR(length, row.crossing, kNear);
 }
 
 const SkinCrossingRow kSkinCrossingRows[] = {
