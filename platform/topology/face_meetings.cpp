@@ -23,6 +23,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMFaceBorder.h"
+#include "topology/ZIMLoop.h"
 #include "topology/small_bodies.h"
 
 namespace {
@@ -257,6 +258,27 @@ std::optional<ZIMMathPoint> FindClash(const ZIMFace* iFace1, const ZIMFace* iFac
   if (const std::optional<ZIMMathPoint> point = FindRestingPoint(iFace1, iFace2)) return point;
   if (const std::optional<ZIMMathPoint> point = FindRestingPoint(iFace2, iFace1)) return point;
   return FindCrossing(iFace1, iFace2);
+}
+
+std::optional<ZIMMathBox> FindClashReach(const ZIMFace* iFace) {
+  const ZIMSurface* surface = iFace->GetSurface();
+  if (!surface || !surface->GetCanonicalSurface() || iFace->GetNbLoops() == 0) return std::nullopt;
+  // The limits are the (u, v) boxes of the outer loops' stretches, which hold those of the p-curves read there.
+  for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
+    const ZIMLoop* loop = iFace->GetLoop(index);
+    if (loop->GetLocation() == ZIMLocation::kInner) return std::nullopt;
+    for (int use = 1; use <= loop->GetNbCells(); ++use) {
+      const ZIMCellUse& cellUse = loop->GetUse(use);
+      const ZIMPCurve* pcurve = static_cast<const ZIMEdge*>(cellUse.cell)->GetPCurveOfUse(iFace, cellUse);
+      if (!pcurve || !IsUVBoxExact(*pcurve)) return std::nullopt;
+    }
+  }
+  // A clash is found at a point of the face's p-curves or of its surface within its limits, at a point that lies
+  // within kCoincidence of its surface inside its border, or at the middle of a crossing, a hundredth of the
+  // resolution from its p-curve at most.
+  ZIMMathBox reach = surface->GetBox(*iFace->GetLimits());
+  reach.Inflate(kResolution);
+  return reach;
 }
 
 std::optional<ZIMMathPoint> FindCrossing(const ZIMFace* iFace1, const ZIMFace* iFace2) {

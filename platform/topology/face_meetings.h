@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/ZIMCrvLimits.h"
+#include "math/ZIMMathBox.h"
 #include "math/ZIMMathPoint.h"
 #include "topology/topology_types.h"
 
@@ -35,6 +36,12 @@ std::vector<ZIMStretchInFace> FindEdgeOnFace(const ZIMEdge* iEdge, const ZIMFace
 
 /// A point where two faces cross, overlap, or touch along an edge, other than on the cells that they share.
 std::optional<ZIMMathPoint> FindClash(const ZIMFace* iFace1, const ZIMFace* iFace2);
+
+/// A box that holds every point where FindClash, FindCrossing or FindFaceCrossings can find the face meeting another,
+/// quicker to work out than the face's own box: that of its surface over its limits, widened by the resolution, for a
+/// face of outer loops on a plane or a surface of revolution whose uses read p-curves of exact (u, v) boxes. Those
+/// points lie on its surface, or near it, within its border, which its limits hold. None for another face.
+std::optional<ZIMMathBox> FindClashReach(const ZIMFace* iFace);
 
 /// A point where two faces pass through each other strictly inside both, and their surfaces are not tangent there.
 /// Faces that only touch, rest on each other or meet along the border of either give none. No geometry is left.

@@ -145,13 +145,15 @@ bool ZIMRibTopOp::IntersectSkinFaces(ZIMShell* iSkin, ZIMListPtrZIMBody& oCrossi
   ZIMVertexBoxes vertexBoxes;
   const ZIMSharedPatchesScope sharedPatches;
   // Each face's box is worked out once, when a pair first needs it, and lies inside the list, as a skin has few faces;
-  // the check edits no face, so the box holds for the pairs after. A face's box holds its loops' edges' boxes, so two
-  // faces that share an edge with a box are near: that test spares the boxes while one of them is not known, and adds
-  // nothing once both are.
+  // the check edits no face, so the box holds for the pairs after. It is the face's reach where it has one, which holds
+  // every place where the face can cross another strictly inside both, and else its own box: faces whose boxes are
+  // apart cross nowhere. Two faces that share an edge with a box are near by their own boxes, which hold it: that test
+  // spares the boxes while one of them is not known.
   ZIMInlineVector<std::optional<ZIMMathBox>, 16> boxes;
   boxes.resize(static_cast<std::size_t>(faces.Size()) + 1);
   const auto boxOf = [&](int iIndex) -> const ZIMMathBox& {
     std::optional<ZIMMathBox>& box = boxes[static_cast<std::size_t>(iIndex)];
+    if (!box) box = FindClashReach(faces[iIndex]);
     if (!box) box = faces[iIndex]->GetBoundingBox(vertexBoxes);
     return *box;
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -128,7 +129,9 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   const PointerSet<ZIMFace> skinSet =
       PointerSet<ZIMFace>::Gather(ZIMInlineVector<const ZIMFace*, 16>(skin.begin(), skin.end()));
 
-  // Each box is worked out once, and only for a face that some pair may need.
+  // Each box is worked out once, and only for a face that some pair may need. A skin face whose clashes lie where
+  // FindClashReach says is paired by that box, which takes less to work out than its own; its own is then asked only
+  // of a pair that shares no cell, which is tried as before only where the faces' own boxes meet.
   const PointerSet<ZIMFace> beside = FindFacesBesideAllSkin(skin, skinSet);
   ZIMListPtrZIMFace others;
   std::vector<ZIMMathBox> boxes, skinBoxes;
@@ -139,11 +142,16 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   for (ZIMFace* face : faces) {
     if (beside.contains(face)) continue;
     others.Append(face);
-    boxes.push_back(face->GetBoundingBox(vertexBoxes));
-    if (skinSet.contains(face)) skinBoxes.push_back(boxes.back());
+    const bool isSkin = skinSet.contains(face);
+    const std::optional<ZIMMathBox> reach = isSkin ? FindClashReach(face) : std::nullopt;
+    boxes.push_back(reach ? *reach : face->GetBoundingBox(vertexBoxes));
+    if (isSkin) skinBoxes.push_back(boxes.back());
   }
   ZIMGeoFactory* factory = skin.First()->GetFactory();
   const double gap = factory->GetResolution();
+  const auto areBoxesNear = [&](const ZIMFace* iFirst, const ZIMFace* iSecond) {
+    return iFirst->GetBoundingBox(vertexBoxes).IsIntersecting(iSecond->GetBoundingBox(vertexBoxes), gap);
+  };
 
   bool clashes = false;
   const auto record = [&](ZIMFace* iSkinFace, ZIMFace* iOther) {
@@ -160,7 +168,8 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
     // Two faces of the skin are met once each way, and tried from the elder; the faces that it borders are where its
     // relimitation ran.
     if (skinFace == other || (skinSet.contains(other) && other->GetTag() < skinFace->GetTag())) continue;
-    if (!IsSharingTopology(skinFace, other) && FindClash(skinFace, other)) record(skinFace, other);
+    if (!IsSharingTopology(skinFace, other) && areBoxesNear(skinFace, other) && FindClash(skinFace, other))
+      record(skinFace, other);
   }
   // A face of the input that the result has lost lay wholly where the skin took matter away, which the skin bounds: a
   // skin that passes through it, as through the walls of a pocket that opens under it, has lost a part that stayed.
@@ -169,7 +178,7 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   for (const auto& [skinIndex, removedIndex] : ZIMBoxTree::FindPairs(skinBoxes, GetBoxes(removed), gap)) {
     ZIMFace* skinFace = skin[skinIndex + 1];
     ZIMFace* removedFace = removed[removedIndex + 1];
-    if (FindCrossing(skinFace, removedFace)) record(skinFace, removedFace);
+    if (areBoxesNear(skinFace, removedFace) && FindCrossing(skinFace, removedFace)) record(skinFace, removedFace);
   }
   return clashes;
 }
