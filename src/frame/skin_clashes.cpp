@@ -129,10 +129,12 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   const PointerSet<ZIMFace> skinSet =
       PointerSet<ZIMFace>::Gather(ZIMInlineVector<const ZIMFace*, 16>(skin.begin(), skin.end()));
 
-  // Each box is worked out once, and only for a face that some pair may need. A skin face whose clashes lie where
-  // FindClashReach says is paired by that box, which takes less to work out than its own; its own is then asked only
-  // of a pair that shares no cell, which is tried as before only where the faces' own boxes meet.
+  // Each box is worked out once, and only for a face that some pair may need. A face that the fillet made, whose
+  // clashes lie where FindClashReach says, is paired by that box, which takes less to work out than its own; its own is
+  // then asked only of a pair that shares no cell, which is tried as before only where the faces' own boxes meet. A
+  // face of the input mostly keeps its own box; the faces made since have later tags.
   const PointerSet<ZIMFace> beside = FindFacesBesideAllSkin(skin, skinSet);
+  const int latestInput = inputFaces.IsEmpty() ? 0 : std::ranges::max(inputFaces, {}, &ZIMFace::GetTag)->GetTag();
   ZIMListPtrZIMFace others;
   std::vector<ZIMMathBox> boxes, skinBoxes;
   boxes.reserve(static_cast<std::size_t>(faces.Size()));
@@ -143,7 +145,8 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
     if (beside.contains(face)) continue;
     others.Append(face);
     const bool isSkin = skinSet.contains(face);
-    const std::optional<ZIMMathBox> reach = isSkin ? FindClashReach(face) : std::nullopt;
+    const std::optional<ZIMMathBox> reach =
+        isSkin || face->GetTag() > latestInput ? FindClashReach(face) : std::nullopt;
     boxes.push_back(reach ? *reach : face->GetBoundingBox(vertexBoxes));
     if (isSkin) skinBoxes.push_back(boxes.back());
   }
