@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "geometry/ZIMCylinder.h"
+#include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMEllipse.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPImage.h"
 #include "geometry/ZIMPlane.h"
 #include "math/ZIMMathAxis.h"
+#include "math/ZIMMathBox.h"
 #include "math/ZIMMathPlane.h"
 #include "support/sample_bodies.h"
 #include "topology/ZIMEdge.h"
@@ -80,4 +83,32 @@ TEST(FaceMeetings, AFaceThroughABorderEllipseMeetsTheOtherAlongItOnly) {
     EXPECT_EQ(crossings.size(), row.isAlong ? 0u : 1u);
     EXPECT_EQ(meetings[0].along, row.isAlong ? scene.bottom : nullptr);
   }
+}
+
+// The reach of a face is the box of its surface over its limits, widened by the resolution, which holds where it
+// crosses another; a face with a hole, whose limits are read from its outer loop alone, has none.
+TEST(FaceMeetings, AReachHoldsTheFaceAndWhereItCrosses) {
+  SlantedCut scene;
+  const std::optional<ZIMMathBox> reach = FindClashReach(scene.face);
+  ASSERT_TRUE(reach);
+  // The face turns from the angle 0.2 to 1.2 and rises from the ellipse, lowest at 1.2, to z = 10.
+  constexpr double kRadius = SlantedCut::kRadius, kResolution = 1e-3;
+  const ZIMMathPoint low(kRadius * std::cos(SlantedCut::kTo), kRadius * std::sin(SlantedCut::kFrom),
+                         SlantedCut::kSlope * kRadius * std::cos(SlantedCut::kTo));
+  const ZIMMathPoint high(kRadius * std::cos(SlantedCut::kFrom), kRadius * std::sin(SlantedCut::kTo), 10);
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(reach->GetLow()[axis], low[axis] - kResolution, 1e-9);
+    EXPECT_NEAR(reach->GetHigh()[axis], high[axis] + kResolution, 1e-9);
+  }
+  const ZIMFace* other = scene.AddSquare(SlantedCut::SlantedPlane(2), 10);
+  const std::vector<ZIMStretchInFace> crossings = FindFaceCrossings(scene.face, other);
+  ASSERT_EQ(crossings.size(), 1u);
+  for (const double ratio : {0.0, 0.5, 1.0})
+    EXPECT_TRUE(reach->IsContaining(crossings[0].curve->EvalPoint(ZIMCrvParam(ratio, crossings[0].limits)), 0));
+
+  ZIMPlane* plane = scene.factory.CreatePlane(SlantedCut::SlantedPlane(50));
+  const ZIMFace* holed =
+      scene.sketch.AddFace(plane, {scene.sketch.AddPolygon(plane, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}),
+                                   scene.sketch.AddPolygon(plane, {{1, 1}, {1, 3}, {3, 3}, {3, 1}})});
+  EXPECT_FALSE(FindClashReach(holed));
 }
