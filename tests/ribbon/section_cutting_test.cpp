@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "math/ZIMMathAxis.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "support/body_checks.h"
+#include "support/gapped_bodies.h"
 #include "support/offset_ribbon_family.h"
 #include "support/sample_bodies.h"
 #include "topology/ZIMBody.h"
@@ -410,6 +412,70 @@ TEST(SectionCuttingOnOneSurface, SplitsATrackOnEveryFaceOfItsSurfaceApartFromIts
   for (const ZIMEdgePieces* list : {&pieces, &longer})
     for (ZIMEdge* piece : *list) op->DestroyEdge(piece);
   EXPECT_EQ(CountCuttingRecords(sketch.GetBody()), 0);
+}
+
+/// A support face whose border leaves a gap wider than any that a border's tolerance takes, beside a face of its plane
+/// that stands apart: a short track between the lips of the gap lies outside both faces, and the gap takes it whole.
+/// The track is removed and has no pieces, split on the support face alone or on every face of its surface, whichever
+/// of them the shell holds first.
+TEST(SectionCuttingOnOneSurface, ATrackThatAGapOfItsFaceTakesWholeHasNoPieces) {
+  struct Split {
+    std::string name;
+    bool isOnSurface;
+    bool isApartFirst;
+  };
+  // The gap across the top's diagonal, wider than the largest gap of a border, and where the track runs in it.
+  constexpr double kWideGap = 0.15;
+  constexpr double kInGap = 0.12;
+  // No longer than twice the gap, across which it may just as well lie.
+  constexpr double kTrackLength = 0.1;
+  const double half = std::sqrt(0.5);
+  const ZIMMathVector across(-half, half, 0);
+  const ZIMMathVector along(half, half, 0);
+
+  for (const Split& split : {Split{"on the face alone", false, false}, Split{"the face apart first", true, true},
+                             Split{"the support face first", true, false}}) {
+    SCOPED_TRACE(split.name);
+    ZIMGeoFactory factory;
+    // The top's triangle at (0, 10, 10) is moved in the top's plane, away from the diagonal.
+    ZIMBody* cube = CreateCubeWithMovedTriangle(&factory, across * kWideGap);
+    ZIMFace* own = FaceCenteredAt(cube, {20.0 / 3, 10.0 / 3, 10});
+    ZIMSurface* plane = own->GetSurface();
+    const ZIMSurParam near(0.5, 0.5, *own->GetLimits());
+    const auto onPlane = [&](const ZIMMathPoint& iPoint) { return plane->InvertNear(iPoint, near).value(); };
+    BodySketch sketch(&factory);
+    const auto addApart = [&] {
+      sketch.AddFace(plane, {sketch.AddPolygon(plane, {onPlane({20, 0, 10}), onPlane({30, 0, 10}),
+                                                       onPlane({30, 10, 10}), onPlane({20, 10, 10})})});
+    };
+    if (split.isApartFirst) addApart();
+    sketch.AddFacesOf(cube);
+    if (!split.isApartFirst) addApart();
+    const BodySnapshot snapshot(cube);
+
+    OffsetScene scene(sketch.GetBody());
+    ZIMTopRibNuplet* section = scene.MakeSection(own, FaceCenteredAt(cube, {5, 0, 5}));
+    const ZIMMathPoint from = ZIMMathPoint(5, 5, 10) + across * kInGap;
+    ZIMBody* work = scene.GetCreationBody();
+    ZIMEdge* track = work->CreateEdge();
+    track->SetCurve(
+        factory.CreateSimCurve(factory.CreatePLine(onPlane(from), onPlane(from + along * kTrackLength), plane)), 1);
+    CreateBorder(work, nullptr, track);
+
+    ZIMPieceSides sides;
+    ZIMListPtrZIMCell faces;
+    bool isOtherFaceUsed = false;
+    const ZIMEdgePieces pieces = split.isOnSurface
+                                     ? section->SplitEdgeWithFacesOnSurface(track, plane, own, sketch.GetShell(),
+                                                                            &sides, &faces, nullptr, &isOtherFaceUsed)
+                                     : section->SplitEdge(track, own, &sides, nullptr);
+    EXPECT_TRUE(track->IsRemoved());
+    EXPECT_TRUE(pieces.empty());
+    EXPECT_TRUE(sides.empty());
+    EXPECT_TRUE(faces.IsEmpty());
+    EXPECT_EQ(CountCuttingRecords(sketch.GetBody()), 0);
+    EXPECT_TRUE(snapshot.IsUnchanged());
+  }
 }
 
 /// Where a section's track is split on two faces of its support's surface, each new section stands on the face of its

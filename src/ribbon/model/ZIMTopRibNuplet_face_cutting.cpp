@@ -143,15 +143,20 @@ ZIMInlineVector<FaceInDomain, 4> GetFacesOnSurface(const ZIMDomain* iDomain, con
   return found;
 }
 
-/// Splits with the face the pieces that no face holds yet. Answers whether any was tried with success.
+/// Splits with the face the pieces that no face holds yet. A piece that a gap of the face's border takes whole is
+/// removed by its split, which gives no pieces: it leaves the list, and no face is offered it again. Answers whether
+/// any was tried with success.
 bool SplitOutsidePieces(ZIMTopRibNuplet& ioSection, ZIMFace* iFace, ZIMLoop* iLoop, PlacedPieces& ioPieces) {
   bool isSplit = false;
   for (const PlacedPiece& piece : std::exchange(ioPieces, PlacedPieces{})) {
+    if (piece.side != kPositionOutside) {
+      ioPieces.push_back(piece);
+      continue;
+    }
     ZIMPieceSides sides;
-    ZIMEdgePieces edges;
-    if (piece.side == kPositionOutside) edges = ioSection.SplitEdge(piece.edge, iFace, &sides, iLoop);
-    if (!edges.empty()) isSplit = true;
-    if (edges.empty() || (edges.size() == 1 && edges.front() == piece.edge && sides.front() == kPositionOutside)) {
+    const ZIMEdgePieces edges = ioSection.SplitEdge(piece.edge, iFace, &sides, iLoop);
+    isSplit = true;
+    if (edges.size() == 1 && edges.front() == piece.edge && sides.front() == kPositionOutside) {
       ioPieces.push_back(piece);
     } else {
       AppendPieces(edges, sides, iFace, ioPieces);
@@ -291,6 +296,8 @@ ZIMEdgePieces ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSu
 
   SplitOnSurface split{*this, iFace, iLoop, {{iEdge, kPositionOutside}}};
   split.SplitWithFacesOf(*iDomain, iSurface);
+  // Where no face of the domain was offered the track, the support face alone splits it. A track that a gap of a
+  // border took whole was removed there, and has no pieces, as the support face alone gives it.
   if (!split.isSplit) return SplitEdge(iEdge, iFace, oSides, iLoop);
 
   if (oIsOtherFaceUsed) *oIsOtherFaceUsed = split.isOtherFaceUsed;
