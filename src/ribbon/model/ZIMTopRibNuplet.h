@@ -423,7 +423,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   // ---- Splitting edges. Sides are the operator's: kPositionInside, kPositionOutside and kPositionOnBorder.
 
-  /// With the face's border, allowing for its gaps and for closed and flat pieces.
+  /// With the face's border, allowing for its gaps and for closed and flat pieces. A piece that a gap of the border
+  /// takes whole is removed, and is not among the pieces: an edge taken whole has none.
   ZIMEdgePieces SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMPieceSides* oSides, ZIMLoop* iLoop = nullptr);
   /// The shortcut for an edge that lies wholly inside the face: it is recorded in the face whole, as the one piece.
   /// False, with nothing set, when the shortcut is off or does not apply; the placing of the edge's track against the
@@ -431,7 +432,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// has no p-curve on the face.
   bool SimpleSplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMEdgePieces& oPieces, ZIMPieceSides* oSides,
                        std::optional<ZIMTrackOnFace>* oTrack = nullptr);
-  /// With the face, and the faces of the domain on its surface that do not touch it.
+  /// With the face, and the faces of the domain on its surface that do not touch it. As with the face alone, a piece
+  /// that a gap of the face's border takes whole is removed, and is not among the pieces.
   ZIMEdgePieces SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSurface* iSurface, ZIMFace* iFace, ZIMDomain* iDomain,
                                             ZIMPieceSides* oSides, ZIMListPtrZIMCell* oFaces, ZIMLoop* iLoop,
                                             bool* oIsOtherFaceUsed);

@@ -296,8 +296,8 @@ ZIMEdgePieces ZIMTopRibNuplet::SplitEdgeWithFacesOnSurface(ZIMEdge* iEdge, ZIMSu
 
   SplitOnSurface split{*this, iFace, iLoop, {{iEdge, kPositionOutside}}};
   split.SplitWithFacesOf(*iDomain, iSurface);
-  // Where no face of the domain was offered the track, the support face alone splits it. A track that a gap of a
-  // border took whole was removed there, and has no pieces, as the support face alone gives it.
+  // Where no face of the domain was offered the track, the support face alone splits it. A track that a gap of the
+  // support face's border took whole was offered, and is not split again once removed: it has no pieces.
   if (!split.isSplit) return SplitEdge(iEdge, iFace, oSides, iLoop);
 
   if (oIsOtherFaceUsed) *oIsOtherFaceUsed = split.isOtherFaceUsed;
