@@ -143,8 +143,8 @@ ZIMInlineVector<FaceInDomain, 4> GetFacesOnSurface(const ZIMDomain* iDomain, con
   return found;
 }
 
-/// Splits with the face the pieces that no face holds yet. A piece that a gap of the face's border takes whole is
-/// removed by its split, which gives no pieces: it leaves the list, and no face is offered it again. Answers whether
+/// Splits with the face the pieces that no face holds yet. A piece whose split gives no pieces was removed by it, as
+/// when a gap of the face's border takes it whole: it leaves the list, and no face is offered it again. Answers whether
 /// any was tried with success.
 bool SplitOutsidePieces(ZIMTopRibNuplet& ioSection, ZIMFace* iFace, ZIMLoop* iLoop, PlacedPieces& ioPieces) {
   bool isSplit = false;
