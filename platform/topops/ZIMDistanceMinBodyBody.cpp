@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "base/faults.h"
+#include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPointOnCurve.h"
 #include "geometry/ZIMSurLimits.h"
 #include "geometry/ZIMSurface.h"
 #include "geoops/distance/ZIMDistanceMin.h"
@@ -169,13 +171,33 @@ int ZIMDistanceMinBodyBody::RunOperator() {
     const ZIMMathBox box1 = cell1->GetBoundingBox();
     for (std::size_t index = 0; index < cells2.size(); ++index) {
       // A pair whose boxes are farther apart than the best so far cannot do better.
-      if (best && box1.SquareDistanceTo(boxes2[index]) > best->distance * best->distance) continue;
+      const double limit = best ? best->distance : _DistanceMax.value_or(ZIMdoubleMax);
+      if (box1.SquareDistanceTo(boxes2[index]) > limit * limit) continue;
       const std::optional<Nearest> nearest = CellToCell(cell1, cells2[index], resolution);
       if (nearest && (!best || nearest->distance < best->distance)) best = nearest;
     }
   }
+  if (best && _DistanceMax && best->distance > *_DistanceMax) best.reset();
   _Nearest = best;
   return 0;
+}
+
+void ZIMDistanceMinBodyBody::GetPoints(ZIMPoint*& oPoint1, ZIMPoint*& oPoint2) const {
+  oPoint1 = oPoint2 = nullptr;
+  if (!_Nearest || !_Factory) return;
+  const auto make = [this](const Place& iPlace) -> ZIMPoint* {
+    auto* edge = ZIMCast<ZIMEdge>(iPlace.cell);
+    if (edge && iPlace.param && edge->GetCurve())
+      return _Factory->CreatePointOnCurve(edge->GetCurve(), ZIMCrvParam(*iPlace.param));
+    return _Factory->CreateCartesianPoint(iPlace.point);
+  };
+  oPoint1 = make(_Nearest->place1);
+  oPoint2 = make(_Nearest->place2);
+}
+
+void ZIMDistanceMinBodyBody::GetSupportCells(ZIMCell*& oCell1, ZIMCell*& oCell2) const {
+  oCell1 = _Nearest ? _Nearest->place1.cell : nullptr;
+  oCell2 = _Nearest ? _Nearest->place2.cell : nullptr;
 }
 
 std::unique_ptr<ZIMDistanceMinBodyBody> ZIMCreateDistanceMinTopo(ZIMGeoFactory* iFactory, const ZIMTopData& iData,

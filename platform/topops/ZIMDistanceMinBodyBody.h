@@ -7,6 +7,8 @@
 #include "math/ZIMMathPoint.h"
 #include "topology/ZIMTopOperator.h"
 
+class ZIMPoint;
+
 /// The minimum distance between two bodies, over all their cells: vertices, edges and faces, borders included.
 ///
 /// Between a point and a face, or an edge and a face, the nearest point of the face is searched on its surface within
@@ -16,10 +18,19 @@ class ZIMDistanceMinBodyBody : public ZIMTopOperator {
  public:
   ZIMDistanceMinBodyBody(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody1, ZIMBody* iBody2);
 
+  /// Nothing farther is looked at; none by default.
+  void SetDistanceMax(double iDistance) { _DistanceMax = iDistance; }
+  /// 1 asks for the points to be kept for GetPoints; they are kept in any mode.
+  void SetPointComputationMode(int iMode) { _PointMode = iMode; }
   int RunOperator() override;
 
-  /// Negative when a body is empty or missing.
+  /// Negative when nothing is within the maximum distance, or a body is empty or missing.
   double GetDistance() const { return _Nearest ? _Nearest->distance : -1.0; }
+  /// New points of the factory, the caller's, at the nearest places of body 1 and body 2; a point on an edge is a
+  /// point on its curve at its parameter. Null when there is no distance.
+  void GetPoints(ZIMPoint*& oPoint1, ZIMPoint*& oPoint2) const;
+  /// The cells that carry the nearest places; null when there is no distance.
+  void GetSupportCells(ZIMCell*& oCell1, ZIMCell*& oCell2) const;
 
   /// Where a body comes nearest to the other: the cell, the point and, on an edge, the parameter on its curve.
   struct Place {
@@ -36,6 +47,8 @@ class ZIMDistanceMinBodyBody : public ZIMTopOperator {
  private:
   ZIMBody* _Body1;
   ZIMBody* _Body2;
+  std::optional<double> _DistanceMax;
+  int _PointMode = 0;
   std::optional<Nearest> _Nearest;
 };
 

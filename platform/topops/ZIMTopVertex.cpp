@@ -23,6 +23,10 @@ int ZIMTopVertex::RunOperator() {
   return 0;
 }
 
+std::unique_ptr<ZIMTopVertex> ZIMCreateTopVertex(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMPoint* iPoint) {
+  return std::make_unique<ZIMTopVertex>(iFactory, iData, iPoint);
+}
+
 ZIMBody* ZIMCreateVertex(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMPoint* iPoint) {
   ZIMTopVertex maker(iFactory, iData, iPoint);
   maker.Run();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "math/ZIMMathPoint.h"
 #include "topology/ZIMTopOperator.h"
 
@@ -18,6 +20,8 @@ class ZIMTopVertex : public ZIMTopOperator {
   ZIMPoint* _Point;
 };
 
-/// A body of one vertex at the point.
+std::unique_ptr<ZIMTopVertex> ZIMCreateTopVertex(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMPoint* iPoint);
+
+/// The same, run at once.
 ZIMBody* ZIMCreateVertex(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMPoint* iPoint);
 ZIMBody* ZIMCreateVertex(ZIMGeoFactory* iFactory, const ZIMTopData& iData, const ZIMMathPoint& iPosition);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,19 +20,22 @@
 
 namespace {
 
-TEST(DistanceMinBodyBody, FindsTheLeastDistanceBetweenTwoBodies) {
+TEST(DistanceMinBodyBody, FindsTheNearestPlacesOfTwoBodies) {
   struct Row {
     std::string name;
     std::vector<ZIMMathPoint> first;  ///< one point, or a polyline
-    double distance;
+    std::optional<double> maximum;
+    double distance;    ///< negative: none within the maximum
+    int cellDimension;  ///< of the cell of the square under the nearest place
   };
   // The square [0, 10] x [0, 10] of the plane z = 0.
   const Row rows[] = {
-      {"a point above the square", {{3, 4, 2}}, 2},
-      {"a point beside the square", {{13, 4, 0}}, 3},
-      {"a point off a corner", {{13, 14, 0}}, 5},
-      {"a segment through the square", {{2, 2, -1}, {4, 4, 1}}, 0},
-      {"a segment above it, slanting", {{2, 2, 1}, {4, 4, 3}}, 1},
+      {"a point above the square", {{3, 4, 2}}, std::nullopt, 2, 2},
+      {"a point beside the square", {{13, 4, 0}}, std::nullopt, 3, 1},
+      {"a point off a corner", {{13, 14, 0}}, std::nullopt, 5, 0},
+      {"a segment through the square", {{2, 2, -1}, {4, 4, 1}}, std::nullopt, 0, 2},
+      {"a segment above it, slanting", {{2, 2, 1}, {4, 4, 3}}, std::nullopt, 1, 2},
+      {"a point out of reach", {{3, 4, 2}}, 1.5, -1, -1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -43,10 +47,21 @@ TEST(DistanceMinBodyBody, FindsTheLeastDistanceBetweenTwoBodies) {
     const BodySnapshot squareBefore(square), otherBefore(other);
     std::unique_ptr<ZIMDistanceMinBodyBody> distance =
         ZIMCreateDistanceMinTopo(&factory, ZIMTopData(), other, square, ZIMSkillValue::kRunOnRequest);
+    if (row.maximum) distance->SetDistanceMax(*row.maximum);
     distance->Run();
     EXPECT_TRUE(squareBefore.IsUnchanged());
     EXPECT_TRUE(otherBefore.IsUnchanged());
+    if (row.distance < 0) {
+      EXPECT_LT(distance->GetDistance(), 0);
+      continue;
+    }
     EXPECT_NEAR(distance->GetDistance(), row.distance, 1e-6);
+    ZIMCell* onOther = nullptr;
+    ZIMCell* onSquare = nullptr;
+    distance->GetSupportCells(onOther, onSquare);
+    ASSERT_TRUE(onOther && onSquare);
+    EXPECT_TRUE(onSquare->IsInBody(square));
+    EXPECT_EQ(onSquare->GetDimension(), row.cellDimension);
   }
 }
 

@@ -210,4 +210,45 @@ TEST(WireAnalysis, TellsCornersFromTangentContinuity) {
   }
 }
 
+TEST(WireEnds, GiveThePointAndTheTangentAlongTheWire) {
+  struct Row {
+    std::string name;
+    bool inverted;
+    ZIMMathPoint start, end;
+    ZIMMathVector startTangent, endTangent;
+  };
+  const Row rows[] = {
+      {"as made", false, {0, 0, 0}, {10, 10, 0}, {1, 0, 0}, {0, 1, 0}},
+      {"travelled backwards", true, {10, 10, 0}, {0, 0, 0}, {0, -1, 0}, {-1, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ZIMGeoFactory factory;
+    ZIMBody* made = ZIMCreatePolyline(&factory, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    ZIMBody* polyline = made;
+    if (row.inverted) {
+      // The same edges, each travelled against its own direction.
+      polyline = factory.CreateBody();
+      ZIMWire* wire = polyline->CreateWire();
+      wire->AddCell(FirstWire(made)->GetEdge(2), -1);
+      wire->AddCell(FirstWire(made)->GetEdge(1), -1);
+      polyline->AddDomain(wire);
+    }
+    ZIMMathPoint start, end;
+    ASSERT_TRUE(GetMathWireExtremity(FirstWire(polyline), 1, start));
+    ASSERT_TRUE(GetMathWireExtremity(FirstWire(polyline), 2, end));
+    EXPECT_LT(start.DistanceTo(row.start), 1e-9);
+    EXPECT_LT(end.DistanceTo(row.end), 1e-9);
+    ZIMMathVector startTangent, endTangent;
+    ZIMEdge* startEdge = nullptr;
+    ZIMEdge* endEdge = nullptr;
+    ASSERT_TRUE(GetMathWireTangent(polyline, 1, startTangent, startEdge));
+    ASSERT_TRUE(GetMathWireTangent(polyline, 2, endTangent, endEdge));
+    EXPECT_LT((startTangent - row.startTangent).Norm(), 1e-9);
+    EXPECT_LT((endTangent - row.endTangent).Norm(), 1e-9);
+    EXPECT_EQ(startEdge, FirstWire(polyline)->GetEdge(1));
+    EXPECT_EQ(endEdge, FirstWire(polyline)->GetEdge(2));
+  }
+}
+
 }  // namespace

@@ -174,6 +174,61 @@ bool AreSameVerticesOnEdge(ZIMGeoFactory* iFactory, ZIMVertex* iVertex1, ZIMVert
   return iWireEdge->EvalPoint(*param1).DistanceTo(iWireEdge->EvalPoint(*param2)) < iFactory->GetResolution();
 }
 
+bool GetMathWireExtremity(const ZIMWire* iWire, int iEnd, ZIMMathPoint& oPoint) {
+  ZIM_RETURN_IF_NULL(iWire, false);
+  const int nbEdges = iWire->GetNbCells();
+  if (nbEdges == 0) return false;
+  const bool atStart = iEnd == 1;
+  short orientation = 1;
+  const ZIMEdge* edge = iWire->GetEdge(atStart ? 1 : nbEdges, &orientation);
+  ZIM_RETURN_IF_NULL(edge, false);
+  const ZIMVertex* vertex = atStart == (orientation > 0) ? edge->GetStartVertex() : edge->GetEndVertex();
+  ZIM_RETURN_IF_NULL(vertex, false);
+  oPoint = vertex->GetMathPoint();
+  return true;
+}
+
+bool GetMathWireTangent(const ZIMBody* iBody, int iEnd, ZIMMathVector& oTangent, ZIMEdge*& oEdge) {
+  const ZIMWire* wire = iBody && iBody->GetNbDomains() > 0 ? ZIMCast<ZIMWire>(iBody->GetDomain(1)) : nullptr;
+  ZIM_RETURN_IF_NULL(wire && wire->GetNbCells() > 0, false);
+  const bool atStart = iEnd == 1;
+  short orientation = 1;
+  ZIMEdge* edge = wire->GetEdge(atStart ? 1 : wire->GetNbCells(), &orientation);
+  ZIM_RETURN_IF_NULL(edge, false);
+  // A leaving tangent points into the edge from that end of it.
+  const std::optional<ZIMMathVector> leaving =
+      edge->GetLeavingTangent(atStart == (orientation > 0) ? kSideStart : kSideEnd);
+  if (!leaving) return false;
+  oTangent = (atStart ? *leaving : -*leaving).Normalized();
+  oEdge = edge;
+  return true;
+}
+
+void ZIMTopParallelErase(ZIMGeoFactory* iFactory, const ZIMTopData& iData, const ZIMListPtrZIMBody& iBodies,
+                         const ZIMListPtrZIMBody& iKeptBodies) {
+  ZIM_RETURN_IF_NULL(iFactory);
+  ZIMQRXJournalList* journal = iData.GetJournal();
+  const auto isKept = [&](const ZIMCell* iCell) {
+    for (const ZIMBody* kept : iKeptBodies)
+      if (kept && iCell->IsInBody(kept)) return true;
+    return false;
+  };
+  ZIMListPtrZIMBody removed;
+  for (ZIMBody* body : iBodies) {
+    if (!body || body->IsRemoved() || iKeptBodies.Contains(body) || removed.Contains(body)) continue;
+    if (journal) {
+      for (int dimension = kEdgeDimension; dimension >= kVertexDimension; --dimension) {
+        ZIMListPtrZIMCell cells;
+        body->GetAllCells(dimension, cells);
+        for (ZIMCell* cell : cells)
+          if (!isKept(cell)) journal->ReportDeletion(cell);
+      }
+    }
+    removed.Append(body);
+    iFactory->Remove(body);
+  }
+}
+
 bool ZIMTopCheckType::IsBodyOneDimensionValid(ZIMBody* iBody, int iDimension, bool iRaise) {
   const bool isValid =
       iBody && iBody->GetNbDomains() == 1 && iBody->GetDomain(1) && iBody->GetDomain(1)->GetDimension() == iDimension;

@@ -43,6 +43,17 @@ void FindAdjacentFaceFromParam(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration
 bool AreSameVerticesOnEdge(ZIMGeoFactory* iFactory, ZIMVertex* iVertex1, ZIMVertex* iVertex2, ZIMEdge* iTrackEdge,
                            ZIMEdge* iWireEdge, const ZIMSoftwareConfiguration* iConfig);
 
+/// The point at an end of the wire: iEnd 1 is its start, 2 its end; for a closed wire, the vertex where it closes.
+/// False for an empty wire.
+bool GetMathWireExtremity(const ZIMWire* iWire, int iEnd, ZIMMathPoint& oPoint);
+/// The unit tangent along the first wire of the body at that end, and the edge that gives it. False without one.
+bool GetMathWireTangent(const ZIMBody* iBody, int iEnd, ZIMMathVector& oTangent, ZIMEdge*& oEdge);
+
+/// Removes the bodies from the factory; nulls and the bodies to keep are passed over. With a journal in the data, the
+/// cells that go with them, those that no body to keep holds, are reported as deleted.
+void ZIMTopParallelErase(ZIMGeoFactory* iFactory, const ZIMTopData& iData, const ZIMListPtrZIMBody& iBodies,
+                         const ZIMListPtrZIMBody& iKeptBodies = {});
+
 /// Checks on the dimensions of bodies.
 class ZIMTopCheckType {
  public:
