@@ -757,7 +757,7 @@ class PassageAtVertex : OnStraightTrack {
         FindMeetingInClosedForm(_Track.curve, iArcSpan.curve, tolerance);
     if (!meeting) return false;
     for (const ZIMMathPoint& point : *meeting) {
-      if (iShape.circle && IsAwayFromArc(point, iArc, iArcSpan, iVertex, GetAway(iArc))) continue;
+      if (iShape.circle && IsAwayFromArc(point, *iShape.circle, iArc, iArcSpan, iVertex, GetAway(iArc))) continue;
       AddTouch(_Track.FindFoot(point), iArcSpan.FindFoot(point), iArc, iArcSpan, oTouches);
     }
     return true;
@@ -770,17 +770,19 @@ class PassageAtVertex : OnStraightTrack {
     return std::hypot(height, across - iCircle.GetRadius());
   }
 
-  /// Whether the touch of a meeting with the arc's circle, on the track's line, is sure to be farther than the
-  /// tolerance: the meeting lies beyond the arc's ends as seen from its middle, whose chord to it is the longer, so
-  /// that its foot on the arc is an end, and it is away from both ends; its foot on the track is the meeting itself, or
-  /// an end of the track, which is away from the circle.
-  static bool IsAwayFromArc(const ZIMMathPoint& iPoint, const Arc& iArc, const ZIMCurveSpan& iSpan, int iVertex,
-                            double iAway) {
+  /// Whether the touch of a meeting with the arc's circle iCircle, on the track's line, is sure to be farther than the
+  /// tolerance: the meeting's foot on the circle lies beyond the arc's ends as seen from its middle, whose chord to it
+  /// is the longer, so that its foot on the arc is an end, and it is away from both ends; its foot on the track is the
+  /// meeting itself, or an end of the track, which is away from the circle. Where the line passes by the circle, the
+  /// meeting is its nearest point, off the circle, and its foot on the circle may be nearer the middle than it by that
+  /// distance.
+  static bool IsAwayFromArc(const ZIMMathPoint& iPoint, const ZIMMathCircle& iCircle, const Arc& iArc,
+                            const ZIMCurveSpan& iSpan, int iVertex, double iAway) {
     for (const ZIMMathPoint& end : iArc.ends)
       if (!(iPoint.DistanceTo(end) > iAway)) return false;
     const ZIMMathPoint middle = iSpan.At((iSpan.low + iSpan.high) / 2);
     const double halfChord = middle.DistanceTo(iArc.ends[static_cast<std::size_t>(iVertex)]);
-    return middle.DistanceTo(iPoint) > halfChord + kNearness * iArc.tolerance;
+    return middle.DistanceTo(iPoint) > halfChord + DistanceToCircle(iCircle, iPoint) + kNearness * iArc.tolerance;
   }
 
   /// Each value within kAtLimit of a limit of its curve goes there; the touch is kept within the tolerance.

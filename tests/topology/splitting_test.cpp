@@ -265,6 +265,18 @@ TEST_P(SplitByFace, GivesPiecesSidesAndRecords) {
   EXPECT_EQ(scene.factory.GetNbObjects(), nbObjects);
 }
 
+TEST_P(SplitByFace, MeetsTheHoleWhereItPassesWithinTheResolution) {
+  // Tangent to the hole's circle a hair less than the resolution away, just past the vertex at (60, 30), which is a
+  // little farther than the resolution from the track: the track touches the upper arc, and is cut there.
+  Scene scene(std::get<0>(GetParam()), std::get<1>(GetParam()));
+  const double angle = 5e-5, reach = 10 + 1e-3 - 1e-8;
+  const ZIMSurParam foot{50 + reach * std::cos(angle), 30 + reach * std::sin(angle)};
+  const ZIMMathVector2D along(-10 * std::sin(angle), 10 * std::cos(angle));
+  ZIMPieceSides sides;
+  scene.op.SplitEdge(scene.Line(foot - along, foot + along), scene.face, &sides);
+  EXPECT_EQ(AsVector(sides), (std::vector<short>{kIn, kIn}));
+}
+
 TEST_P(SplitByFace, PlacesPoints) {
   Scene scene(std::get<0>(GetParam()), std::get<1>(GetParam()));
   const std::vector<std::pair<ZIMSurParam, short>> rows{{{20, 30}, kIn},
