@@ -533,9 +533,9 @@ class OnStraightTrack {
 /// So it does where one end of the track lies on the arc's line well inside the arc, the station of that end holding a
 /// contact of its own, and the track's other end and the arc's ends are away from the other's line: the touches of that
 /// end and of the seed, which lies within a small part of the tolerance of it, stand together there, too short and too
-/// steep to be an overlap, and the one taken is the end's, at the limit and nearer than the noise. Its place on the
-/// arc, the foot of the end, counts only as one well inside the arc, since the meeting's contact gives way to the
-/// end's.
+/// steep to be an overlap, and the one taken is the end's, at the limit and nearer by the noise, unless the seed's
+/// place on the track goes to that limit too and the seed's touch is the nearer. Its place on the arc counts only as
+/// one well inside the arc, since the meeting's contact gives way to the end's.
 class StraightCrossing : OnStraightTrack {
  public:
   /// iHeldAtEnds tells the ends of the track whose stations hold a contact.
@@ -591,9 +591,42 @@ class StraightCrossing : OnStraightTrack {
     const double reach = 2 * tolerance / iSine;
     for (const ZIMMathPoint& arcEnd : iArc.ends)
       if (!(arcEnd.DistanceTo(footPoint) > 2 * reach + tolerance)) return std::nullopt;
+    const std::optional<EndTouch> touch = ChooseEndTouch(iSpan, iEnd, {foot, distance}, tolerance);
+    if (!touch) return std::nullopt;
     const double value = iEnd == 0 ? _Track.low : _Track.high;
-    return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(foot),
-                           _Points.GetEndTangent(iEnd).point, distance, false};
+    return ZIMCurveContact{_Track.curve->CreateParam(value), iArc.pcurve->CreateParam(touch->value2),
+                           _Points.GetEndTangent(iEnd).point, touch->distance, false};
+  }
+
+  /// A touch at the end of the track: its value on the arc, and its distance.
+  struct EndTouch {
+    double value2;
+    double distance;
+  };
+
+  /// Of the touch iOfEnd of the end iEnd with its foot on the arc, and that of the seed where the lines cross, the one
+  /// that the intersection takes. The seed's stands within the noise of the end's, on both curves, and is no overlap
+  /// with it. Its place on the track goes to the end's limit when it is that near, and the nearer of the two is then
+  /// taken, the end's on a tie since it comes first; else the end's, nearer by the noise. Nothing where that is not
+  /// plain: the seed is not within the noise of the end, or a place on the arc goes to one of its limits.
+  std::optional<EndTouch> ChooseEndTouch(const ZIMCurveSpan& iSpan, int iEnd, const EndTouch& iOfEnd,
+                                         double iTolerance) const {
+    const std::optional<ZIMClosedFormSeeds> seeds = FindSeedsInClosedForm(_Track, iSpan, iTolerance);
+    if (!seeds || seeds->size() != 1) return std::nullopt;
+    const ZIMCurveCurveSeed& seed = (*seeds)[0];
+    const auto isWellInside = [&](double iValue) {
+      return std::abs(iValue - iSpan.low) > kAtLimit && std::abs(iValue - iSpan.high) > kAtLimit;
+    };
+    if (!isWellInside(iOfEnd.value2) || !isWellInside(seed.value2)) return std::nullopt;
+    const double value = iEnd == 0 ? _Track.low : _Track.high;
+    const double otherValue = iEnd == 0 ? _Track.high : _Track.low;
+    if (!(std::abs(seed.value1 - otherValue) > kAtLimit)) return std::nullopt;
+    const bool isSeedAtEnd = std::abs(seed.value1 - value) <= kAtLimit;
+    const double step1 = isSeedAtEnd ? 0 : std::abs(seed.value1 - value);
+    if (!(std::max(step1, std::abs(seed.value2 - iOfEnd.value2)) <= iTolerance * kContactNoise)) return std::nullopt;
+    if (!isSeedAtEnd) return iOfEnd;
+    const double distance = _Points.GetEnds()[static_cast<std::size_t>(iEnd)].DistanceTo(iSpan.At(seed.value2));
+    return distance < iOfEnd.distance ? EndTouch{seed.value2, distance} : iOfEnd;
   }
 
   std::array<bool, 2> _HeldAtEnds;
