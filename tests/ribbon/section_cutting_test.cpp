@@ -575,6 +575,9 @@ TEST_F(SectionCuttingSingleTest, AContactOnAModifiableLinkFollowsTheRecordsItIsR
     ASSERT_EQ(middle->GetSupContact(kAtStart, 1).GetLinkCell(), link);
 
     edit.apply(onLink, _Scene->FindFace({50, 30, 0}));
+    // The cells and the type read without a contact see the edit as the contact does.
+    const ZIMTopRibNuplet::ContactCells firstRead = middle->GetContactCells(kAtStart, 1);
+    EXPECT_EQ(firstRead.link, edit.isOnLink ? link : nullptr);
     const ZIMSupContact after = middle->GetSupContact(kAtStart, 1);
     EXPECT_EQ(after.GetEndVertex(), vertex);
     EXPECT_EQ(after.GetLinkCell(), edit.isOnLink ? link : nullptr);
@@ -583,6 +586,7 @@ TEST_F(SectionCuttingSingleTest, AContactOnAModifiableLinkFollowsTheRecordsItIsR
     const ZIMTopRibNuplet::ContactCells cells = middle->GetContactCells(kAtStart, 1);
     EXPECT_EQ(cells.link, after.GetLinkCell());
     EXPECT_EQ(cells.base, after.GetBaseCell());
+    EXPECT_EQ(middle->GetContactType(kAtStart, 1), after.GetContactType());
   }
 }
 

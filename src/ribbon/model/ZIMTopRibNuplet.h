@@ -266,8 +266,11 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
     ZIMCell* link;
     ZIMCell* base;
   };
-  /// As GetSupContact, which it calls when the contact is not cached; a cached one is read without making a contact.
+  /// As GetSupContact, which it calls when the contact is neither cached nor kept; a cached or kept one is read without
+  /// making a contact.
   ContactCells GetContactCells(int iEnd, int iSupport);
+  /// The type of the contact that GetSupContact gives in the normal mode, read as GetContactCells reads the cells.
+  int GetContactType(int iEnd, int iSupport);
   /// The end vertex and the track on one of its supports.
   ZIMVertex* GetSupportContact(int iEnd, int iSupport, ZIMCell*& oTrack);
   /// The cell of the support's border that the vertex touches, or null.
@@ -739,6 +742,9 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   void ComputeSupContact(int iEnd, int iSupport, ZIMSupContact& oContact);
   /// The contact kept for that end in the slot, if it still holds.
   bool ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact* oContact);
+  /// The contact kept for that end in the slot, or null unless it is set and still holds. Its vertex, track and support
+  /// cell are then the section's own.
+  const KeptContact* HeldKeptContact(const Slot& iSlot, int iEnd) const;
   /// Keeps the contact that ComputeSupContact has just read from the records, with the stamps it holds under.
   void KeepContact(const ZIMSupContact& iContact, KeptContact& oKept) const;
   void CopyContacts(const Slot& iFrom, int iSupport);

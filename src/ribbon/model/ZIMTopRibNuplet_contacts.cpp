@@ -104,13 +104,24 @@ ZIMCell* ZIMTopRibNuplet::GetContactLinkCell(int iEnd, int iSupport, ZIMTopRibPr
 ZIMTopRibNuplet::ContactCells ZIMTopRibNuplet::GetContactCells(int iEnd, int iSupport) {
   const Slot& slot = SlotOf(iSupport);
   const CachedContact& cached = slot.contacts[iEnd];
+  Required(_Tool);
   if (cached.type == kContactNotComputed) {
+    // The cells that GetSupContact writes from the kept contact, under the same checks.
+    if (const KeptContact* kept = HeldKeptContact(slot, iEnd)) return {kept->linkCell, kept->supportCell};
     const ZIMSupContact contact = GetSupContact(iEnd, iSupport);
     return {contact.GetLinkCell(), contact.GetBaseCell()};
   }
   // The cells that GetSupContact writes from the cache.
-  Required(_Tool);
   return {cached.linkCell, Required(slot.support.get())->GetSuppCell()};
+}
+
+int ZIMTopRibNuplet::GetContactType(int iEnd, int iSupport) {
+  const Slot& slot = SlotOf(iSupport);
+  const CachedContact& cached = slot.contacts[iEnd];
+  Required(_Tool);
+  if (cached.type != kContactNotComputed) return cached.type;
+  if (HeldKeptContact(slot, iEnd)) return kContactOnBorder;
+  return GetSupContact(iEnd, iSupport).GetContactType();
 }
 
 void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iSupport, ZIMSupContact* oContact) {
@@ -174,22 +185,32 @@ void ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport, ZIMSupContact& o
 }
 
 bool ZIMTopRibNuplet::ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact* oContact) {
+  const KeptContact* kept = HeldKeptContact(iSlot, iEnd);
+  if (!kept) return false;
+  // As the border rule would give it again.
+  WriteContact(
+      {kept->vertex, kept->linkCell, kept->track, kept->supportCell, kContactOnBorder, false, kept->upperLinkCell},
+      *oContact);
+  return true;
+}
+
+const ZIMTopRibNuplet::KeptContact* ZIMTopRibNuplet::HeldKeptContact(const Slot& iSlot, int iEnd) const {
   const KeptContact& kept = iSlot.keptContacts[iEnd];
-  if (!kept.isSet) return false;
+  if (!kept.isSet) return nullptr;
   // The end vertex and track as GetSupportContact gives them; a missing vertex is not the kept one, and the border
   // rule then reports it.
   RequireDirection(iEnd);
   const auto [track, vertex] = ContactEndIn(iSlot, iEnd);
   ZIMCell* supportCell = Required(iSlot.support.get())->GetSuppCell();
-  if (vertex != kept.vertex || track != kept.track || supportCell != kept.supportCell) return false;
+  if (vertex != kept.vertex || track != kept.track || supportCell != kept.supportCell) return nullptr;
+  // A change of the vertex's records or of the support cell's boundary moves these stamps, and the contact is worked
+  // out again.
   if (vertex->GetGuestRecordStamp() != kept.vertexRecords || supportCell->GetShapeStamp() != kept.supportShape)
-    return false;
-  if (kept.isThroughHosts && LatestRecordChangeOfHosts(vertex) != kept.hostRecords) return false;
+    return nullptr;
+  if (kept.isThroughHosts && LatestRecordChangeOfHosts(vertex) != kept.hostRecords) return nullptr;
   // The records hold the link, so it lives; it may have been frozen since, and is then cached as any frozen link.
-  if (!kept.linkCell->IsModifiable()) return false;
-  // As the border rule would give it again.
-  WriteContact({vertex, kept.linkCell, track, supportCell, kContactOnBorder, false, kept.upperLinkCell}, *oContact);
-  return true;
+  if (!kept.linkCell->IsModifiable()) return nullptr;
+  return &kept;
 }
 
 void ZIMTopRibNuplet::KeepContact(const ZIMSupContact& iContact, KeptContact& oKept) const {

@@ -33,9 +33,7 @@ OrderedJoint Order(int iDir, ZIMTopRibNuplet* iRibbonSection, ZIMTopRibNuplet* i
 
 bool ContactTypesDiffer(ZIMTopRibNuplet* iSection, int iSide, ZIMTopRibNuplet* iNew, int iNewSide) {
   for (int support = 1; support <= iNew->GetDimension(); ++support)
-    if (iSection->GetSupContact(iSide, support).GetContactType() !=
-        iNew->GetSupContact(iNewSide, support).GetContactType())
-      return true;
+    if (iSection->GetContactType(iSide, support) != iNew->GetContactType(iNewSide, support)) return true;
   return false;
 }
 

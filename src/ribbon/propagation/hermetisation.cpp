@@ -170,8 +170,8 @@ std::optional<double> GapByReport(ZIMTopRibNuplet* iFirst, int iFirstSupport, in
                            secondMacroTool->GetSupportType(secondReference) == kSupportGuide))
     return std::nullopt;
   // The cache may say "not computed", which tells nothing of the contact: reading the contact computes it when needed.
-  if (!(iFirst->GetSupContact(iFirstSide, firstReference).GetContactType() & kContactOnBorder) ||
-      !(iSecond->GetSupContact(iSecondSide, secondReference).GetContactType() & kContactOnBorder))
+  if (!(iFirst->GetContactType(iFirstSide, firstReference) & kContactOnBorder) ||
+      !(iSecond->GetContactType(iSecondSide, secondReference) & kContactOnBorder))
     return std::nullopt;
 
   ZIMCrvParam firstEnd, secondEnd;
