@@ -545,12 +545,18 @@ TEST_F(SectionCuttingSingleTest, AContactOnAModifiableLinkFollowsTheRecordsItIsR
   const auto elsewhere = [](ZIMCutting*, ZIMFace* ioFace) { ioFace->NoteShapeChange(); };
   const auto asleep = [](ZIMCutting* ioRecord, ZIMFace*) { ZIMTopCutting::SetActive(ioRecord, false); };
   const auto dropped = [](ZIMCutting* ioRecord, ZIMFace*) { ZIMTopCutting::Unset(ioRecord); };
+  // The guest of the record on the link, the end vertex or its host, is recorded on an edge of another face too.
+  const auto recordedElsewhere = [this](ZIMCutting* ioRecord, ZIMFace* ioFace) {
+    ASSERT_TRUE(ZIMTopCutting::Set({ioRecord->GetGuest(), _Scene->FindEdge({50, 0, 0}), ioFace}));
+  };
   const std::vector<Edit> edits = {
       {"an edit of another face", false, elsewhere, true},
       {"the record put to sleep", false, asleep, false},
       {"the record dropped", false, dropped, false},
+      {"a record in another face", false, recordedElsewhere, true},
       {"an edit of another face, through a host", true, elsewhere, true},
       {"the host's record dropped", true, dropped, false},
+      {"a record of the host in another face", true, recordedElsewhere, true},
   };
   for (const Edit& edit : edits) {
     SCOPED_TRACE(edit.name);
