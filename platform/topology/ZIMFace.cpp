@@ -391,6 +391,34 @@ void ZIMFace::AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop, ZIMPCurve* iP
   if (iEdge->GetCurve()) iEdge->AddPCurve(iPCurve, kSideUnknown);
 }
 
+void ZIMFace::AddEdges(ZIMLoop* iLoop, std::span<const ZIMOrientedCell> iEdges) {
+  ZIMLoop* loop = iLoop ? iLoop : GetLoop(1);
+  // Each would take the quick way of AddEdge: an oriented edge with a p-curve, not held by the face from that side,
+  // nor twice among them.
+  const auto isNewUse = [&](std::size_t iIndex) {
+    const ZIMOrientedCell& use = iEdges[iIndex];
+    const ZIMEdge* edge = ZIMCast<ZIMEdge>(use.cell);
+    if (!edge || !use.pcurve || (use.orientation != 1 && use.orientation != -1)) return false;
+    const ZIMCellUse* held = edge->GetUseOnFace(this, use.orientation);
+    if (held && held->orientation == use.orientation) return false;
+    return std::none_of(iEdges.begin(), iEdges.begin() + iIndex,
+                        [&](const ZIMOrientedCell& iEarlier) { return iEarlier.cell == use.cell; });
+  };
+  bool areNew = loop && loop->GetFace() == this;
+  for (std::size_t index = 0; areNew && index < iEdges.size(); ++index) areNew = isNewUse(index);
+  if (!areNew) {
+    for (const ZIMOrientedCell& use : iEdges) AddEdge(ZIMCast<ZIMEdge>(use.cell), use.orientation, iLoop, use.pcurve);
+    return;
+  }
+  if (iEdges.empty()) return;
+  RequireModifiable();
+  loop->AppendUses(iEdges);
+  for (const ZIMOrientedCell& use : iEdges) {
+    auto* edge = static_cast<ZIMEdge*>(use.cell);
+    if (edge->GetCurve()) edge->AddPCurve(use.pcurve, kSideUnknown);
+  }
+}
+
 void ZIMFace::RemoveEdge(ZIMEdge* iEdge) {
   if (!iEdge) return;
   while (const ZIMCellUse* use = iEdge->GetUseOnFace(this)) use->domain->RemoveCell(iEdge);

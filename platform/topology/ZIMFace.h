@@ -11,6 +11,8 @@
 class ZIMVertexBoxes;
 
 /// A cell of dimension 2: a region of the (u, v) plane of a surface, on the left of its loops about its normal.
+struct ZIMOrientedCell;
+
 class ZIMFace final : public ZIMCell {
  public:
   static constexpr ZIMGeometricType kType = kFaceType;
@@ -62,6 +64,10 @@ class ZIMFace final : public ZIMCell {
   /// An edge that the face already uses from iSide, or a loop that the face does not hold yet (which brings its uses of
   /// the edge), goes that longer way, as SetPCurve may find an earlier use.
   void AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop, ZIMPCurve* iPCurve);
+  /// As AddEdge with a p-curve for each edge of iEdges in turn (their cells, sides and p-curves), the loop taking its
+  /// new stamp once: when all are new uses on a loop that the face holds, the uses are made together and the edges'
+  /// curves then take the p-curves in, in the same order; otherwise each goes its own way as AddEdge.
+  void AddEdges(ZIMLoop* iLoop, std::span<const ZIMOrientedCell> iEdges);
   /// Removes all the edge's uses.
   void RemoveEdge(ZIMEdge* iEdge);
   /// Negates the orientation and inverts each loop.

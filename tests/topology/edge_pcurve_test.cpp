@@ -134,62 +134,88 @@ TEST(EdgePCurve, APCurveOnAClosedEdgeFollowsItRoundToBothEnds) {
 /// wall face, and the edge's curve holding each p-curve given. The floor's border along the y axis goes onto a wall
 /// in the plane x = 0, once, or twice from one side (SetPCurve then gives the later p-curve to the earlier use), or
 /// from both sides; or its last use goes into a loop that another wall face held with the earlier uses and hands over,
-/// so that the earlier use from that side is the wall's too.
+/// so that the earlier use from that side is the wall's too. Uses made together by AddEdges, from one face, are
+/// those too; so are the uses of two of the floor's edges by a face on the floor's plane.
 TEST(EdgePCurve, AUseMadeWithItsPCurveIsTheOneThatAddEdgeAndSetPCurveMake) {
   struct Row {
     const char* name;
     std::vector<short> sides;
     bool isLoopHanded = false;
+    /// Each use is of the floor's last edge, or else of its edge at this place from the end (0 or 1), by a face on the
+    /// floor's plane.
+    std::vector<int> edges = {};
   };
   const Row rows[] = {{"once", {1}},
                       {"twice from one side", {1, 1}},
                       {"from both sides", {1, -1}},
                       {"twice from one side, the loop handed over", {1, 1}, true},
-                      {"from both sides, the loop handed over", {1, -1}, true}};
+                      {"from both sides, the loop handed over", {1, -1}, true},
+                      {"two edges", {1, 1}, false, {1, 0}},
+                      {"two edges, the second twice", {1, -1, 1}, false, {1, 0, 0}}};
+  enum class Way { kThenSetPCurve, kWithPCurve, kTogether };
   // For each use of the wall's loop, the rank of its p-curve among those given (-1 for none); then, for each p-curve,
   // whether the edge's curve holds it.
-  const auto build = [](const std::vector<short>& iSides, bool iIsLoopHanded, bool iWithPCurve) {
+  const auto build = [](const Row& iRow, Way iWay) {
+    const std::vector<short>& sides = iRow.sides;
     ZIMGeoFactory factory;
     BodySketch sketch(&factory);
     ZIMPlane* floor = factory.CreatePlane(ZIMMathPlane());
     ZIMPlane* wall = factory.CreatePlane(ZIMMathPlane(ZIMMathPoint(), ZIMMathVector(0, 1, 0), ZIMMathVector(0, 0, 1)));
     const BodySketch::Loop border = sketch.AddPolygon(floor, {{0, 0}, {4, 0}, {4, 3}, {0, 3}});
     sketch.AddFace(floor, {border});
-    auto* edge = static_cast<ZIMEdge*>(border.back().cell);
+    const auto edgeOf = [&](std::size_t iUse) {
+      const int fromEnd = iUse < iRow.edges.size() ? iRow.edges[iUse] : 0;
+      return static_cast<ZIMEdge*>(border[border.size() - 1 - fromEnd].cell);
+    };
     ZIMBody* body = sketch.GetBody();
     ZIMFace* face = body->CreateFace();
-    face->SetSurface(wall, 1);
+    ZIMPlane* surface = iRow.edges.empty() ? wall : floor;
+    face->SetSurface(surface, 1);
     ZIMFace* holder = face;
-    if (iIsLoopHanded) {
+    if (iRow.isLoopHanded) {
       holder = body->CreateFace();
-      holder->SetSurface(wall, 1);
+      holder->SetSurface(surface, 1);
     }
     ZIMLoop* loop = body->CreateLoop(ZIMLocation::kOuter);
     holder->AddLoop(loop);
     std::vector<ZIMPCurve*> given;
-    for (std::size_t use = 0; use < iSides.size(); ++use) {
-      ZIMFace* user = use + 1 < iSides.size() ? holder : face;
-      given.push_back(factory.CreatePLine({3, 0}, {0, 0}, wall));
-      if (iWithPCurve) {
-        user->AddEdge(edge, iSides[use], loop, given.back());
+    std::vector<ZIMOrientedCell> together;
+    for (std::size_t use = 0; use < sides.size(); ++use) {
+      ZIMFace* user = use + 1 < sides.size() ? holder : face;
+      ZIMEdge* edge = edgeOf(use);
+      const bool isLast = use >= iRow.edges.size() || iRow.edges[use] == 0;
+      if (surface == wall)
+        given.push_back(factory.CreatePLine({3, 0}, {0, 0}, wall));
+      else
+        given.push_back(isLast ? factory.CreatePLine({0, 3}, {0, 0}, floor)
+                               : factory.CreatePLine({4, 3}, {0, 3}, floor));
+      if (iWay == Way::kTogether) {
+        together.push_back({edge, sides[use], given.back()});
+      } else if (iWay == Way::kWithPCurve) {
+        user->AddEdge(edge, sides[use], loop, given.back());
       } else {
-        user->AddEdge(edge, iSides[use], loop);
-        edge->SetPCurve(user, iSides[use], given.back());
+        user->AddEdge(edge, sides[use], loop);
+        edge->SetPCurve(user, sides[use], given.back());
       }
     }
+    if (iWay == Way::kTogether) face->AddEdges(loop, together);
     EXPECT_EQ(loop->GetFace(), face);
     std::vector<int> ranks;
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
       const auto held = std::ranges::find(given, loop->GetUse(position).pcurve);
       ranks.push_back(held == given.end() ? -1 : static_cast<int>(held - given.begin()));
     }
-    for (const ZIMPCurve* pcurve : given) ranks.push_back(edge->GetCurve()->IsContaining(pcurve) ? 1 : 0);
+    for (std::size_t use = 0; use < given.size(); ++use)
+      ranks.push_back(edgeOf(use)->GetCurve()->IsContaining(given[use]) ? 1 : 0);
     return ranks;
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::vector<int> separate = build(row.sides, row.isLoopHanded, false);
-    EXPECT_EQ(build(row.sides, row.isLoopHanded, true), separate);
+    const std::vector<int> separate = build(row, Way::kThenSetPCurve);
+    EXPECT_EQ(build(row, Way::kWithPCurve), separate);
+    if (!row.isLoopHanded) {
+      EXPECT_EQ(build(row, Way::kTogether), separate);
+    }
     EXPECT_EQ(separate.size(), 2 * row.sides.size());
   }
 }

@@ -3,7 +3,9 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <utility>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -30,6 +32,7 @@
 #include "ribbon/utilities/ZIMTopRibHealer.h"
 #include "ribbon/utilities/debug_display.h"
 #include "topology/ZIMBody.h"
+#include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMLoop.h"
@@ -126,6 +129,10 @@ class ZIMBlendRib::FaceCreation {
   bool ShrinkSideToVertex(Piece& ioPiece, ZIMTopRibNuplet* iSection, int iSide, int iSupport);
   /// Appends the track edge to the loop with the blend's border on side iSide as its p-curve on the face.
   void AddTrackEdge(Piece& ioPiece, ZIMEdge* iEdge, ZIMTopRibSupport* iSupport, ZIMPCurve* iBorder, int iSide);
+  /// The loop's uses wait until the next edit of the topology, and are then made together (ZIMFace::AddEdges); an
+  /// edge that is checked, traced or shown as it joins has its use made at once.
+  void AddUse(Piece& ioPiece, ZIMEdge* iEdge, short iSense, ZIMPCurve* iPCurve);
+  void MakeWaitingUses(Piece& ioPiece);
   /// The support cells and bumpers of iSection that the journal records for side iSide.
   void CollectJournalSupports(Piece& ioPiece, ZIMTopRibNuplet* iSection, ZIMTopRibSupport* iSupport, int iSide);
   /// Hermetises the shared transversal edges and marks the supports on which a joint asks for healing.
@@ -389,6 +396,8 @@ struct ZIMBlendRib::FaceCreation::Piece {
   short pcurveSense = 1;
   short curveSense = -1;
   ZIMListPtrZIMEdge loopEdges;
+  /// The uses of the loop not made yet, in the loop's order.
+  ZIMInlineVector<ZIMOrientedCell, 8> waitingUses;
   /// What the trace analysis of the face looks at, remembered in check mode.
   std::array<ZIMEdge*, 2> tracedTransEdges{};
   std::array<ZIMEdge*, 2> tracedSupportEdges{};
@@ -402,11 +411,18 @@ void ZIMBlendRib::FaceCreation::MakeFace(int iSurface) {
   ComputeBlendSurface(piece);
   CreateEmptyFace(piece);
   FindNearerEnd(piece);
-  for (int k = 0; k < 2; ++k) {
-    if (forceNewTransEdges) transEdges[k] = nullptr;
-    AddTransversalEdge(piece, k);
-    AddTrackEdges(piece, k);
+  try {
+    for (int k = 0; k < 2; ++k) {
+      if (forceNewTransEdges) transEdges[k] = nullptr;
+      AddTransversalEdge(piece, k);
+      AddTrackEdges(piece, k);
+    }
+  } catch (...) {
+    // The face is left with the uses of the edges that joined before the failure, as if each had been made at once.
+    MakeWaitingUses(piece);
+    throw;
   }
+  MakeWaitingUses(piece);
   HermetiseJoints(piece);
   piece.startSection->CleanDebug(&debugShown);
   CloseLoop(piece);
@@ -531,6 +547,7 @@ void ZIMBlendRib::FaceCreation::AddTransversalEdge(Piece& ioPiece, int iEnd) {
   }
   ZIMPCurve* curve = border;
   if (active) {
+    MakeWaitingUses(ioPiece);
     ZIMPLine* line = nullptr;
     rib.GetTransEdgeHermetisation(factory, ioPiece.blend.surface, ioPiece.hermeticCorners, k, hermetised,
                                   ioPiece.nearerEnd, line, ioPiece.blend.limits);
@@ -551,7 +568,7 @@ void ZIMBlendRib::FaceCreation::AddTransversalEdge(Piece& ioPiece, int iEnd) {
     transEdges[k]->AddPCurve(curve, static_cast<short>(onEdgeCurve * edgeOrientation));
   }
   ioPiece.loopEdges.Append(transEdges[k]);
-  ioPiece.face->AddEdge(transEdges[k], loopSense, ioPiece.loop, curve);
+  AddUse(ioPiece, transEdges[k], loopSense, curve);
   if (GetCheckOption() && transEdges[k]->GetDimension() == kEdgeDimension) ioPiece.tracedTransEdges[k] = transEdges[k];
   DumpEdge(transEdges[k]);
   ShowEdge(transEdges[k], ioPiece.face);
@@ -600,6 +617,7 @@ void ZIMBlendRib::FaceCreation::AddTrackEdges(Piece& ioPiece, int iSide) {
     if (!trackEdge || track == previous) continue;
     if (!borderCurve) ThrowInternalError(kCodeBadArgument);
     if (!ZIMCast<ZIMCurve>(borderCurve)) {
+      MakeWaitingUses(ioPiece);
       previous = ShrinkSideToVertex(ioPiece, section, iSide, sideSupport) ? nullptr : track;
       continue;
     }
@@ -623,7 +641,7 @@ void ZIMBlendRib::FaceCreation::AddTrackEdge(Piece& ioPiece, ZIMEdge* iEdge, ZIM
   const short loopSense = iSide == 0 ? 1 : -1;
   ZIMFace* face = ioPiece.face;
   ioPiece.loopEdges.Append(iEdge);
-  face->AddEdge(iEdge, loopSense, ioPiece.loop, iBorder);
+  AddUse(ioPiece, iEdge, loopSense, iBorder);
   DumpEdge(iEdge);
   if (GetCheckOption() > 1) iEdge->Check();
   if (GetCheckOption() && deformed) {
@@ -632,6 +650,17 @@ void ZIMBlendRib::FaceCreation::AddTrackEdge(Piece& ioPiece, ZIMEdge* iEdge, ZIM
     ioPiece.tracedSupportSurfaces[iSide] = {face->GetSurface(), supportFace ? supportFace->GetSurface() : nullptr};
   }
   ShowEdge(iEdge, face);
+}
+
+void ZIMBlendRib::FaceCreation::AddUse(Piece& ioPiece, ZIMEdge* iEdge, short iSense, ZIMPCurve* iPCurve) {
+  ioPiece.waitingUses.push_back({iEdge, iSense, iPCurve});
+  if (GetCheckOption() > 1 || GetTraceOption(kTraceChannel) || GetTopRibDebug(kFacesChannel)) MakeWaitingUses(ioPiece);
+}
+
+void ZIMBlendRib::FaceCreation::MakeWaitingUses(Piece& ioPiece) {
+  if (ioPiece.waitingUses.empty()) return;
+  const ZIMInlineVector<ZIMOrientedCell, 8> uses = std::move(ioPiece.waitingUses);
+  ioPiece.face->AddEdges(ioPiece.loop, {uses.data(), uses.size()});
 }
 
 void ZIMBlendRib::FaceCreation::CollectJournalSupports(Piece& ioPiece, ZIMTopRibNuplet* iSection,
