@@ -9,10 +9,9 @@
 #include "topology/ZIMCell.h"
 
 class ZIMVertexBoxes;
-
-/// A cell of dimension 2: a region of the (u, v) plane of a surface, on the left of its loops about its normal.
 struct ZIMOrientedCell;
 
+/// A cell of dimension 2: a region of the (u, v) plane of a surface, on the left of its loops about its normal.
 class ZIMFace final : public ZIMCell {
  public:
   static constexpr ZIMGeometricType kType = kFaceType;
