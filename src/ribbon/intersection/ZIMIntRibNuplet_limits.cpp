@@ -107,6 +107,73 @@ bool ExtrapolateAcross(const ExtrapolationStart& iStart, const ZIMSurLimits& iBo
   return true;
 }
 
+/// What each support gives to an extrapolation: its surface, and the p-curve there of the run's edge at the end of the
+/// same rank; and the point of each end of the run on its edge.
+struct ExtrapolationSupports {
+  std::array<ZIMSurface*, 2> surfaces{};
+  std::array<ZIMPCurve*, 2> pcurves{};
+  std::array<ZIMPointOnEdgeCurve*, 2> endPoints{};
+};
+
+/// Reads the supports' faces, setting each one's box; none, reported, when a support is no face with a surface and
+/// limits.
+std::optional<ExtrapolationSupports> ReadExtrapolationSupports(ZIMIntRibNuplet& iSection,
+                                                               ZIMSoftwareConfiguration* iConfig,
+                                                               const std::array<RunEnd, 2>& iEnds,
+                                                               std::array<ZIMSurLimits, 2>& oBoxes) {
+  ExtrapolationSupports supports;
+  for (std::size_t slot = 0; slot < 2; ++slot) {
+    ZIMFace* face = ZIMCast<ZIMFace>(iSection.GetSupp(static_cast<int>(slot) + 1)->GetSuppCell());
+    const ZIMSurLimits* limits = face && face->GetSurface() ? face->GetLimits() : nullptr;
+    ZIM_RETURN_IF_NULL(limits, std::nullopt);
+    supports.surfaces[slot] = face->GetSurface();
+    oBoxes[slot] = *limits;
+    supports.pcurves[slot] = TopologicalBasic::GetGeometryOn(iConfig, iEnds[slot].edge, face);
+    supports.endPoints[slot] = TopologicalBasic::GetGeometryOn(iEnds[slot].vertex, iEnds[slot].edge);
+  }
+  return supports;
+}
+
+/// What the extrapolations of the run's curve at its ends share.
+struct RunExtrapolation {
+  ZIMGeoFactory* factory;
+  ZIMSoftwareConfiguration* config;
+  ZIMEdgeCurve* curve;
+  const ExtrapolationSupports& supports;
+  const std::array<ZIMSurLimits, 2>& boxes;
+  int nbTries;
+};
+
+/// Moves the limit at the side (0 at the start, 1 at the end) to the farther of the two faces' extrapolations of the
+/// curve, the first face's standing when only it reaches. False, reported, when no extrapolation can be made.
+bool ExtendLimitAtSide(ZIMIntRibNuplet& iSection, const RunExtrapolation& iRun, std::size_t iSide,
+                       ZIMCrvParam& ioLimit) {
+  const short direction = iSide == 0 ? kBackward : kForward;
+  for (std::size_t slot = 0; slot < 2; ++slot) {
+    const ExtrapolationStart start{iRun.factory,
+                                   iRun.config,
+                                   iRun.curve,
+                                   iRun.supports.pcurves[slot],
+                                   iRun.supports.surfaces[slot],
+                                   iRun.supports.endPoints[iSide],
+                                   direction};
+    std::optional<ZIMCrvParam> reached;
+    if (!ExtrapolateAcross(start, iRun.boxes[slot], iSection.GetExtrapolRatio(), iRun.nbTries, reached)) return false;
+    if (!reached) continue;
+    const bool isFarther = iSide == 0 ? *reached < ioLimit : *reached > ioLimit;
+    if (slot == 0 || isFarther) ioLimit = *reached;
+  }
+  return true;
+}
+
+/// Limits on a curve that stands on another reference curve are carried there and back.
+void CarryThroughReference(ZIMEdgeCurve& iCurve, std::array<ZIMCrvParam, 2>& ioLimits) {
+  ZIMCurve* reference = iCurve.GetRefCurve();
+  if (!reference || reference == &iCurve) return;
+  for (ZIMCrvParam& limit : ioLimits)
+    limit = iCurve.GetEquivalentParam(iCurve.GetEquivalentParam(limit, &iCurve, reference), reference, &iCurve);
+}
+
 }  // namespace
 
 void ZIMIntRibNuplet::GetRawLimits(ZIMListPtrZIMEdge& iEdges, ZIMIntRibGeoNuplet* iGeoNuplet, ZIMCrvParam& oStart,
@@ -127,20 +194,9 @@ void ZIMIntRibNuplet::GetRawLimits(ZIMListPtrZIMEdge& iEdges, ZIMIntRibGeoNuplet
 
   const std::array<RunEnd, 2> ends = FindRunEnds(iEdges);
 
-  // What each support gives to an extrapolation: its surface and p-curve, and its box.
-  std::array<ZIMSurface*, 2> surfaces{};
-  std::array<ZIMPCurve*, 2> pcurves{};
-  std::array<ZIMPointOnEdgeCurve*, 2> sidePoints{};
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  for (std::size_t slot = 0; slot < 2; ++slot) {
-    ZIMFace* face = ZIMCast<ZIMFace>(GetSupp(static_cast<int>(slot) + 1)->GetSuppCell());
-    const ZIMSurLimits* limits = face && face->GetSurface() ? face->GetLimits() : nullptr;
-    ZIM_RETURN_IF_NULL(limits);
-    surfaces[slot] = face->GetSurface();
-    _UVBoxes[slot] = *limits;
-    pcurves[slot] = TopologicalBasic::GetGeometryOn(config, ends[slot].edge, face);
-    sidePoints[slot] = TopologicalBasic::GetGeometryOn(ends[slot].vertex, ends[slot].edge);
-  }
+  const std::optional<ExtrapolationSupports> supports = ReadExtrapolationSupports(*this, config, ends, _UVBoxes);
+  if (!supports) return;
 
   ZIMGeoFactory* factory = GetFactory();
   const int nbTries = curve->IsATypeOf(kMergedCurveType) ? kTriesOnMergedCurve : 1;
@@ -153,22 +209,9 @@ void ZIMIntRibNuplet::GetRawLimits(ZIMListPtrZIMEdge& iEdges, ZIMIntRibGeoNuplet
       continue;
     }
     if (!mayExtrapolate) continue;
-    // The farther of the two faces' extrapolations stands.
-    for (std::size_t slot = 0; slot < 2; ++slot) {
-      const ExtrapolationStart start{factory,        config,           curve,    pcurves[slot],
-                                     surfaces[slot], sidePoints[side], direction};
-      std::optional<ZIMCrvParam> reached;
-      if (!ExtrapolateAcross(start, _UVBoxes[slot], GetExtrapolRatio(), nbTries, reached)) return;
-      if (!reached) continue;
-      const bool isFarther = side == 0 ? *reached < limits[side] : *reached > limits[side];
-      if (slot == 0 || isFarther) limits[side] = *reached;
-    }
+    if (!ExtendLimitAtSide(*this, {factory, config, curve, *supports, _UVBoxes, nbTries}, side, limits[side])) return;
   }
-
-  if (ZIMCurve* reference = curve->GetRefCurve(); reference && reference != curve) {
-    for (ZIMCrvParam& limit : limits)
-      limit = curve->GetEquivalentParam(curve->GetEquivalentParam(limit, curve, reference), reference, curve);
-  }
+  CarryThroughReference(*curve, limits);
   oStart = limits[0];
   oEnd = limits[1];
 }
