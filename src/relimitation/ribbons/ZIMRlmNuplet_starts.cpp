@@ -160,6 +160,53 @@ double GapOfOtherContact(ZIMSoftwareConfiguration* iConfig, const ZIMSupContact&
   return beyond + ofCell;
 }
 
+/// The report of a start onto the other support's surface across the edges that may carry it from the contact's base
+/// face onto the section's support face.
+struct EdgeReport {
+  enum class Outcome { kNotAcross, kReported, kFailed };
+
+  ZIMRlmNuplet& section;
+  ZIMSoftwareConfiguration* config;
+  const ZIMSupContact& contact;
+  const ZIMSupContact& otherContact;
+  ZIMVertex* vertex;
+  ZIMFace* baseFace;
+  ZIMFace* supportFace;
+  ZIMFace* otherFace;
+  ZIMSurface* otherSurface;
+  const ZIMSurLimits& limits;
+
+  /// Reports the start across the edge, within the limits on the other surface: reported, with the parameters on the
+  /// other surface and on the support face set; not across, for an edge without p-curves on both faces or without an
+  /// isolated solution; failed, reported, when the edge lacks its geometry or no report can be made.
+  Outcome Try(ZIMEdge* iEdge, ZIMXParam& ioOnSupport, ZIMXParam& ioOnOther) const {
+    ZIMPCurve* onBase = TopologicalBasic::GetGeometryOn(config, iEdge, baseFace);
+    ZIMPCurve* onSupport = TopologicalBasic::GetGeometryOn(config, iEdge, supportFace);
+    if (!onBase || !onSupport) return Outcome::kNotAcross;
+    ZIMPointOnEdgeCurve* crossing = TopologicalBasic::GetGeometryOn(vertex, iEdge);
+    short orientation = 1;
+    ZIMEdgeCurve* curve = iEdge->GetCurve(&orientation);
+    ZIMPointOnEdgeCurve* start = iEdge->GetPoint(kSideStart);
+    ZIMPointOnEdgeCurve* end = iEdge->GetPoint(kSideEnd);
+    ZIM_RETURN_IF_NULL(crossing && curve && start && end, Outcome::kFailed);
+    if (orientation < 0) std::swap(start, end);
+
+    const double gap = GapOfOtherContact(config, otherContact, iEdge, otherFace);
+
+    ZIMSurParam& onOther = ioOnOther.AsSurParam();
+    const std::unique_ptr<ZIMReportCrvSur> report = ZIMCreateReportCrvSur(
+        section.GetFactory(), config, curve, start, end, onBase, onSupport, otherSurface, crossing, onOther, gap);
+    ZIM_RETURN_IF_NULL(report, Outcome::kFailed);
+    if (vertex != contact.GetEndVertex()) report->SetNoAddSpecOnPOEC();
+    report->SetLimits(limits);
+    report->Run();
+    if (!report->IsIsolatedSolution()) return Outcome::kNotAcross;
+    onOther = report->GetSurParam();
+    TopologicalBasic::GetGeometryOn(config, supportFace, iEdge, vertex, ioOnSupport.AsSurParam());
+    return Outcome::kReported;
+  }
+};
+
 }  // namespace
 
 bool ZIMRlmNuplet::ReportOnNextByEdge(int iSupport, ZIMSupContacts& ioContacts, ZIMXParam* ioParams,
@@ -196,32 +243,20 @@ bool ZIMRlmNuplet::ReportOnNextByEdge(int iSupport, ZIMSupContacts& ioContacts, 
   ZIMSurLimits limits;
   if (!ZIMExtandSurLimits(config, *faceLimits, otherSurface->GetLimits(), kReportLimitRatio, limits)) return false;
 
-  const ZIMSupContact& otherContact = ioContacts[other - 1];
+  const EdgeReport report{.section = *this,
+                          .config = config,
+                          .contact = contact,
+                          .otherContact = ioContacts[other - 1],
+                          .vertex = vertex,
+                          .baseFace = baseFace,
+                          .supportFace = supportFace,
+                          .otherFace = otherFace,
+                          .otherSurface = otherSurface,
+                          .limits = limits};
   for (ZIMEdge* edge : edges) {
-    ZIMPCurve* onBase = TopologicalBasic::GetGeometryOn(config, edge, baseFace);
-    ZIMPCurve* onSupport = TopologicalBasic::GetGeometryOn(config, edge, supportFace);
-    if (!onBase || !onSupport) continue;
-    ZIMPointOnEdgeCurve* crossing = TopologicalBasic::GetGeometryOn(vertex, edge);
-    short orientation = 1;
-    ZIMEdgeCurve* curve = edge->GetCurve(&orientation);
-    ZIMPointOnEdgeCurve* start = edge->GetPoint(kSideStart);
-    ZIMPointOnEdgeCurve* end = edge->GetPoint(kSideEnd);
-    ZIM_RETURN_IF_NULL(crossing && curve && start && end, false);
-    if (orientation < 0) std::swap(start, end);
-
-    const double gap = GapOfOtherContact(config, otherContact, edge, otherFace);
-
-    ZIMSurParam& onOther = ioParams[other - 1].AsSurParam();
-    const std::unique_ptr<ZIMReportCrvSur> report = ZIMCreateReportCrvSur(
-        GetFactory(), config, curve, start, end, onBase, onSupport, otherSurface, crossing, onOther, gap);
-    ZIM_RETURN_IF_NULL(report, false);
-    if (vertex != contact.GetEndVertex()) report->SetNoAddSpecOnPOEC();
-    report->SetLimits(limits);
-    report->Run();
-    if (!report->IsIsolatedSolution()) continue;
-    onOther = report->GetSurParam();
-    TopologicalBasic::GetGeometryOn(config, supportFace, edge, vertex, ioParams[iSupport - 1].AsSurParam());
-    return true;
+    const EdgeReport::Outcome outcome = report.Try(edge, ioParams[iSupport - 1], ioParams[other - 1]);
+    if (outcome == EdgeReport::Outcome::kFailed) return false;
+    if (outcome == EdgeReport::Outcome::kReported) return true;
   }
   return false;
 }
