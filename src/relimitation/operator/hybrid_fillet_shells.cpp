@@ -745,6 +745,38 @@ void TieEndsToSweptShell(ZIMSoftwareConfiguration* iConfig, const std::array<ZIM
   }
 }
 
+/// The p-curve must stay within the surface, to a few relative epsilons of its size and place; it throws that it
+/// cannot be extrapolated otherwise.
+void RequireWithinSurface(ZIMPCurve& iPCurve, const ZIMSurface& iSurface, ZIMGeoFactory* iFactory) {
+  const ZIMSurLimits box = ZIMExactUVBox(&iPCurve, iPCurve.GetLimits());
+  const ZIMSurLimits surfaceLimits = iSurface.GetLimits();
+  const double relative = ZIMGetTolerance(iFactory).GetRelativeEpsilon();
+  const double allowance =
+      std::max(surfaceLimits.GetSizeU() * relative * std::max(std::abs(surfaceLimits.GetHighU()), 1.0),
+               surfaceLimits.GetSizeV() * relative * std::max(std::abs(surfaceLimits.GetHighV()), 1.0));
+  if (!surfaceLimits.IsContaining(box, allowance)) ThrowNoExtrapolation();
+}
+
+/// An edge of the body between the vertices on the edge curve made of the p-curve, which it carries; the vertices'
+/// macro points take its end points.
+ZIMEdge* MakeEdgeOnPCurve(ZIMGeoFactory* iFactory, ZIMBody* iBody, ZIMSimCurve* iEdgeCurve, ZIMPCurve* iPCurve,
+                          const std::array<ZIMVertex*, 2>& iVertices) {
+  const auto pointAt = [&](const ZIMCrvParam& iOnPCurve) {
+    return iFactory->CreatePointOnEdgeCurve(iEdgeCurve, iEdgeCurve->GetEquivalentParam(iOnPCurve, iPCurve, iEdgeCurve));
+  };
+  ZIMPointOnEdgeCurve* start = pointAt(iPCurve->GetStartLimit());
+  ZIMPointOnEdgeCurve* end = pointAt(iPCurve->GetEndLimit());
+  for (int side = 0; side < 2; ++side) {
+    ZIMPointOnEdgeCurve* point = side == 0 ? start : end;
+    if (ZIMMacroPoint* macroPoint = iVertices[side]->GetMacroPoint()) macroPoint->AddPoint(point);
+  }
+  ZIMEdge* edge = iBody->CreateEdge(iEdgeCurve, iVertices[0], start, iVertices[1], end);
+  edge->AddPCurve(iPCurve, 1, start, end);
+  iFactory->Remove(start, ZIMRemoveMode::kAlone);
+  iFactory->Remove(end, ZIMRemoveMode::kAlone);
+  return edge;
+}
+
 }  // namespace
 
 void ComputeMacroPointsDistance(ZIMVertex* iVertexA, ZIMVertex* iVertexB, double& oDistance, bool& oShared) {
@@ -842,31 +874,12 @@ ZIMEdge* CreateHybFilletEdge(ZIMSoftwareConfiguration* iConfig, const ZIMMathVec
   if (!pcurve) return nullptr;
   ZIMScopedGeometry<ZIMPCurve> made(pcurve);
 
-  // The p-curve must stay within the surface.
-  const ZIMSurLimits box = ZIMExactUVBox(pcurve, pcurve->GetLimits());
-  const ZIMSurLimits surfaceLimits = surface->GetLimits();
-  const double relative = ZIMGetTolerance(factory).GetRelativeEpsilon();
-  const double allowance =
-      std::max(surfaceLimits.GetSizeU() * relative * std::max(std::abs(surfaceLimits.GetHighU()), 1.0),
-               surfaceLimits.GetSizeV() * relative * std::max(std::abs(surfaceLimits.GetHighV()), 1.0));
-  if (!surfaceLimits.IsContaining(box, allowance)) ThrowNoExtrapolation();
+  RequireWithinSurface(*pcurve, *surface, factory);
 
   ZIMSimCurve* edgeCurve = factory->CreateSimCurve(pcurve);
   ZIM_RETURN_IF_NULL(edgeCurve, nullptr);
   made.Keep();
-  const auto pointAt = [&](const ZIMCrvParam& iOnPCurve) {
-    return factory->CreatePointOnEdgeCurve(edgeCurve, edgeCurve->GetEquivalentParam(iOnPCurve, pcurve, edgeCurve));
-  };
-  ZIMPointOnEdgeCurve* start = pointAt(pcurve->GetStartLimit());
-  ZIMPointOnEdgeCurve* end = pointAt(pcurve->GetEndLimit());
-  for (int side = 0; side < 2; ++side) {
-    ZIMPointOnEdgeCurve* point = side == 0 ? start : end;
-    if (ZIMMacroPoint* macroPoint = vertices[side]->GetMacroPoint()) macroPoint->AddPoint(point);
-  }
-  ZIMEdge* edge = iBody->CreateEdge(edgeCurve, vertices[0], start, vertices[1], end);
-  edge->AddPCurve(pcurve, 1, start, end);
-  factory->Remove(start, ZIMRemoveMode::kAlone);
-  factory->Remove(end, ZIMRemoveMode::kAlone);
+  ZIMEdge* edge = MakeEdgeOnPCurve(factory, iBody, edgeCurve, pcurve, vertices);
   oPCurve = pcurve;
   return edge;
 }
