@@ -164,6 +164,11 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
   /// it lies on the border of the relimiting face (else null), the extrapolation vertex with the border edges that
   /// arrive at it and leave it, and where the link lies, as GetExtrapolationVertex locates it.
   struct ExtrapolationWay;
+  /// The other end's link cell, as its extrapolation contact cell, when it lies on the border of the relimiting face
+  /// (or old face) or on its loop extension, with its parameter on a link edge; recorded for the next time unless an
+  /// extrapolation edge may still complete that end. Null when the link lies elsewhere.
+  ZIMCell* TakeOtherEndCellFromContact(int iSide, int iRlm, ZIMCell* iOwnCell, ZIMRlmTool& iTool, ZIMCrvParam& ioParam,
+                                       bool& ioIsParamValid);
   /// The extrapolation contact cell of the other end, else its link cell, when it lies on the border of the relimiting
   /// face; else null. A relimiting support without a cell is reported.
   ZIMCell* OtherEndCellOnRelimitingFace(int iSide, int iRlm);

@@ -27,6 +27,44 @@ constexpr int kCopyOfSupport = 1;
 
 using Strategy = StrategyForExtrapolation;
 
+/// What a caller asks of the extrapolation vertex besides the vertex: the border edges that arrive at it and leave it,
+/// and where a cell, at a parameter, lies on the way to it.
+struct WayQuery {
+  ZIMEdge** arriving;
+  ZIMEdge** leaving;
+  ZIMCell* cell;
+  const ZIMCrvParam* param;
+  bool isParamValid;
+  int* location;
+};
+
+/// The extrapolation contact cell of the other end, with its parameter.
+struct OtherEnd {
+  ZIMCell* cell;
+  const ZIMCrvParam& param;
+  bool isParamValid;
+};
+
+/// The vertex at which an extrapolation ribbon left the end, with what the query asks of it: its border edges, null
+/// when the vertex has no border loop, and where the cell lies between it and the other end's cell.
+ZIMVertex* AnswerAtRibbonVertex(ZIMRlmUtil& ioUtil, ZIMVertex* iVertex, const OtherEnd& iOther,
+                                const WayQuery& iQuery) {
+  if (iQuery.arriving || iQuery.leaving) {
+    if (!ioUtil.GetBorderLoop(iVertex)) return nullptr;
+    if (iQuery.arriving) *iQuery.arriving = ioUtil.GetAdjacentEdge(kBackward, iVertex);
+    if (iQuery.leaving) *iQuery.leaving = ioUtil.GetAdjacentEdge(kForward, iVertex);
+  }
+  if (iQuery.cell && iQuery.location && iOther.cell) {
+    ZIMCrvParam vertexParam;
+    bool isVertexParamValid = false;
+    if (auto* edge = ZIMCast<ZIMEdge>(iQuery.cell); edge && TopologicalBasic::IsOnBorder(iVertex, edge))
+      isVertexParamValid = TopologicalBasic::GetGeometryOn(iVertex, edge, vertexParam) != nullptr;
+    ioUtil.GetCellLocation(iOther.cell, &iOther.param, iOther.isParamValid, iVertex, &vertexParam, isVertexParamValid,
+                           iQuery.cell, iQuery.param, iQuery.isParamValid, *iQuery.location);
+  }
+  return iVertex;
+}
+
 }  // namespace
 
 // ---- Extrapolation vertex
@@ -45,44 +83,13 @@ ZIMVertex* ZIMRlmOutNuplet::GetExtrapolationVertex(int iSide, ZIMEdge** oE1, ZIM
   ZIMCrvParam otherParam;
   bool isOtherParamValid = false;
   GetCrvParamOnExtrapolationContactCell(-iSide, rlm, otherParam, isOtherParamValid);
-
-  if (!otherCell) {
-    // The other end's contact cell, from its contact, recorded for the next time.
-    bool isOnExtension = false;
-    const ZIMSupContact& onExtension = GetContactOnLoopExtension(-iSide, &isOnExtension);
-    const ZIMSupContact contact = isOnExtension ? onExtension : GetSupContact(-iSide, rlm);
-    ZIMCell* link = contact.GetLinkCell();
-    if (auto* edge = ZIMCast<ZIMEdge>(link); edge && contact.GetEndVertex())
-      isOtherParamValid = TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge, otherParam) != nullptr;
-    ZIMTopRibSupport* relimiting = GetSupp(rlm);
-    ZIMCell* face = relimiting->GetOldSuppCell();
-    if (!face) face = relimiting->GetSuppCell();
-    if (link && (isOnExtension || (face && TopologicalBasic::IsOnBorder(link, face)))) {
-      otherCell = link;
-      if (!(tool.GetExtrapolEdge() && ownCell && !IsComplete(-iSide, rlm, nullptr)))
-        SetExtrapolationContactCell(-iSide, rlm, link, true, &otherParam, isOtherParamValid);
-    }
-  }
+  if (!otherCell) otherCell = TakeOtherEndCellFromContact(iSide, rlm, ownCell, tool, otherParam, isOtherParamValid);
 
   ZIMRlmUtil util;
   tool.SetUpRlmUtil(util, this, iSide);
-
-  if (auto* vertex = ZIMCast<ZIMVertex>(ownCell); vertex && isFromRibbon) {
-    if (oE1 || oE2) {
-      if (!util.GetBorderLoop(vertex)) return nullptr;
-      if (oE1) *oE1 = util.GetAdjacentEdge(kBackward, vertex);
-      if (oE2) *oE2 = util.GetAdjacentEdge(kForward, vertex);
-    }
-    if (iCell && oLocation && otherCell) {
-      ZIMCrvParam vertexParam;
-      bool isVertexParamValid = false;
-      if (auto* edge = ZIMCast<ZIMEdge>(iCell); edge && TopologicalBasic::IsOnBorder(vertex, edge))
-        isVertexParamValid = TopologicalBasic::GetGeometryOn(vertex, edge, vertexParam) != nullptr;
-      util.GetCellLocation(otherCell, &otherParam, isOtherParamValid, vertex, &vertexParam, isVertexParamValid, iCell,
-                           iParam, iParamValid, *oLocation);
-    }
-    return vertex;
-  }
+  const WayQuery query{oE1, oE2, iCell, iParam, iParamValid, oLocation};
+  if (auto* vertex = ZIMCast<ZIMVertex>(ownCell); vertex && isFromRibbon)
+    return AnswerAtRibbonVertex(util, vertex, {otherCell, otherParam, isOtherParamValid}, query);
   if (!otherCell) return nullptr;
 
   ZIMEdge* arriving = nullptr;
@@ -92,6 +99,23 @@ ZIMVertex* ZIMRlmOutNuplet::GetExtrapolationVertex(int iSide, ZIMEdge** oE1, ZIM
   if (oE1) *oE1 = arriving;
   if (oE2) *oE2 = leaving;
   return vertex;
+}
+
+ZIMCell* ZIMRlmOutNuplet::TakeOtherEndCellFromContact(int iSide, int iRlm, ZIMCell* iOwnCell, ZIMRlmTool& iTool,
+                                                      ZIMCrvParam& ioParam, bool& ioIsParamValid) {
+  bool isOnExtension = false;
+  const ZIMSupContact& onExtension = GetContactOnLoopExtension(-iSide, &isOnExtension);
+  const ZIMSupContact contact = isOnExtension ? onExtension : GetSupContact(-iSide, iRlm);
+  ZIMCell* link = contact.GetLinkCell();
+  if (auto* edge = ZIMCast<ZIMEdge>(link); edge && contact.GetEndVertex())
+    ioIsParamValid = TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge, ioParam) != nullptr;
+  ZIMTopRibSupport* relimiting = GetSupp(iRlm);
+  ZIMCell* face = relimiting->GetOldSuppCell();
+  if (!face) face = relimiting->GetSuppCell();
+  if (!link || !(isOnExtension || (face && TopologicalBasic::IsOnBorder(link, face)))) return nullptr;
+  if (!(iTool.GetExtrapolEdge() && iOwnCell && !IsComplete(-iSide, iRlm, nullptr)))
+    SetExtrapolationContactCell(-iSide, iRlm, link, true, &ioParam, ioIsParamValid);
+  return link;
 }
 
 // ---- Strategies
