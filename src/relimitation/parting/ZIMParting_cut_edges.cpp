@@ -90,6 +90,64 @@ void TypeEdgeAlongBorder(const ZIMListPtrZIMEdge& iEdges, ZIMRawCollint& ioTypes
   }
 }
 
+/// The edges of a face's pseudo loop, with the number of the loop of each.
+struct PseudoLoop {
+  const ZIMListPtrZIMEdge& edges;
+  const ZIMRawCollint& loopNumbers;
+  int nbLoops;
+};
+
+/// Whether one of the edges lies on the first loop; an edge that is not on the pseudo loop throws
+/// kCodeImpossibleState.
+bool HasEdgeOnFirstLoop(const ZIMListPtrZIMEdge& iEdges, const PseudoLoop& iLoop) {
+  bool isOnFirst = false;
+  for (ZIMEdge* edge : iEdges) {
+    const int position = iLoop.edges.Locate(edge);
+    if (!position) ThrowInternalError(kCodeImpossibleState);
+    if (iLoop.loopNumbers[position] == 1) isOnFirst = true;
+  }
+  return isOnFirst;
+}
+
+/// Gives the cut edges their types among the loop's edges, one along a parting's border kPartingCross; answers for each
+/// loop the position of its first cut edge, 0 for a loop without. A cut edge off the loop throws kCodeImpossibleState.
+std::vector<int> TypeCutEdges(const PseudoLoop& iLoop, const ZIMListPtrZIMEdge& iCutEdges,
+                              const ZIMRawCollint& iCutTypes, ZIMRawCollint& ioTypes) {
+  std::vector<int> firstCut(static_cast<std::size_t>(iLoop.nbLoops + 1), 0);
+  for (int rank = 1; rank <= iCutEdges.Size(); ++rank) {
+    const int position = iLoop.edges.Locate(iCutEdges[rank]);
+    if (!position) ThrowInternalError(kCodeImpossibleState);
+    ioTypes[position] = (iCutTypes[rank] & kPartingCross) ? kPartingCross : iCutTypes[rank];
+    int& first = firstCut.at(static_cast<std::size_t>(iLoop.loopNumbers[position]));
+    if (!first) first = position;
+  }
+  return firstCut;
+}
+
+/// Walks round the loop from the edge at iFirst in the direction, each untyped edge taking the type met last before
+/// it. Behind an edge along a border it stays untyped, and true is answered; on the second pass that throws
+/// kCodeImpossibleState.
+bool TypeRoundLoop(const PseudoLoop& iLoop, int iFirst, int iDirection, bool iIsSecondPass, ZIMRawCollint& ioTypes) {
+  bool isMarked = false;
+  int current = ioTypes[iFirst];
+  ZIMEdge* start = iLoop.edges[iFirst];
+  ZIMEdge* edge =
+      GetNextInPseudoLoop(start, iLoop.edges, iLoop.loopNumbers, iLoop.nbLoops, static_cast<short>(iDirection));
+  for (int steps = 0; edge && edge != start && steps < iLoop.edges.Size(); ++steps) {
+    const int position = iLoop.edges.Locate(edge);
+    if (ioTypes[position] != kPartingUnknown)
+      current = ioTypes[position];
+    else if (current != kPartingCross)
+      ioTypes[position] = current;
+    else if (iIsSecondPass)
+      ThrowInternalError(kCodeImpossibleState);
+    else
+      isMarked = true;
+    edge = GetNextInPseudoLoop(edge, iLoop.edges, iLoop.loopNumbers, iLoop.nbLoops, static_cast<short>(iDirection));
+  }
+  return isMarked;
+}
+
 }  // namespace
 
 // ---- Shared geometry
@@ -404,50 +462,20 @@ void ZIMParting::GetEdgesPositionVsParting(ZIMFace* iFace, bool& oIsNotCut, bool
   ZIMListPtrZIMEdge cutEdges;
   ZIMRawCollint cutTypes;
   GetCutEdgesOfInitialFace(iFace, cutEdges, cutTypes, true);
-
+  const PseudoLoop loop{oEdges, loopNumbers, nbLoops};
   if (cutEdges.IsEmpty()) {
     oIsNotCut = true;
-    for (ZIMEdge* edge : GetConfusedEdges(iFace)) {
-      const int position = oEdges.Locate(edge);
-      if (!position) ThrowInternalError(kCodeImpossibleState);
-      if (loopNumbers[position] == 1) oIsConfused = true;
-    }
+    oIsConfused = HasEdgeOnFirstLoop(GetConfusedEdges(iFace), loop);
     return;
   }
 
   // Each loop is typed round from its first cut edge.
-  std::vector<int> firstCut(static_cast<std::size_t>(nbLoops + 1), 0);
-  for (int rank = 1; rank <= cutEdges.Size(); ++rank) {
-    const int position = oEdges.Locate(cutEdges[rank]);
-    if (!position) ThrowInternalError(kCodeImpossibleState);
-    oTypes[position] = (cutTypes[rank] & kPartingCross) ? kPartingCross : cutTypes[rank];
-    int& first = firstCut.at(static_cast<std::size_t>(loopNumbers[position]));
-    if (!first) first = position;
-  }
+  const std::vector<int> firstCut = TypeCutEdges(loop, cutEdges, cutTypes, oTypes);
   if (!oTypes.Contains(kPartingUnknown)) return;
-
-  const auto walk = [&](int iFirst, int iDirection, bool iIsSecondPass) {
-    bool isMarked = false;
-    int current = oTypes[iFirst];
-    ZIMEdge* start = oEdges[iFirst];
-    ZIMEdge* edge = GetNextInPseudoLoop(start, oEdges, loopNumbers, nbLoops, static_cast<short>(iDirection));
-    for (int steps = 0; edge && edge != start && steps < oEdges.Size(); ++steps) {
-      const int position = oEdges.Locate(edge);
-      if (oTypes[position] != kPartingUnknown)
-        current = oTypes[position];
-      else if (current != kPartingCross)
-        oTypes[position] = current;
-      else if (iIsSecondPass)
-        ThrowInternalError(kCodeImpossibleState);
-      else
-        isMarked = true;
-      edge = GetNextInPseudoLoop(edge, oEdges, loopNumbers, nbLoops, static_cast<short>(iDirection));
-    }
-    return isMarked;
-  };
   for (const int first : firstCut) {
     // An edge after a lying one takes the side that comes before it round the loop.
-    if (first && walk(first, kForward, false)) walk(first, kBackward, true);
+    if (first && TypeRoundLoop(loop, first, kForward, false, oTypes))
+      TypeRoundLoop(loop, first, kBackward, true, oTypes);
   }
 }
 
