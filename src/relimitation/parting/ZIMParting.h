@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMOrderedMap.h"
@@ -342,6 +343,14 @@ class ZIMParting : public ZIMTopRibObject {
                                 const ZIMListPtrZIMFace& iPartingFaces, const std::vector<ZIMMathVector>& iNormals,
                                 double iTolerance, bool iHasSignature, ZIMListPtrZIMEdge& oEdges,
                                 ZIMRawCollint* oTypes);
+  /// The type of the parting pieces that the edge rests on: of side 2 for a convex edge, of side 1 for a concave one;
+  /// none for an edge with fewer than two faces on the initial shell or that is neither. An edge of unknown sharpness
+  /// throws kCodeImpossibleState.
+  std::optional<int> PartingTypeRestingOn(ZIMEdge* iEdge);
+  /// The first parting face of that type among the faces that the edge bounds and the face of its cutting record,
+  /// which oExamined gets; null unless one of them lies on the initial shell. A cutting record on no face throws
+  /// kCodeImpossibleState.
+  ZIMFace* FindPartingFaceBeside(ZIMEdge* iEdge, int iWantedType, ZIMListPtrZIMFace& oExamined) const;
   /// Merges the types found at one vertex into the result, through the memory of cut-edge types when it is on.
   void MergeCutEdgeTypes(const ZIMListPtrZIMEdge& iEdges, const ZIMRawCollint& iTypes, ZIMListPtrZIMEdge& ioEdges,
                          ZIMRawCollint& ioTypes);

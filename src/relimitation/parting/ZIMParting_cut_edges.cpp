@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/faults.h"
@@ -146,6 +147,16 @@ bool TypeRoundLoop(const PseudoLoop& iLoop, int iFirst, int iDirection, bool iIs
     edge = GetNextInPseudoLoop(edge, iLoop.edges, iLoop.loopNumbers, iLoop.nbLoops, static_cast<short>(iDirection));
   }
   return isMarked;
+}
+
+/// The side that an edge at the vertex goes to: side 0, the given face's, when the edge runs on that face and side 0 is
+/// free; else side 1 while it is free; else side 0 while it is free and the edge is not on side 1; -1 when none is.
+int FreeSideFor(const ZIMEdge* iEdge, bool iIsOnGivenFace, const ZIMListPtrZIMEdge& iEdges1,
+                const ZIMListPtrZIMEdge& iEdges2) {
+  if (iIsOnGivenFace && iEdges1.IsEmpty()) return 0;
+  if (iEdges2.IsEmpty()) return 1;
+  if (iEdges1.IsEmpty() && !iEdges2.Contains(iEdge)) return 0;
+  return -1;
 }
 
 }  // namespace
@@ -607,51 +618,21 @@ void ZIMParting::GetDataForExtrSupport(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMFa
   if (oFaces1) oFaces1->RemoveAll();
   if (oFaces2) oFaces2->RemoveAll();
 
-  // A convex edge rests on the pieces of side 2, a concave one on those of side 1.
-  const ZIMListPtrZIMFace faces = FacesOnShell(iEdge, _InitialShell, _WorkingBody);
-  if (faces.Size() < 2) return;
-  ZIMTopSharpness sharpness;
-  if (GetGlobalSharpness(_Config, iEdge, faces[1], faces[2], sharpness, nullptr, _InitialShell) == kUnknownSharpness)
-    ThrowInternalError(kCodeImpossibleState);
-  int wanted = 0;
-  if (sharpness.convexity == kConvexEdge)
-    wanted = kPartingOut;
-  else if (sharpness.convexity == kConcaveEdge)
-    wanted = kPartingIn;
-  else
-    return;
+  const std::optional<int> wanted = PartingTypeRestingOn(iEdge);
+  if (!wanted) return;
 
   ZIMListPtrZIMEdge atVertex;
   GetBorderEdgesOnVertex(iVertex, _WorkingBody, atVertex);
   ZIMFace* partingFaceOf[2] = {nullptr, nullptr};
   for (ZIMEdge* edge : atVertex) {
     ZIMListPtrZIMFace examined;
-    TopologicalBasic::GetBnddFaces(edge, _WorkingBody, examined);
-    if (const CuttingEdgeRecord* record = _CuttingEdges.Find(edge)) {
-      ZIMFace* face = ZIMCast<ZIMFace>(record->cell);
-      if (!face) ThrowInternalError(kCodeImpossibleState);
-      examined.AppendIfAbsent(face);
-    }
-    ZIMFace* partingFace = nullptr;
-    bool isOnInitialShell = false;
-    for (ZIMFace* face : examined) {
-      const FaceRecord* record = _FaceRecords.Find(face);
-      if (!partingFace && record && record->type == wanted) partingFace = face;
-      if (_InitialShell->Contains(face)) isOnInitialShell = true;
-    }
-    if (!partingFace || !isOnInitialShell) continue;
-
-    // The side of the given face when the edge runs on it; else the other side, while a side is free.
-    int side = -1;
-    if (examined.Contains(iFace) && oEdges1.IsEmpty())
-      side = 0;
-    else if (oEdges2.IsEmpty())
-      side = 1;
-    else if (oEdges1.IsEmpty() && !oEdges2.Contains(edge))
-      side = 0;
+    ZIMFace* partingFace = FindPartingFaceBeside(edge, *wanted, examined);
+    if (!partingFace) continue;
+    const bool isOnGivenFace = examined.Contains(iFace);
+    const int side = FreeSideFor(edge, isOnGivenFace, oEdges1, oEdges2);
     if (side < 0) {
       // A side already taken: only the same piece of the parting may come again.
-      const int taken = examined.Contains(iFace) ? 0 : 1;
+      const int taken = isOnGivenFace ? 0 : 1;
       if (partingFaceOf[taken] != partingFace) ThrowInternalError(kCodeImpossibleState);
       continue;
     }
@@ -659,4 +640,33 @@ void ZIMParting::GetDataForExtrSupport(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMFa
     partingFaceOf[side] = partingFace;
     if (ZIMListPtrZIMFace* faceList = side == 0 ? oFaces1 : oFaces2) faceList->Append(partingFace);
   }
+}
+
+std::optional<int> ZIMParting::PartingTypeRestingOn(ZIMEdge* iEdge) {
+  // A convex edge rests on the pieces of side 2, a concave one on those of side 1.
+  const ZIMListPtrZIMFace faces = FacesOnShell(iEdge, _InitialShell, _WorkingBody);
+  if (faces.Size() < 2) return std::nullopt;
+  ZIMTopSharpness sharpness;
+  if (GetGlobalSharpness(_Config, iEdge, faces[1], faces[2], sharpness, nullptr, _InitialShell) == kUnknownSharpness)
+    ThrowInternalError(kCodeImpossibleState);
+  if (sharpness.convexity == kConvexEdge) return kPartingOut;
+  if (sharpness.convexity == kConcaveEdge) return kPartingIn;
+  return std::nullopt;
+}
+
+ZIMFace* ZIMParting::FindPartingFaceBeside(ZIMEdge* iEdge, int iWantedType, ZIMListPtrZIMFace& oExamined) const {
+  TopologicalBasic::GetBnddFaces(iEdge, _WorkingBody, oExamined);
+  if (const CuttingEdgeRecord* record = _CuttingEdges.Find(iEdge)) {
+    ZIMFace* face = ZIMCast<ZIMFace>(record->cell);
+    if (!face) ThrowInternalError(kCodeImpossibleState);
+    oExamined.AppendIfAbsent(face);
+  }
+  ZIMFace* partingFace = nullptr;
+  bool isOnInitialShell = false;
+  for (ZIMFace* face : oExamined) {
+    const FaceRecord* record = _FaceRecords.Find(face);
+    if (!partingFace && record && record->type == iWantedType) partingFace = face;
+    if (_InitialShell->Contains(face)) isOnInitialShell = true;
+  }
+  return isOnInitialShell ? partingFace : nullptr;
 }
