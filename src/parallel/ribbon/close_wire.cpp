@@ -87,6 +87,43 @@ std::optional<WireEnds> SplitAtMiddle(ZIMGeoFactory* iFactory, const ZIMTopData&
   return split;
 }
 
+/// The first and the last edge of a wire of several, for a new body.
+WireEnds ReadBothEnds(ZIMGeoFactory* iFactory, ZIMEdge* iFirst, short iFirstOrientation, ZIMEdge* iLast,
+                      short iLastOrientation) {
+  WireEnds ends;
+  ends.body = iFactory->CreateBody();
+  ends.firstEnd = ReadEndEdge(iFirst, iFirstOrientation);
+  ends.lastEnd = ReadEndEdge(iLast, iLastOrientation);
+  return ends;
+}
+
+/// The wire's two extremities become one vertex of the body, which keeps both points on their curves; answers the
+/// first and the last edge rebuilt on it.
+std::array<ZIMEdge*, 2> JoinExtremities(ZIMGeoFactory* iFactory, const WireEnds& iEnds) {
+  ZIMBody& body = *iEnds.body;
+  ZIMPointOnEdgeCurve* startPoint = iEnds.firstEnd.ExtremityPoint(true);
+  ZIMPointOnEdgeCurve* endPoint = iEnds.lastEnd.ExtremityPoint(false);
+  ZIMVertex* junction = body.CreateVertex(iFactory->CreateMacroPoint({startPoint, endPoint}));
+  ZIMEdge* newFirst = iEnds.firstEnd.Rebuild(body, junction, true);
+  ZIMEdge* newLast = iEnds.lastEnd.Rebuild(body, junction, false);
+  return {newFirst, newLast};
+}
+
+/// The closed wire in the body: the rebuilt first edge, the inner edges of the wire of iCount edges as they were, the
+/// rebuilt last edge.
+void AddClosedWire(ZIMBody& ioBody, const ZIMWire& iWire, int iCount, const WireEnds& iEnds,
+                   const std::array<ZIMEdge*, 2>& iRebuilt) {
+  ZIMWire* closed = ioBody.CreateWire();
+  closed->AddCell(iRebuilt[0], iEnds.firstEnd.orientation);
+  for (int position = 2; position < iCount; ++position) {
+    short orientation = 1;
+    ZIMEdge* edge = iWire.GetEdge(position, &orientation);
+    closed->AddCell(edge, orientation);
+  }
+  closed->AddCell(iRebuilt[1], iEnds.lastEnd.orientation);
+  ioBody.AddDomain(closed);
+}
+
 }  // namespace
 
 ZIMCloseWireAnswer ZIMParallelCloseWire(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMWire* iWire,
@@ -107,45 +144,21 @@ ZIMCloseWireAnswer ZIMParallelCloseWire(ZIMGeoFactory* iFactory, const ZIMTopDat
   if (start->GetMathPoint().DistanceTo(end->GetMathPoint()) >= ZIMGetTolerance(iFactory).GetResolution())
     return ZIMCloseWireAnswer::kTooFarApart;
 
-  WireEnds ends;
-  if (count == 1) {
-    std::optional<WireEnds> split = SplitAtMiddle(iFactory, iData, first, firstOrientation);
-    if (!split) return ZIMCloseWireAnswer::kNoInput;
-    ends = *split;
-  } else {
-    ends.body = iFactory->CreateBody();
-    ends.firstEnd = ReadEndEdge(first, firstOrientation);
-    ends.lastEnd = ReadEndEdge(last, lastOrientation);
-  }
-  ZIMBody* body = ends.body;
-  const EndEdge& firstEnd = ends.firstEnd;
-  const EndEdge& lastEnd = ends.lastEnd;
-
-  // The wire's two extremities become one vertex, which keeps both points on their curves.
-  ZIMPointOnEdgeCurve* startPoint = firstEnd.ExtremityPoint(true);
-  ZIMPointOnEdgeCurve* endPoint = lastEnd.ExtremityPoint(false);
-  ZIMVertex* junction = body->CreateVertex(iFactory->CreateMacroPoint({startPoint, endPoint}));
-  ZIMEdge* newFirst = firstEnd.Rebuild(*body, junction, true);
-  ZIMEdge* newLast = lastEnd.Rebuild(*body, junction, false);
-
-  ZIMWire* closed = body->CreateWire();
-  closed->AddCell(newFirst, firstEnd.orientation);
-  for (int position = 2; position < count; ++position) {
-    short orientation = 1;
-    ZIMEdge* edge = iWire->GetEdge(position, &orientation);
-    closed->AddCell(edge, orientation);
-  }
-  closed->AddCell(newLast, lastEnd.orientation);
-  body->AddDomain(closed);
+  std::optional<WireEnds> ends = count == 1 ? SplitAtMiddle(iFactory, iData, first, firstOrientation)
+                                            : ReadBothEnds(iFactory, first, firstOrientation, last, lastOrientation);
+  if (!ends) return ZIMCloseWireAnswer::kNoInput;
+  ZIMBody* body = ends->body;
+  const std::array<ZIMEdge*, 2> rebuilt = JoinExtremities(iFactory, *ends);
+  AddClosedWire(*body, *iWire, count, *ends, rebuilt);
   if (count == 1) {
     // The halves that the split reported give way to the edges that meet at the junction.
     ZIMTopologicalOperator reporter(iFactory, iData, body);
     reporter.SetEdgeReporting(true);
-    reporter.ReportImages(ends.halves[0], {newFirst});
-    reporter.ReportImages(ends.halves[1], {newLast});
+    reporter.ReportImages(ends->halves[0], {rebuilt[0]});
+    reporter.ReportImages(ends->halves[1], {rebuilt[1]});
   }
   body->Completed(false, "ZIMParallelCloseWire()", iData);
-  if (ends.temporary) iFactory->Remove(ends.temporary);
+  if (ends->temporary) iFactory->Remove(ends->temporary);
   oBody = body;
   return ZIMCloseWireAnswer::kClosed;
 }
