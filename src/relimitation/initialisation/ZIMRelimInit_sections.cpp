@@ -30,6 +30,19 @@ struct SectionBuilder {
 
   /// Builds the section of one side and files it into the last run; false when a macro tool or a tool is missing.
   bool Build(int iSide, const ZIMRelimInit::InitialSection& iSection, ZIMTopRibNuplet* iDraftSection) const {
+    if (iDraftSection && sides.draftRibbon) sides.draftRibbon->SetNupletRelimStatus(iDraftSection, true);
+    std::unique_ptr<ZIMTopRibNuplet> created = MakeSection(iSide, iSection);
+    auto* section = ToRlmNuplet(created.get());
+    ZIM_RETURN_IF_NULL(section, false);
+    SetUp(*section, iSide, iSection, iDraftSection);
+    File(iSide, std::move(created));
+    return true;
+  }
+
+ private:
+  /// The section of the side on the skin face and the relimiting cell, the face in its position, made by the tool
+  /// that the side's macro tool gives for those supports, which it holds; null, reported, without either.
+  std::unique_ptr<ZIMTopRibNuplet> MakeSection(int iSide, const ZIMRelimInit::InitialSection& iSection) const {
     const bool isSideA = iSide == kSideA;
     const int facePosition = sides.facePosition[static_cast<std::size_t>(iSide)];
     const int faceOrientation = isSideA ? sides.faceOrientation : -sides.faceOrientation;
@@ -38,8 +51,6 @@ struct SectionBuilder {
                                  iSection.faceSolType);
     ZIMTopRibSupport cellSupport(iSection.relimitingCell, cellOrientation, kSupportRolling,
                                  MadeOdd(iSection.cellSolType));
-
-    if (iDraftSection && sides.draftRibbon) sides.draftRibbon->SetNupletRelimStatus(iDraftSection, true);
     ZIMListPtrZIMTopRibSupport supports;
     if (facePosition == 2) {
       supports.Append(&cellSupport);
@@ -50,43 +61,51 @@ struct SectionBuilder {
     }
 
     ZIMRlmMacroTool* macroTool = sides.macroTools[static_cast<std::size_t>(iSide)];
-    ZIM_RETURN_IF_NULL(macroTool, false);
+    ZIM_RETURN_IF_NULL(macroTool, nullptr);
     ZIMTopRibTool* tool = macroTool->GetTool(supports);
-    ZIM_RETURN_IF_NULL(tool, false);
+    ZIM_RETURN_IF_NULL(tool, nullptr);
     std::unique_ptr<ZIMTopRibNuplet> created(tool->CreateNuplet(supports));
-    auto* section = ToRlmNuplet(created.get());
-    ZIM_RETURN_IF_NULL(section, false);
-    section->SetTool(tool);
+    if (ZIMRlmNuplet* section = ToRlmNuplet(created.get())) section->SetTool(tool);
+    return created;
+  }
 
-    if (section->GetRlmType() == ZIMRlmNuplet::kRlmIn)
-      static_cast<ZIMRlmInNuplet*>(section)->SetInitialNuplet(iDraftSection);
-    section->SetInitialSuppCellForRlm(iSection.relimitingCell);
+  /// The section's initial section and relimiting cell, the types of its supports, its orientation (side B runs the
+  /// other way) and its track on both supports, its solution then locked.
+  void SetUp(ZIMRlmNuplet& ioSection, int iSide, const ZIMRelimInit::InitialSection& iSection,
+             ZIMTopRibNuplet* iDraftSection) const {
+    const bool isSideA = iSide == kSideA;
+    const int facePosition = sides.facePosition[static_cast<std::size_t>(iSide)];
+    if (ioSection.GetRlmType() == ZIMRlmNuplet::kRlmIn)
+      static_cast<ZIMRlmInNuplet&>(ioSection).SetInitialNuplet(iDraftSection);
+    ioSection.SetInitialSuppCellForRlm(iSection.relimitingCell);
     int cellPosition = 3 - facePosition;
     int facePositionArgument = facePosition;
-    section->SetType(sides.faceType, &facePositionArgument);
-    section->SetType(sides.cellType, &cellPosition);
+    ioSection.SetType(sides.faceType, &facePositionArgument);
+    ioSection.SetType(sides.cellType, &cellPosition);
 
-    // Side B runs the other way.
     int orientation = iSection.orientationFactor * sideSign;
     if (isSideA == sides.isReversed) orientation = -orientation;
-    section->SetOrientation(orientation);
-    section->SwapTrack(1, iSection.track, nullptr, false);
-    section->SwapTrack(2, iSection.track, nullptr, false);
-    section->LockSol();
+    ioSection.SetOrientation(orientation);
+    ioSection.SwapTrack(1, iSection.track, nullptr, false);
+    ioSection.SwapTrack(2, iSection.track, nullptr, false);
+    ioSection.LockSol();
+  }
 
+  /// Files the section into the side's last run, which a side without runs opens: at its front or at its back, as
+  /// the side and the sign have it.
+  void File(int iSide, std::unique_ptr<ZIMTopRibNuplet> iSection) const {
+    const bool isSideA = iSide == kSideA;
     auto& sideRuns = runs.runs[static_cast<std::size_t>(iSide)];
-    // A side that has no run yet opens one.
     if (sideRuns.empty()) sideRuns.emplace_back();
     const int frontSign = isSideA ? -1 : 1;
     const bool isAtFront = sides.isReversed ? sideSign == -frontSign : sideSign == frontSign;
     if (isAtFront) {
-      sideRuns.back().InsertAt(1, created.release());
+      sideRuns.back().InsertAt(1, iSection.release());
       runs.isPutAtFront[static_cast<std::size_t>(iSide)] = true;
     } else {
-      sideRuns.back().Append(created.release());
+      sideRuns.back().Append(iSection.release());
     }
     ++runs.nbCreated[static_cast<std::size_t>(iSide)];
-    return true;
   }
 };
 
