@@ -450,14 +450,7 @@ void ZIMPlanarRibMaker::Run(bool iPropagate) {
     return;
   normal = normal * double(support.orientation);
 
-  if (factory) {
-    for (ZIMFace* face : _SnappingFaces) {
-      if (!SnapOnFace(_Config, factory, face, point, normal, _PlaneDirection)) continue;
-      _SecondDirection.reset();
-      break;
-    }
-  }
-  if (!_SecondDirection) _SecondDirection = normal;
+  SnapDirections(factory, point, normal);
   DebugStop(kDisplayChannel, "Planar Rib Init.1.2");
 
   if (!MakeEndingShell(point)) return;
@@ -476,20 +469,38 @@ void ZIMPlanarRibMaker::Run(bool iPropagate) {
   if (_Punch) SetExit(_Punch->GetLastConnectedVertex());
   MakeMacroTool();
   HandExitsToMacroTool();
+  HandStoppingEdgesToMacroTool();
+  MakeRibbon(planeNormal);
+  OrientEndingSide(normal, planeNormal);
+  StartAndPropagate(iPropagate);
+  ZIMVY_NQRX::Save("PlanarRibMaker_AfterRun", supportBody, endingBody, _ExitVertex);
+}
+
+void ZIMPlanarRibMaker::SnapDirections(ZIMGeoFactory* iFactory, const ZIMMathPoint& iPoint, ZIMMathVector& ioNormal) {
+  if (iFactory) {
+    for (ZIMFace* face : _SnappingFaces) {
+      if (!SnapOnFace(_Config, iFactory, face, iPoint, ioNormal, _PlaneDirection)) continue;
+      _SecondDirection.reset();
+      break;
+    }
+  }
+  if (!_SecondDirection) _SecondDirection = ioNormal;
+}
+
+void ZIMPlanarRibMaker::HandStoppingEdgesToMacroTool() {
   for (int i = 1; i <= _StoppingFaces.Size(); ++i)
     if (_StoppingFaces[i]->IsInDomain(_Domains[_SupportSide]))
       _MacroTool->AddSplittingEdge(_StoppingFaces[i], _StoppingEdges[i], short(_StoppingSides[i]), false);
+}
 
+void ZIMPlanarRibMaker::MakeRibbon(const ZIMMathVector& iPlaneNormal) {
   if (_ForcesCircularity)
-    _OwnedRib = std::make_unique<ZIMCircRib>(_MacroTool.get(), ZIMMathDirection(planeNormal));
+    _OwnedRib = std::make_unique<ZIMCircRib>(_MacroTool.get(), ZIMMathDirection(iPlaneNormal));
   else {
     _OwnedRib = std::make_unique<ZIMRlmRib>();
     _OwnedRib->SetMacroTool(_MacroTool.get());
   }
   _Rib = _OwnedRib.get();
-  OrientEndingSide(normal, planeNormal);
-  StartAndPropagate(iPropagate);
-  ZIMVY_NQRX::Save("PlanarRibMaker_AfterRun", supportBody, endingBody, _ExitVertex);
 }
 
 bool ZIMPlanarRibMaker::MakeEndingShell(const ZIMMathPoint& iPoint) {

@@ -137,6 +137,13 @@ class ZIMPlanarRibMaker : public ZIMTopRibObject {
   int EndingSlot() const { return 2 - _SupportSide; }
   /// The 1-based side of the ending shell in the lists of bodies and domains.
   int EndingSide() const { return 3 - _SupportSide; }
+  /// The normal and the plane direction lose their components along the normal of the first snapping plane face that
+  /// holds the point, which makes the second direction be set anew; a second direction not set is the normal.
+  void SnapDirections(ZIMGeoFactory* iFactory, const ZIMMathPoint& iPoint, ZIMMathVector& ioNormal);
+  /// The stopping edges whose faces lie in the support's domain split the macro tool's propagation.
+  void HandStoppingEdgesToMacroTool();
+  /// The ribbon, owned: a circular one about the plane's normal when circularity is forced, else a relimitation one.
+  void MakeRibbon(const ZIMMathVector& iPlaneNormal);
   /// The steps of Run: the ending shell made or taken (false without one), the initial vertex tied to the ending
   /// surface, the macro tool, the exits laid on the ending shell, the ending side's orientation, and the ribbon's start
   /// and propagation.
