@@ -128,6 +128,21 @@ void ZIMTopRibExtractAndComplete::Run() {
     return;
   }
 
+  ForbidExtrapolationWhereRibbonMeets();
+  ZIM_RETURN_IF_NULL(IsADirection(_Side));
+  if (_Side == kBackward) _RlmMacroTool->InvertExtrapolVertexSearchDirection();
+
+  try {
+    bool stop = false;
+    _RlmRib->Complete(_Dir, kRelimitingSupport, stop, false);
+  } catch (const ZIMError&) {
+    return;
+  }
+
+  ReadCompletedEnd();
+}
+
+void ZIMTopRibExtractAndComplete::ForbidExtrapolationWhereRibbonMeets() {
   // The prolongation must not start again from the cells where the ribbon already meets another face.
   ZIMListPtrZIMVertex nonExtrapolable;
   _Ribbon->GetNonExtrapolableVertices(nonExtrapolable);
@@ -140,17 +155,9 @@ void ZIMTopRibExtractAndComplete::Run() {
     }
   }
   _RlmMacroTool->AddNonSharedNonExtrVertices(&nonExtrapolable);
+}
 
-  ZIM_RETURN_IF_NULL(IsADirection(_Side));
-  if (_Side == kBackward) _RlmMacroTool->InvertExtrapolVertexSearchDirection();
-
-  try {
-    bool stop = false;
-    _RlmRib->Complete(_Dir, kRelimitingSupport, stop, false);
-  } catch (const ZIMError&) {
-    return;
-  }
-
+void ZIMTopRibExtractAndComplete::ReadCompletedEnd() {
   _CutTrack = _RlmRib->GetNuplet(1)->GetTrack(kRelimitingSupport);
   ZIMTopRibNuplet* completed = _RlmRib->GetNuplet(_RlmRib->GetStartOfRib());
   _EndVertex = completed->GetEndVertex(_Dir, kRelimitingSupport);
@@ -201,29 +208,38 @@ bool ZIMTopRibExtractAndComplete::CreateAndAddOutNuplets(ZIMTopRib* iRibbon, int
       intersection->SetType(ZIMIntRibNuplet::NupletType::kComputed, nullptr);
     section->DuplicateOutputsOnSupport(first, iSupport, kRelimitingSupport);
 
-    // Its track: a copy of the stretch, on the same curve, between the ends of the range.
-    ZIMEdge* copy = nullptr;
-    ZIMVertex* start = nullptr;
-    ZIMVertex* end = nullptr;
-    CreateTrackAndVertices(iRibbon->GetCreationBody(), track, first->GetEndVertex(kAtStart, iSupport),
-                           iRibbon->GetNuplet(iLast)->GetEndVertex(kAtEnd, iSupport), copy, start, end);
-    for (int slot = 1; slot <= 2; ++slot) {
-      section->SwapTrack(slot, copy);
-      section->SwapEndVertex(start, slot, kAtStart);
-      section->SwapEndVertex(end, slot, kAtEnd);
-    }
-    if (iFirst > 1)
-      if (ZIMCell* cell = FindExtrapolationContactCell(iRibbon, kBackward, iFirst, iSupport))
-        section->SetExtrapolationContactCell(kAtStart, kRelimitingSupport, cell, false, nullptr, false);
-    if (iLast < iRibbon->GetSize())
-      if (ZIMCell* cell = FindExtrapolationContactCell(iRibbon, kForward, iLast, iSupport))
-        section->SetExtrapolationContactCell(kAtEnd, kRelimitingSupport, cell, false, nullptr, false);
+    LayCopyOfStretch(*iRibbon, track, *first, iLast, iSupport, *section);
+    SetExtrapolationContactCells(iRibbon, iFirst, iLast, iSupport, *section);
 
     if (SwitchCuttings(*section, isSwitched)) made.Append(held.release());
   }
 
   ioRelimitation->SetList(made, 1, 1, kForward);
   return !made.IsEmpty();
+}
+
+void ZIMTopRibExtractAndComplete::LayCopyOfStretch(ZIMTopRib& iRibbon, ZIMEdge* iTrack, ZIMTopRibNuplet& iFirst,
+                                                   int iLast, int iSupport, ZIMTopRibNuplet& ioSection) {
+  ZIMEdge* copy = nullptr;
+  ZIMVertex* start = nullptr;
+  ZIMVertex* end = nullptr;
+  CreateTrackAndVertices(iRibbon.GetCreationBody(), iTrack, iFirst.GetEndVertex(kAtStart, iSupport),
+                         iRibbon.GetNuplet(iLast)->GetEndVertex(kAtEnd, iSupport), copy, start, end);
+  for (int slot = 1; slot <= 2; ++slot) {
+    ioSection.SwapTrack(slot, copy);
+    ioSection.SwapEndVertex(start, slot, kAtStart);
+    ioSection.SwapEndVertex(end, slot, kAtEnd);
+  }
+}
+
+void ZIMTopRibExtractAndComplete::SetExtrapolationContactCells(ZIMTopRib* iRibbon, int iFirst, int iLast, int iSupport,
+                                                               ZIMTopRibNuplet& ioSection) {
+  if (iFirst > 1)
+    if (ZIMCell* cell = FindExtrapolationContactCell(iRibbon, kBackward, iFirst, iSupport))
+      ioSection.SetExtrapolationContactCell(kAtStart, kRelimitingSupport, cell, false, nullptr, false);
+  if (iLast < iRibbon->GetSize())
+    if (ZIMCell* cell = FindExtrapolationContactCell(iRibbon, kForward, iLast, iSupport))
+      ioSection.SetExtrapolationContactCell(kAtEnd, kRelimitingSupport, cell, false, nullptr, false);
 }
 
 ZIMCell* ZIMTopRibExtractAndComplete::FindExtrapolationContactCell(ZIMTopRib* iRibbon, int iDir, int iIndex,

@@ -10,6 +10,7 @@
 class ZIMRlmMacroTool;
 class ZIMRlmRib;
 class ZIMTopRib;
+class ZIMTopRibNuplet;
 
 /// Finds where a ribbon continues once the face it was rolling on has ended. The stretch of track outside that face
 /// becomes a temporary relimitation ribbon, which completes itself by extrapolation. The ribbon is not changed.
@@ -51,6 +52,20 @@ class ZIMTopRibExtractAndComplete : public ZIMTopRibObject {
   std::unique_ptr<ZIMRlmMacroTool> CreateMacroTool() const;
   std::unique_ptr<ZIMRlmRib> CreateRib() const;
   bool CreateAndAddOutNuplets(ZIMTopRib* iRibbon, int iSupport, int iFirst, int iLast, ZIMRlmRib* ioRelimitation);
+  /// The relimitation's macro tool extrapolates from no vertex at which the ribbon already meets another face, nor
+  /// from the extrapolation cells given before and after it.
+  void ForbidExtrapolationWhereRibbonMeets();
+  /// What the completed end gives: the cut track and the end vertex, the contact and the extrapolation contact cell,
+  /// the next relimitation support's cells and the parameter on the cut edge.
+  void ReadCompletedEnd();
+  /// The section's track on both supports: a copy of the stretch of the track, on the same curve, between the ends of
+  /// the range of sections from iFirst, with its end vertices.
+  void LayCopyOfStretch(ZIMTopRib& iRibbon, ZIMEdge* iTrack, ZIMTopRibNuplet& iFirst, int iLast, int iSupport,
+                        ZIMTopRibNuplet& ioSection);
+  /// At each end of the range that the ribbon goes on beyond, the section's extrapolation contact cell, when there is
+  /// one to find.
+  void SetExtrapolationContactCells(ZIMTopRib* iRibbon, int iFirst, int iLast, int iSupport,
+                                    ZIMTopRibNuplet& ioSection);
   ZIMCell* FindExtrapolationContactCell(ZIMTopRib* iRibbon, int iDir, int iIndex, int iSupport);
 
   // Input
