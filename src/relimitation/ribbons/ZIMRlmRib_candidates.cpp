@@ -63,6 +63,58 @@ bool EntersAlongBorder(ZIMCell* iLink, const ZIMTopRibSupport& iSupport, const Z
   return isAlong;
 }
 
+/// The face that the relimiting support stands for, with the support's orientation on it: its own face, or the
+/// initial face of its loop extension, the orientation turned.
+ZIMCell* StoodForFace(const ZIMTopRibSupport& iCurrent, int& oOrientation) {
+  ZIMCell* cell = iCurrent.GetSuppCell();
+  oOrientation = iCurrent.GetOrientation();
+  if (ZIMLoopExtension* extension = iCurrent.GetLoopExtension()) {
+    cell = extension->GetInitialFace();
+    oOrientation = -oOrientation;
+  }
+  return cell;
+}
+
+/// What the face across the border edge gives the relimitation: its solution type, the sign of its orientation, and
+/// the domain its side is read in, with whether a face beyond a parting took the relimitation on.
+struct IsotopSide {
+  int solType = kSolAny;
+  int sign = 1;
+  ZIMDomain* domain = nullptr;
+  bool isReplaced = false;
+};
+
+/// The solution across the border edge, from the sharpness as the stood-for face sees it, turned when the support
+/// runs against its side: in across a convex edge, out across a concave one, unless a face beyond a parting takes it
+/// on in, which then replaces the face, its shell the domain.
+IsotopSide SolutionAcrossBorder(ZIMRlmMacroTool& iMacroTool, bool iIsTurned, ZIMFace*& ioFace, ZIMEdge* iBorderEdge,
+                                ZIMDomain* iDomain, short& ioSharpness) {
+  IsotopSide found;
+  found.domain = iDomain;
+  if (iIsTurned) {
+    ioSharpness = static_cast<short>(-ioSharpness);
+    found.sign = -1;
+  }
+  if (ioSharpness == kConvexEdge) {
+    found.solType = kSolIn;
+  } else if (ioSharpness == kConcaveEdge) {
+    found.solType = kSolOut;
+    // Beyond a parting, the face across the border edge takes the relimitation on.
+    ZIMShell* shell = nullptr;
+    if (ZIMFace* outFace = iMacroTool.GetOutFace(ioFace, iBorderEdge, &shell)) {
+      ioFace = outFace;
+      found.domain = shell;
+      found.solType = kSolIn;
+      ioSharpness = kConvexEdge;
+      found.sign = -found.sign;
+      found.isReplaced = true;
+    }
+  } else {
+    found.solType = kSolAny;
+  }
+  return found;
+}
+
 }  // namespace
 
 // ---- Candidate faces of the ends
@@ -263,49 +315,25 @@ void ZIMRlmRib::GetSupportDataForIsotopRelimFace(ZIMFace*& ioFace, ZIMEdge* iBor
   oSupportType = current->GetSupportType();
 
   // The face that the relimiting support stands for, and its side in the relimiting domain.
-  ZIMCell* cell = current->GetSuppCell();
-  int orientation = current->GetOrientation();
-  if (ZIMLoopExtension* extension = current->GetLoopExtension()) {
-    cell = extension->GetInitialFace();
-    orientation = -orientation;
-  }
+  int orientation = 0;
+  ZIMCell* cell = StoodForFace(*current, orientation);
   ZIMDomain* domain = iSection->GetTool()->GetSupportDomain(relimiting);
   const short side = SideIn(domain, cell);
   if (side != 1 && side != -1) return;
-
-  int sign = 1;
-  if (side * orientation == -1) {
-    ioSharpness = static_cast<short>(-ioSharpness);
-    sign = -1;
-  }
-  bool isReplaced = false;
-  if (ioSharpness == kConvexEdge) {
-    oSolType = kSolIn;
-  } else if (ioSharpness == kConcaveEdge) {
-    oSolType = kSolOut;
-    // Beyond a parting, the face across the border edge takes the relimitation on.
-    ZIMShell* shell = nullptr;
-    if (ZIMFace* outFace = macroTool->GetOutFace(ioFace, iBorderEdge, &shell)) {
-      ioFace = outFace;
-      domain = shell;
-      oSolType = kSolIn;
-      ioSharpness = kConvexEdge;
-      sign = -sign;
-      isReplaced = true;
-    }
-  } else {
-    oSolType = kSolAny;
-  }
+  const IsotopSide found =
+      SolutionAcrossBorder(*macroTool, side * orientation == -1, ioFace, iBorderEdge, domain, ioSharpness);
+  oSolType = found.solType;
+  domain = found.domain;
   if (!ioFace || (oSolType != kSolIn && oSolType != kSolOut)) return;
 
-  if (!isReplaced || GetQRXLevel(GetSoftwareConfiguration(), "ZIMRlmRib::GetSupportDataForIsotopRelimFace") <
-                         ZIMQRXVersionLevel_HWK_Q9R7SP5_RelimPartingEnhancement_1) {
+  if (!found.isReplaced || GetQRXLevel(GetSoftwareConfiguration(), "ZIMRlmRib::GetSupportDataForIsotopRelimFace") <
+                               ZIMQRXVersionLevel_HWK_Q9R7SP5_RelimPartingEnhancement_1) {
     const short faceSide = SideIn(domain, ioFace);
-    if (faceSide == 1 || faceSide == -1) oOrientation = faceSide * sign;
+    if (faceSide == 1 || faceSide == -1) oOrientation = faceSide * found.sign;
   } else {
     oOrientation =
         -macroTool->CalculateGoodOrientation(relimiting, iSection, current->GetSuppCell(), ioFace, iBorderEdge, false) *
-        sign;
+        found.sign;
   }
 }
 
