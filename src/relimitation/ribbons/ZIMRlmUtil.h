@@ -180,6 +180,9 @@ class ZIMRlmUtil : public ZIMQRXVirtual {
   /// avoided or iMayTakeAvoided.
   bool IsFaceAcceptedRound(const VertexTurn& iTurn, ZIMFace* iFace, const ZIMListPtrZIMFace& iNonExtrapolFaces,
                            const ZIMListPtrZIMFace* iFacesToAvoid, bool iMayTakeAvoided);
+  /// Across a smooth common edge, the side along it on which the relimitation goes on: iAlong when the relimiting
+  /// face bends more across the edge at the vertex, its opposite when the face does; unset when they bend alike.
+  void ChooseSmoothSide(ZIMVertex* iVertex, ZIMFace* iFace, ZIMEdge* iCommonEdge, int iAlong, int& oSmoothSide);
   /// Whether the face is a non-extrapolation candidate next to the last face round the vertex.
   bool IsNotGoodForRelimitation(ZIMFace* iFace, ZIMFace* iLastFace, const ZIMListPtrZIMFace& iNonExtrapolFaces);
   /// Without common edge, from the start directions of the two surfaces at the vertex; true when a second support was

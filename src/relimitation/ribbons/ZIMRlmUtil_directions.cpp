@@ -71,6 +71,11 @@ void ZIMRlmUtil::ComputePropagationDirection(ZIMVertex* iVertex, ZIMFace* iFace,
     return;
   }
 
+  ChooseSmoothSide(iVertex, iFace, iCommonEdge, along, oSmoothSide);
+}
+
+void ZIMRlmUtil::ChooseSmoothSide(ZIMVertex* iVertex, ZIMFace* iFace, ZIMEdge* iCommonEdge, int iAlong,
+                                  int& oSmoothSide) {
   // Across a smooth edge the face that bends more decides on which side the relimitation goes on.
   ZIMMathPoint point;
   ZIMMathVector tangent;
@@ -87,8 +92,8 @@ void ZIMRlmUtil::ComputePropagationDirection(ZIMVertex* iVertex, ZIMFace* iFace,
   ZIMGeoFactory* factory = body ? body->GetFactory() : nullptr;
   ZIM_RETURN_IF_NULL(factory);
   switch (CompareCurvaturesWithDefaultTol(ofRelimiting, ofFace, factory)) {
-    case ZIMCurvatureOrder::kFirstGreater: oSmoothSide = along; break;
-    case ZIMCurvatureOrder::kSecondGreater: oSmoothSide = -along; break;
+    case ZIMCurvatureOrder::kFirstGreater: oSmoothSide = iAlong; break;
+    case ZIMCurvatureOrder::kSecondGreater: oSmoothSide = -iAlong; break;
     case ZIMCurvatureOrder::kEqual: break;
   }
 }
