@@ -234,6 +234,13 @@ class ZIMParallelNuplet : public ZIMTopRibNuplet {
   /// On a gapped edge of the shell, the parallel's geometry from its coupling with that edge.
   bool ComputeCouplingOnEdge(int iDirection);
   bool RunCoupling(int iDirection, CouplingStep& ioStep);
+  /// The gapped edge of the coupling, with its faces in the edge's own mode: the support edge then; else the link edge
+  /// of the initial contact, or the support edge when the contact lies on a vertex or an edge, with the contact's base
+  /// face and its parameter on the guide. False when the initial contacts cannot be read.
+  bool FindCouplingEdge(int iDirection, ZIMParallelTool& iTool, ZIMParallelMacroTool& iMacroTool, ZIMEdge* iSupportEdge,
+                        CouplingStep& ioStep);
+  /// The faces round the coupling edge from its base face; false without one, or without faces round the edge.
+  bool FindFacesAcross(CouplingStep& ioStep);
   /// The coupling's limits on the guide and the edge, and its guide support and parallel; false without a face under
   /// the guide.
   bool SetUpCoupling(ZIMCouplingParallel& ioCoupling, CouplingStep& ioStep, ZIMSurface* iSurface1,

@@ -439,34 +439,9 @@ bool ZIMParallelNuplet::ComputeCouplingOnEdge(int iDirection) {
   auto* supportEdge = ZIMCast<ZIMEdge>(GetSupp(kRolling)->GetSuppCell());
   ZIM_RETURN_IF_NULL(supportEdge && step.guideCurve, false);
 
-  if (macroTool->GetEdgeInitMode()) {
-    step.edge = supportEdge;
-    GetFacesAroundCell(step.edge, step.faces[0], step.faces[1]);
-  } else {
-    ZIMSupContacts contacts;
-    if (!tool->GetContacts(kInitContact, iDirection, this, contacts) || contacts.size() < 2) return false;
-    const ZIMSupContact& start = contacts[kRolling - 1];
-    step.baseFace = ZIMCast<ZIMFace>(start.GetBaseCell());
-    if (ZIMCast<ZIMVertex>(start.GetLinkCell()) || ZIMCast<ZIMEdge>(start.GetBaseCell())) {
-      step.edge = supportEdge;
-      ZIMFace* first = nullptr;
-      ZIMFace* second = nullptr;
-      GetFacesAroundCell(step.edge, first, second);
-      if (step.baseFace != first && step.baseFace != second) step.baseFace = first;
-    } else {
-      step.edge = ZIMCast<ZIMEdge>(start.GetLinkCell());
-    }
-    if (const ZIMXParam* param = tool->GetContactXParam(kInitContact, kGuide);
-        param && param->GetDimension() == ZIMXParam::kOnCurve)
-      step.contactGuideParam = param->GetCrvParam();
-  }
+  if (!FindCouplingEdge(iDirection, *tool, *macroTool, supportEdge, step)) return false;
   if (!step.edge || step.edge->GetTolerance() <= ZIMGetTolerance(GetFactory()).GetResolution()) return false;
-  if (!macroTool->GetEdgeInitMode()) {
-    ZIMFace* first = step.baseFace;
-    ZIMFace* second = nullptr;
-    if (!first || !GetFacesAroundCell(step.edge, first, second)) return false;
-    step.faces = {first, second};
-  }
+  if (!macroTool->GetEdgeInitMode() && !FindFacesAcross(step)) return false;
   if (!step.faces[0] || !step.faces[1]) return false;
 
   bool isCoupled = false;
@@ -479,6 +454,40 @@ bool ZIMParallelNuplet::ComputeCouplingOnEdge(int iDirection) {
   for (ZIMPointOnEdgeCurve* point : step.createdPoints)
     if (point && !point->IsRemoved()) GetFactory()->Remove(point);
   return isCoupled;
+}
+
+bool ZIMParallelNuplet::FindCouplingEdge(int iDirection, ZIMParallelTool& iTool, ZIMParallelMacroTool& iMacroTool,
+                                         ZIMEdge* iSupportEdge, CouplingStep& ioStep) {
+  if (iMacroTool.GetEdgeInitMode()) {
+    ioStep.edge = iSupportEdge;
+    GetFacesAroundCell(ioStep.edge, ioStep.faces[0], ioStep.faces[1]);
+    return true;
+  }
+  ZIMSupContacts contacts;
+  if (!iTool.GetContacts(kInitContact, iDirection, this, contacts) || contacts.size() < 2) return false;
+  const ZIMSupContact& start = contacts[kRolling - 1];
+  ioStep.baseFace = ZIMCast<ZIMFace>(start.GetBaseCell());
+  if (ZIMCast<ZIMVertex>(start.GetLinkCell()) || ZIMCast<ZIMEdge>(start.GetBaseCell())) {
+    ioStep.edge = iSupportEdge;
+    ZIMFace* first = nullptr;
+    ZIMFace* second = nullptr;
+    GetFacesAroundCell(ioStep.edge, first, second);
+    if (ioStep.baseFace != first && ioStep.baseFace != second) ioStep.baseFace = first;
+  } else {
+    ioStep.edge = ZIMCast<ZIMEdge>(start.GetLinkCell());
+  }
+  if (const ZIMXParam* param = iTool.GetContactXParam(kInitContact, kGuide);
+      param && param->GetDimension() == ZIMXParam::kOnCurve)
+    ioStep.contactGuideParam = param->GetCrvParam();
+  return true;
+}
+
+bool ZIMParallelNuplet::FindFacesAcross(CouplingStep& ioStep) {
+  ZIMFace* first = ioStep.baseFace;
+  ZIMFace* second = nullptr;
+  if (!first || !GetFacesAroundCell(ioStep.edge, first, second)) return false;
+  ioStep.faces = {first, second};
+  return true;
 }
 
 bool ZIMParallelNuplet::RunCoupling(int iDirection, CouplingStep& ioStep) {
