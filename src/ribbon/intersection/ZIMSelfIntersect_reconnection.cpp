@@ -419,6 +419,37 @@ bool OppositeSideSearch::NoteSingleCandidate(int iSide, int iMetRelimiting,
   return true;
 }
 
+/// Which of the two ribbons of the crossing lies on each support of the self-relimitation ribbon, and which way: the
+/// second ribbon forward on the first support when the cell is that support's, else the first backward. A cell of
+/// neither support throws kCodeImpossibleState.
+void AssignRibbonsToSupports(ZIMTopRibNuplet& iStartSection, ZIMCell* iCell, ZIMRlmRib* iRibA, ZIMRlmRib* iRibB,
+                             ZIMRlmRib* (&oRibbons)[2], int (&oDirections)[2]) {
+  if (iStartSection.GetSupp(1)->GetSuppCell() == iCell) {
+    oRibbons[0] = iRibB;
+    oDirections[0] = kForward;
+    oRibbons[1] = iRibA;
+    oDirections[1] = kBackward;
+  } else if (iStartSection.GetSupp(2)->GetSuppCell() == iCell) {
+    oRibbons[0] = iRibA;
+    oDirections[0] = kBackward;
+    oRibbons[1] = iRibB;
+    oDirections[1] = kForward;
+  } else {
+    ThrowInternalError(kCodeImpossibleState);
+  }
+}
+
+/// Two sides that would both move onto the one candidate face belong together, when one of them is linked but not
+/// through: both switch.
+void JoinSidesOnOneCandidate(ZIMCell* const (&iCandidateCells)[2],
+                             std::array<ZIMSelfIntersect::OppositeSide, 2>& ioSides) {
+  if (iCandidateCells[0] && iCandidateCells[0] == iCandidateCells[1] &&
+      (ioSides[0].diagnosis == Diagnosis::kLinkedNotThrough || ioSides[1].diagnosis == Diagnosis::kLinkedNotThrough)) {
+    ioSides[0].diagnosis = Diagnosis::kBothSwitch;
+    ioSides[1].diagnosis = Diagnosis::kBothSwitch;
+  }
+}
+
 }  // namespace
 
 void ZIMSelfIntersect::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation, int iDirection, ZIMCell* iCell,
@@ -437,22 +468,9 @@ void ZIMSelfIntersect::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation,
   ZIMVertex* crossing = startSection->GetEndVertex(-iDirection, 1);
   ZIMVertex* far = endSection->GetEndVertex(iDirection, 1);
 
-  // Which of the two ribbons of the crossing lies on each support of the self-relimitation ribbon, and which way.
   ZIMRlmRib* ribbons[2] = {nullptr, nullptr};
   int directions[2] = {0, 0};
-  if (startSection->GetSupp(1)->GetSuppCell() == iCell) {
-    ribbons[0] = iRibB;
-    directions[0] = kForward;
-    ribbons[1] = iRibA;
-    directions[1] = kBackward;
-  } else if (startSection->GetSupp(2)->GetSuppCell() == iCell) {
-    ribbons[0] = iRibA;
-    directions[0] = kBackward;
-    ribbons[1] = iRibB;
-    directions[1] = kForward;
-  } else {
-    ThrowInternalError(kCodeImpossibleState);
-  }
+  AssignRibbonsToSupports(*startSection, iCell, iRibA, iRibB, ribbons, directions);
   ZIMRlmMacroTool* macroTool = ribbons[0] ? ribbons[0]->GetRlmMacroTool() : nullptr;
   ZIM_RETURN_IF_NULL(macroTool);
   const int skin = macroTool->GetSkinToRlm();
@@ -471,13 +489,7 @@ void ZIMSelfIntersect::FindRelimRibsOnOppositeSide(ZIMRlmRib* iSelfRelimitation,
   for (int side = 0; side < 2; ++side)
     if (!search.FindSide(side, ribbons[side], directions[side], oSides[side])) return;
 
-  // Two sides that would both move onto the one candidate face belong together.
-  ZIMCell* const* candidateCells = search.candidateCells;
-  if (candidateCells[0] && candidateCells[0] == candidateCells[1] &&
-      (oSides[0].diagnosis == Diagnosis::kLinkedNotThrough || oSides[1].diagnosis == Diagnosis::kLinkedNotThrough)) {
-    oSides[0].diagnosis = Diagnosis::kBothSwitch;
-    oSides[1].diagnosis = Diagnosis::kBothSwitch;
-  }
+  JoinSidesOnOneCandidate(search.candidateCells, oSides);
   if (ribbons[0] == iRibB) ioDirection = -ioDirection;
 }
 
