@@ -1,6 +1,7 @@
 // The direction across a fillet, into it, at the end of a relimitation ribbon that runs along its skin: from the
 // fillet's cross-section, or, at older levels, from the fillet face's surface alone.
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -209,6 +210,22 @@ void DirectionsAcrossSection(ZIMCurve& iCurve, const ZIMCrvLimits& iLimits, shor
   }
 }
 
+/// The vertex's place along support a's track: carried from the edge's p-curve onto the track's curve when the edge is
+/// a blend track on the same edge curve, else read from the blend surface through the connect piece, else the middle
+/// of the fillet's range, with a trace.
+ZIMCrvParam ParamAlongTrack(const FilletPlace& iPlace, ZIMEdge* iEdge, std::pair<ZIMPCurve*, ZIMCrvParam> iOnPCurve,
+                            const ZIMSurParam& iOnFace, ZIMCurve* iStartCurve, ZIMConnectPiece& iPiece,
+                            std::array<int, 2> iInputs, std::array<ZIMCrvParam, 2> iRange) {
+  const auto& [pcurve, onPCurve] = iOnPCurve;
+  ZIMEdgeCurve* edgeCurve = iEdge->GetCurve();
+  if (iPlace.isBlendTrack && edgeCurve && iStartCurve && edgeCurve->IsContaining(pcurve) &&
+      edgeCurve->IsContaining(iStartCurve))
+    return edgeCurve->GetEquivalentParam(onPCurve, pcurve, iStartCurve);
+  if (IsBlendSurface(iPlace.face->GetSurface())) return iPiece.GetParamFromSurface(iOnFace, iInputs[0], iInputs[1]);
+  Trace("ZIMPlanarRibMaker::GetFilletInsideDirection Warning: process can be improved here.");
+  return ZIMCrvParam(0.5, iRange[0], iRange[1]);
+}
+
 }  // namespace
 
 void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMBlendRib* iBlendRib, ZIMRlmRib* iRlmRib, int iIndex,
@@ -252,18 +269,8 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMBlendRib* iBlendRib, ZIMRlmR
   if (!pcurve) ThrowInternalError(kCodeBadPosition);
   const ZIMSurParam onFace = pcurve->EvalSurParam(onPCurve);
 
-  // The vertex's place along support a's track.
-  ZIMCrvParam param;
-  ZIMEdgeCurve* edgeCurve = edge->GetCurve();
-  if (place.isBlendTrack && edgeCurve && startCurve && edgeCurve->IsContaining(pcurve) &&
-      edgeCurve->IsContaining(startCurve)) {
-    param = edgeCurve->GetEquivalentParam(onPCurve, pcurve, startCurve);
-  } else if (IsBlendSurface(place.face->GetSurface())) {
-    param = piece->GetParamFromSurface(onFace, inputA, inputB);
-  } else {
-    Trace("ZIMPlanarRibMaker::GetFilletInsideDirection Warning: process can be improved here.");
-    param = ZIMCrvParam(0.5, start, end);
-  }
+  const ZIMCrvParam param =
+      ParamAlongTrack(place, edge, {pcurve, onPCurve}, onFace, startCurve, *piece, {inputA, inputB}, {start, end});
 
   ZIMCrvLimits limits;
   short orientation = 1;
