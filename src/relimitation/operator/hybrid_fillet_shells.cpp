@@ -777,6 +777,25 @@ ZIMEdge* MakeEdgeOnPCurve(ZIMGeoFactory* iFactory, ZIMBody* iBody, ZIMSimCurve* 
   return edge;
 }
 
+/// Ties each end vertex's macro point to the surface at the vertex's place on it, found by inclusion within the
+/// tolerance when given or else by projection, which oParams get; a vertex whose place cannot be found stays untied.
+/// A macro point already on the surface throws that it cannot be extrapolated. The ties made are appended to ioTied.
+void TieEndVertices(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
+                    const std::array<ZIMVertex*, 2>& iVertices, ZIMSurface* iSurface,
+                    std::optional<double> iInclusionTolerance, const std::array<ZIMSurParam*, 2>& oParams,
+                    std::vector<std::pair<ZIMMacroPoint*, ZIMPoint*>>& ioTied) {
+  for (int end = 0; end < 2; ++end) {
+    ZIMVertex* vertex = iVertices[end];
+    ZIMMacroPoint* macroPoint = vertex->GetMacroPoint();
+    if (macroPoint->GetPointOnSurface(iSurface)) ThrowNoExtrapolation();
+    const std::optional<ZIMSurParam> param =
+        ParamOnSurface(iFactory, iConfig, vertex->GetMathPoint(), iSurface, iInclusionTolerance);
+    if (!param) continue;
+    *oParams[end] = *param;
+    ioTied.emplace_back(macroPoint, AppendPointOnSurface(macroPoint, iSurface, *param));
+  }
+}
+
 }  // namespace
 
 void ComputeMacroPointsDistance(ZIMVertex* iVertexA, ZIMVertex* iVertexB, double& oDistance, bool& oShared) {
@@ -957,17 +976,8 @@ ZIMShell* CreateHybFilletShell(const ZIMSupContact& iContactA, const ZIMSupConta
   std::vector<std::pair<ZIMMacroPoint*, ZIMPoint*>> tied;
   try {
     if (isShellFirst) shell = MakeShellOnSurface(iConfig, surface, iCreationBody);
-    for (int end = 0; end < 2; ++end) {
-      ZIMVertex* vertex = end == 0 ? vertexA : vertexB;
-      ZIMMacroPoint* macroPoint = vertex->GetMacroPoint();
-      if (macroPoint->GetPointOnSurface(surface)) ThrowNoExtrapolation();
-      const std::optional<ZIMSurParam> param = ParamOnSurface(factory, iConfig, vertex->GetMathPoint(), surface,
-                                                              isByInclusion ? std::optional(tolerance) : std::nullopt);
-      // An inclusion or projection that cannot be made leaves the vertex untied.
-      if (!param) continue;
-      (end == 0 ? oParamA : oParamB) = *param;
-      tied.emplace_back(macroPoint, AppendPointOnSurface(macroPoint, surface, *param));
-    }
+    TieEndVertices(factory, iConfig, {vertexA, vertexB}, surface,
+                   isByInclusion ? std::optional(tolerance) : std::nullopt, {&oParamA, &oParamB}, tied);
     if (!shell) shell = MakeShellOnSurface(iConfig, surface, iCreationBody);
   } catch (const ZIMError&) {
     // Nothing of the attempt stays: neither the shell, nor a surface made for it, nor the ties to it.
