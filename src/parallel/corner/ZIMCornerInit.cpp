@@ -74,43 +74,10 @@ bool ZIMCornerInit::Init() {
   _CurrentCell = _Centre->GetCell(1, &centreOrientation);
   short first = kNoOrientation;
   short second = kNoOrientation;
-
-  // A start face that the shell does not hold is searched again.
-  if (_CurrentFace) {
-    short inShell = 0;
-    if (_SupportShell && _SupportShell->Owns(_CurrentFace, &inShell)) {
-      short onSurface = 1;
-      _CurrentFace->GetSurface(&onSurface);
-      first = 1;
-      second = static_cast<short>(onSurface * inShell);
-    } else {
-      _CurrentFace = nullptr;
-    }
-  }
-  if (!_CurrentFace || _StartingPoints.IsEmpty()) {
-    ZIMListPtrZIMCell faces;
-    ZIMListPtrZIMGeometry geometries;
-    ZIMRawCollint firstOrientations;
-    ZIMRawCollint secondOrientations;
-    FindFacesSupport(_CurrentCell, _SupportBody, _SupportShell, faces, geometries, firstOrientations,
-                     secondOrientations);
-    if (!firstOrientations.IsEmpty()) first = static_cast<short>(firstOrientations[1]);
-    if (!secondOrientations.IsEmpty()) second = static_cast<short>(secondOrientations[1]);
-    if (!faces.IsEmpty()) _CurrentFace = ZIMCast<ZIMFace>(faces[1]);
-  }
+  FindStartFace(first, second);
   if (!_CurrentFace) return false;
 
-  ZIMBody* workingBody = GetWorkingBody();
-  const ZIMListPtrZIMBody bodies = {_WireBody, _SupportBody};
-  const ZIMListPtrZIMDomain domains = {_Centre, _SupportShell};
-  const ZIMRawCollint orientations = {first * centreOrientation, second};
-  const ZIMRawCollint flags = {0, -1};
-  auto macroTool = std::make_unique<ZIMParallelMacroTool>(GetSoftwareConfiguration(), GetFactory(), _Radius, _Mode,
-                                                          workingBody, bodies, domains, orientations, &flags);
-  macroTool->SetRibInit(this);
-  macroTool->SetRibTopOp(GetRibTopOp());
-  _MacroTool = std::move(macroTool);
-
+  MakeMacroTool(first * centreOrientation, second);
   if (!_StartingPoints.IsEmpty()) GiveStartingPoints();
   if (!_EndingPoints.IsEmpty()) {
     auto* macroTool = static_cast<ZIMParallelMacroTool*>(_MacroTool.get());
@@ -122,6 +89,43 @@ bool ZIMCornerInit::Init() {
   if (!found && !_StartingPoints.IsEmpty()) found = RetryOnAdjacentFaces();
   if (!found) found = OtherFacesInit();
   return found;
+}
+
+void ZIMCornerInit::FindStartFace(short& ioFirst, short& ioSecond) {
+  // A start face that the shell does not hold is searched again.
+  if (_CurrentFace) {
+    short inShell = 0;
+    if (_SupportShell && _SupportShell->Owns(_CurrentFace, &inShell)) {
+      short onSurface = 1;
+      _CurrentFace->GetSurface(&onSurface);
+      ioFirst = 1;
+      ioSecond = static_cast<short>(onSurface * inShell);
+    } else {
+      _CurrentFace = nullptr;
+    }
+  }
+  if (_CurrentFace && !_StartingPoints.IsEmpty()) return;
+  ZIMListPtrZIMCell faces;
+  ZIMListPtrZIMGeometry geometries;
+  ZIMRawCollint firstOrientations;
+  ZIMRawCollint secondOrientations;
+  FindFacesSupport(_CurrentCell, _SupportBody, _SupportShell, faces, geometries, firstOrientations, secondOrientations);
+  if (!firstOrientations.IsEmpty()) ioFirst = static_cast<short>(firstOrientations[1]);
+  if (!secondOrientations.IsEmpty()) ioSecond = static_cast<short>(secondOrientations[1]);
+  if (!faces.IsEmpty()) _CurrentFace = ZIMCast<ZIMFace>(faces[1]);
+}
+
+void ZIMCornerInit::MakeMacroTool(int iCentreOrientation, int iShellOrientation) {
+  ZIMBody* workingBody = GetWorkingBody();
+  const ZIMListPtrZIMBody bodies = {_WireBody, _SupportBody};
+  const ZIMListPtrZIMDomain domains = {_Centre, _SupportShell};
+  const ZIMRawCollint orientations = {iCentreOrientation, iShellOrientation};
+  const ZIMRawCollint flags = {0, -1};
+  auto macroTool = std::make_unique<ZIMParallelMacroTool>(GetSoftwareConfiguration(), GetFactory(), _Radius, _Mode,
+                                                          workingBody, bodies, domains, orientations, &flags);
+  macroTool->SetRibInit(this);
+  macroTool->SetRibTopOp(GetRibTopOp());
+  _MacroTool = std::move(macroTool);
 }
 
 bool ZIMCornerInit::RetryOnAdjacentFaces() {

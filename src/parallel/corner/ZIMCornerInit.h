@@ -57,6 +57,11 @@ class ZIMCornerInit : public ZIMWireInit {
   /// Hands the starting points to the macro tool, each on the start face, and as ending points too when there are no
   /// ending points of their own.
   void GiveStartingPoints();
+  /// The face that the circle starts on: the one given, when the support shell holds it, with the orientations of the
+  /// centre's cell and of the face in its shell; else, or without starting points, one found under the centre's cell.
+  void FindStartFace(short& ioFirst, short& ioSecond);
+  /// The macro tool of the circle's ribbon, on the wire of the centre and the support shell with their orientations.
+  void MakeMacroTool(int iCentreOrientation, int iShellOrientation);
   /// Moves the start to a face next to the start face that carries a starting point; true when the ribbon started
   /// there.
   bool RetryOnAdjacentFaces();
