@@ -171,6 +171,29 @@ std::optional<double> GappedFaceExtension(ZIMFace* iFace, double iResolution) {
   return std::nullopt;
 }
 
+/// A piece of a connect's solution, and whether it is twisted; no piece for a section of imposed geometry.
+struct ConnectSolution {
+  ZIMConnectPiece* piece = nullptr;
+  bool isTwisted = false;
+};
+
+/// Runs the connect, and answers its pieces in their order.
+std::vector<ConnectSolution> RunForSolutions(ZIMConnect& ioConnect) {
+  std::vector<ConnectSolution> solutions;
+  ioConnect.Run();
+  ioConnect.BeginningPiece();
+  while (ioConnect.NextPiece()) solutions.push_back({ioConnect.GetPiece(), ioConnect.IsTwisted()});
+  return solutions;
+}
+
+/// The number of solutions whose piece holds more than one point.
+int CountLongSolutions(const std::vector<ConnectSolution>& iSolutions) {
+  int nbLong = 0;
+  for (const ConnectSolution& solution : iSolutions)
+    if (solution.piece && solution.piece->GetNumberOfPoints() > 1) ++nbLong;
+  return nbLong;
+}
+
 }  // namespace
 
 std::unique_ptr<ZIMConnect> ZIMParallelNuplet::BuildGuideConnect(ConnectBuild& ioBuild, ZIMEdge* iGuide) {
@@ -294,32 +317,24 @@ void ZIMParallelNuplet::ComputeSolOnNuplet(int /*iDirection*/, ZIMListPtrZIMTopR
   Required(GetParallelTool());
   ZIMConnect* connect = CreateOpConnect();
 
-  struct Solution {
-    ZIMConnectPiece* piece = nullptr;
-    bool isTwisted = false;
-  };
-  std::vector<Solution> solutions;
+  std::vector<ConnectSolution> solutions;
   if (_ImposedGeoNuplet) {
     solutions.push_back({});
     ioUsedInit = kInitContact;
   } else if (connect) {
-    connect->Run();
-    connect->BeginningPiece();
-    while (connect->NextPiece()) solutions.push_back({connect->GetPiece(), connect->IsTwisted()});
+    solutions = RunForSolutions(*connect);
   }
 
   // A solution of a single point says nothing where others run: those make the sections.
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const bool keepsLongOnes = !ZIMCheckEnvOrVersion("TarvelGI01", config);
-  int nbLong = 0;
-  for (const Solution& solution : solutions)
-    if (solution.piece && solution.piece->GetNumberOfPoints() > 1) ++nbLong;
+  const int nbLong = CountLongSolutions(solutions);
   const bool selects = keepsLongOnes && nbLong > 0;
 
   ZIMListPtrZIMTopRibNuplet made;
   ZIMRawCollZIMLONG32 startCuts;
   ZIMRawCollZIMLONG32 endCuts;
-  for (const Solution& solution : solutions) {
+  for (const ConnectSolution& solution : solutions) {
     if (selects && solution.piece->GetNumberOfPoints() <= 1) continue;
     ZIMTopRibGeoNuplet* geometry = solution.piece ? CreateGeoNuplet(solution.piece) : _ImposedGeoNuplet;
     if (!geometry) continue;
