@@ -48,6 +48,55 @@ double CrossOrZero(const ZIMMathVector2D& iX, double iU, double iV) {
   return std::abs(cross) <= ZIMGetDefaultTolerance().GetAngleEpsilon() * scale ? 0.0 : cross;
 }
 
+/// At a seam, where the two p-curves reach the vertex at different places of the parameter plane: the side of the
+/// direction (a, b) against the step between them.
+void SidesAcrossSeam(double iA, double iB, double iDu, double iDv, int iCombinedSign, short& ioSide1, short& ioSide2) {
+  const double cross = iA * iDv - iB * iDu;
+  if (cross < 0)
+    ioSide2 = -1;
+  else if (cross == 0)
+    ioSide1 = ioSide2 = 0;
+  else
+    ioSide1 = -1;
+  if (iCombinedSign != 1) std::swap(ioSide1, ioSide2);
+}
+
+/// Where the two p-curves meet at the vertex: the sides of the direction (a, b) against their tangents there, turned
+/// by their signs.
+void SidesBetweenTangents(const CandidateContactData& iData, const ZIMMathVector2D& iTangentA,
+                          const ZIMMathVector2D& iTangentB, double iA, double iB, short& oSide1, short& oSide2) {
+  ZIMMathVector2D tA = iTangentA;
+  ZIMMathVector2D tB = iTangentB;
+  if (iData.sign1 != -1) tA = -1.0 * tA;
+  if (iData.sign2 != 1) tB = -1.0 * tB;
+  if (iData.combinedSign != 1) {
+    const ZIMMathVector2D oldA = tA;
+    tA = -1.0 * tB;
+    tB = -1.0 * oldA;
+  }
+  const short sigma = Cross2D(tA.GetX(), tA.GetY(), tB.GetX(), tB.GetY()) > 0 ? -1 : 1;
+  const double cA = CrossOrZero(tA, iA, iB);
+  const double cB = CrossOrZero(tB, iA, iB);
+  auto set = [&](short iFirst, short iSecond) {
+    oSide1 = iFirst;
+    oSide2 = iSecond;
+  };
+  if (cA == 0 && cB == 0)
+    set(0, 0);
+  else if (cA == 0)
+    tA.GetX() * iA + tA.GetY() * iB > 0 ? set(sigma, 0) : set(0, sigma);
+  else if (cB == 0)
+    tB.GetX() * iA + tB.GetY() * iB <= 0 ? set(sigma, 0) : set(0, sigma);
+  else if (cA > 0 && cB > 0)
+    set(sigma, -1);
+  else if (cA < 0 && cB < 0)
+    set(-1, sigma);
+  else if (cA > 0 && cB < 0)
+    set(1, sigma);
+  else
+    set(sigma, 1);
+}
+
 }  // namespace
 
 void BuildCandidateContactData(CandidateContactData& oData, ZIMFace* iFace, ZIMVertex* iVertex, ZIMEdge* iEdge1,
@@ -113,47 +162,8 @@ void DecideCandidateContactSides(const CandidateContactData& iData, double iA, d
   const double squareA = atA.param.GetParamU() * atA.param.GetParamU() + atA.param.GetParamV() * atA.param.GetParamV();
   const ZIMTolerance& tolerance = ZIMGetDefaultTolerance();
 
-  if (du * du + dv * dv > (squareA + tolerance.GetNumericEpsilon()) * tolerance.GetSquaredLengthEpsilon()) {
-    // A seam: the two p-curves reach the vertex at different places of the parameter plane.
-    const double cross = iA * dv - iB * du;
-    if (cross < 0)
-      oSide2 = -1;
-    else if (cross == 0)
-      oSide1 = oSide2 = 0;
-    else
-      oSide1 = -1;
-    if (iData.combinedSign != 1) std::swap(oSide1, oSide2);
-    return;
-  }
-
-  ZIMMathVector2D tA = atA.first;
-  ZIMMathVector2D tB = atB.first;
-  if (iData.sign1 != -1) tA = -1.0 * tA;
-  if (iData.sign2 != 1) tB = -1.0 * tB;
-  if (iData.combinedSign != 1) {
-    const ZIMMathVector2D oldA = tA;
-    tA = -1.0 * tB;
-    tB = -1.0 * oldA;
-  }
-  const short sigma = Cross2D(tA.GetX(), tA.GetY(), tB.GetX(), tB.GetY()) > 0 ? -1 : 1;
-  const double cA = CrossOrZero(tA, iA, iB);
-  const double cB = CrossOrZero(tB, iA, iB);
-  auto set = [&](short iFirst, short iSecond) {
-    oSide1 = iFirst;
-    oSide2 = iSecond;
-  };
-  if (cA == 0 && cB == 0)
-    set(0, 0);
-  else if (cA == 0)
-    tA.GetX() * iA + tA.GetY() * iB > 0 ? set(sigma, 0) : set(0, sigma);
-  else if (cB == 0)
-    tB.GetX() * iA + tB.GetY() * iB <= 0 ? set(sigma, 0) : set(0, sigma);
-  else if (cA > 0 && cB > 0)
-    set(sigma, -1);
-  else if (cA < 0 && cB < 0)
-    set(-1, sigma);
-  else if (cA > 0 && cB < 0)
-    set(1, sigma);
+  if (du * du + dv * dv > (squareA + tolerance.GetNumericEpsilon()) * tolerance.GetSquaredLengthEpsilon())
+    SidesAcrossSeam(iA, iB, du, dv, iData.combinedSign, oSide1, oSide2);
   else
-    set(sigma, 1);
+    SidesBetweenTangents(iData, atA.first, atB.first, iA, iB, oSide1, oSide2);
 }
