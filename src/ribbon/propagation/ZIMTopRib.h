@@ -849,6 +849,18 @@ class ZIMTopRib : public ZIMTopRibObject {
 
   // Choice between branches
   int SelectBestNupletList(int iDir, ZIMArrayOfNupletsLists& iSolutions, const ZIMRibInsertionChoices& iChoices);
+  /// Appends a choice for each list of new sections that can go in at the end, checked against the end section for a
+  /// fillet's section on new supports, and not over inverted sections.
+  void CollectInsertionChoices(ZIMSoftwareConfiguration* iConfig, int iDir, ZIMTopRibPropagation iMode, int iEndIndex,
+                               ZIMTopRibNuplet* iPrototype, ZIMArrayOfNupletsLists& ioSolutions,
+                               ZIMRibInsertionChoices& oChoices);
+  /// Appends the best of several choices again, as the one taken; false, the choices and the lists (unless they are
+  /// the end's last solutions) emptied, when none is best.
+  bool KeepBestChoice(int iDir, ZIMArrayOfNupletsLists& ioSolutions, ZIMRibInsertionChoices& ioChoices);
+  /// Puts the chosen section of the single branch first, where the family rearranges the branch because the section
+  /// leaves its supports by no link cell ahead.
+  void RearrangeSingleBranch(int iDir, ZIMTopRibPropagation iMode, ZIMArrayOfNupletsLists& ioSolutions,
+                             ZIMRibInsertionChoices& ioChoices);
   /// On two fillet surfaces: 2 if the first section runs to a new edge, plus 1 if the second does.
   int SelectBestNuplet(ZIMTopRibNuplet* iFirst, ZIMTopRibNuplet* iSecond, const ZIMSupContacts* iStartContacts);
   bool CheckConnectionOverInvertedNuplets(int iDir, ZIMTopRibPropagation iMode, ZIMTopRibNuplet* iPrototype,

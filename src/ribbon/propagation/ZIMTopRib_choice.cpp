@@ -116,60 +116,78 @@ bool LeavesByNoLinkAhead(ZIMTopRibNuplet& iSection, int iDir, ZIMTopRibPropagati
 
 }  // namespace
 
-bool ZIMTopRib::GetBestNupletListForInsertion(int iDir, ZIMTopRibPropagation iMode, int iEndIndex,
-                                              ZIMTopRibNuplet* iPrototype, ZIMArrayOfNupletsLists& ioSolutions,
-                                              ZIMRibInsertionChoices& oChoices) {
-  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+// The steps of the choice of a list of new sections, kept inline in it, which every step of a growth runs.
+
+[[gnu::always_inline]] inline void ZIMTopRib::CollectInsertionChoices(ZIMSoftwareConfiguration* iConfig, int iDir,
+                                                                      ZIMTopRibPropagation iMode, int iEndIndex,
+                                                                      ZIMTopRibNuplet* iPrototype,
+                                                                      ZIMArrayOfNupletsLists& ioSolutions,
+                                                                      ZIMRibInsertionChoices& oChoices) {
   for (int list = 0; list < ioSolutions.GetNbLists(); ++list) {
     // A fillet section computed on new supports carries contacts that the end section reads better.
     ZIMTopRibNuplet* reference = iPrototype;
-    if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, config) && Required(iPrototype)->IsSortOfBlendNuplet())
+    if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP3, iConfig) && Required(iPrototype)->IsSortOfBlendNuplet())
       reference = GetNuplet(iEndIndex);
 
     ZIMRibInsertionChoice choice{.listIndex = list, .record = nullptr};
     CheckNupletForInsertion(iMode, *Required(reference), ioSolutions.GetList(list + 1), iEndIndex, iDir,
                             choice.insertIndex, choice.sectionIndex, choice.record);
     if (choice.insertIndex != 0 &&
-        HasLevel(ZIMQRXVersionLevel_ReflectLine_Concatenation_Improvement, config, "ZIMTopRib::AdvCheckContinuity") &&
+        HasLevel(ZIMQRXVersionLevel_ReflectLine_Concatenation_Improvement, iConfig, "ZIMTopRib::AdvCheckContinuity") &&
         CheckConnectionOverInvertedNuplets(iDir, iMode, iPrototype, iEndIndex, ioSolutions, list,
                                            choice.sectionIndex)) {
       choice = {.listIndex = list, .record = nullptr};
     }
     if (choice.insertIndex != 0) oChoices.Append(std::move(choice));
   }
+}
+
+[[gnu::always_inline]] inline bool ZIMTopRib::KeepBestChoice(int iDir, ZIMArrayOfNupletsLists& ioSolutions,
+                                                             ZIMRibInsertionChoices& ioChoices) {
+  if (const int best = SelectBestNupletList(iDir, ioSolutions, ioChoices); best != 0) {
+    ZIMRibInsertionChoice& chosen = ioChoices[best];
+    ioChoices.Append({chosen.insertIndex, chosen.sectionIndex, chosen.listIndex, std::move(chosen.record)});
+    return true;
+  }
+  if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kTracksChannel))
+    ShowUndecidedChoices(*debug, GetFactory(), this, ioSolutions, ioChoices);
+  ioChoices.RemoveAll();
+  bool ownsNuplets = false;
+  if (&ioSolutions != &GetLastSolNuplet(iDir, ownsNuplets)) {
+    ioSolutions.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
+    ioSolutions.Clean(true, ZIMArrayOfNupletsLists::kKeepNone);
+  }
+  return false;
+}
+
+[[gnu::always_inline]] inline void ZIMTopRib::RearrangeSingleBranch(int iDir, ZIMTopRibPropagation iMode,
+                                                                    ZIMArrayOfNupletsLists& ioSolutions,
+                                                                    ZIMRibInsertionChoices& ioChoices) {
+  ZIMListPtrZIMTopRibNuplet& branch = ioSolutions.GetList(1);
+  ZIMTopRibNuplet* section = branch[ioChoices.Last().sectionIndex];
+  ZIM_RETURN_IF_NULL(section);
+  if (LeavesByNoLinkAhead(*section, iDir, iMode) &&
+      RearrangeNupletsInsideList(branch, iDir, ioChoices.Last().sectionIndex)) {
+    ioChoices.Last().sectionIndex = 1;
+    _NeedToRearrange = true;
+  }
+}
+
+bool ZIMTopRib::GetBestNupletListForInsertion(int iDir, ZIMTopRibPropagation iMode, int iEndIndex,
+                                              ZIMTopRibNuplet* iPrototype, ZIMArrayOfNupletsLists& ioSolutions,
+                                              ZIMRibInsertionChoices& oChoices) {
+  ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
+  CollectInsertionChoices(config, iDir, iMode, iEndIndex, iPrototype, ioSolutions, oChoices);
 
   const bool selects = oChoices.Size() >= 2 && _SelectBestList &&
                        (GetCheckOption() >= 2 || HasLevel(ZIMQRXVersionLevel_Rib_UnstableMultipleSolutions, config));
-  if (selects) {
-    if (const int best = SelectBestNupletList(iDir, ioSolutions, oChoices); best != 0) {
-      ZIMRibInsertionChoice& chosen = oChoices[best];
-      oChoices.Append({chosen.insertIndex, chosen.sectionIndex, chosen.listIndex, std::move(chosen.record)});
-    } else {
-      if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kTracksChannel))
-        ShowUndecidedChoices(*debug, GetFactory(), this, ioSolutions, oChoices);
-      oChoices.RemoveAll();
-      bool ownsNuplets = false;
-      if (&ioSolutions != &GetLastSolNuplet(iDir, ownsNuplets)) {
-        ioSolutions.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
-        ioSolutions.Clean(true, ZIMArrayOfNupletsLists::kKeepNone);
-      }
-      return false;
-    }
-  }
+  if (selects && !KeepBestChoice(iDir, ioSolutions, oChoices)) return false;
 
   // A single branch whose chosen section leaves its supports by no link cell, where it reached one, may be put in the
   // order of the ribbon by the family.
   if (HasLevel(ZIMQRXVersionLevel_Corner_NupletRelimitedByGeometryFix, config) && ioSolutions.GetNbLists() == 1 &&
-      !oChoices.IsEmpty() && oChoices.Last().insertIndex > 0 && oChoices.Last().sectionIndex != 1) {
-    ZIMListPtrZIMTopRibNuplet& branch = ioSolutions.GetList(1);
-    ZIMTopRibNuplet* section = branch[oChoices.Last().sectionIndex];
-    ZIM_RETURN_IF_NULL(section, true);
-    if (LeavesByNoLinkAhead(*section, iDir, iMode) &&
-        RearrangeNupletsInsideList(branch, iDir, oChoices.Last().sectionIndex)) {
-      oChoices.Last().sectionIndex = 1;
-      _NeedToRearrange = true;
-    }
-  }
+      !oChoices.IsEmpty() && oChoices.Last().insertIndex > 0 && oChoices.Last().sectionIndex != 1)
+    RearrangeSingleBranch(iDir, iMode, ioSolutions, oChoices);
   return true;
 }
 
