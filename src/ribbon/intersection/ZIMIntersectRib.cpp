@@ -34,7 +34,8 @@ void DumpIndices(const ZIMRawCollint& iIndices) {
 
 /// Whether the walked section's track on the support may cross the other operand: not a transition, on a face, in
 /// unless out-crossings are searched, and with a track edge.
-bool HasTrackToCross(ZIMTopRibNuplet& iSection, const ZIMTopRibSupport& iSupp, int iSupport, bool iSearchesOut) {
+[[gnu::always_inline]] inline bool HasTrackToCross(ZIMTopRibNuplet& iSection, const ZIMTopRibSupport& iSupp,
+                                                   int iSupport, bool iSearchesOut) {
   if (iSection.IsTransition() || !ZIMCast<ZIMFace>(iSupp.GetSuppCell())) return false;
   if ((iSupp.GetSolType() & kSolOut) && !iSearchesOut) return false;
   return iSection.GetTrackEdge(iSupport) != nullptr;
@@ -42,7 +43,8 @@ bool HasTrackToCross(ZIMTopRibNuplet& iSection, const ZIMTopRibSupport& iSupp, i
 
 /// Gives each pair found since iNbBefore its element [0] on operand 0, swapping it when operand 1 was walked, and
 /// the walked section's index.
-void TakeNewPairs(ZIMContactPairs& ioPairs, int iNbBefore, bool iWalksSecond, int iIndex, ZIMRawCollint& ioIndices) {
+[[gnu::always_inline]] inline void TakeNewPairs(ZIMContactPairs& ioPairs, int iNbBefore, bool iWalksSecond, int iIndex,
+                                                ZIMRawCollint& ioIndices) {
   for (int pair = iNbBefore + 1; pair <= ioPairs.Size(); ++pair) {
     if (iWalksSecond) std::swap((*ioPairs[pair])[0], (*ioPairs[pair])[1]);
     ioIndices.Append(iIndex);
