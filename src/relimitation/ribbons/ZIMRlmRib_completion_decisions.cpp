@@ -57,6 +57,53 @@ bool IsConfusedOnLoopWithNeighbour(const ZIMRlmRib& iRibbon, ZIMRlmNuplet* iLast
 
 // ---- Whether an end must be completed
 
+// The steps of the completion question, kept inline in it, which every growth of a relimitation asks.
+
+[[gnu::always_inline]] inline std::optional<bool> ZIMRlmRib::DecideExtrRibEnd(ZIMRlmMacroTool& iMacroTool, int iDir,
+                                                                              int iSupport, bool& oComplete) {
+  // The ribbon operator may forbid completing inside a completion.
+  if (!iMacroTool.GetRecursiveCompletionAllowed()) {
+    oComplete = true;
+    return false;
+  }
+  ZIMRlmOutNuplet* end = AsOutNuplet(GetLastNupletInList(iDir));
+  if (end && end->GetRelimState(iDir, iSupport) == State::kUnset && end->GetSpecialCompl(iDir) &&
+      iMacroTool.IsPartingFace(FaceOf(end->GetSupp(iSupport))))
+    return true;
+  return std::nullopt;
+}
+
+[[gnu::always_inline]] inline bool ZIMRlmRib::CompleteAtSkinJunction(ZIMRlmMacroTool& iMacroTool, ZIMRlmNuplet& ioLast,
+                                                                     int iDir, int iSkin) {
+  auto* junction = ZIMCast<ZIMVertex>(ioLast.GetContactLinkCell(iDir, iSkin));
+  if (!junction || !iMacroTool.IsJunctionVertexOnSkin(junction)) return false;
+  ioLast.SetRelimState(iDir, 1, State::kComplete);
+  ioLast.SetRelimState(iDir, 2, State::kComplete);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool ZIMRlmRib::IncompleteEndHasToBeCompleted(ZIMRlmMacroTool& iMacroTool,
+                                                                            ZIMRlmNuplet* iLast, int iLastIndex,
+                                                                            int iDir, int iSupport, int iSkin) {
+  // Whether anything can follow the end at all.
+  ZIMTopRibNupletCand* candidates = GetSupportCandidates(iDir, kNormal, iLast, false);
+  if (!iMacroTool.GetExtrapolEdge() && !iLast->GetContactForExtrapolation(iDir)) {
+    if (iSupport == iSkin) return true;
+    ZIM_RETURN_IF_NULL(candidates, false);
+    if (!candidates->HasCandidate()) return true;
+    int first = 0, confusedEnd = 0;
+    GetConfusedPart(iDir, iLastIndex, first, confusedEnd);
+    const int beyond = confusedEnd + iDir;
+    return HasIndex(beyond) && GetNuplet(beyond)->IsSolOk(*iLast);
+  }
+
+  if (!iMacroTool.QueryPropagateBeforeCompletion(this)) return true;
+  if (!HasToBeCompletedIfPropagateBeforeCompletion(iDir, iSupport)) return false;
+  const State unset = State::kUnset;
+  UpdateNupletsOnSameSupport(iLastIndex, -iDir, iDir, &unset, nullptr);
+  return true;
+}
+
 bool ZIMRlmRib::HasToBeCompleted(int iDir, int iSupport, bool& oComplete, bool* oConfusedOnLoop) {
   if (oConfusedOnLoop) *oConfusedOnLoop = false;
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
@@ -91,48 +138,6 @@ bool ZIMRlmRib::HasToBeCompleted(int iDir, int iSupport, bool& oComplete, bool* 
     return false;
   }
   return IncompleteEndHasToBeCompleted(*macroTool, last, lastIndex, iDir, iSupport, skin);
-}
-
-std::optional<bool> ZIMRlmRib::DecideExtrRibEnd(ZIMRlmMacroTool& iMacroTool, int iDir, int iSupport, bool& oComplete) {
-  // The ribbon operator may forbid completing inside a completion.
-  if (!iMacroTool.GetRecursiveCompletionAllowed()) {
-    oComplete = true;
-    return false;
-  }
-  ZIMRlmOutNuplet* end = AsOutNuplet(GetLastNupletInList(iDir));
-  if (end && end->GetRelimState(iDir, iSupport) == State::kUnset && end->GetSpecialCompl(iDir) &&
-      iMacroTool.IsPartingFace(FaceOf(end->GetSupp(iSupport))))
-    return true;
-  return std::nullopt;
-}
-
-bool ZIMRlmRib::CompleteAtSkinJunction(ZIMRlmMacroTool& iMacroTool, ZIMRlmNuplet& ioLast, int iDir, int iSkin) {
-  auto* junction = ZIMCast<ZIMVertex>(ioLast.GetContactLinkCell(iDir, iSkin));
-  if (!junction || !iMacroTool.IsJunctionVertexOnSkin(junction)) return false;
-  ioLast.SetRelimState(iDir, 1, State::kComplete);
-  ioLast.SetRelimState(iDir, 2, State::kComplete);
-  return true;
-}
-
-bool ZIMRlmRib::IncompleteEndHasToBeCompleted(ZIMRlmMacroTool& iMacroTool, ZIMRlmNuplet* iLast, int iLastIndex,
-                                              int iDir, int iSupport, int iSkin) {
-  // Whether anything can follow the end at all.
-  ZIMTopRibNupletCand* candidates = GetSupportCandidates(iDir, kNormal, iLast, false);
-  if (!iMacroTool.GetExtrapolEdge() && !iLast->GetContactForExtrapolation(iDir)) {
-    if (iSupport == iSkin) return true;
-    ZIM_RETURN_IF_NULL(candidates, false);
-    if (!candidates->HasCandidate()) return true;
-    int first = 0, confusedEnd = 0;
-    GetConfusedPart(iDir, iLastIndex, first, confusedEnd);
-    const int beyond = confusedEnd + iDir;
-    return HasIndex(beyond) && GetNuplet(beyond)->IsSolOk(*iLast);
-  }
-
-  if (!iMacroTool.QueryPropagateBeforeCompletion(this)) return true;
-  if (!HasToBeCompletedIfPropagateBeforeCompletion(iDir, iSupport)) return false;
-  const State unset = State::kUnset;
-  UpdateNupletsOnSameSupport(iLastIndex, -iDir, iDir, &unset, nullptr);
-  return true;
 }
 
 bool ZIMRlmRib::HasToBeCompletedIfPropagateBeforeCompletion(int iDir, int /*iSupport*/) {
