@@ -397,42 +397,54 @@ void AssignAreas(const std::array<ZIMSurLimits, 4>& iBoxes, int iNbBoxes, const 
   }
 }
 
+/// One box, the whole surface, holding every connected area.
+void TakeWholeSurface(const ZIMSurLimits& iSurfaceLimits, int iNbAreas, int& oNbBoxes,
+                      std::array<ZIMSurLimits, 4>& oBoxes, std::array<ZIMRawCollint, 4>& oAreas) {
+  oNbBoxes = 1;
+  oBoxes.fill(iSurfaceLimits);
+  for (ZIMRawCollint& areas : oAreas) {
+    areas.RemoveAll();
+    for (int area = 1; area <= iNbAreas; ++area) areas.Append(area);
+  }
+}
+
+/// The bands of parameters that the areas occupy in u and in v, their range noted from the level on, and whether the
+/// surface's corners, its low and its high limits, fall inside them.
+void OfferOccupiedBands(ZIMSoftwareConfiguration* iConfig, const std::vector<ZIMSurLimits>& iAreaBoxes,
+                        const std::array<ZIMSurParam, 2>& iCorners, double iTolerance, OccupiedIntervals& ioInU,
+                        OccupiedIntervals& ioInV) {
+  for (const ZIMSurLimits& box : iAreaBoxes) {
+    ioInU.Offer(box.GetLowU(), box.GetHighU(), iTolerance, false);
+    ioInV.Offer(box.GetLowV(), box.GetHighV(), iTolerance, false);
+  }
+  const bool usesFarIdeal = HasLevel(ZIMQRXVersionLevel_Ribbon_ComplFaceEdgeLocationChange, iConfig,
+                                     "ZIMLoopExtension::ComputeBoundingBoxes");
+  if (usesFarIdeal) {
+    ioInU.NoteRange();
+    ioInV.NoteRange();
+  }
+  for (const ZIMSurParam& corner : iCorners) {
+    ioInU.Offer(corner[0], corner[0], iTolerance, true);
+    ioInV.Offer(corner[1], corner[1], iTolerance, true);
+  }
+}
+
 }  // namespace
 
 bool ZIMLoopExtension::ComputeBoundingBoxes(ZIMRelimInit& iData, double iTolerance, int& ioNbBoxes,
                                             std::array<ZIMSurLimits, 4>& ioBoxes,
                                             std::array<ZIMRawCollint, 4>& ioAreas) {
-  const int nbAreas = iData.GetNumberOfConnectedAreas();
-  ioNbBoxes = 1;
-  ioBoxes.fill(_SurfaceLimits);
-  for (ZIMRawCollint& areas : ioAreas) {
-    areas.RemoveAll();
-    for (int area = 1; area <= nbAreas; ++area) areas.Append(area);
-  }
+  TakeWholeSurface(_SurfaceLimits, iData.GetNumberOfConnectedAreas(), ioNbBoxes, ioBoxes, ioAreas);
   if (!_IsClosedInU && !_IsClosedInV) return true;
 
   std::vector<ZIMSurLimits> areaBoxes;
   if (!GetAreaBoxes(iData, areaBoxes)) return true;
 
-  // The bands of parameters that the areas occupy, and whether the surface's far limit falls inside them.
-  OccupiedIntervals inU;
-  OccupiedIntervals inV;
-  for (const ZIMSurLimits& box : areaBoxes) {
-    inU.Offer(box.GetLowU(), box.GetHighU(), iTolerance, false);
-    inV.Offer(box.GetLowV(), box.GetHighV(), iTolerance, false);
-  }
-  const bool usesFarIdeal = HasLevel(ZIMQRXVersionLevel_Ribbon_ComplFaceEdgeLocationChange, _Config,
-                                     "ZIMLoopExtension::ComputeBoundingBoxes");
-  if (usesFarIdeal) {
-    inU.NoteRange();
-    inV.NoteRange();
-  }
   const ZIMSurParam low = _SurfaceLimits.GetLow();
   const ZIMSurParam high = _SurfaceLimits.GetHigh();
-  for (const ZIMSurParam& corner : {low, high}) {
-    inU.Offer(corner[0], corner[0], iTolerance, true);
-    inV.Offer(corner[1], corner[1], iTolerance, true);
-  }
+  OccupiedIntervals inU;
+  OccupiedIntervals inV;
+  OfferOccupiedBands(_Config, areaBoxes, {low, high}, iTolerance, inU, inV);
 
   // One cut in each closed direction, through a free band, as near as may be to the ideal place.
   const auto chooseCut = [&](const OccupiedIntervals& iIntervals, double iLow, double iHigh, bool iConeAllowed) {
