@@ -433,6 +433,21 @@ ZIMListPtrZIMBody KeptPieces(ZIMGeoFactory* iFactory, const ZIMWire* iWire,
   return pieces;
 }
 
+/// The bodies assembled into one, or null when no assembly can be made.
+ZIMBody* Assemble(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMListPtrZIMBody& ioBodies) {
+  std::unique_ptr<ZIMTopAssemble> assembly = ZIMCreateTopAssemble(iFactory, iData, ioBodies);
+  if (!assembly) return nullptr;
+  assembly->Run();
+  return assembly->GetResult();
+}
+
+/// The journal takes the private journals of the steps in their order, and is compacted.
+void HandJournalsOver(ZIMQRXJournalList& ioJournal,
+                      const std::array<std::shared_ptr<ZIMQRXJournalList>, 3>& iStepJournals) {
+  for (const std::shared_ptr<ZIMQRXJournalList>& step : iStepJournals) ioJournal.InsertJournal(step);
+  ioJournal.Tass();
+}
+
 }  // namespace
 
 void DoSmoothLocal(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iArc, ZIMBody* iCurve1, ZIMBody* iPoint1,
@@ -585,17 +600,9 @@ void ZIMSmoothOneCurve(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
 
     const auto assemblyJournal = std::make_shared<ZIMQRXJournalList>(config);
     data.SetJournal(assemblyJournal.get());
-    if (std::unique_ptr<ZIMTopAssemble> assembly = ZIMCreateTopAssemble(iFactory, data, bodies)) {
-      assembly->Run();
-      oResult = assembly->GetResult();
-    }
+    oResult = Assemble(iFactory, data, bodies);
     for (ZIMBody* piece : pieces) iFactory->Remove(piece);
-    if (journal) {
-      journal->InsertJournal(disconnectionJournal);
-      journal->InsertJournal(cellsJournal);
-      journal->InsertJournal(assemblyJournal);
-      journal->Tass();
-    }
+    if (journal) HandJournalsOver(*journal, {disconnectionJournal, cellsJournal, assemblyJournal});
   } catch (const ZIMError& error) {
     heldError = error;
   }
