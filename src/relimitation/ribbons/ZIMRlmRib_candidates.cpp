@@ -533,6 +533,22 @@ void RemoveCoveredCandidates(ZIMTopRibSupCand& ioCandidates, int iNbCandidates, 
   for (int rank = toRemove.Size(); rank >= 1; --rank) ioCandidates.Remove(toRemove[rank]);
 }
 
+/// Offers the relimiting support turned round, out, and a copy of the skin support, both allowed onto the covering
+/// face; the skin's candidates are then frozen.
+void OfferReversedAtCoveringFace(const ZIMTopRibSupport& iCurrent, const ZIMTopRibNuplet& iSection, int iSkin,
+                                 ZIMFace* iCovering, ZIMTopRibSupCand& ioOnRelimiting, ZIMTopRibSupCand& ioOnSkin) {
+  auto reversed = std::make_unique<ZIMTopRibSupport>(&iCurrent, kSolOut);
+  reversed->SwitchOrientation();
+  reversed->SwitchExtrapolVertexSearchDirection();
+  reversed->SetAllowedCovFace(iCovering);
+  ioOnRelimiting.AddIfNew(std::move(reversed));
+  const ZIMTopRibSupport* skinSupport = iSection.GetSupp(iSkin);
+  auto skinCopy = std::make_unique<ZIMTopRibSupport>(skinSupport, skinSupport->GetSolType());
+  skinCopy->SetAllowedCovFace(iCovering);
+  ioOnSkin.AddIfNew(std::move(skinCopy));
+  ioOnSkin.Freeze();
+}
+
 }  // namespace
 
 void ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign(int iDir, ZIMTopRibNuplet* iNuplet) {
@@ -579,15 +595,6 @@ void ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign(int iDir, ZIMTopRibNuplet* iNu
 
   ZIMFace* covering = nullptr;
   if (!IsReversedOfferDue(iDir, *iNuplet, skin, *macroTool, covering)) return;
-  auto reversed = std::make_unique<ZIMTopRibSupport>(current, kSolOut);
-  reversed->SwitchOrientation();
-  reversed->SwitchExtrapolVertexSearchDirection();
-  reversed->SetAllowedCovFace(covering);
-  onRelimiting->AddIfNew(std::move(reversed));
-  const ZIMTopRibSupport* skinSupport = iNuplet->GetSupp(skin);
-  auto skinCopy = std::make_unique<ZIMTopRibSupport>(skinSupport, skinSupport->GetSolType());
-  skinCopy->SetAllowedCovFace(covering);
-  onSkin->AddIfNew(std::move(skinCopy));
-  onSkin->Freeze();
+  OfferReversedAtCoveringFace(*current, *iNuplet, skin, covering, *onRelimiting, *onSkin);
   macroTool->SetBestFaceForExtrRib(nullptr, kSolAny);
 }
