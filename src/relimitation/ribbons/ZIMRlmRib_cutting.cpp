@@ -106,6 +106,22 @@ void OrderAlongRibbon(const ZIMSoftwareConfiguration* iConfig, const ZIMRlmRib& 
   }
 }
 
+/// The range of sections of the piece between two cuts: a cut at the end of its section leaves that section out. Two
+/// cuts that coincide on one section throw kCodeImpossibleState, when that is checked.
+std::pair<int, int> SectionsBetweenCuts(ZIMRlmRib& iRibbon, const ZIMSoftwareConfiguration* iConfig,
+                                        const ZIMVertexOnNuplet& iFrom, const ZIMVertexOnNuplet& iTo,
+                                        bool iChecksCoincidingCuts) {
+  int firstIndex = iFrom.nupletIndex, lastIndex = iTo.nupletIndex;
+  ZIMTopRibNuplet* fromNuplet = iRibbon.GetNuplet(firstIndex);
+  if (AreConfused(iConfig, *fromNuplet, RequiredEndVertex(*fromNuplet, kAtEnd), iFrom.vertex)) ++firstIndex;
+  ZIMTopRibNuplet* toNuplet = iRibbon.GetNuplet(lastIndex);
+  if (AreConfused(iConfig, *toNuplet, RequiredEndVertex(*toNuplet, kAtStart), iTo.vertex)) --lastIndex;
+  if (firstIndex == lastIndex && iChecksCoincidingCuts &&
+      AreConfused(iConfig, *iRibbon.GetNuplet(firstIndex), iFrom.vertex, iTo.vertex))
+    ThrowInternalError(kCodeImpossibleState);
+  return {firstIndex, lastIndex};
+}
+
 }  // namespace
 
 std::vector<std::unique_ptr<ZIMRlmRib>> ZIMRlmRib::CutRib(ZIMVerticesOnNuplet& ioVertices) {
@@ -150,15 +166,7 @@ std::vector<std::unique_ptr<ZIMRlmRib>> ZIMRlmRib::CutRib(ZIMVerticesOnNuplet& i
   for (std::size_t k = 0; k + 1 < ioVertices.size(); ++k) {
     const ZIMVertexOnNuplet& from = ioVertices[k];
     const ZIMVertexOnNuplet& to = ioVertices[k + 1];
-    int firstIndex = from.nupletIndex, lastIndex = to.nupletIndex;
-    // A cut at the end of its section leaves that section out of the piece.
-    ZIMTopRibNuplet* fromNuplet = GetNuplet(firstIndex);
-    if (AreConfused(config, *fromNuplet, RequiredEndVertex(*fromNuplet, kAtEnd), from.vertex)) ++firstIndex;
-    ZIMTopRibNuplet* toNuplet = GetNuplet(lastIndex);
-    if (AreConfused(config, *toNuplet, RequiredEndVertex(*toNuplet, kAtStart), to.vertex)) --lastIndex;
-    if (firstIndex == lastIndex && checksCoincidingCuts &&
-        AreConfused(config, *GetNuplet(firstIndex), from.vertex, to.vertex))
-      ThrowInternalError(kCodeImpossibleState);
+    const auto [firstIndex, lastIndex] = SectionsBetweenCuts(*this, config, from, to, checksCoincidingCuts);
     if (!addPiece(firstIndex, lastIndex, from.vertex, to.vertex)) return {};
   }
 
