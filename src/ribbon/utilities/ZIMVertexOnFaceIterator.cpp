@@ -121,25 +121,17 @@ ZIMVertex* ZIMVertexOnFaceIterator::GetNextVertex(ZIMCell* iContactCell, const Z
     if (oStatus && iContactCell && (iContactCell == edge || iContactCell == vertex) &&
         PassesContact(edge, vertex, next, isFirstStep, iContactCell, iContactParam, iUseParam, tolerance))
       *oStatus = kStatusContactPassed;
-
-    const short onFace = edge->GetSideOnFace(_Face);
-    const int along = onFace == kSideLeft ? side : -side;
-    ZIMEdge* following = along == kForward ? edge->GetNextEdge(_Face) : edge->GetPreviousEdge(_Face);
-    if (!following) ThrowInternalError(kCodeImpossibleState);
+    ZIMEdge* following = FollowingOnBorder(edge, side);
 
     bool abort = false;
     int stopStatus = 0;
     const bool stops = StopOnVertex(next, edge, following, iContactCell, iContactParam, &abort, &stopStatus);
     if (abort) {
-      _CurrentVertex = nullptr;
-      _CurrentEdge = nullptr;
-      _PreviousEdge = nullptr;
+      StandAt(nullptr, nullptr, nullptr);
       return nullptr;
     }
     if (stops) {
-      _PreviousEdge = edge;
-      _CurrentEdge = following;
-      _CurrentVertex = next;
+      StandAt(edge, following, next);
       if (oStopStatus) *oStopStatus = stopStatus;
       if (oStatus && next == iContactCell) *oStatus = kStatusContactReached;
       return next;
@@ -151,6 +143,20 @@ ZIMVertex* ZIMVertexOnFaceIterator::GetNextVertex(ZIMCell* iContactCell, const Z
     edge = following;
     vertex = next;
   }
+}
+
+ZIMEdge* ZIMVertexOnFaceIterator::FollowingOnBorder(ZIMEdge* iEdge, int iSide) const {
+  const short onFace = iEdge->GetSideOnFace(_Face);
+  const int along = onFace == kSideLeft ? iSide : -iSide;
+  ZIMEdge* following = along == kForward ? iEdge->GetNextEdge(_Face) : iEdge->GetPreviousEdge(_Face);
+  if (!following) ThrowInternalError(kCodeImpossibleState);
+  return following;
+}
+
+void ZIMVertexOnFaceIterator::StandAt(ZIMEdge* iPrevious, ZIMEdge* iCurrent, ZIMVertex* iVertex) {
+  _PreviousEdge = iPrevious;
+  _CurrentEdge = iCurrent;
+  _CurrentVertex = iVertex;
 }
 
 bool ZIMVertexOnFaceIterator::PassesContact(ZIMEdge* iEdge, ZIMVertex* iVertex, ZIMVertex* iNext, bool iIsFirstStep,

@@ -94,6 +94,11 @@ class ZIMVertexOnFaceIterator : public ZIMQRXVirtual {
   bool IsEndOfFilletChain(ZIMVertex* iVertex, ZIMEdge* iInner, ZIMEdge* iBefore, ZIMEdge* iAfter) const;
   /// Whether the faces beyond the two border edges are distinct covered faces, met as sharply as across the inner edge.
   bool CrossesCoveredFaces(ZIMEdge* iBefore, ZIMEdge* iAfter, ZIMEdge* iInner) const;
+  /// The edge of the face's border that follows the edge walked in that direction, round the face; a border that
+  /// breaks off throws kCodeImpossibleState.
+  ZIMEdge* FollowingOnBorder(ZIMEdge* iEdge, int iSide) const;
+  /// The walk stands at the vertex, on the current edge after the previous one; all null when it is abandoned.
+  void StandAt(ZIMEdge* iPrevious, ZIMEdge* iCurrent, ZIMVertex* iVertex);
   /// Where a step along iEdge, from iVertex to iNext, leaves the contact cell: the walk has passed the contact. On the
   /// first step, from a level on, only when the contact lies ahead of the start along the edge (its parameter, when
   /// iUseParam asks), or when the walk started at a vertex that is not the contact.
