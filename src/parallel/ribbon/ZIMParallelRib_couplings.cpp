@@ -173,6 +173,31 @@ void SetReferencePCurve(ZIMTopRibNuplet* iFirst, int iFirstDir, ZIMTopRibNuplet*
   if (link && face) ioGeometry.SetReferencePCurve(link->GetPCurve(face));
 }
 
+/// The supports of a connection, one for each slot of the record that the macro tool has; answers the coupled edge
+/// curve that it runs on, the last common geometry of the slots, when it is one.
+ZIMEdgeCurve* ReadConnectionSupports(const ZIMTopRibNupletConnexion& iRecord, int iNbSupports,
+                                     ZIMListPtrZIMTopRibSupport& oSupports) {
+  ZIMGeometry* common = nullptr;
+  for (int slot = 0; slot < iNbSupports && slot < iRecord.GetNbSupports(); ++slot) {
+    const ZIMTopRibSuppConnexion* support = iRecord.GetSupp(slot);
+    oSupports.Append(support ? support->GetSupports()[0] : nullptr);
+    if (support && support->GetCommonGeometry()) common = support->GetCommonGeometry();
+  }
+  return ZIMCast<ZIMEdgeCurve>(common);
+}
+
+/// The geometry of the connection, which its computation takes in place of a connect's solutions: on the bridge, in
+/// that orientation against it, with limits of its own. Null, reported, when it cannot be made.
+ZIMParallelGeoNuplet* ImposeBridgeGeometry(ZIMParallelNuplet& ioConnection, ZIMEdgeCurve* iBridge, short iOrientation) {
+  ZIMParallelGeoNuplet* geometry = ioConnection.CreateGeoNuplet(nullptr);
+  ZIM_RETURN_IF_NULL(geometry, nullptr);
+  ioConnection.SetImposedGeoNuplet(geometry);
+  geometry->SetTrack(1, iBridge);
+  geometry->SetCommonTrackOrientation(iOrientation);
+  geometry->SetHasExplicitLimits(true);
+  return geometry;
+}
+
 }  // namespace
 
 // ---- Junction edges ----------------------------------------------------------------------------------------------
@@ -507,16 +532,8 @@ std::unique_ptr<ZIMTopRibNuplet> ZIMParallelRib::CreateConnexionNuplet(ZIMTopRib
   auto* first = dynamic_cast<ZIMParallelNuplet*>(iFirst);
   ZIM_RETURN_IF_NULL(first, nullptr);
 
-  // The supports of the connection, and the coupled edge curve that it runs on.
-  const int nbSupports = macroTool->GetNbSupports();
   ZIMListPtrZIMTopRibSupport supports;
-  ZIMGeometry* common = nullptr;
-  for (int slot = 0; slot < nbSupports && slot < iRecord->GetNbSupports(); ++slot) {
-    const ZIMTopRibSuppConnexion* support = iRecord->GetSupp(slot);
-    supports.Append(support ? support->GetSupports()[0] : nullptr);
-    if (support && support->GetCommonGeometry()) common = support->GetCommonGeometry();
-  }
-  auto* bridge = ZIMCast<ZIMEdgeCurve>(common);
+  ZIMEdgeCurve* bridge = ReadConnectionSupports(*iRecord, macroTool->GetNbSupports(), supports);
   if (supports.Size() < 2 || !supports[1] || !supports[2] || !bridge) return nullptr;
   ZIMCrvParam coupledStart;
   ZIMCrvParam coupledEnd;
@@ -534,13 +551,8 @@ std::unique_ptr<ZIMTopRibNuplet> ZIMParallelRib::CreateConnexionNuplet(ZIMTopRib
   ZIM_RETURN_IF_NULL(connection, nullptr);
   connection->SetTool(tool);
   connection->SetIsConnection(true);
-  ZIMParallelGeoNuplet* geometry = connection->CreateGeoNuplet(nullptr);
-  ZIM_RETURN_IF_NULL(geometry, nullptr);
-  // The section's computation takes this geometry in place of a connect's solutions.
-  connection->SetImposedGeoNuplet(geometry);
-  geometry->SetTrack(1, bridge);
-  geometry->SetCommonTrackOrientation(orientation);
-  geometry->SetHasExplicitLimits(true);
+  ZIMParallelGeoNuplet* geometry = ImposeBridgeGeometry(*connection, bridge, orientation);
+  if (!geometry) return nullptr;
 
   if (!SetGuideEnds(factory, GetSoftwareConfiguration(), iFirst, iFirstDir, iSecond, *geometry)) return nullptr;
 
