@@ -52,6 +52,39 @@ std::vector<ChainedEdge> ChainImages(const std::vector<ZIMEdge*>& iImages) {
   return chain;
 }
 
+/// The edges that the journal reports created from the edges, in their order.
+std::vector<ZIMEdge*> CreatedEdgeImages(ZIMQRXJournalList& iJournal, const ZIMListPtrZIMEdge& iEdges) {
+  std::vector<ZIMEdge*> images;
+  for (ZIMEdge* frozen : iEdges) {
+    ZIMListPtrZIMGeometry lasts;
+    iJournal.FindLasts(frozen, lasts, ZIMQRXJournalRequest::kCreations);
+    for (ZIMGeometry* last : lasts)
+      if (auto* edge = ZIMCast<ZIMEdge>(last)) images.push_back(edge);
+  }
+  return images;
+}
+
+/// A new body of one wire through the chained edges, each in its orientation; the edges are shared.
+ZIMBody* WireBodyOf(ZIMGeoFactory& ioFactory, const std::vector<ChainedEdge>& iChain) {
+  ZIMBody* wireBody = ioFactory.CreateBody();
+  ZIMWire* wire = wireBody->CreateWire();
+  for (const ChainedEdge& link : iChain) wire->AddCell(link.edge, link.orientation);
+  wireBody->AddDomain(wire);
+  return wireBody;
+}
+
+/// Traces whether the parting element constraint holds: the deviation of the projected chain within the resolution.
+void TraceDeviation(double iDeviation, double iResolution) {
+  if (iDeviation > iResolution) {
+    ZIMQRXOutput::GetOut() << "TZO_GenHealerAnalysis_KO3 : Draft both sides, parting element constraint not "
+                              "satisfied. Maximum deviation = "
+                           << iDeviation << "\n";
+  } else {
+    ZIMQRXOutput::GetOut() << "TZO_GenHealerAnalysis_OK3 : Draft both sides, parting element constraint satisfied."
+                           << "\n";
+  }
+}
+
 }  // namespace
 
 bool ZIMTopRibGenHealer::CheckPartingElementConstraint(double* oDeviation) {
@@ -60,21 +93,11 @@ bool ZIMTopRibGenHealer::CheckPartingElementConstraint(double* oDeviation) {
   ZIMQRXJournalList* journal = _Healing->GetJournal();
   if (!journal) ThrowRibbonInternalError();
 
-  std::vector<ZIMEdge*> images;
-  for (ZIMEdge* frozen : _FrozenEdges) {
-    ZIMListPtrZIMGeometry lasts;
-    journal->FindLasts(frozen, lasts, ZIMQRXJournalRequest::kCreations);
-    for (ZIMGeometry* last : lasts)
-      if (auto* edge = ZIMCast<ZIMEdge>(last)) images.push_back(edge);
-  }
+  const std::vector<ZIMEdge*> images = CreatedEdgeImages(*journal, _FrozenEdges);
   if (static_cast<int>(images.size()) != _FrozenEdges.Size()) return false;
   const std::vector<ChainedEdge> chain = ChainImages(images);
   if (chain.empty()) return false;
-
-  ZIMBody* wireBody = _Factory->CreateBody();
-  ZIMWire* wire = wireBody->CreateWire();
-  for (const ChainedEdge& link : chain) wire->AddCell(link.edge, link.orientation);
-  wireBody->AddDomain(wire);
+  ZIMBody* wireBody = WireBodyOf(*_Factory, chain);
 
   std::unique_ptr<ZIMTopProject> projection;
   ZIMBody* projected = nullptr;
@@ -93,14 +116,7 @@ bool ZIMTopRibGenHealer::CheckPartingElementConstraint(double* oDeviation) {
                            << "\n";
   }
   if (deviation) {
-    if (*deviation > _Factory->GetResolution()) {
-      ZIMQRXOutput::GetOut() << "TZO_GenHealerAnalysis_KO3 : Draft both sides, parting element constraint not "
-                                "satisfied. Maximum deviation = "
-                             << *deviation << "\n";
-    } else {
-      ZIMQRXOutput::GetOut() << "TZO_GenHealerAnalysis_OK3 : Draft both sides, parting element constraint satisfied."
-                             << "\n";
-    }
+    TraceDeviation(*deviation, _Factory->GetResolution());
     if (oDeviation) *oDeviation = *deviation;
   }
   projection.reset();
