@@ -186,59 +186,85 @@ bool WalkBetweenContacts(ZIMTopRibNuplet* iSection, int iIndex, int iSide, ZIMLi
   return true;
 }
 
+/// The border's connected sets of cells, each eligible unless one of its cells holds a contact.
+struct BorderSets {
+  ZIMListPtrZIMCell grouped;
+  std::vector<int> sizes;
+  std::vector<bool> isEligible;
+  /// The set of each cell of the grouped list, by its position.
+  std::vector<int> setOfPosition;
+
+  BorderSets(const ZIMListPtrZIMCell& iBorder, ZIMLONG32 iContactKey) {
+    ZIMBody::GetConnectedSets(iBorder, grouped, sizes);
+    setOfPosition.assign(static_cast<std::size_t>(grouped.Size()) + 1, 0);
+    int pos = 1;
+    for (std::size_t set = 0; set < sizes.size(); ++set) {
+      bool eligible = true;
+      for (int count = 0; count < sizes[set]; ++count, ++pos) {
+        setOfPosition[static_cast<std::size_t>(pos)] = static_cast<int>(set);
+        if (grouped[pos]->GetAttribute(iContactKey)) eligible = false;
+      }
+      isEligible.push_back(eligible);
+    }
+  }
+
+  bool HasEligibleSet() const {
+    return !sizes.empty() && std::find(isEligible.begin(), isEligible.end(), true) != isEligible.end();
+  }
+
+  /// Removes from the border the eligible sets that hold a walked edge; a single set goes whole at the first walked
+  /// edge on the border.
+  void RemoveMetSets(const ZIMListPtrZIMEdge& iWalked, ZIMListPtrZIMCell& ioBorder) const {
+    for (ZIMEdge* edge : iWalked) {
+      const int borderPos = ioBorder.Locate(edge);
+      if (borderPos == 0) continue;
+      if (sizes.size() == 1) {
+        ioBorder.RemoveAll();
+        return;
+      }
+      const int groupedPos = grouped.Locate(edge);
+      if (groupedPos == 0) continue;
+      const int set = setOfPosition[static_cast<std::size_t>(groupedPos)];
+      if (!isEligible[static_cast<std::size_t>(set)]) continue;
+      for (int cellPos = 1; cellPos <= grouped.Size(); ++cellPos)
+        if (setOfPosition[static_cast<std::size_t>(cellPos)] == set) ioBorder.RemoveValue(grouped[cellPos]);
+    }
+  }
+};
+
+/// Walks along each drafted face of the draft ribbon's sections that are not out, from one contact to the other on
+/// the side the draft keeps for the neutral section's initial support; false, after a report, when a walk fails or
+/// that side is unknown.
+bool WalkDraftedFaces(ZIMDrftRib& iDraftRibbon, ZIMTopRibMacroTool& iMacroTool, ZIMListPtrZIMEdge& oWalked) {
+  int index = 0;
+  int side = 0;
+  for (int number = iDraftRibbon.GetStartOfRib(); number <= iDraftRibbon.GetEndOfRib(); ++number) {
+    ZIMTopRibNuplet* section = iDraftRibbon.GetNuplet(number);
+    if (section->GetSolType(0, nullptr) & kSolOut) continue;
+    if (index == 0) {
+      auto* neutral = dynamic_cast<ZIMNtrlDrftRibNuplet*>(section);
+      ZIM_RETURN_IF_NULL(neutral, false);
+      index = neutral->GetInitialSupportIndex();
+      side = iMacroTool.GetSideToKeep(index);
+      if (side == kSideUnknown) return false;
+    }
+    if (!WalkBetweenContacts(section, index, side, oWalked)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ZIMRelimInit::PartingEqNtrlTtmt(ZIMListPtrZIMCell& ioBorder, ZIMLONG32 iContactKey) {
   if (!_IsPartingEqualToNeutral) ThrowInternalError(kCodeImpossibleState);
   ZIM_RETURN_IF_NULL(_RelimitedBody);
-
-  ZIMListPtrZIMCell grouped;
-  std::vector<int> sizes;
-  ZIMBody::GetConnectedSets(ioBorder, grouped, sizes);
-  std::vector<bool> isEligible;
-  std::vector<int> setOfPosition(static_cast<std::size_t>(grouped.Size()) + 1, 0);
-  int pos = 1;
-  for (std::size_t set = 0; set < sizes.size(); ++set) {
-    bool eligible = true;
-    for (int count = 0; count < sizes[set]; ++count, ++pos) {
-      setOfPosition[static_cast<std::size_t>(pos)] = static_cast<int>(set);
-      if (grouped[pos]->GetAttribute(iContactKey)) eligible = false;
-    }
-    isEligible.push_back(eligible);
-  }
-  if (sizes.empty() || std::find(isEligible.begin(), isEligible.end(), true) == isEligible.end()) return;
+  BorderSets sets(ioBorder, iContactKey);
+  if (!sets.HasEligibleSet()) return;
   ZIM_RETURN_IF_NULL(_DraftRibbon);
   ZIMTopRibMacroTool* macroTool = _DraftRibbon->GetMacroTool();
   ZIM_RETURN_IF_NULL(macroTool);
 
   ZIMListPtrZIMEdge walked;
-  int index = 0;
-  int side = 0;
-  for (int number = _DraftRibbon->GetStartOfRib(); number <= _DraftRibbon->GetEndOfRib(); ++number) {
-    ZIMTopRibNuplet* section = _DraftRibbon->GetNuplet(number);
-    if (section->GetSolType(0, nullptr) & kSolOut) continue;
-    if (index == 0) {
-      auto* neutral = dynamic_cast<ZIMNtrlDrftRibNuplet*>(section);
-      ZIM_RETURN_IF_NULL(neutral);
-      index = neutral->GetInitialSupportIndex();
-      side = macroTool->GetSideToKeep(index);
-      if (side == kSideUnknown) return;
-    }
-    if (!WalkBetweenContacts(section, index, side, walked)) return;
-  }
-
-  for (ZIMEdge* edge : walked) {
-    const int borderPos = ioBorder.Locate(edge);
-    if (borderPos == 0) continue;
-    if (sizes.size() == 1) {
-      ioBorder.RemoveAll();
-      return;
-    }
-    const int groupedPos = grouped.Locate(edge);
-    if (groupedPos == 0) continue;
-    const int set = setOfPosition[static_cast<std::size_t>(groupedPos)];
-    if (!isEligible[static_cast<std::size_t>(set)]) continue;
-    for (int cellPos = 1; cellPos <= grouped.Size(); ++cellPos)
-      if (setOfPosition[static_cast<std::size_t>(cellPos)] == set) ioBorder.RemoveValue(grouped[cellPos]);
-  }
+  if (!WalkDraftedFaces(*_DraftRibbon, *macroTool, walked)) return;
+  sets.RemoveMetSets(walked, ioBorder);
 }
