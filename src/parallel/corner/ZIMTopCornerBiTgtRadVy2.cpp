@@ -88,6 +88,43 @@ bool GatherFacesUnder(const ZIMListPtrZIMCell& iCells, ZIMBody* iSupport, const 
   return true;
 }
 
+/// A new frozen body of one domain of the dimension through the laid images of a cell, each in its orientation in the
+/// laid input's domain, else in the input's.
+ZIMBody* LaidBodyOfImages(ZIMGeoFactory& ioWorking, const ZIMListPtrZIMCell& iImages, int iDimension,
+                          const ZIMBody* iLaidInput, ZIMDomain& iInput) {
+  ZIMBody* laid = ioWorking.CreateBody();
+  ZIMDomain* laidDomain = laid->CreateDomain(iDimension);
+  const ZIMDomain* laidInput = iLaidInput ? iLaidInput->GetDomain(1) : nullptr;
+  for (ZIMCell* image : iImages) {
+    short orientation = 1;
+    if (!(laidInput && laidInput->Owns(image, &orientation))) iInput.Owns(image, &orientation);
+    laidDomain->AddCell(image, orientation);
+  }
+  laid->AddDomain(laidDomain);
+  laid->Freeze();
+  return laid;
+}
+
+/// A new frozen body of the cell alone, in its orientation in the input's domain.
+ZIMBody* SingleCellBody(ZIMGeoFactory& ioWorking, ZIMDomain& iInput, ZIMCell* iCell, int iDimension) {
+  ZIMBody* single = ioWorking.CreateBody();
+  ZIMDomain* singleDomain = single->CreateDomain(iDimension);
+  short orientation = 1;
+  iInput.Owns(iCell, &orientation);
+  singleDomain->AddCell(iCell, orientation);
+  single->AddDomain(singleDomain);
+  single->Freeze();
+  return single;
+}
+
+/// The first parallel made, frozen, with its operator and its initialisation, goes to the cell's place in the store.
+void TakeFirstParallel(ZIMCornerParallelArrays& ioMade, int iCell, ZIMCornerParallelArrays& ioStored) {
+  ioStored.parallels[iCell] = std::exchange(ioMade.parallels[0], nullptr);
+  ioStored.parallels[iCell]->Freeze();
+  ioStored.operators[iCell] = std::move(ioMade.operators[0]);
+  ioStored.inits[iCell] = std::move(ioMade.inits[0]);
+}
+
 }  // namespace
 
 // ---- Construction ------------------------------------------------------------------------------------------------
@@ -470,29 +507,14 @@ void ZIMTopCornerBiTgtRadVy2::StoreParallelDataFromNumEdge(int iInput, int iCell
     // The images of the cell on the support, in one domain.
     ZIMListPtrZIMCell images;
     FindCorrespondingLaidCells(cell, _LayDownJournal.get(), images);
-    laid = working->CreateBody();
-    ZIMDomain* laidDomain = laid->CreateDomain(dimension);
-    const ZIMDomain* laidInput = _LaidInputs[iInput] ? _LaidInputs[iInput]->GetDomain(1) : nullptr;
-    for (ZIMCell* image : images) {
-      short orientation = 1;
-      if (!(laidInput && laidInput->Owns(image, &orientation))) domain->Owns(image, &orientation);
-      laidDomain->AddCell(image, orientation);
-    }
-    laid->AddDomain(laidDomain);
-    laid->Freeze();
+    laid = LaidBodyOfImages(*working, images, dimension, _LaidInputs[iInput], *domain);
   }
 
   ZIMCornerParallelArrays& stored = _EdgeParallels[iInput][SideOf(iOrientation)];
   if (stored.parallels[iCell]) return;
 
   // The cell alone, offset on the support by the ribbon engine.
-  ZIMBody* single = working->CreateBody();
-  ZIMDomain* singleDomain = single->CreateDomain(dimension);
-  short orientation = 1;
-  domain->Owns(cell, &orientation);
-  singleDomain->AddCell(cell, orientation);
-  single->AddDomain(singleDomain);
-  single->Freeze();
+  ZIMBody* single = SingleCellBody(*working, *domain, cell, dimension);
   ZIMCornerParallelArrays made;
   try {
     CreateParall(single, iOrientation, _RadiusLaw, ZIMMathBox(), made, _DistTool[iInput].get());
@@ -501,12 +523,7 @@ void ZIMTopCornerBiTgtRadVy2::StoreParallelDataFromNumEdge(int iInput, int iCell
     if (IsCornerError(error)) error.Raise();
     throw ZIMTopOpInError("TopOpInCornerParallelError_ERR_6325");
   }
-  if (made.Size() > 0 && made.parallels[0]) {
-    stored.parallels[iCell] = std::exchange(made.parallels[0], nullptr);
-    stored.parallels[iCell]->Freeze();
-    stored.operators[iCell] = std::move(made.operators[0]);
-    stored.inits[iCell] = std::move(made.inits[0]);
-  }
+  if (made.Size() > 0 && made.parallels[0]) TakeFirstParallel(made, iCell, stored);
   ReleaseArrays(made);
   working->Remove(single);
   ZIMVY_NQRX::Save("StoreParallelDataFromNumEdge", _Support, laid, stored.parallels[iCell]);
