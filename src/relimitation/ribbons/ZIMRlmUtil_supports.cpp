@@ -50,6 +50,23 @@ void MarkConfusedSupportsIn(ZIMTopRibSupCand& ioCandidates) {
     if (support && support->GetSolType() == kSolConfused) support->SetSolType(kSolIn | kSolConfused);
 }
 
+/// A face of the shell that goes on the relimiting face's own surface, after another face of the shell: what was
+/// proposed before it is dropped, with all that goes with it, once.
+struct SameSurfaceRestart {
+  int nbShellFacesInRow = 0;
+  bool isCleared = false;
+
+  void Offer(const ZIMRlmFaceData& iRecord, bool iIsShellFace, short iFaceOrientation, ZIMSurface* iRelimitingSurface,
+             short iOnSurface, ZIMExtrapolationCandidates& ioCandidates, std::vector<ZIMMathDirection>& ioDirections) {
+    nbShellFacesInRow = iIsShellFace ? nbShellFacesInRow + 1 : 0;
+    if (GoesOnSameSurface(iRecord, iFaceOrientation, iRelimitingSurface, iOnSurface) && nbShellFacesInRow > 1 &&
+        !isCleared) {
+      ClearCandidates(ioCandidates, ioDirections);
+      isCleared = true;
+    }
+  }
+};
+
 }  // namespace
 
 void ZIMRlmUtil::NewSupports::Clear() {
@@ -112,25 +129,16 @@ void ZIMRlmUtil::CreateRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iE1, ZI
                                          "ZIMRlmUtil::CreateRelimitationSupports");
   short onSurface = kNoOrientation;
   ZIMSurface* relimitingSurface = relimitingFace->GetSurface(&onSurface);
-  int nbShellFacesInRow = 0;
-  bool areCandidatesCleared = false;
+  SameSurfaceRestart restart;
   for (int index = 1; index <= nbRecords; ++index) {
     const ZIMRlmFaceData& record = records[static_cast<std::size_t>(index) - 1];
     ZIMFace* face = record.face;
     ZIM_RETURN_IF_NULL(face);
     const bool isShellFace = onShell[index] == 1;
     if (face == lastFace && index != nbRecords) continue;
-
-    if (hasFreeInitLevel) {
-      // A face of the shell that goes on the relimiting face's own surface, after another face of the shell: what
-      // was proposed before it is dropped, with all that goes with it.
-      nbShellFacesInRow = isShellFace ? nbShellFacesInRow + 1 : 0;
-      if (GoesOnSameSurface(record, _FaceOrientation, relimitingSurface, onSurface) && nbShellFacesInRow > 1 &&
-          !areCandidatesCleared) {
-        ClearCandidates(ioCandidates, oDirections);
-        areCandidatesCleared = true;
-      }
-    }
+    if (hasFreeInitLevel)
+      restart.Offer(record, isShellFace, _FaceOrientation, relimitingSurface, onSurface, ioCandidates, oDirections);
+    const bool areCandidatesCleared = restart.isCleared;
 
     if (!IsFaceAcceptedRound(turn, face, nonExtrapolFaces, facesToAvoid, hasFreeInitLevel && areCandidatesCleared))
       continue;
