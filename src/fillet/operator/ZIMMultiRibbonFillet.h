@@ -364,6 +364,10 @@ class ZIMMultiRibbonFillet : public ZIMTopRibObject {
   /// Marks the seed edge of an edge initialisation, unless it is marked already or does not bound two faces; true for
   /// a conflict with the earlier mark.
   bool MarkSeedEdge(ZIMRibInit* iInit);
+  /// Lists each initialisation as an edge or a face-face one and marks the seed edge of each edge one; oSeedOf keeps,
+  /// in step with oEdgeInits, the edge that it marked (null for none). Answers the count of conflicting marks.
+  int SplitAndMarkInits(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMRibInit& oFaceFaceInits,
+                        ZIMListPtrZIMEdge& oSeedOf);
   /// One relation per ordered seed edge, with its initialisation put back in oEdgeInits, the stop relations and the
   /// wire identifier of the super edge at its position. The marked edges stay listed.
   void BuildRelations(const ZIMListPtrZIMEdge& iOrdered, ZIMListPtrZIMExtendedSuperEdge& iOrder,

@@ -64,6 +64,37 @@ ZIMShell* TakeInitsOfShell(ZIMRibInit* iFirst, ZIMListPtrZIMRibInit& ioRemaining
   return shell;
 }
 
+void TraceRadiiAndSeeds(const ZIMListPtrZIMEdgeRibbon& iRibbons, const ZIMListPtrZIMEdge& iSeedOf) {
+  ZIMQRXOutput::GetOut() << "ZIMMultiRibbonFillet::Sort: radii and seed edges";
+  for (int pos = 1; pos <= iSeedOf.Size(); ++pos) {
+    ZIMListPtrZIMFilletRadius radii;
+    iRibbons[pos]->GetRadii(radii);
+    ZIMQRXOutput::GetOut() << " (" << (radii.IsEmpty() || !radii.First() ? 0. : radii.First()->GetRadius()) << ", "
+                           << (iSeedOf[pos] ? iSeedOf[pos]->GetTag() : 0) << ")";
+  }
+  ZIMQRXOutput::GetOut() << "\n";
+}
+
+void TraceSeedOrder(const ZIMListPtrZIMEdge& iOrdered) {
+  ZIMQRXOutput::GetOut() << "ZIMMultiRibbonFillet::Sort: new order of the seed edges";
+  for (ZIMEdge* edge : iOrdered) ZIMQRXOutput::GetOut() << " " << edge->GetTag();
+  ZIMQRXOutput::GetOut() << "\n";
+}
+
+/// The ordered seed edges: the ribbon at each position of the order gives the edge that its own initialisation
+/// marked, if any; the marked edges that no position gave follow in their order.
+ZIMListPtrZIMEdge OrderedSeedEdges(const ZIMRawCollint& iPositions, const ZIMListPtrZIMEdge& iSeedOf,
+                                   const ZIMListPtrZIMEdge& iMarkedEdges) {
+  ZIMListPtrZIMEdge ordered;
+  for (int position = 1; position <= iMarkedEdges.Size(); ++position) {
+    const int ribbon = iPositions.Locate(position);
+    if (ribbon == 0 || ribbon > iSeedOf.Size()) continue;
+    if (ZIMEdge* seed = iSeedOf[ribbon]) ordered.AppendIfAbsent(seed);
+  }
+  for (ZIMEdge* edge : iMarkedEdges) ordered.AppendIfAbsent(edge);
+  return ordered;
+}
+
 }  // namespace
 
 // ---- Marks on the seed edges ----------------------------------------------------------------------------------------
@@ -119,13 +150,8 @@ void ZIMMultiRibbonFillet::CleanUpAttributes() {
 
 // ---- Sort -----------------------------------------------------------------------------------------------------------
 
-void ZIMMultiRibbonFillet::Sort(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMRibInit& oFaceFaceInits) {
-  ZIMRibInit* firstInit = _Inits.IsEmpty() ? nullptr : _Inits.First().get();
-  const bool vertexBlending =
-      firstInit && firstInit->GetSkinOptions() && firstInit->GetSkinOptions()->GetVertexBlending();
-
-  // Each edge initialisation marks its seed edge; seedOf keeps, in step with oEdgeInits, the edge that it marked.
-  ZIMListPtrZIMEdge seedOf;
+int ZIMMultiRibbonFillet::SplitAndMarkInits(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMRibInit& oFaceFaceInits,
+                                            ZIMListPtrZIMEdge& oSeedOf) {
   int conflicts = 0;
   for (const auto& init : _Inits) {
     if (!RibbonOf(init.get())) {
@@ -135,9 +161,18 @@ void ZIMMultiRibbonFillet::Sort(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMR
     oEdgeInits.Append(init.get());
     const int marked = _MarkedEdges.Size();
     if (MarkSeedEdge(init.get())) ++conflicts;
-    seedOf.Append(_MarkedEdges.Size() > marked ? _MarkedEdges.Last() : nullptr);
+    oSeedOf.Append(_MarkedEdges.Size() > marked ? _MarkedEdges.Last() : nullptr);
   }
-  if (conflicts != 0) {
+  return conflicts;
+}
+
+void ZIMMultiRibbonFillet::Sort(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMRibInit& oFaceFaceInits) {
+  ZIMRibInit* firstInit = _Inits.IsEmpty() ? nullptr : _Inits.First().get();
+  const bool vertexBlending =
+      firstInit && firstInit->GetSkinOptions() && firstInit->GetSkinOptions()->GetVertexBlending();
+
+  ZIMListPtrZIMEdge seedOf;
+  if (SplitAndMarkInits(oEdgeInits, oFaceFaceInits, seedOf) != 0) {
     CleanUpAttributes();
     ThrowInternalError(kCodeBadRadius);
   }
@@ -155,33 +190,12 @@ void ZIMMultiRibbonFillet::Sort(ZIMListPtrZIMRibInit& oEdgeInits, ZIMListPtrZIMR
   ZIMRawCollint positions;
   reorder.ComputeOrder(ribbons, order, positions);
   if (vertexBlending) CheckVertexBlendCoherency(&reorder);
-  if (ZIMFILTraceOn) {
-    ZIMQRXOutput::GetOut() << "ZIMMultiRibbonFillet::Sort: radii and seed edges";
-    for (int pos = 1; pos <= seedOf.Size(); ++pos) {
-      ZIMListPtrZIMFilletRadius radii;
-      ribbons[pos]->GetRadii(radii);
-      ZIMQRXOutput::GetOut() << " (" << (radii.IsEmpty() || !radii.First() ? 0. : radii.First()->GetRadius()) << ", "
-                             << (seedOf[pos] ? seedOf[pos]->GetTag() : 0) << ")";
-    }
-    ZIMQRXOutput::GetOut() << "\n";
-  }
+  if (ZIMFILTraceOn) TraceRadiiAndSeeds(ribbons, seedOf);
 
-  // The ordered seed edges: ribbon j at position p gives the edge that its own initialisation marked, if any.
-  ZIMListPtrZIMEdge ordered;
-  for (int position = 1; position <= _MarkedEdges.Size(); ++position) {
-    const int ribbon = positions.Locate(position);
-    if (ribbon == 0 || ribbon > seedOf.Size()) continue;
-    if (ZIMEdge* seed = seedOf[ribbon]) ordered.AppendIfAbsent(seed);
-  }
-  for (ZIMEdge* edge : _MarkedEdges) ordered.AppendIfAbsent(edge);
-
+  const ZIMListPtrZIMEdge ordered = OrderedSeedEdges(positions, seedOf, _MarkedEdges);
   BuildRelations(ordered, order, positions, oEdgeInits);
   CleanUpAttributes();
-  if (ZIMFILTraceOn) {
-    ZIMQRXOutput::GetOut() << "ZIMMultiRibbonFillet::Sort: new order of the seed edges";
-    for (ZIMEdge* edge : ordered) ZIMQRXOutput::GetOut() << " " << edge->GetTag();
-    ZIMQRXOutput::GetOut() << "\n";
-  }
+  if (ZIMFILTraceOn) TraceSeedOrder(ordered);
 }
 
 void ZIMMultiRibbonFillet::BuildRelations(const ZIMListPtrZIMEdge& iOrdered, ZIMListPtrZIMExtendedSuperEdge& iOrder,
