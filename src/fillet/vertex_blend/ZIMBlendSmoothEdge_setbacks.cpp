@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMError.h"
@@ -103,6 +104,57 @@ ZIMCrvParam Equivalent(const ZIMCrvParam& iParam, ZIMEdgeCurve* iEdgeCurve, ZIMC
 ZIMCurve* GeometricTrack(ZIMTopRibNuplet* iSection, int iSupport) {
   ZIMTopRibGeoNuplet* geometry = iSection->ReadGeoNuplet();
   return geometry ? ZIMTopRibObject::ConvertToCurve(geometry->GetTrack(iSupport - 1)) : nullptr;
+}
+
+/// The first of the smooth ribbons that holds a section on the track, with that section's index in oIndex (0 when
+/// none does); null when none does.
+ZIMBlendSmoothIntersectedRib* RibHoldingTrack(const ZIMListPtrZIMBlendSmoothIntersectedRib& iRibs, ZIMCell* iTrack,
+                                              int& oIndex) {
+  for (ZIMBlendSmoothIntersectedRib* smoothRib : iRibs) {
+    oIndex = smoothRib->GetNupletFromTrack(iTrack);
+    if (oIndex != 0) return smoothRib;
+  }
+  return nullptr;
+}
+
+/// The first fillet section that lays the track on iSupport with a relimitation ribbon there, and on iOtherSupport a
+/// track that one of the other side's smooth ribbons holds, given in oOtherTrack; null when none does.
+ZIMTopRibNuplet* FirstSectionAcross(ZIMBlendRib& iBlendRib, int iSupport, ZIMCell* iTrack, int iOtherSupport,
+                                    const ZIMListPtrZIMBlendSmoothIntersectedRib& iOtherRibs, ZIMCell*& oOtherTrack) {
+  for (int index = 1; index <= iBlendRib.GetSize(); ++index) {
+    auto* section = dynamic_cast<ZIMBlendNuplet*>(iBlendRib.GetNuplet(index));
+    if (!section || section->GetTrack(iSupport) != iTrack || !section->GetRlmRib(iSupport, 1)) continue;
+    ZIMCell* candidate = section->GetTrack(iOtherSupport);
+    int held = 0;
+    if (!RibHoldingTrack(iOtherRibs, candidate, held)) continue;
+    oOtherTrack = candidate;
+    return section;
+  }
+  return nullptr;
+}
+
+/// A contact's parameter carried over a fillet section from its track to the other, as a parameter of the other
+/// track's geometric curve, which it gives too.
+struct Transfer {
+  ZIMCrvParam param;
+  ZIMCurve* geometricThere = nullptr;
+};
+
+/// The contact's parameter carried over the fillet section from its track on iSupport to the one on iOtherSupport;
+/// nothing when the contact's track has no curve or either geometric track is missing.
+std::optional<Transfer> TransferAcross(ZIMBlendSmoothVertexContact& iContact, ZIMRlmNuplet* iContactSection,
+                                       ZIMTopRibNuplet* iAcross, int iSupport, int iOtherSupport) {
+  Track here;
+  if (!here.Read(iContactSection)) return std::nullopt;
+  ZIMCrvParam param;
+  iContact.GetParam(param);
+  ZIMCurve* geometricHere = GeometricTrack(iAcross, iSupport);
+  Transfer transfer;
+  transfer.geometricThere = GeometricTrack(iAcross, iOtherSupport);
+  ZIM_RETURN_IF_NULL(geometricHere && transfer.geometricThere, std::nullopt);
+  iAcross->GetGeoNuplet()->GetPointOnTrack(iSupport - 1, Equivalent(param, here.curve, here.curve, geometricHere),
+                                           iOtherSupport - 1, transfer.param);
+  return transfer;
 }
 
 /// Where a plane cuts the tracks of relimitation ribbons: a setback contact of the blend edge at each cut, handed to
@@ -299,50 +351,23 @@ ZIMBlendSmoothVertexOnEdgeContact* ZIMBlendSmoothEdge::ReportContact(ZIMBlendSmo
   const int otherSupport = GetSupportOfSide(otherSide);
   ZIMRlmNuplet* contactSection = iContact->GetRlmNuplet();
   ZIM_RETURN_IF_NULL(contactSection, nullptr);
-  ZIMCell* track = contactSection->GetTrack(1);
+  const ZIMListPtrZIMBlendSmoothIntersectedRib& otherRibs = _SmoothRibs[SideIndex(otherSide)];
 
-  // The first fillet section that lays this track on this side and a track of the other side's ribbons there.
-  ZIMTopRibNuplet* across = nullptr;
   ZIMCell* otherTrack = nullptr;
-  for (int index = 1; index <= _BlendRib->GetSize() && !across; ++index) {
-    auto* section = dynamic_cast<ZIMBlendNuplet*>(_BlendRib->GetNuplet(index));
-    if (!section || section->GetTrack(support) != track || !section->GetRlmRib(support, 1)) continue;
-    ZIMCell* candidate = section->GetTrack(otherSupport);
-    for (ZIMBlendSmoothIntersectedRib* smoothRib : _SmoothRibs[SideIndex(otherSide)]) {
-      if (smoothRib->GetNupletFromTrack(candidate) == 0) continue;
-      across = section;
-      otherTrack = candidate;
-      break;
-    }
-  }
+  ZIMTopRibNuplet* across =
+      FirstSectionAcross(*_BlendRib, support, contactSection->GetTrack(1), otherSupport, otherRibs, otherTrack);
   if (!across) return nullptr;
+  const std::optional<Transfer> transfer = TransferAcross(*iContact, contactSection, across, support, otherSupport);
+  if (!transfer) return nullptr;
 
-  // The contact's parameter, carried over the fillet section from one track to the other.
-  Track here;
-  if (!here.Read(contactSection)) return nullptr;
-  ZIMCrvParam param;
-  iContact->GetParam(param);
-  ZIMCurve* geometricHere = GeometricTrack(across, support);
-  ZIMCurve* geometricThere = GeometricTrack(across, otherSupport);
-  ZIM_RETURN_IF_NULL(geometricHere && geometricThere, nullptr);
-  ZIMCrvParam transferred;
-  across->GetGeoNuplet()->GetPointOnTrack(support - 1, Equivalent(param, here.curve, here.curve, geometricHere),
-                                          otherSupport - 1, transferred);
-
-  ZIMBlendSmoothIntersectedRib* otherRib = nullptr;
   int otherIndex = 0;
-  for (ZIMBlendSmoothIntersectedRib* smoothRib : _SmoothRibs[SideIndex(otherSide)]) {
-    otherIndex = smoothRib->GetNupletFromTrack(otherTrack);
-    if (otherIndex == 0) continue;
-    otherRib = smoothRib;
-    break;
-  }
+  ZIMBlendSmoothIntersectedRib* otherRib = RibHoldingTrack(otherRibs, otherTrack, otherIndex);
   if (!otherRib || !otherRib->GetRib()) ThrowInconsistent();
   ZIMRlmRib* otherRlmRib = otherRib->GetRib();
   ZIMTopRibNuplet* otherSection = otherRlmRib->GetNuplet(otherIndex);
   Track there;
   if (!there.Read(otherSection)) return nullptr;
-  const ZIMCrvParam onThere = Equivalent(transferred, there.curve, geometricThere, there.curve);
+  const ZIMCrvParam onThere = Equivalent(transfer->param, there.curve, transfer->geometricThere, there.curve);
   ZIMVertex* vertex = CreateVertexOnTrack(_Driver->GetCreationBody(), there, onThere);
 
   auto contact = std::make_unique<ZIMBlendSmoothVertexOnEdgeContact>(this, otherRib, otherIndex, false);
