@@ -97,6 +97,61 @@ bool PlaceCorners(const ZIMRibHermetisationEnd& iStart, const ZIMRibHermetisatio
   return true;
 }
 
+/// The widening of a hermetised face's parameter range on the reference track to the ends of the ribbon: a bound
+/// moves only outward, the start against the direction and the end along it.
+struct RangeWidening {
+  ZIMBlendGeoNuplet* geoNuplet;
+  int refSupport;
+  int dir;
+  double tolParam;
+  /// Whether a section's own end is read from the section rather than from its end vertex on the track.
+  bool sectionEnds;
+
+  /// The parameter on the reference track of the point at iParam on the support's track.
+  ZIMCrvParam OnReference(int iSupport, const ZIMCrvParam& iParam) const {
+    if (iSupport == refSupport) return iParam;
+    ZIMCrvParam converted;
+    geoNuplet->GetPointOnTrack(iSupport - 1, iParam, refSupport - 1, converted);
+    return converted;
+  }
+
+  bool Widens(int iSide, double iValue, double iBound) const {
+    return iSide == kAtStart ? (dir == 1 ? iValue < iBound : iValue > iBound)
+                             : (dir == 1 ? iValue > iBound : iValue < iBound);
+  }
+
+  /// To the parameter that the ribbon's end gives on the support.
+  void WidenToEnd(int iSide, int iSupport, const ZIMCrvParam& iParam, ZIMCrvParam& ioBound) const {
+    const ZIMCrvParam converted = OnReference(iSupport, iParam);
+    if (Widens(iSide, converted.GetValue(), ioBound.GetValue())) ioBound = converted;
+  }
+
+  /// To the end of the section's own track edge on the support, by no more than the parameter tolerance; nothing
+  /// when the track is not an edge, its end has no point on it, or the parameter cannot be carried over.
+  void WidenToSectionEnd(ZIMBlendNuplet* iSection, int iSide, int iSupport, ZIMCrvParam& ioBound) const {
+    ZIMEdge* track = iSection ? EdgeTrack(iSection, iSupport) : nullptr;
+    if (!track) return;
+    ZIMCrvParam own;
+    if (sectionEnds) {
+      iSection->GetEndParam(iSide, iSupport, own);
+    } else {
+      ZIMVertex* vertex = iSection->GetEndVertex(iSide, iSupport);
+      ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, track) : nullptr;
+      if (!point) return;
+      own = point->GetParam();
+    }
+    std::optional<ZIMCrvParam> converted;
+    try {
+      converted = OnReference(iSupport, own);
+    } catch (const ZIMError&) {
+      Trace("HERM3_TZO_22 : ZIMBlendRib::InitForHermetisation : iGeoNuplet->GetPointOnTrack() Failed");
+    }
+    if (converted && Widens(iSide, converted->GetValue(), ioBound.GetValue()) &&
+        std::abs(converted->GetValue() - ioBound.GetValue()) < tolParam)
+      ioBound = *converted;
+  }
+};
+
 }  // namespace
 
 void ZIMBlendRib::InitForHermetisation(const ZIMRibHermetisationEnd& iStart, const ZIMRibHermetisationEnd& iEnd,
@@ -114,51 +169,18 @@ void ZIMBlendRib::InitForHermetisation(const ZIMRibHermetisationEnd& iStart, con
         dir != iGeoNuplet->GetTrackOrientation(iRefSupport - 1) * iGeoNuplet->GetCommonTrackOrientation())
       Trace("HERM3_TZO_21 : ZIMBlendRib::InitForHermetisation : Orientation not correct");
   }
-  const double tolParam = ZIMGetTolerance(GetFactory()).GetParameterTolerance();
-  const bool sectionEnds = HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_4, config);
-
-  auto onReference = [&](int iSupport, const ZIMCrvParam& iParam) {
-    if (iSupport == iRefSupport) return iParam;
-    ZIMCrvParam converted;
-    iGeoNuplet->GetPointOnTrack(iSupport - 1, iParam, iRefSupport - 1, converted);
-    return converted;
-  };
-  // A bound moves only outward: the start against the direction, the end along it.
-  auto widens = [&](int iSide, double iValue, double iBound) {
-    return iSide == kAtStart ? (dir == 1 ? iValue < iBound : iValue > iBound)
-                             : (dir == 1 ? iValue > iBound : iValue < iBound);
-  };
-
+  const RangeWidening widening{iGeoNuplet, iRefSupport, dir, ZIMGetTolerance(GetFactory()).GetParameterTolerance(),
+                               HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_4, config)};
   for (const int side : kBothEnds) {
     const ZIMRibHermetisationEnd& end = side == kAtStart ? iStart : iEnd;
     ZIMBlendNuplet* section = side == kAtStart ? iStartNuplet : iEndNuplet;
     ZIMCrvParam& bound = side == kAtStart ? ioStart : ioEnd;
     for (const int support : {iSupportA, iSupportB}) {
       if (const std::optional<ZIMCrvParam>* param = ParamOf(end, support)) {
-        const ZIMCrvParam converted = onReference(support, **param);
-        if (widens(side, converted.GetValue(), bound.GetValue())) bound = converted;
+        widening.WidenToEnd(side, support, **param, bound);
         continue;
       }
-      ZIMEdge* track = section ? EdgeTrack(section, support) : nullptr;
-      if (!track) continue;
-      ZIMCrvParam own;
-      if (sectionEnds) {
-        section->GetEndParam(side, support, own);
-      } else {
-        ZIMVertex* vertex = section->GetEndVertex(side, support);
-        ZIMPointOnEdgeCurve* point = vertex ? TopologicalBasic::GetGeometryOn(vertex, track) : nullptr;
-        if (!point) continue;
-        own = point->GetParam();
-      }
-      std::optional<ZIMCrvParam> converted;
-      try {
-        converted = onReference(support, own);
-      } catch (const ZIMError&) {
-        Trace("HERM3_TZO_22 : ZIMBlendRib::InitForHermetisation : iGeoNuplet->GetPointOnTrack() Failed");
-      }
-      if (converted && widens(side, converted->GetValue(), bound.GetValue()) &&
-          std::abs(converted->GetValue() - bound.GetValue()) < tolParam)
-        bound = *converted;
+      widening.WidenToSectionEnd(section, side, support, bound);
     }
   }
 }
