@@ -164,33 +164,48 @@ int ZIMSmartJoint::BuildBorder(int iSide, const ZIMMathPoint& iJointPoint, doubl
   if (!ClipEdgeOnFace(edge, face)) return kNotClipped;
 
   if (IsTargetSet(iSide)) {
-    SetTargetVertex(iSide, first, false);
-    ZIMEdge* carrier = CarryingEdge(iOperator, first, face);
-    if (!carrier) return kTargetNotOnEdge;
-    SetTargetCell(iSide, carrier);
-    ZIMTopRibSupport* support = section->GetSupp(position);
-    ZIMCell* supportCell = support ? support->GetSuppCell() : nullptr;
-    ZIM_RETURN_IF_NULL(supportCell, kSupportNotFace);
-    auto* supportFace = dynamic_cast<ZIMFace*>(supportCell);
-    if (!supportFace) return kSupportNotFace;
-    SetTargetFace(iSide, supportFace);
-
-    // The target direction follows the carrier away from the joint, then the strategy's direction.
-    ZIMCrvParam param;
-    ZIMMathVector tangent(1, 0, 0);
-    if (TopologicalBasic::GetGeometryOn(first, carrier, param)) carrier->EvalTangent(param, tangent);
-    if (Dot(first->GetMathPoint() - iJointPoint, tangent) < iResolution) tangent = -tangent;
-    SetTargetDirection(iSide, ZIMMathDirection(tangent.Normalized() * _Direction));
+    const int code = SetTargetAtBorderStart(iSide, first, section, position, face, iJointPoint, iResolution, iOperator);
+    if (code != kApplies) return code;
   }
   if (_IsSplineMode) {
-    oSplineEnd.vertex = second;
-    oSplineEnd.edge = CarryingEdge(iOperator, second, face);
-    if (!oSplineEnd.edge) return kSplineEndNotOnEdge;
-    ZIMListPtrZIMFace bounded;
-    TopologicalBasic::GetBnddFaces(oSplineEnd.edge, body, bounded);
-    if (bounded.Size() == 2) oSplineEnd.face = bounded[1] == face ? bounded[2] : bounded[1];
+    const int code = FindSplineEnd(second, face, body, iOperator, oSplineEnd);
+    if (code != kApplies) return code;
   }
   oBorder = {edge, line};
+  return kApplies;
+}
+
+int ZIMSmartJoint::SetTargetAtBorderStart(int iSide, ZIMVertex* iStart, ZIMTopRibNuplet* iSection, int iPosition,
+                                          ZIMFace* iFace, const ZIMMathPoint& iJointPoint, double iResolution,
+                                          ZIMTopologicalOperator* iOperator) {
+  SetTargetVertex(iSide, iStart, false);
+  ZIMEdge* carrier = CarryingEdge(iOperator, iStart, iFace);
+  if (!carrier) return kTargetNotOnEdge;
+  SetTargetCell(iSide, carrier);
+  ZIMTopRibSupport* support = iSection->GetSupp(iPosition);
+  ZIMCell* supportCell = support ? support->GetSuppCell() : nullptr;
+  ZIM_RETURN_IF_NULL(supportCell, kSupportNotFace);
+  auto* supportFace = dynamic_cast<ZIMFace*>(supportCell);
+  if (!supportFace) return kSupportNotFace;
+  SetTargetFace(iSide, supportFace);
+
+  // The target direction follows the carrier away from the joint, then the strategy's direction.
+  ZIMCrvParam param;
+  ZIMMathVector tangent(1, 0, 0);
+  if (TopologicalBasic::GetGeometryOn(iStart, carrier, param)) carrier->EvalTangent(param, tangent);
+  if (Dot(iStart->GetMathPoint() - iJointPoint, tangent) < iResolution) tangent = -tangent;
+  SetTargetDirection(iSide, ZIMMathDirection(tangent.Normalized() * _Direction));
+  return kApplies;
+}
+
+int ZIMSmartJoint::FindSplineEnd(ZIMVertex* iEnd, ZIMFace* iFace, ZIMBody* iBody, ZIMTopologicalOperator* iOperator,
+                                 SplineEnd& oSplineEnd) {
+  oSplineEnd.vertex = iEnd;
+  oSplineEnd.edge = CarryingEdge(iOperator, iEnd, iFace);
+  if (!oSplineEnd.edge) return kSplineEndNotOnEdge;
+  ZIMListPtrZIMFace bounded;
+  TopologicalBasic::GetBnddFaces(oSplineEnd.edge, iBody, bounded);
+  if (bounded.Size() == 2) oSplineEnd.face = bounded[1] == iFace ? bounded[2] : bounded[1];
   return kApplies;
 }
 

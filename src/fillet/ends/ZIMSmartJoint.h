@@ -79,6 +79,15 @@ class ZIMSmartJoint : public ZIMSmartTargetRibEnd {
   /// target. kApplies with oBorder left empty when the face or the line on it is missing; else a refusal.
   int BuildBorder(int iSide, const ZIMMathPoint& iJointPoint, double iResolution, ZIMTopologicalOperator* iOperator,
                   Border& oBorder, SplineEnd& oSplineEnd);
+  /// A target side's target at the start of its border: the start vertex, the edge of the face that carries it, the
+  /// support face of the side's last section iSection at support position iPosition, and the direction along the
+  /// carrier away from the joint. kApplies, or kTargetNotOnEdge or kSupportNotFace.
+  int SetTargetAtBorderStart(int iSide, ZIMVertex* iStart, ZIMTopRibNuplet* iSection, int iPosition, ZIMFace* iFace,
+                             const ZIMMathPoint& iJointPoint, double iResolution, ZIMTopologicalOperator* iOperator);
+  /// In spline mode, the border's end iEnd, the edge of the face that carries it and the face beyond that edge.
+  /// kApplies, or kSplineEndNotOnEdge.
+  static int FindSplineEnd(ZIMVertex* iEnd, ZIMFace* iFace, ZIMBody* iBody, ZIMTopologicalOperator* iOperator,
+                           SplineEnd& oSplineEnd);
   /// The spline on the support shell from one border's end to the other's; its tracks become the edge tracks.
   int JoinBySpline(const std::array<SplineEnd, 2>& iEnds, const ZIMMathPoint& iJointPoint, double iResolution);
 
