@@ -2,6 +2,7 @@
 // to propagate, and the coarse extrapolation of a ribbon that stopped short on a border.
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
 #include "base/ZIMError.h"
@@ -60,6 +61,66 @@ bool StaysOutAcrossChain(ZIMBlendRib& iRib, ZIMTopRibNuplet& iSection, int iDir,
   ZIMBlendMacroTool* blendMacroTool = iRib.GetBlendMacroTool();
   ZIMRibInit* init = blendMacroTool ? blendMacroTool->GetBlendInit() : nullptr;
   return !(init && init->IsCovered(iDir, &iRib) == ZIMRibInit::kNotCovered);
+}
+
+/// What the supports of an end section tell: with long propagation, whether every rolling support lies on a free
+/// border, and whether every one lies on a sharp border without new candidates, both tested first on the first rolling
+/// support, whose tests are kept; whether no support or every support is out, and whether one in is infinite.
+struct EndSupports {
+  bool allOnFreeBorder = true;
+  bool allOnSharpBorder = true;
+  bool noneOut = true;
+  bool allOut = true;
+  bool infiniteIn = false;
+  ZIMBlendRib::EndBorderTests first;
+};
+
+/// The supports of the end section towards iDir, rolling ones and faces; a support out that an edge of the chain
+/// (iChainEdges, when given) covers still counts as in.
+EndSupports SurveyEndSupports(ZIMBlendRib& iRib, ZIMTopRibNuplet& iSection, int iDir, bool iIsLong,
+                              ZIMListPtrZIMEdge* iChainEdges) {
+  EndSupports survey;
+  for (int support = 1; support <= iSection.GetDimension(); ++support) {
+    ZIMTopRibSupport* supp = iSection.GetSupp(support);
+    const bool rolling = (supp->GetSupportType() & kSupportRolling) != 0;
+    if (!rolling && !ZIMCast<ZIMFace>(supp->GetSuppCell())) continue;
+    if (rolling && iIsLong && survey.first.support == 0) {
+      // Both tests are made on the first rolling support.
+      survey.first = {support, iRib.IsOnFreeBrdr(iDir, support, false), false};
+      survey.first.sharp = iRib.IsOnSharpBrdr(iDir, support);
+      survey.allOnFreeBorder = survey.first.free;
+      survey.allOnSharpBorder = survey.first.sharp && !iSection.HasNewCandidates(iDir, support);
+    } else if (rolling && iIsLong) {
+      survey.allOnFreeBorder = survey.allOnFreeBorder && iRib.IsOnFreeBrdr(iDir, support, false);
+      survey.allOnSharpBorder =
+          survey.allOnSharpBorder && iRib.IsOnSharpBrdr(iDir, support) && !iSection.HasNewCandidates(iDir, support);
+    }
+
+    bool out = (iSection.GetSolTypeOnSupport(support) & kSolOut) != 0;
+    if (out && iChainEdges) out = StaysOutAcrossChain(iRib, iSection, iDir, support, *iChainEdges);
+    if (!out) {
+      survey.allOut = false;
+      if (iIsLong && supp->IsInfinite()) survey.infiniteIn = true;
+    } else {
+      survey.noneOut = false;
+    }
+  }
+  return survey;
+}
+
+/// Over the sections that share the end section's geometry, the first twisted one's answer: whether its twisted
+/// support is in. Nothing when none of them is twisted.
+std::optional<bool> TwistOfSharedGeometry(ZIMBlendRib& iRib, int iEndIndex, int iDir) {
+  int last = 0;
+  iRib.SameGeometry(iEndIndex, last, -iDir);
+  if (last == 0) last = iEndIndex;
+  for (int index = std::min(iEndIndex, last); index <= std::max(iEndIndex, last); ++index) {
+    ZIMBlendNuplet* shared = AsBlend(iRib.GetNuplet(index));
+    int twist = 0;
+    if (!shared->IsTwisted(&twist)) continue;
+    return twist > 0 && twist <= shared->GetDimension() && (shared->GetSolTypeOnSupport(twist) & kSolIn);
+  }
+  return std::nullopt;
 }
 
 /// Whether the section is twisted; a section whose twist cannot be told is taken as twisted.
@@ -251,52 +312,19 @@ bool ZIMBlendRib::HasToPropagBlendTelling(int iDir, ZIMTopRibPropagation iMode, 
   ZIMEdgeRibbon* chain = GetSA();
   ZIMListPtrZIMEdge* chainEdges = chain ? chain->GetMacroEdge() : nullptr;
 
-  bool allOnFreeBorder = true, allOnSharpBorder = true, noneOut = true, allOut = true, infiniteIn = false;
-  EndBorderTests first;
-  for (int support = 1; support <= section->GetDimension(); ++support) {
-    ZIMTopRibSupport* supp = section->GetSupp(support);
-    const bool rolling = (supp->GetSupportType() & kSupportRolling) != 0;
-    if (!rolling && !ZIMCast<ZIMFace>(supp->GetSuppCell())) continue;
-    if (rolling && isLong && first.support == 0) {
-      // Both tests are made on the first rolling support.
-      first = {support, IsOnFreeBrdr(iDir, support, false), false};
-      first.sharp = IsOnSharpBrdr(iDir, support);
-      allOnFreeBorder = first.free;
-      allOnSharpBorder = first.sharp && !section->HasNewCandidates(iDir, support);
-    } else if (rolling && isLong) {
-      allOnFreeBorder = allOnFreeBorder && IsOnFreeBrdr(iDir, support, false);
-      allOnSharpBorder = allOnSharpBorder && IsOnSharpBrdr(iDir, support) && !section->HasNewCandidates(iDir, support);
-    }
-
-    bool out = (section->GetSolTypeOnSupport(support) & kSolOut) != 0;
-    if (out && chainEdges) out = StaysOutAcrossChain(*this, *section, iDir, support, *chainEdges);
-    if (!out) {
-      allOut = false;
-      if (isLong && supp->IsInfinite()) infiniteIn = true;
-    } else {
-      noneOut = false;
-    }
+  const EndSupports supports = SurveyEndSupports(*this, *section, iDir, isLong, chainEdges);
+  if (supports.noneOut) {
+    oFirst = supports.first;
+    return !(isLong && iMode == ZIMTopRibPropagation::kNormal &&
+             (supports.allOnFreeBorder || supports.allOnSharpBorder));
   }
-
-  if (noneOut) {
-    oFirst = first;
-    return !(isLong && iMode == ZIMTopRibPropagation::kNormal && (allOnFreeBorder || allOnSharpBorder));
-  }
-  if (allOut) return false;
+  if (supports.allOut) return false;
 
   // Some supports out, some not: a twisted geometry decides, else long propagation takes the end over.
-  int last = 0;
-  SameGeometry(endIndex, last, -iDir);
-  if (last == 0) last = endIndex;
-  for (int index = std::min(endIndex, last); index <= std::max(endIndex, last); ++index) {
-    ZIMBlendNuplet* shared = AsBlend(GetNuplet(index));
-    int twist = 0;
-    if (!shared->IsTwisted(&twist)) continue;
-    return twist > 0 && twist <= shared->GetDimension() && (shared->GetSolTypeOnSupport(twist) & kSolIn);
-  }
+  if (const std::optional<bool> twisted = TwistOfSharedGeometry(*this, endIndex, iDir)) return *twisted;
   if (isLong && iMode == ZIMTopRibPropagation::kNormal) {
     SetLongPropagation(iDir, true);
-    return !allOnFreeBorder && !allOnSharpBorder && !infiniteIn;
+    return !supports.allOnFreeBorder && !supports.allOnSharpBorder && !supports.infiniteIn;
   }
   return false;
 }
