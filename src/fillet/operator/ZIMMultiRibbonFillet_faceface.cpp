@@ -37,6 +37,27 @@ void Require(bool iCondition) {
   if (!iCondition) ThrowInternalError(kCodeBadRadius);
 }
 
+bool AllIn(ZIMDomain* iDomain, const ZIMListPtrZIMFace& iFaces) {
+  for (ZIMFace* face : iFaces)
+    if (!iDomain->Contains(face)) return false;
+  return true;
+}
+
+/// The edges that a drafted side's neutral faces share with its drafted faces, and the count of chains they make.
+struct CommonEdges {
+  ZIMListPtrZIMEdge edges;
+  int chains = 0;
+};
+
+CommonEdges CommonEdgesOfSide(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody,
+                              ZIMDomain* iDomain, const ZIMListPtrZIMFace& iNeutral, const ZIMListPtrZIMFace& iFaces) {
+  CommonEdges common;
+  ZIMTopSharpness sharpness;
+  DraftUtilities::GetCommonEdges(iFactory, iConfig, iBody, iDomain, iNeutral, iFaces, common.edges, common.chains,
+                                 sharpness);
+  return common;
+}
+
 }  // namespace
 
 void ZIMMultiRibbonFillet::ApplyInputBodyRule(ZIMBody* iBody1, ZIMBody* iBody2, ZIMBody* iThirdBody) {
@@ -165,28 +186,12 @@ void ZIMMultiRibbonFillet::AppendBothSidesDraft(
   // Both drafted sides hinge on neutral faces of one body and one domain.
   ZIM_RETURN_IF_NULL(iFaces1 && iFaces3);
   Require(iBody1 && iBody2 == iBody1 && iBody3 == iBody1 && iBody4 == iBody1 && iDomain3 == iDomain1);
-  auto allIn = [](ZIMDomain* iDomain, const ZIMListPtrZIMFace& iFaces) {
-    for (ZIMFace* face : iFaces)
-      if (!iDomain->Contains(face)) return false;
-    return true;
-  };
-  Require(allIn(iDomain1, *iNeutralFaces1) && allIn(iDomain1, *iFaces1) && allIn(iDomain3, *iNeutralFaces3) &&
-          allIn(iDomain3, *iFaces3));
-
-  struct CommonEdges {
-    ZIMListPtrZIMEdge edges;
-    int chains = 0;
-  };
-  auto commonEdges = [&](ZIMBody* iBody, ZIMDomain* iDomain, const ZIMListPtrZIMFace& iNeutral,
-                         const ZIMListPtrZIMFace& iFaces) {
-    CommonEdges common;
-    ZIMTopSharpness sharpness;
-    DraftUtilities::GetCommonEdges(iBody1->GetFactory(), _Config, iBody, iDomain, iNeutral, iFaces, common.edges,
-                                   common.chains, sharpness);
-    return common;
-  };
-  const CommonEdges side1 = commonEdges(iBody1, iDomain1, *iNeutralFaces1, *iFaces1);
-  const CommonEdges side3 = commonEdges(iBody3, iDomain3, *iNeutralFaces3, *iFaces3);
+  Require(AllIn(iDomain1, *iNeutralFaces1) && AllIn(iDomain1, *iFaces1) && AllIn(iDomain3, *iNeutralFaces3) &&
+          AllIn(iDomain3, *iFaces3));
+  const CommonEdges side1 =
+      CommonEdgesOfSide(iBody1->GetFactory(), _Config, iBody1, iDomain1, *iNeutralFaces1, *iFaces1);
+  const CommonEdges side3 =
+      CommonEdgesOfSide(iBody1->GetFactory(), _Config, iBody3, iDomain3, *iNeutralFaces3, *iFaces3);
   // A side without common edge is the first fault, whatever the other side's count.
   if (side1.edges.IsEmpty() || side3.edges.IsEmpty())
     throw ZIMTopOpIntError("TopOpInRibbonInitializationOnSelection_ERR_6169");
