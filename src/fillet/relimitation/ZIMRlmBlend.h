@@ -378,6 +378,11 @@ class ZIMRlmBlend : public ZIMBlendRlm {
   bool KeepSupportRibsAfterSelfIntersection();
   /// Whether an end vertex of the support ribbon is the end vertex of some relimitation ribbon end.
   bool TouchesRelimitationEnd(ZIMRlmRib* iSupportRib) const;
+  /// Takes the pieces that a self-intersection cut from the support ribbons, last first: those that touch a
+  /// relimitation ribbon end join the support ribbons, the others are deleted. False when a piece is null.
+  bool KeepPiecesTouchingEnds(const std::vector<ZIMRlmRib*>& iPieces);
+  /// Splits the tracks of each support ribbon kept from a self-intersection at both its ends, last first.
+  void SplitSelfIntersectionPiecesAtEnds();
   /// The min closing ribbon at one relimitation ribbon end; false when the skin support there is not a face.
   bool CloseEndWithMinRib(ZIMRlmRib* iRib, int iDirection, const ZIMBlendParams* iParams, bool iSnap, short iLevel);
   /// Takes the closing ribbon over, joins it to the end and runs it on; warns in mode 701 when the end asked for max.

@@ -141,6 +141,31 @@ void ZIMRlmBlend::KeepSupportRib(std::unique_ptr<ZIMRlmRib> iMade, ZIMPlanarRibM
   _SupportRibs.push_back({std::move(iMade), SupportRibOrigin::kPlanarRibMaker});
 }
 
+bool ZIMRlmBlend::KeepPiecesTouchingEnds(const std::vector<ZIMRlmRib*>& iPieces) {
+  bool isOk = true;
+  std::vector<std::unique_ptr<ZIMRlmRib>> kept;
+  for (auto piece = iPieces.rbegin(); piece != iPieces.rend(); ++piece) {
+    std::unique_ptr<ZIMRlmRib> ribbon(*piece);
+    if (!ribbon) {
+      ZIMQRXnull();
+      isOk = false;
+      continue;
+    }
+    if (TouchesRelimitationEnd(ribbon.get())) kept.push_back(std::move(ribbon));
+  }
+  for (std::unique_ptr<ZIMRlmRib>& ribbon : kept)
+    _SupportRibs.push_back({std::move(ribbon), SupportRibOrigin::kSelfIntersection});
+  return isOk;
+}
+
+void ZIMRlmBlend::SplitSelfIntersectionPiecesAtEnds() {
+  for (auto entry = _SupportRibs.rbegin(); entry != _SupportRibs.rend(); ++entry) {
+    if (entry->origin != SupportRibOrigin::kSelfIntersection) continue;
+    entry->rib->SplitTrackOnNuplet(kForward, entry->rib->GetEndOfRib(), false, false, nullptr);
+    entry->rib->SplitTrackOnNuplet(kBackward, entry->rib->GetStartOfRib(), false, false, nullptr);
+  }
+}
+
 bool ZIMRlmBlend::KeepSupportRibsAfterSelfIntersection() {
   ZIMRlmBlend temporary(false, nullptr);
   for (SupportRib& entry : _SupportRibs)
@@ -183,26 +208,8 @@ bool ZIMRlmBlend::KeepSupportRibsAfterSelfIntersection() {
   std::vector<ZIMRlmRib*> pieces;
   for (int index = 1; index <= temporary.GetNumberOfRibs(); ++index) pieces.push_back(temporary.GetRlmRib(index));
   releaseAll();
-  bool isOk = true;
-  std::vector<std::unique_ptr<ZIMRlmRib>> kept;
-  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-    std::unique_ptr<ZIMRlmRib> ribbon(*piece);
-    if (!ribbon) {
-      ZIMQRXnull();
-      isOk = false;
-      continue;
-    }
-    if (TouchesRelimitationEnd(ribbon.get())) kept.push_back(std::move(ribbon));
-  }
-  for (std::unique_ptr<ZIMRlmRib>& ribbon : kept)
-    _SupportRibs.push_back({std::move(ribbon), SupportRibOrigin::kSelfIntersection});
-  if (!isOk) return false;
-
-  for (auto entry = _SupportRibs.rbegin(); entry != _SupportRibs.rend(); ++entry) {
-    if (entry->origin != SupportRibOrigin::kSelfIntersection) continue;
-    entry->rib->SplitTrackOnNuplet(kForward, entry->rib->GetEndOfRib(), false, false, nullptr);
-    entry->rib->SplitTrackOnNuplet(kBackward, entry->rib->GetStartOfRib(), false, false, nullptr);
-  }
+  if (!KeepPiecesTouchingEnds(pieces)) return false;
+  SplitSelfIntersectionPiecesAtEnds();
   checker.reset();
   DebugStop(kSkinRelimitationChannel, "Support Relimitation");
   return true;
