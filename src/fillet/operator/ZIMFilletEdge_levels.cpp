@@ -68,6 +68,26 @@ bool RestrictImplicitLevel(std::vector<ZIMListPtrZIMCell>& ioLevels, bool iHasIm
   return false;
 }
 
+/// The edges that the ribbon forbids as bounding edges of its initialisation, from the level that rejects them on; null
+/// before it.
+ZIMListPtrZIMEdge* ForbiddenEdgesForInit(ZIMEdgeRibbon& iRibbon, ZIMSoftwareConfiguration* iConfig) {
+  if (!HasLevel(ZIMQRXVersionLevel_Fillet_RejectNonMatchMinimalPropagationInit, iConfig,
+                "ZIMFilletEdge::NonAdjLevelsInit forbidden edges"))
+    return nullptr;
+  ZIMListPtrZIMEdge* forbidden = iRibbon.GetForbiddenBoundingEdgesForInit();
+  if (ZIMTopRibObject::GetTraceOption(kForbiddenChannel) && forbidden && !forbidden->IsEmpty())
+    ZIMQRXOutput::GetOut() << "FORBIDDEN_BOUNDING_EDGE\n";
+  return forbidden;
+}
+
+/// A table of the pairs of levels with none tried but the first, the adjacent faces; left empty when a side is.
+void MarkAdjacentPairTried(const ZIMFilletEdge::Levels& iLeft, const ZIMFilletEdge::Levels& iRight,
+                           ZIMFilletEdge::TriedPairs& oPairs) {
+  if (iLeft.empty() || iRight.empty()) return;
+  oPairs.assign(iLeft.size(), std::vector<bool>(iRight.size(), false));
+  oPairs[0][0] = true;
+}
+
 }  // namespace
 
 // ---- Entry
@@ -198,13 +218,7 @@ bool ZIMFilletEdge::NonAdjLevelsInit(TriedPairs& oPairs, Levels& oLeft, Levels& 
   }
   ZIM_RETURN_IF_NULL(_Ribbon, false);
 
-  ZIMListPtrZIMEdge* forbidden = nullptr;
-  if (HasLevel(ZIMQRXVersionLevel_Fillet_RejectNonMatchMinimalPropagationInit, config,
-               "ZIMFilletEdge::NonAdjLevelsInit forbidden edges")) {
-    forbidden = _Ribbon->GetForbiddenBoundingEdgesForInit();
-    if (GetTraceOption(kForbiddenChannel) && forbidden && !forbidden->IsEmpty())
-      ZIMQRXOutput::GetOut() << "FORBIDDEN_BOUNDING_EDGE\n";
-  }
+  ZIMListPtrZIMEdge* forbidden = ForbiddenEdgesForInit(*_Ribbon, config);
   ZIMBody* body = _Ribbon->GetSupportBody();
   ZIMListPtrZIMFace leftStopping = _Ribbon->GetStoppingFaces();
   ZIMListPtrZIMFace rightStopping = _Ribbon->GetStoppingFaces();
@@ -244,10 +258,7 @@ bool ZIMFilletEdge::NonAdjLevelsInit(TriedPairs& oPairs, Levels& oLeft, Levels& 
   if (leftImplicitLevel || rightImplicitLevel)
     KeepImplicitLevelsOnBoundary(oLeft, leftImplicitLevel, oRight, rightImplicitLevel);
 
-  if (!oLeft.empty() && !oRight.empty()) {
-    oPairs.assign(oLeft.size(), std::vector<bool>(oRight.size(), false));
-    oPairs[0][0] = true;
-  }
+  MarkAdjacentPairTried(oLeft, oRight, oPairs);
   return touch;
 }
 
