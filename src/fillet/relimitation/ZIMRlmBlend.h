@@ -202,6 +202,10 @@ class ZIMRlmBlend : public ZIMBlendRlm {
   bool CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContactList& iContacts, const ZIMListPtrZIMFace& iFaces,
                                    int iFirst, int iSecond, ZIMListPtrZIMRlmRib& ioRibs, ZIMRawCollint& ioDirs,
                                    int iMaxOption, std::array<MaxContact, 2>& ioPair, ZIMPlane* iPlane);
+  /// Takes the closing ribbon that runs from the first ribbon's end (iFirst towards iFirstDirection) to the second's,
+  /// as a min ribbon of the skin, and joins it to both ends, running it away from the first where that end goes on.
+  void JoinClosingRib(std::unique_ptr<ZIMRlmRib> iClosing, ZIMRlmRib* iFirst, int iFirstDirection, ZIMRlmRib* iSecond,
+                      int iSecondDirection);
 
   // ---- Support relimitation and punches ----------------------------------------------------------------------------
 

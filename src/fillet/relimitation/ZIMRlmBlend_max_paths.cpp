@@ -296,6 +296,29 @@ bool ZIMRlmBlend::CompleteRelimitationWithEdge(ZIMBody* iBody, const ZIMSupConta
   return true;
 }
 
+void ZIMRlmBlend::JoinClosingRib(std::unique_ptr<ZIMRlmRib> iClosing, ZIMRlmRib* iFirst, int iFirstDirection,
+                                 ZIMRlmRib* iSecond, int iSecondDirection) {
+  const PairEnd first{iFirst, iFirstDirection};
+  const PairEnd second{iSecond, iSecondDirection};
+  ZIMRlmRib* made = iClosing.get();
+  made->SetRibToRelimit(first.rib->GetRibToRelimit());
+  const int position = Append(iClosing.release());
+  _MinRibs.Append(made);
+  ConnectAtEnd(*this, first, made);
+  first.rib->UnsetDirection(first.direction);
+  made->SetNumScar(first.rib->GetNumScar());
+  made->SetTypeOfRlmRib(kClosingRibType);
+  SetSplitSkinToRlm();
+  // RunAway takes 0 for the backward direction and 1 for the forward one.
+  if (CheckIfEnded(position, first.direction, true, false) == kEndGoesOn)
+    RunAway(first.direction == kForward ? 1 : 0, position);
+  ConnectAtEnd(*this, second, made);
+  second.rib->UnsetDirection(second.direction);
+  made->UnsetCutting(RelimitingIndexOf(made), false, false, false, false, true);
+  first.rib->UnsetFreeDir(first.direction);
+  second.rib->UnsetFreeDir(second.direction);
+}
+
 bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContactList& /*iContacts*/,
                                               const ZIMListPtrZIMFace& /*iFaces*/, int iFirst, int iSecond,
                                               ZIMListPtrZIMRlmRib& ioRibs, ZIMRawCollint& ioDirs, int iMaxOption,
@@ -348,24 +371,7 @@ bool ZIMRlmBlend::CompleteRelimitationWithRib(ZIMBody* iBody, const ZIMSupContac
     return false;
   }
 
-  // The closing ribbon runs from the first end to the second.
-  ZIMRlmRib* made = closing.get();
-  made->SetRibToRelimit(first.rib->GetRibToRelimit());
-  const int position = Append(closing.release());
-  _MinRibs.Append(made);
-  ConnectAtEnd(*this, first, made);
-  first.rib->UnsetDirection(first.direction);
-  made->SetNumScar(first.rib->GetNumScar());
-  made->SetTypeOfRlmRib(kClosingRibType);
-  SetSplitSkinToRlm();
-  // RunAway takes 0 for the backward direction and 1 for the forward one.
-  if (CheckIfEnded(position, first.direction, true, false) == kEndGoesOn)
-    RunAway(first.direction == kForward ? 1 : 0, position);
-  ConnectAtEnd(*this, second, made);
-  second.rib->UnsetDirection(second.direction);
-  made->UnsetCutting(RelimitingIndexOf(made), false, false, false, false, true);
-  first.rib->UnsetFreeDir(first.direction);
-  second.rib->UnsetFreeDir(second.direction);
+  JoinClosingRib(std::move(closing), first.rib, first.direction, second.rib, second.direction);
   DebugStop(kMaxChannel, "Max relimitation");
   return true;
 }
