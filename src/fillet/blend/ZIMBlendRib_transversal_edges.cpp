@@ -198,6 +198,54 @@ void MoveVerticesOnto(ZIMGeoFactory& ioFactory, ZIMEdge& ioEdge, const std::arra
   }
 }
 
+/// The hermetic edge between the transversal edge's two sections on the two supports; null, traced, when it cannot be
+/// computed.
+ZIMEdge* ComputeHermeticEdge(ZIMBlendRib* iRib, int iNeighbour, int iNeighbourSide, int iNuplet, int iSide,
+                             const std::array<int, 2>& iSupports) {
+  ZIMEdge* hermetic = nullptr;
+  std::array<ZIMHermetizationInfoForMergeVertices, 2> ends{};
+  try {
+    ComputeHermeticTransversalEdge(iRib, iNeighbour, iNeighbourSide, iSupports, iRib, iNuplet, iSide, iSupports, false,
+                                   hermetic, ends);
+  } catch (const ZIMError&) {
+    Trace("HERM_TZO_21 : ComputeHermeticTransversalEdge Error");
+    hermetic = nullptr;
+  }
+  if (!hermetic) Trace("HERM_TZO_20 : ComputeHermeticTransversalEdge KO");
+  return hermetic;
+}
+
+/// The faces of the two sections between the supports, and the hermetic edge's curve with its p-curves on their
+/// surfaces.
+struct HermeticOnFaces {
+  ZIMFace* neighbourFace = nullptr;
+  ZIMFace* currentFace = nullptr;
+  ZIMEdgeCurve* curve = nullptr;
+  ZIMPCurve* onNeighbour = nullptr;
+  ZIMPCurve* onCurrent = nullptr;
+};
+
+/// Nothing, reported, when a section, a face, a surface, the curve or a p-curve is missing.
+std::optional<HermeticOnFaces> HermeticCurveOnFaces(ZIMBlendRib& iRib, int iNeighbour, int iNuplet, int iSupportA,
+                                                    int iSupportB, ZIMEdge& iHermetic) {
+  auto* neighbour = AsBlend(iRib.GetNuplet(iNeighbour));
+  auto* current = AsBlend(iRib.GetNuplet(iNuplet));
+  ZIM_RETURN_IF_NULL(neighbour && current, std::nullopt);
+  HermeticOnFaces onFaces;
+  onFaces.neighbourFace = neighbour->GetFace(iSupportA, iSupportB);
+  onFaces.currentFace = current->GetFace(iSupportA, iSupportB);
+  ZIM_RETURN_IF_NULL(onFaces.neighbourFace && onFaces.currentFace && onFaces.neighbourFace->GetSurface() &&
+                         onFaces.currentFace->GetSurface(),
+                     std::nullopt);
+  short hermeticOrientation = 1;
+  onFaces.curve = iHermetic.GetCurve(&hermeticOrientation);
+  ZIM_RETURN_IF_NULL(onFaces.curve, std::nullopt);
+  onFaces.onNeighbour = onFaces.curve->GetPCurve(onFaces.neighbourFace->GetSurface());
+  onFaces.onCurrent = onFaces.curve->GetPCurve(onFaces.currentFace->GetSurface());
+  ZIM_RETURN_IF_NULL(onFaces.onNeighbour && onFaces.onCurrent, std::nullopt);
+  return onFaces;
+}
+
 }  // namespace
 
 bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbour, int iNeighbourSide, int iNuplet,
@@ -210,34 +258,16 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
   if (transversal->GetGap() < res) return false;
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
 
-  ZIMEdge* hermetic = nullptr;
-  std::array<ZIMHermetizationInfoForMergeVertices, 2> ends{};
-  const std::array<int, 2> supports{iSupportA, iSupportB};
-  try {
-    ComputeHermeticTransversalEdge(this, iNeighbour, iNeighbourSide, supports, this, iNuplet, iSide, supports, false,
-                                   hermetic, ends);
-  } catch (const ZIMError&) {
-    Trace("HERM_TZO_21 : ComputeHermeticTransversalEdge Error");
-    hermetic = nullptr;
-  }
-  if (!hermetic) {
-    Trace("HERM_TZO_20 : ComputeHermeticTransversalEdge KO");
-    return false;
-  }
-
-  // The faces on both sides, their surfaces, and the hermetic curve's curves on them.
-  auto* neighbour = AsBlend(GetNuplet(iNeighbour));
-  auto* current = AsBlend(GetNuplet(iNuplet));
-  ZIM_RETURN_IF_NULL(neighbour && current, false);
-  ZIMFace* neighbourFace = neighbour->GetFace(iSupportA, iSupportB);
-  ZIMFace* currentFace = current->GetFace(iSupportA, iSupportB);
-  ZIM_RETURN_IF_NULL(neighbourFace && currentFace && neighbourFace->GetSurface() && currentFace->GetSurface(), false);
-  short hermeticOrientation = 1;
-  ZIMEdgeCurve* hermeticCurve = hermetic->GetCurve(&hermeticOrientation);
-  ZIM_RETURN_IF_NULL(hermeticCurve, false);
-  ZIMPCurve* onNeighbour = hermeticCurve->GetPCurve(neighbourFace->GetSurface());
-  ZIMPCurve* onCurrent = hermeticCurve->GetPCurve(currentFace->GetSurface());
-  ZIM_RETURN_IF_NULL(onNeighbour && onCurrent, false);
+  ZIMEdge* hermetic = ComputeHermeticEdge(this, iNeighbour, iNeighbourSide, iNuplet, iSide, {iSupportA, iSupportB});
+  if (!hermetic) return false;
+  const std::optional<HermeticOnFaces> onFaces =
+      HermeticCurveOnFaces(*this, iNeighbour, iNuplet, iSupportA, iSupportB, *hermetic);
+  if (!onFaces) return false;
+  ZIMFace* neighbourFace = onFaces->neighbourFace;
+  ZIMFace* currentFace = onFaces->currentFace;
+  ZIMEdgeCurve* hermeticCurve = onFaces->curve;
+  ZIMPCurve* onNeighbour = onFaces->onNeighbour;
+  ZIMPCurve* onCurrent = onFaces->onCurrent;
   if (!ZIMCast<ZIMSimCurve>(transversal)) ThrowInternalError(kCodeBadArgument);
 
   // Which hermetic vertex stands for which vertex of the transversal edge.
