@@ -83,6 +83,39 @@ ZIMCompositeLaw* Approximate(ZIMGeoFactory* iFactory, const ZIMCompositeLaw* iLa
   return iFactory->Make<ZIMCompositeLaw>(iLaw->GetPieceBounds(), std::move(slots), scale);
 }
 
+/// The two laws of a composite of pieces on either side of iT: a parameter near a joint is cut there, so that no
+/// sliver of a piece is left; else the piece under it lends its lower part to one law and its upper part to the other.
+std::pair<ZIMCompositeLaw*, ZIMCompositeLaw*> SplitPieces(const ZIMCompositeLaw& iLaw, double iT, double iTolerance,
+                                                          ZIMGeoFactory& ioFactory, double iScale) {
+  const std::vector<double>& bounds = iLaw.GetPieceBounds();
+  const std::vector<ZIMCompositeLaw::Slot>& slots = iLaw.GetSlots();
+  for (int joint = 0; joint < iLaw.GetNbJoints(); ++joint) {
+    if (std::abs(iLaw.GetJointParam(joint) - iT) <= iTolerance) iT = iLaw.GetJointParam(joint);
+  }
+  const int cut = iLaw.FindPiece(iT);
+  std::vector<double> lowerBounds(bounds.begin(), bounds.begin() + cut + 1);
+  std::vector<ZIMCompositeLaw::Slot> lowerSlots(slots.begin(), slots.begin() + cut);
+  std::vector<double> upperBounds{iT};
+  std::vector<ZIMCompositeLaw::Slot> upperSlots;
+  if (iT == bounds[cut]) {
+    upperSlots.assign(slots.begin() + cut, slots.end());
+    upperBounds.insert(upperBounds.end(), bounds.begin() + cut + 1, bounds.end());
+  } else {
+    // The piece under the parameter lends its lower part to one law and its upper part to the other.
+    const ZIMCompositeLaw::Slot& slot = slots[cut];
+    const double low = bounds[cut], high = bounds[cut + 1];
+    const bool identity = slot.used.low == low && slot.used.high == high;
+    const double own = identity ? iT : slot.used.low + (iT - low) * (slot.used.GetLength() / (high - low));
+    lowerBounds.push_back(iT);
+    lowerSlots.push_back({slot.piece, {slot.used.low, own}});
+    upperSlots.push_back({slot.piece, {own, slot.used.high}});
+    upperSlots.insert(upperSlots.end(), slots.begin() + cut + 1, slots.end());
+    upperBounds.insert(upperBounds.end(), bounds.begin() + cut + 1, bounds.end());
+  }
+  return {ioFactory.Make<ZIMCompositeLaw>(std::move(lowerBounds), std::move(lowerSlots), iScale),
+          ioFactory.Make<ZIMCompositeLaw>(std::move(upperBounds), std::move(upperSlots), iScale)};
+}
+
 }  // namespace
 
 ZIMCompositeLaw* ZIMLawUtilities::CreatePiecewiseConstantLaw(const std::vector<double>& iBounds,
@@ -120,34 +153,7 @@ std::pair<ZIMCompositeLaw*, ZIMCompositeLaw*> ZIMLawUtilities::SplitALaw(double 
             factory->Make<ZIMCompositeLaw>(ZIMMathInterval{iT, law->GetHigh()}, std::move(upperFunction), scale)};
   }
 
-  // A parameter near a joint is cut there, so that no sliver of a piece is left.
-  const std::vector<double>& bounds = law->GetPieceBounds();
-  const std::vector<ZIMCompositeLaw::Slot>& slots = law->GetSlots();
-  for (int joint = 0; joint < law->GetNbJoints(); ++joint) {
-    if (std::abs(law->GetJointParam(joint) - iT) <= iTolerance) iT = law->GetJointParam(joint);
-  }
-  const int cut = law->FindPiece(iT);
-  std::vector<double> lowerBounds(bounds.begin(), bounds.begin() + cut + 1);
-  std::vector<ZIMCompositeLaw::Slot> lowerSlots(slots.begin(), slots.begin() + cut);
-  std::vector<double> upperBounds{iT};
-  std::vector<ZIMCompositeLaw::Slot> upperSlots;
-  if (iT == bounds[cut]) {
-    upperSlots.assign(slots.begin() + cut, slots.end());
-    upperBounds.insert(upperBounds.end(), bounds.begin() + cut + 1, bounds.end());
-  } else {
-    // The piece under the parameter lends its lower part to one law and its upper part to the other.
-    const ZIMCompositeLaw::Slot& slot = slots[cut];
-    const double low = bounds[cut], high = bounds[cut + 1];
-    const bool identity = slot.used.low == low && slot.used.high == high;
-    const double own = identity ? iT : slot.used.low + (iT - low) * (slot.used.GetLength() / (high - low));
-    lowerBounds.push_back(iT);
-    lowerSlots.push_back({slot.piece, {slot.used.low, own}});
-    upperSlots.push_back({slot.piece, {own, slot.used.high}});
-    upperSlots.insert(upperSlots.end(), slots.begin() + cut + 1, slots.end());
-    upperBounds.insert(upperBounds.end(), bounds.begin() + cut + 1, bounds.end());
-  }
-  return {factory->Make<ZIMCompositeLaw>(std::move(lowerBounds), std::move(lowerSlots), scale),
-          factory->Make<ZIMCompositeLaw>(std::move(upperBounds), std::move(upperSlots), scale)};
+  return SplitPieces(*law, iT, iTolerance, *factory, scale);
 }
 
 ZIMLaw* ZIMLawUtilities::Stream(ZIMLaw* iLaw, double iTolerance) {
