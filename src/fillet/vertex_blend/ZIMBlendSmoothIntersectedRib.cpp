@@ -33,6 +33,17 @@ int DirectionOnTrack(ZIMTopRibNuplet* iNuplet, int iSupport) {
   return direction;
 }
 
+/// Where the tracks of two relimitation ribbons cross, over their whole lengths on the same supports and without
+/// extrapolation: the contact pairs, which the caller owns, with the sections of each ribbon that hold them.
+void IntersectTracks(ZIMRlmRib* iRib, ZIMRlmRib* iOtherRib, ZIMContactPairs& oPairs, ZIMRawCollint& oIndices,
+                     ZIMRawCollint& oOtherIndices) {
+  ZIMIntersectRib intersector(iRib, kForward, 1, iRib->GetSize(), 1, ZIMIntersectRib::kNoSelection);
+  intersector.SetVsRib(iOtherRib, kForward, 1, iOtherRib->GetSize(), 1, ZIMIntersectRib::kNoSelection);
+  intersector.SetExtrapol(false);
+  intersector.SetOnlySameSupport(true);
+  intersector.Run(oPairs, oIndices, oOtherIndices);
+}
+
 }  // namespace
 
 ZIMBlendSmoothIntersectedRib::ZIMBlendSmoothIntersectedRib(ZIMBlendSmoothIntersect* iSmoothIntersect)
@@ -123,17 +134,8 @@ void ZIMBlendSmoothIntersectedRib::IntersectWithRib(ZIMBlendSmoothIntersectedRib
                                                     ZIMBlendSmoothEdge* iEdge2) {
   ZIM_RETURN_IF_NULL(iOther && iEdge1 && iEdge2 && iEdge1->GetSmoothCorner());
   ZIMBlendSmoothCorner* corner = iEdge1->GetSmoothCorner();
-
-  // Two ribbons already intersected keep their crossings: the new blend edges share them, and each side of a blend
-  // edge still ends with a single contact there.
   if (_IntersectedWith.Contains(iOther)) {
-    for (ZIMBlendSmoothIntersectionContact* contact : _Contacts) {
-      ZIMBlendSmoothIntersectionContact* twin = contact->GetTwin();
-      if (!twin || twin->GetSmoothRib() != iOther) continue;
-      contact->AddOwner(iEdge1);
-      twin->AddOwner(iEdge2);
-      corner->TwinLinkNotification(contact, twin);
-    }
+    ShareCrossingsWith(iOther, iEdge1, iEdge2, corner);
     return;
   }
 
@@ -143,13 +145,9 @@ void ZIMBlendSmoothIntersectedRib::IntersectWithRib(ZIMBlendSmoothIntersectedRib
   ZIMRlmRib* rib = GetRib();
   ZIMRlmRib* otherRib = iOther->GetRib();
   ZIM_RETURN_IF_NULL(rib && otherRib && _SmoothIntersect);
-  ZIMIntersectRib intersector(rib, kForward, 1, rib->GetSize(), 1, ZIMIntersectRib::kNoSelection);
-  intersector.SetVsRib(otherRib, kForward, 1, otherRib->GetSize(), 1, ZIMIntersectRib::kNoSelection);
-  intersector.SetExtrapol(false);
-  intersector.SetOnlySameSupport(true);
   ZIMContactPairs pairs;
   ZIMRawCollint indices, otherIndices;
-  intersector.Run(pairs, indices, otherIndices);
+  IntersectTracks(rib, otherRib, pairs, indices, otherIndices);
 
   // The pairs are ours: all of them go, also when a crossing cannot be placed on its ribbon.
   std::vector<std::unique_ptr<ZIMContactPair>> owned;
@@ -162,21 +160,38 @@ void ZIMBlendSmoothIntersectedRib::IntersectWithRib(ZIMBlendSmoothIntersectedRib
       isInconsistent = true;
       continue;
     }
-    auto* contact = static_cast<ZIMBlendSmoothIntersectionContact*>(
-        _SmoothIntersect->AddSmoothContact(std::make_unique<ZIMBlendSmoothIntersectionContact>(this, indices[rank])));
-    auto* twin = static_cast<ZIMBlendSmoothIntersectionContact*>(_SmoothIntersect->AddSmoothContact(
-        std::make_unique<ZIMBlendSmoothIntersectionContact>(iOther, otherIndices[rank])));
-    contact->SetVertex(vertex);
-    twin->SetVertex(vertex);
-    contact->SetTwin(twin);
-    twin->SetTwin(contact);
-    contact->AddOwner(iEdge1);
-    twin->AddOwner(iEdge2);
-    AddContact(contact);
-    iOther->AddContact(twin);
-    corner->TwinLinkNotification(contact, twin);
+    AddTwinContacts(iOther, vertex, indices[rank], otherIndices[rank], iEdge1, iEdge2, corner);
   }
   if (isInconsistent) ThrowInternalError(kCodeBadArgument);
+}
+
+void ZIMBlendSmoothIntersectedRib::ShareCrossingsWith(ZIMBlendSmoothIntersectedRib* iOther, ZIMBlendSmoothEdge* iEdge1,
+                                                      ZIMBlendSmoothEdge* iEdge2, ZIMBlendSmoothCorner* ioCorner) {
+  for (ZIMBlendSmoothIntersectionContact* contact : _Contacts) {
+    ZIMBlendSmoothIntersectionContact* twin = contact->GetTwin();
+    if (!twin || twin->GetSmoothRib() != iOther) continue;
+    contact->AddOwner(iEdge1);
+    twin->AddOwner(iEdge2);
+    ioCorner->TwinLinkNotification(contact, twin);
+  }
+}
+
+void ZIMBlendSmoothIntersectedRib::AddTwinContacts(ZIMBlendSmoothIntersectedRib* iOther, ZIMVertex* iVertex, int iIndex,
+                                                   int iOtherIndex, ZIMBlendSmoothEdge* iEdge1,
+                                                   ZIMBlendSmoothEdge* iEdge2, ZIMBlendSmoothCorner* ioCorner) {
+  auto* contact = static_cast<ZIMBlendSmoothIntersectionContact*>(
+      _SmoothIntersect->AddSmoothContact(std::make_unique<ZIMBlendSmoothIntersectionContact>(this, iIndex)));
+  auto* twin = static_cast<ZIMBlendSmoothIntersectionContact*>(
+      _SmoothIntersect->AddSmoothContact(std::make_unique<ZIMBlendSmoothIntersectionContact>(iOther, iOtherIndex)));
+  contact->SetVertex(iVertex);
+  twin->SetVertex(iVertex);
+  contact->SetTwin(twin);
+  twin->SetTwin(contact);
+  contact->AddOwner(iEdge1);
+  twin->AddOwner(iEdge2);
+  AddContact(contact);
+  iOther->AddContact(twin);
+  ioCorner->TwinLinkNotification(contact, twin);
 }
 
 bool ZIMBlendSmoothIntersectedRib::CheckIntegrity(ZIMListPtrZIMBlendSmoothVertexContact& iContacts,

@@ -62,6 +62,16 @@ class ZIMBlendSmoothIntersectedRib : public ZIMTopRibObject {
   bool CheckIntegrity(ZIMListPtrZIMBlendSmoothVertexContact& iContacts, ZIMRawCollint& iDirections) const;
 
  private:
+  /// Two ribbons already intersected keep their crossings: the new blend edges share them, and each side of a blend
+  /// edge still ends with a single contact there. Each twin pair with iOther is handed to the edges and told to the
+  /// corner.
+  void ShareCrossingsWith(ZIMBlendSmoothIntersectedRib* iOther, ZIMBlendSmoothEdge* iEdge1, ZIMBlendSmoothEdge* iEdge2,
+                          ZIMBlendSmoothCorner* ioCorner);
+  /// A pair of twin intersection contacts at the crossing vertex, at section iIndex here and iOtherIndex on iOther,
+  /// made through the driver, owned by iEdge1 and iEdge2, listed on both ribbons and told to the corner.
+  void AddTwinContacts(ZIMBlendSmoothIntersectedRib* iOther, ZIMVertex* iVertex, int iIndex, int iOtherIndex,
+                       ZIMBlendSmoothEdge* iEdge1, ZIMBlendSmoothEdge* iEdge2, ZIMBlendSmoothCorner* ioCorner);
+
   ZIMBlendSmoothIntersect* _SmoothIntersect;
   ZIMRlmRib* _Rib = nullptr;
   int _Support = 0;
