@@ -252,7 +252,12 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
   /// Whether the ribbon is untwisted and ends where it must; else the failure type is set.
   bool ReachesExpectedEnd();
   bool CheckReconfigRibInit();
+  /// The spine of a variable radius: a curve from the centre of the border's section to the contact, extended back,
+  /// its wire and edge, and an edge ribbon whose law goes from the radius to the end radius, whose first clean edge
+  /// becomes the spine edge. False, with the data cleaned, when the contact, the curve or the law is missing.
   bool ComputeVariableRadiusSpine();
+  /// The spine's wire and edge in the creation body, the edge on the whole spine curve and bounded at both its ends.
+  void LaySpineEdge(ZIMEdgeCurve* iSpine);
   void CleanVariableRadiusData();
   bool ComputeContactPointAndNormal(ZIMMathPoint& oPoint, ZIMMathVector* oNormal);
   bool RunStraightRibs();

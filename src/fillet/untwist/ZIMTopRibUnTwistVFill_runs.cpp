@@ -117,6 +117,17 @@ void ExtendSpineBack(ZIMGeoFactory* iFactory, ZIMEdgeCurve& ioSpine, const ZIMSo
   }
 }
 
+/// The radius at the spine's end: it follows the slope along the arc from the border to the contact (the chord,
+/// leaving along the spine direction and arriving along iArrival), damped and bounded below.
+double SpineEndRadius(const ZIMMathVector& iChord, const ZIMMathVector& iSpineDirection, const ZIMMathVector& iArrival,
+                      double iRadius, double iSlope) {
+  double length = iChord.Norm();
+  const double halfAngle = iSpineDirection.GetAngleTo(iArrival) / 2;
+  if (halfAngle > 0) length = length * halfAngle / std::sin(halfAngle);
+  const double linear = iRadius + length * iSlope;
+  return std::max(std::min(linear, iRadius + 0.1 * (linear - iRadius)), 0.75 * iRadius);
+}
+
 }  // namespace
 
 // ---- Contact point
@@ -149,6 +160,19 @@ void ZIMTopRibUnTwistVFill::CleanVariableRadiusData() {
   _SpineEdge = nullptr;
 }
 
+void ZIMTopRibUnTwistVFill::LaySpineEdge(ZIMEdgeCurve* iSpine) {
+  auto* wire = _CreationBody->CreateWire();
+  _CreationBody->AddDomain(wire, ZIMLocation::kFull);
+  _SpineWire = wire;
+  ZIMEdge* edge = _CreationBody->CreateEdge();
+  edge->SetCurve(iSpine, 1);
+  wire->AddCell(edge, 1);
+  const ZIMCrvLimits limits = iSpine->GetLimits();
+  BoundEdge(_CreationBody, _Factory, edge, iSpine, limits.GetLow(), kSideStart);
+  BoundEdge(_CreationBody, _Factory, edge, iSpine, limits.GetHigh(), kSideEnd);
+  _SpineEdge = edge;
+}
+
 bool ZIMTopRibUnTwistVFill::ComputeVariableRadiusSpine() {
   ZIMMathPoint contactPoint;
   ZIMMathVector contactNormal;
@@ -169,23 +193,8 @@ bool ZIMTopRibUnTwistVFill::ComputeVariableRadiusSpine() {
   ExtendSpineBack(_Factory, *spine, config);
   DebugStop(kSpineChannel, "Geometric Spine", spine);
 
-  // The end radius follows the slope along the arc from the border to the contact, damped and bounded below.
-  double length = chord.Norm();
-  const double halfAngle = _SpineDirection.GetAngleTo(arrival) / 2;
-  if (halfAngle > 0) length = length * halfAngle / std::sin(halfAngle);
-  const double linear = _Radius + length * _RadiusSlope;
-  const double endRadius = std::max(std::min(linear, _Radius + 0.1 * (linear - _Radius)), 0.75 * _Radius);
-
-  auto* wire = _CreationBody->CreateWire();
-  _CreationBody->AddDomain(wire, ZIMLocation::kFull);
-  _SpineWire = wire;
-  ZIMEdge* edge = _CreationBody->CreateEdge();
-  edge->SetCurve(spine, 1);
-  wire->AddCell(edge, 1);
-  const ZIMCrvLimits limits = spine->GetLimits();
-  BoundEdge(_CreationBody, _Factory, edge, spine, limits.GetLow(), kSideStart);
-  BoundEdge(_CreationBody, _Factory, edge, spine, limits.GetHigh(), kSideEnd);
-  _SpineEdge = edge;
+  const double endRadius = SpineEndRadius(chord, _SpineDirection, arrival, _Radius, _RadiusSlope);
+  LaySpineEdge(spine);
 
   _SpineRibbon = std::make_unique<ZIMEdgeFilletRibbon>(_CreationBody, _CreationBody, config,
                                                        ZIMBody::ZIMPropagationTypePr3::kTangency, nullptr, nullptr);
