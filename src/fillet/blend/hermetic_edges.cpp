@@ -217,6 +217,50 @@ EndMove ChooseMove(double iGap, double iOnto1, double iOnto2, const ZIMMathPoint
   return move;
 }
 
+/// The move of the start with the candidates on the curves: each end's foot on the other curve.
+EndMove MoveOnCurves(ZIMGeoFactory* iFactory, double iGap, const ZIMMathPoint& iPoint1, const ZIMMathPoint& iPoint2,
+                     ZIMPCurve* iCurve1, ZIMPCurve* iCurve2) {
+  ZIMCrvParam t1, t2;
+  const double d12 = DistanceToCurve(iFactory, iPoint1, iCurve2, &t2);
+  const double d21 = DistanceToCurve(iFactory, iPoint2, iCurve1, &t1);
+  return ChooseMove(iGap, d21, d12, iPoint1, iPoint2, [&](int iSide) {
+    ZIMPCurve* curve = iSide == 1 ? iCurve1 : iCurve2;
+    const ZIMCrvParam& foot = iSide == 1 ? t1 : t2;
+    return std::pair{curve->EvalSurParam(foot), curve->EvalPoint(foot)};
+  });
+}
+
+/// The distance of the point to the surface, from iInit within its limits, with the foot in oParam; the largest
+/// double when no foot is found, nothing when no distance can be made.
+std::optional<double> ProjectOnSurface(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig,
+                                       const ZIMMathPoint& iPoint, ZIMSurface* iSurface, const ZIMSurParam& iInit,
+                                       ZIMSurParam& oParam) {
+  auto distance = ZIMCreateDistanceMin(iFactory, iConfig, iPoint, iSurface, ZIMSkillValue::kRunOnRequest);
+  if (!distance) return std::nullopt;
+  distance->SetInit(iInit);
+  distance->SetLimits(iSurface->GetLimits());
+  distance->Run();
+  if (!distance->HasResult()) return std::numeric_limits<double>::max();
+  oParam = distance->GetParam();
+  return distance->GetDistance();
+}
+
+/// The move of the start with the candidates on the surfaces: each end's foot on the other surface, from that side's
+/// start parameter. Nothing when a distance cannot be made.
+std::optional<EndMove> MoveOnSurfaces(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, double iGap,
+                                      const ZIMMathPoint& iPoint1, const ZIMMathPoint& iPoint2, ZIMSurface* iSurface1,
+                                      ZIMSurface* iSurface2, const ZIMSurParam& iParam1, const ZIMSurParam& iParam2) {
+  ZIMSurParam on2, on1;
+  const std::optional<double> e1 = ProjectOnSurface(iFactory, iConfig, iPoint1, iSurface2, iParam2, on2);
+  const std::optional<double> e2 = ProjectOnSurface(iFactory, iConfig, iPoint2, iSurface1, iParam1, on1);
+  if (!e1 || !e2) return std::nullopt;
+  return ChooseMove(iGap, *e2, *e1, iPoint1, iPoint2, [&](int iSide) {
+    ZIMSurface* surface = iSide == 1 ? iSurface1 : iSurface2;
+    const ZIMSurParam& param = iSide == 1 ? on1 : on2;
+    return std::pair{param, surface->EvalPoint(param)};
+  });
+}
+
 /// The start of one end of the intersection moved onto the other curve or surface; false when nothing is accepted.
 bool RepairStart(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, ZIMIntersectionSurSurTg& ioOperator,
                  ZIMSurface* iSurface1, ZIMSurface* iSurface2, ZIMPCurve* iCurve1, ZIMPCurve* iCurve2, int iEnd,
@@ -231,42 +275,16 @@ bool RepairStart(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, ZIM
   const double lim = std::min(2. * d, big);
   if (d <= res) return false;
 
-  // Candidates on the curves.
-  ZIMCrvParam t1, t2;
-  const double d12 = DistanceToCurve(iFactory, p1, iCurve2, &t2);
-  const double d21 = DistanceToCurve(iFactory, p2, iCurve1, &t1);
-  const EndMove onCurve = ChooseMove(d, d21, d12, p1, p2, [&](int iSide) {
-    ZIMPCurve* curve = iSide == 1 ? iCurve1 : iCurve2;
-    const ZIMCrvParam& foot = iSide == 1 ? t1 : t2;
-    return std::pair{curve->EvalSurParam(foot), curve->EvalPoint(foot)};
-  });
+  const EndMove onCurve = MoveOnCurves(iFactory, d, p1, p2, iCurve1, iCurve2);
   if (onCurve.gap < res && onCurve.shift < lim) return onCurve.Apply(ioParam1, ioParam2);
-
-  // Candidates on the surfaces.
-  auto project = [&](const ZIMMathPoint& iPoint, ZIMSurface* iSurface, const ZIMSurParam& iInit,
-                     ZIMSurParam& oParam) -> std::optional<double> {
-    auto distance = ZIMCreateDistanceMin(iFactory, iConfig, iPoint, iSurface, ZIMSkillValue::kRunOnRequest);
-    if (!distance) return std::nullopt;
-    distance->SetInit(iInit);
-    distance->SetLimits(iSurface->GetLimits());
-    distance->Run();
-    if (!distance->HasResult()) return std::numeric_limits<double>::max();
-    oParam = distance->GetParam();
-    return distance->GetDistance();
-  };
-  ZIMSurParam on2, on1;
-  const std::optional<double> e1 = project(p1, iSurface2, ioParam2, on2);
-  const std::optional<double> e2 = project(p2, iSurface1, ioParam1, on1);
-  if (!e1 || !e2) {
+  const std::optional<EndMove> onSurfaceMove =
+      MoveOnSurfaces(iFactory, iConfig, d, p1, p2, iSurface1, iSurface2, ioParam1, ioParam2);
+  if (!onSurfaceMove) {
     ZIMQRXnull();
     oFailed = true;
     return false;
   }
-  const EndMove onSurface = ChooseMove(d, *e2, *e1, p1, p2, [&](int iSide) {
-    ZIMSurface* surface = iSide == 1 ? iSurface1 : iSurface2;
-    const ZIMSurParam& param = iSide == 1 ? on1 : on2;
-    return std::pair{param, surface->EvalPoint(param)};
-  });
+  const EndMove& onSurface = *onSurfaceMove;
   if (onSurface.gap < res && onSurface.shift < lim) return onSurface.Apply(ioParam1, ioParam2);
   if (onSurface.gap < 0.99 * onCurve.gap && onSurface.gap < big && onSurface.shift < lim) {
     ioOperator.SetInputTolerance(tolInput + onSurface.gap);
