@@ -114,6 +114,16 @@ struct ZIMSmartSnapping::Analysis {
   /// Snaps side iSide, on its candidate face, onto the other side's face through a fillet across a border of the
   /// candidate that stands on both: the code of the first snapping that gives one, else 0.
   int SnapOnCandidateFace(int iSide, ZIMFace* iFace);
+  /// Whether every section from iLow to iHigh is twisted.
+  bool AllTwistedBetween(int iLow, int iHigh) const;
+  /// Whether the cells round both vertices share exactly one edge, given in oEdge, and two faces, in oFaces.
+  bool FindEdgeAndFacesRound(ZIMVertex* iFirst, ZIMVertex* iSecond, ZIMEdge*& oEdge, ZIMListPtrZIMFace& oFaces) const;
+  /// The one face of the list that stands on two support faces; null when none or several do.
+  ZIMFace* OnlyFilletFace(const ZIMListPtrZIMFace& iFaces) const;
+  /// Whether the ribbon's radius at each side's last section matches the fillet surface's radius at its contact.
+  bool RadiiMatchOn(ZIMFace* iFillet) const;
+  /// The two ends' contacts link to the two vertices of one edge beside a single fillet face of matching radius,
+  /// with every section between them twisted: the end snaps on that face towards the edge.
   int TwistedEndStep();
 };
 
@@ -607,6 +617,56 @@ int ZIMSmartSnapping::Analysis::SnapOnCandidateFace(int iSide, ZIMFace* iFace) {
   return 0;
 }
 
+bool ZIMSmartSnapping::Analysis::AllTwistedBetween(int iLow, int iHigh) const {
+  for (int index = iLow; index <= iHigh; ++index) {
+    ZIMBlendNuplet* section = Section(index);
+    if (!section || !section->IsTwisted()) return false;
+  }
+  return true;
+}
+
+bool ZIMSmartSnapping::Analysis::FindEdgeAndFacesRound(ZIMVertex* iFirst, ZIMVertex* iSecond, ZIMEdge*& oEdge,
+                                                       ZIMListPtrZIMFace& oFaces) const {
+  ZIMListPtrZIMCell aroundFirst, aroundSecond;
+  TopologicalBasic::GetAllBnddCell(iFirst, body, aroundFirst);
+  TopologicalBasic::GetAllBnddCell(iSecond, body, aroundSecond);
+  int nbEdges = 0;
+  for (int i = 1; i <= aroundFirst.Size(); ++i) {
+    if (!aroundSecond.Contains(aroundFirst[i])) continue;
+    if (ZIMEdge* shared = AsEdge(aroundFirst[i])) {
+      oEdge = shared;
+      ++nbEdges;
+    } else if (ZIMFace* face = AsFace(aroundFirst[i])) {
+      oFaces.Append(face);
+    }
+  }
+  return nbEdges == 1 && oFaces.Size() == 2;
+}
+
+ZIMFace* ZIMSmartSnapping::Analysis::OnlyFilletFace(const ZIMListPtrZIMFace& iFaces) const {
+  ZIMFace* fillet = nullptr;
+  int nbFillets = 0;
+  for (int i = 1; i <= iFaces.Size(); ++i) {
+    std::array<ZIMFace*, 2> supports{};
+    if (GetAdjacentSupportFaces(iFaces[i], body, supports) && supports[0] && supports[1]) {
+      fillet = iFaces[i];
+      ++nbFillets;
+    }
+  }
+  return nbFillets == 1 ? fillet : nullptr;
+}
+
+bool ZIMSmartSnapping::Analysis::RadiiMatchOn(ZIMFace* iFillet) const {
+  for (int side = 0; side < 2; ++side) {
+    ZIMSurParam param;
+    contacts[side].GetSurParam(config, iFillet, param);
+    if (!self.RadiusMatches(LocalRadius(rib, self._LastIndices[side], direction),
+                            FilletSurfaceOf(iFillet)->GetRadius(param), false))
+      return false;
+  }
+  return true;
+}
+
 int ZIMSmartSnapping::Analysis::TwistedEndStep() {
   for (int side = 0; side < 2; ++side) {
     self._LastIndices[side] = rib->GetLastIn(direction, &positions[side]);
@@ -617,46 +677,16 @@ int ZIMSmartSnapping::Analysis::TwistedEndStep() {
   if (!first || !second) return 0;
   const int low = std::min(self._LastIndices[0], self._LastIndices[1]);
   const int high = std::max(self._LastIndices[0], self._LastIndices[1]);
-  for (int index = low; index <= high; ++index) {
-    ZIMBlendNuplet* section = Section(index);
-    if (!section || !section->IsTwisted()) return 0;
-  }
+  if (!AllTwistedBetween(low, high)) return 0;
 
-  ZIMListPtrZIMCell aroundFirst, aroundSecond;
-  TopologicalBasic::GetAllBnddCell(first, body, aroundFirst);
-  TopologicalBasic::GetAllBnddCell(second, body, aroundSecond);
   ZIMEdge* edge = nullptr;
-  int nbEdges = 0;
   ZIMListPtrZIMFace bothFaces;
-  for (int i = 1; i <= aroundFirst.Size(); ++i) {
-    if (!aroundSecond.Contains(aroundFirst[i])) continue;
-    if (ZIMEdge* shared = AsEdge(aroundFirst[i])) {
-      edge = shared;
-      ++nbEdges;
-    } else if (ZIMFace* face = AsFace(aroundFirst[i])) {
-      bothFaces.Append(face);
-    }
-  }
-  if (nbEdges != 1 || bothFaces.Size() != 2) return 0;
-  ZIMFace* fillet = nullptr;
-  int nbFillets = 0;
-  for (int i = 1; i <= bothFaces.Size(); ++i) {
-    std::array<ZIMFace*, 2> supports{};
-    if (GetAdjacentSupportFaces(bothFaces[i], body, supports) && supports[0] && supports[1]) {
-      fillet = bothFaces[i];
-      ++nbFillets;
-    }
-  }
-  if (nbFillets != 1) return 0;
+  if (!FindEdgeAndFacesRound(first, second, edge, bothFaces)) return 0;
+  ZIMFace* fillet = OnlyFilletFace(bothFaces);
+  if (!fillet) return 0;
   self._SnappedFace = fillet;
   self._TargetEdge = edge;
-  for (int side = 0; side < 2; ++side) {
-    ZIMSurParam param;
-    contacts[side].GetSurParam(config, fillet, param);
-    if (!self.RadiusMatches(LocalRadius(rib, self._LastIndices[side], direction),
-                            FilletSurfaceOf(fillet)->GetRadius(param), false))
-      return 0;
-  }
+  if (!RadiiMatchOn(fillet)) return 0;
   const int start = Inward(direction == kForward ? low : high);
   if (start == 0) return 0;
   self._StartIndex = start;
