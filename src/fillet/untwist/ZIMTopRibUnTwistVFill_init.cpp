@@ -59,6 +59,28 @@ bool SurfaceParamAt(ZIMSoftwareConfiguration* iConfig, ZIMFace* iFace, ZIMEdge* 
   return TopologicalBasic::GetGeometryOn(iConfig, iFace, iEdge, iVertex, oParam);
 }
 
+/// The unit direction across a track in its surface, on the side iSign, from the p-curve's and the surface's first
+/// derivatives at one place.
+ZIMMathVector AcrossTrack(const ZIMPCrvEvalLocal& iLocal, const ZIMSurEvalLocal& iSurface, int iSign) {
+  const double du = iLocal.GetFirstDeriv().GetX();
+  const double dv = iLocal.GetFirstDeriv().GetY();
+  return UnitOr(iSign * (du * iSurface.GetDerivV() - dv * iSurface.GetDerivU()));
+}
+
+/// Where a zone's end lies elsewhere on the track's curve than its vertex: a vertex of its own at the mapped place of
+/// the p-curve, on the curve of the track edge (else of the section's track curve), given in oVertex. False, reported
+/// and with oVertex left alone, without a point there.
+bool CreateVertexAtMappedPlace(ZIMGeoFactory& ioFactory, ZIMBody& ioBody, ZIMPCurve* iOnSurface,
+                               const ZIMCrvParam& iMapped, ZIMCell* iTrack, ZIMEdgeCurve* iSectionCurve,
+                               ZIMVertex*& oVertex) {
+  auto* trackEdge = ZIMCast<ZIMEdge>(iTrack);
+  ZIMEdgeCurve* trackCurve = trackEdge ? trackEdge->GetCurve() : iSectionCurve;
+  ZIMPointOnEdgeCurve* point = ioFactory.CreatePointOnEdgeCurve(iOnSurface, iMapped, trackCurve);
+  ZIM_RETURN_IF_NULL(point, false);
+  oVertex = ioBody.CreateVertex(ioFactory.CreateMacroPoint({point}));
+  return true;
+}
+
 }  // namespace
 
 // ---- The borders of the zone ----------------------------------------------------------------------------------------
@@ -106,22 +128,14 @@ bool ZIMTopRibUnTwistVFill::ComputeZoneEndData(ZIMTopRibNuplet* iNuplet, int iDi
   const ZIMSurEvalLocal surface = oSurface->Eval(oParam, 1);
   const int sign = ZIMSignOf((3 - 2 * _SmoothSupport) * edgeCurve->GetOrientation(onSurface) * surfaceOrientation *
                              geometry->GetTrackOrientation(trackIndex) * commonOrientation);
-  const double du = local.GetFirstDeriv().GetX();
-  const double dv = local.GetFirstDeriv().GetY();
-  oDirection = UnitOr(sign * (du * surface.GetDerivV() - dv * surface.GetDerivU()));
+  oDirection = AcrossTrack(local, surface, sign);
 
   oVertex = iNuplet->GetEndVertex(iDirection, _SmoothSupport);
   if (onSurface->CompareParams(onSurface->CreateParam(endParam.GetValue()), mapped) != ZIMParamRelation::kDistinct) {
     oMoved = true;
     return true;
   }
-  // The end lies elsewhere on the track's curve than the vertex: a vertex of its own at the mapped place.
-  auto* trackEdge = ZIMCast<ZIMEdge>(oTrack);
-  ZIMEdgeCurve* trackCurve = trackEdge ? trackEdge->GetCurve() : edgeCurve;
-  ZIMPointOnEdgeCurve* point = _Factory->CreatePointOnEdgeCurve(onSurface, mapped, trackCurve);
-  ZIM_RETURN_IF_NULL(point, false);
-  oVertex = _CreationBody->CreateVertex(_Factory->CreateMacroPoint({point}));
-  return true;
+  return CreateVertexAtMappedPlace(*_Factory, *_CreationBody, onSurface, mapped, oTrack, edgeCurve, oVertex);
 }
 
 bool ZIMTopRibUnTwistVFill::InitZoneBorders() {
