@@ -38,6 +38,20 @@ const char* CornerModeName(ZIMDynFilletBlendVertex::CornerMode iMode) {
   return "";
 }
 
+/// The position on the chain's edges of the first specification of the list, other than iSelf, whose cell is one of
+/// them; 0 for none.
+int PositionOfOtherSpec(const ZIMListPtrZIMDynFilletBlendVertexSpec& iSpecs, const ZIMBlendVertexSpec* iSelf,
+                        const ZIMListPtrZIMEdge& iEdges) {
+  for (ZIMDynFilletBlendVertexSpec* item : iSpecs) {
+    auto* spec = dynamic_cast<ZIMBlendVertexSpec*>(item);
+    if (!spec || spec == iSelf) continue;
+    auto* otherEdge = dynamic_cast<ZIMEdge*>(spec->GetCell());
+    const int otherPosition = otherEdge ? iEdges.Locate(otherEdge) : 0;
+    if (otherPosition != 0) return otherPosition;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // ---- ZIMBlendVertexSpec ---------------------------------------------------------------------------------------------
@@ -115,16 +129,7 @@ ZIMEdge* ZIMBlendVertexSpec::RetrieveStartEdge(ZIMSoftwareConfiguration* iConfig
   }
 
   // On a closed chain the end is chosen by where the next specification of the same blend lies on the chain.
-  int other = 0;
-  for (ZIMDynFilletBlendVertexSpec* item : iSpecs) {
-    auto* spec = dynamic_cast<ZIMBlendVertexSpec*>(item);
-    if (!spec || spec == this) continue;
-    auto* otherEdge = dynamic_cast<ZIMEdge*>(spec->GetCell());
-    const int otherPosition = otherEdge ? edges.Locate(otherEdge) : 0;
-    if (otherPosition == 0) continue;
-    other = otherPosition;
-    break;
-  }
+  const int other = PositionOfOtherSpec(iSpecs, this, edges);
   if (position == other) return nullptr;
   if (sense > 0) {
     if (position < other) {
