@@ -108,6 +108,10 @@ struct ZIMSmartSnapping::Analysis {
   void WalkAlongTargetEdge(int iSide, ZIMEdge* iTarget);
   /// The tracks end at one vertex of the three faces: side k snaps there on the fillet's support.
   void SnapAtCommonVertex(int iSide);
+  /// Whether side iSide's end snaps onto a fillet face that stands on the other side's face: the ribbon's radius
+  /// matches the fillet's at iSide's contact, and the other side's link is an edge of the chain or, from a level on,
+  /// the ends part where that link is not a vertex.
+  bool TakesFilletAcross(int iSide, ZIMFace* iFillet, ZIMEdgeRibbon* iChain) const;
   bool BlendBorderAroundVertex(int iSide, const std::array<ZIMFace*, 2>& iSupports, int& oCode);
   void WalkBackLastIndices(bool iRereadFaces);
   int SupportCandidateStep();
@@ -516,6 +520,21 @@ void ZIMSmartSnapping::Analysis::WalkBackLastIndices(bool iRereadFaces) {
   }
 }
 
+bool ZIMSmartSnapping::Analysis::TakesFilletAcross(int iSide, ZIMFace* iFillet, ZIMEdgeRibbon* iChain) const {
+  ZIMSurParam param;
+  contacts[iSide].GetSurParam(config, iFillet, param);
+  if (!self.RadiusMatches(LocalRadius(rib, self._LastIndices[1], direction), FilletSurfaceOf(iFillet)->GetRadius(param),
+                          false))
+    return false;
+  ZIMCell* otherLink = contacts[1 - iSide].GetLinkCell();
+  auto* otherEdge = AsEdge(otherLink);
+  const bool onChain = otherEdge && iChain && iChain->IsLyingOn(otherEdge);
+  bool takes = onChain;
+  if (Level(ZIMQRXVersionLevel_Fillet_R16SP5))
+    takes = takes || (contacts[0].GetEndVertex() != contacts[1].GetEndVertex() && !AsVertex(otherLink));
+  return takes;
+}
+
 bool ZIMSmartSnapping::Analysis::BlendBorderAroundVertex(int iSide, const std::array<ZIMFace*, 2>& iSupports,
                                                          int& oCode) {
   const int k = iSide;
@@ -538,18 +557,7 @@ bool ZIMSmartSnapping::Analysis::BlendBorderAroundVertex(int iSide, const std::a
       if (!isFillet) continue;
       for (ZIMFace* support : supports) {
         if (!support || support != faces[1 - k] || self._OppositeFace) continue;
-        ZIMSurParam param;
-        contacts[k].GetSurParam(config, face, param);
-        if (!self.RadiusMatches(LocalRadius(rib, self._LastIndices[1], direction),
-                                FilletSurfaceOf(face)->GetRadius(param), false))
-          continue;
-        ZIMCell* otherLink = contacts[1 - k].GetLinkCell();
-        auto* otherEdge = AsEdge(otherLink);
-        const bool onChain = otherEdge && chain && chain->IsLyingOn(otherEdge);
-        bool takes = onChain;
-        if (Level(ZIMQRXVersionLevel_Fillet_R16SP5))
-          takes = takes || (contacts[0].GetEndVertex() != contacts[1].GetEndVertex() && !AsVertex(otherLink));
-        if (!takes) continue;
+        if (!TakesFilletAcross(k, face, chain)) continue;
         self._OppositeFace = faces[1 - k];
         self._SnappedFace = face;
       }
