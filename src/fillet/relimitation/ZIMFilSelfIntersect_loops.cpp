@@ -249,6 +249,46 @@ void DropLoopsThroughBothEnds(std::vector<Self::ClosedLoop>& ioLoops, int iNbSel
   });
 }
 
+/// The step through a vertex where one or two walked ribbons arrive and one or two depart: the way on (oNext) is the
+/// one that the current ribbon is not already joined to, the others on each side are oOther1 (arriving) and oOther2
+/// (departing), and the face is read at the end of oFaceRibbon given by oFaceEnd. False when the current ribbon's
+/// partner is the only way on; an impossible arrangement throws.
+bool StepThroughCrossing(ZIMBlendRlm& ioRelimitation, const ZIMListPtrZIMRlmRib& iArriving,
+                         const ZIMListPtrZIMRlmRib& iDeparting, ZIMRlmRib* iCurrent, int iDirection, bool iFromFarEnd,
+                         ZIMRlmRib*& oNext, ZIMRlmRib*& oOther1, ZIMRlmRib*& oOther2, ZIMRlmRib*& oFaceRibbon,
+                         int& oFaceEnd) {
+  const bool isForward = iDirection == kForward;
+  const ZIMListPtrZIMRlmRib& comingIn = isForward ? iArriving : iDeparting;
+  const ZIMListPtrZIMRlmRib& goingOn = isForward ? iDeparting : iArriving;
+  if (!comingIn.Contains(iCurrent)) ThrowInternalError(kCodeImpossibleState);
+  // The ribbon the current one is already joined to is not the way on.
+  ZIMRlmRib* partner = PartnerByConnexion(ioRelimitation, iCurrent, isForward);
+  if (partner) {
+    if (goingOn.Size() == 1) return false;
+    const int position = goingOn.Locate(partner);
+    if (position == 0 || position > 2) ThrowInternalError(kCodeImpossibleState);
+    oNext = goingOn[3 - position];
+  } else {
+    if (goingOn.Size() != 1) ThrowInternalError(kCodeImpossibleState);
+    oNext = goingOn[1];
+  }
+  for (ZIMRlmRib* ribbon : iArriving)
+    if (ribbon != iCurrent && ribbon != oNext) oOther1 = ribbon;
+  for (ZIMRlmRib* ribbon : iDeparting)
+    if (ribbon != iCurrent && ribbon != oNext) oOther2 = ribbon;
+  const auto amongWalked = [&](const ZIMListPtrZIMRlmRib& iSide) {
+    return iSide.Contains(iCurrent) ? iCurrent : oNext;
+  };
+  if (!iFromFarEnd) {
+    oFaceRibbon = oOther1 ? oOther1 : amongWalked(iDeparting);
+    oFaceEnd = oOther1 ? kAtEnd : kAtStart;
+  } else {
+    oFaceRibbon = oOther2 ? oOther2 : amongWalked(iArriving);
+    oFaceEnd = oOther2 ? kAtStart : kAtEnd;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- Crossing a vertex
@@ -273,35 +313,9 @@ bool Self::StepAcrossVertex(ZIMListPtrZIMRlmRib& iCandidates, ZIMVertex* iVertex
     faceRibbon = iFromFarEnd ? arriving[1] : departing[1];
     faceEnd = iFromFarEnd ? kAtEnd : kAtStart;
   } else if (IsOneOrTwo(nbArriving) && IsOneOrTwo(nbDeparting)) {
-    const bool isForward = iDirection == kForward;
-    const ZIMListPtrZIMRlmRib& comingIn = isForward ? arriving : departing;
-    const ZIMListPtrZIMRlmRib& goingOn = isForward ? departing : arriving;
-    if (!comingIn.Contains(iCurrent)) ThrowInternalError(kCodeImpossibleState);
-    // The ribbon the current one is already joined to is not the way on.
-    ZIMRlmRib* partner = PartnerByConnexion(*_BlendRlm, iCurrent, isForward);
-    if (partner) {
-      if (goingOn.Size() == 1) return false;
-      const int position = goingOn.Locate(partner);
-      if (position == 0 || position > 2) ThrowInternalError(kCodeImpossibleState);
-      oNext = goingOn[3 - position];
-    } else {
-      if (goingOn.Size() != 1) ThrowInternalError(kCodeImpossibleState);
-      oNext = goingOn[1];
-    }
-    for (ZIMRlmRib* ribbon : arriving)
-      if (ribbon != iCurrent && ribbon != oNext) oOther1 = ribbon;
-    for (ZIMRlmRib* ribbon : departing)
-      if (ribbon != iCurrent && ribbon != oNext) oOther2 = ribbon;
-    const auto amongWalked = [&](const ZIMListPtrZIMRlmRib& iSide) {
-      return iSide.Contains(iCurrent) ? iCurrent : oNext;
-    };
-    if (!iFromFarEnd) {
-      faceRibbon = oOther1 ? oOther1 : amongWalked(departing);
-      faceEnd = oOther1 ? kAtEnd : kAtStart;
-    } else {
-      faceRibbon = oOther2 ? oOther2 : amongWalked(arriving);
-      faceEnd = oOther2 ? kAtStart : kAtEnd;
-    }
+    if (!StepThroughCrossing(*_BlendRlm, arriving, departing, iCurrent, iDirection, iFromFarEnd, oNext, oOther1,
+                             oOther2, faceRibbon, faceEnd))
+      return false;
   } else {
     ThrowInternalError(kCodeImpossibleState);
   }
