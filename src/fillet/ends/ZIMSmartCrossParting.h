@@ -161,6 +161,9 @@ class ZIMSmartCrossParting : public ZIMSmartRibEnd {
 
   // The route on the parting faces
   struct BorderChain;
+  /// Chain k of the relimitation shell's border: a smooth chain of the border's edges grown from the target edge, in a
+  /// wire of a body of its own.
+  void ChainBorderFromTarget(int k, const ZIMListPtrZIMEdge& iBorder, ZIMEdge* iTarget, BorderChain& oChain);
   /// The shell, among the parting faces of the support's side grouped into shells, whose border holds one of the
   /// edges, and that border. 0 or an answer of BuildOnPartingFaces.
   int FindWorkingShell(const ZIMListPtrZIMEdge& iEdges, ZIMDomain*& oWorking, ZIMListPtrZIMEdge& oBorder);

@@ -92,6 +92,15 @@ bool IsFlatEnd(ZIMVertex* iVertex, ZIMEdge* iChainEnd, ZIMEdge* iStop) {
   return std::abs(between - std::numbers::pi) < ZIMHalfDegree;
 }
 
+/// The part of a chain's edges from the target edge on, towards the chain's end (iTowards) or its start.
+void KeepPartFromTarget(ZIMListPtrZIMEdge& ioEdges, ZIMEdge* iTarget, bool iTowards) {
+  const int at = ioEdges.Locate(iTarget);
+  ZIMListPtrZIMEdge part;
+  for (int position = 1; position <= ioEdges.Size(); ++position)
+    if (iTowards ? position >= at : position <= at) part.Append(ioEdges[position]);
+  ioEdges = part;
+}
+
 }  // namespace
 
 /// A chain grown from the border and what stopped it at each end.
@@ -170,6 +179,17 @@ int ZIMSmartCrossParting::FilterSupportFaces(ZIMListPtrZIMFace& ioFaces, const Z
   return ioFaces.Size();
 }
 
+void ZIMSmartCrossParting::ChainBorderFromTarget(int k, const ZIMListPtrZIMEdge& iBorder, ZIMEdge* iTarget,
+                                                 BorderChain& oChain) {
+  _ChainBodies[k] = _Factory->CreateBody();
+  _ChainWires[k] = _ChainBodies[k]->CreateWire();
+  _ChainBodies[k]->AddDomain(_ChainWires[k]);
+  ZIMListPtrZIMEdge candidates;
+  for (int position = iBorder.Size(); position >= 1; --position) candidates.Append(iBorder[position]);
+  oChain.edges.Append(iTarget);
+  ChainSmoothBorderEdges(candidates, _ChainWires[k], oChain.edges, oChain.flat, oChain.stop, oChain.end);
+}
+
 int ZIMSmartCrossParting::BuildOnRelimitationShell(bool& oSuccess) {
   oSuccess = true;
   ZIM_RETURN_IF_NULL(_Factory && _RelimitationShell, 0);
@@ -182,15 +202,7 @@ int ZIMSmartCrossParting::BuildOnRelimitationShell(bool& oSuccess) {
 
   // One smooth chain of the shell's border per support, from its target edge.
   std::array<BorderChain, 2> chains;
-  for (int k = 0; k < 2; ++k) {
-    _ChainBodies[k] = _Factory->CreateBody();
-    _ChainWires[k] = _ChainBodies[k]->CreateWire();
-    _ChainBodies[k]->AddDomain(_ChainWires[k]);
-    ZIMListPtrZIMEdge candidates;
-    for (int position = border.Size(); position >= 1; --position) candidates.Append(border[position]);
-    chains[k].edges.Append(targets[k]);
-    ChainSmoothBorderEdges(candidates, _ChainWires[k], chains[k].edges, chains[k].flat, chains[k].stop, chains[k].end);
-  }
+  for (int k = 0; k < 2; ++k) ChainBorderFromTarget(k, border, targets[k], chains[k]);
 
   std::array<ZIMMathPoint, 2> points;
   std::array<ZIMMathVector, 2> tangents;
@@ -208,14 +220,7 @@ int ZIMSmartCrossParting::BuildOnRelimitationShell(bool& oSuccess) {
   }
 
   // Otherwise each chain keeps the part on the side of its target edge towards the other contact.
-  for (int k = 0; k < 2; ++k) {
-    ZIMListPtrZIMEdge& edges = chains[k].edges;
-    const int at = edges.Locate(targets[k]);
-    ZIMListPtrZIMEdge part;
-    for (int position = 1; position <= edges.Size(); ++position)
-      if (towards[k] ? position >= at : position <= at) part.Append(edges[position]);
-    edges = part;
-  }
+  for (int k = 0; k < 2; ++k) KeepPartFromTarget(chains[k].edges, targets[k], towards[k]);
   // Chain 0 grew from support 1's own target edge: the part kept starts there when it runs towards the other contact.
   if (targets[0] == chains[0].edges.First())
     SetEdgeOrder(1);
