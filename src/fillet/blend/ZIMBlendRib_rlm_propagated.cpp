@@ -40,6 +40,31 @@ std::optional<OnSkin> LocateOnSkin(ZIMSoftwareConfiguration* iConfig, ZIMRlmNupl
   return OnSkin{curve, curve->EvalSurParam(param)};
 }
 
+/// The parameter of the skin surface that the exported section's skin track runs along, an iso line of the surface:
+/// its axis (0 for u, 1 for v), and whether it grows in the ribbon's direction.
+struct GrowingParam {
+  int axis = -1;
+  bool increasing = false;
+};
+
+/// Nothing when the track's ends do not lie on one iso line of the surface.
+std::optional<GrowingParam> FindGrowingParam(ZIMSoftwareConfiguration* iConfig, ZIMRlmNuplet* iExported, int iDir) {
+  const std::optional<OnSkin> ahead =
+      LocateOnSkin(iConfig, iExported, iExported->GetEndVertex(iDir, kSkinTrackSupport));
+  const std::optional<OnSkin> behind =
+      LocateOnSkin(iConfig, iExported, iExported->GetEndVertex(-iDir, kSkinTrackSupport));
+  if (!ahead || !behind || ahead->curve != behind->curve) return std::nullopt;
+  auto* line = dynamic_cast<ZIMPLine*>(ahead->curve);
+  if (!line) return std::nullopt;
+  int axis = -1;
+  if (line->GetIsoDirection() == ZIMIsoDirection::kConstantV)
+    axis = 0;
+  else if (line->GetIsoDirection() == ZIMIsoDirection::kConstantU)
+    axis = 1;
+  if (axis < 0) return std::nullopt;
+  return GrowingParam{axis, ahead->param[axis] > behind->param[axis]};
+}
+
 }  // namespace
 
 int ZIMBlendRib::GetSmallestPropagatedRlmRib(const ZIMRawCollint& iDirs, const ZIMListPtrZIMRlmRib& iRibs) {
@@ -71,20 +96,11 @@ int ZIMBlendRib::GetSmallestPropagatedRlmRib(const ZIMRawCollint& iDirs, const Z
     if (IsOnFreeEnd(first->GetRelativeOrientation() * dir1, contact.GetLinkCell(), allOut)) return 0;
   }
 
-  // The parameter of the surface that grows along the first ribbon's skin track.
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  const std::optional<OnSkin> ahead = LocateOnSkin(config, exported, exported->GetEndVertex(dir1, kSkinTrackSupport));
-  const std::optional<OnSkin> behind = LocateOnSkin(config, exported, exported->GetEndVertex(-dir1, kSkinTrackSupport));
-  if (!ahead || !behind || ahead->curve != behind->curve) return 0;
-  auto* line = dynamic_cast<ZIMPLine*>(ahead->curve);
-  if (!line) return 0;
-  int axis = -1;
-  if (line->GetIsoDirection() == ZIMIsoDirection::kConstantV)
-    axis = 0;
-  else if (line->GetIsoDirection() == ZIMIsoDirection::kConstantU)
-    axis = 1;
-  if (axis < 0) return 0;
-  const bool increasing = ahead->param[axis] > behind->param[axis];
+  const std::optional<GrowingParam> growing = FindGrowingParam(config, exported, dir1);
+  if (!growing) return 0;
+  const int axis = growing->axis;
+  const bool increasing = growing->increasing;
 
   const std::optional<OnSkin> tip1 = LocateOnSkin(config, end1, end1->GetEndVertex(dir1, kSkinTrackSupport));
   const std::optional<OnSkin> tip2 = LocateOnSkin(config, end2, end2->GetEndVertex(-dir1, kSkinTrackSupport));
