@@ -124,6 +124,27 @@ std::vector<ZIMEdgeRibbon*> OriginalChainsOf(ZIMBlendRib* iRibbon) {
   return chains;
 }
 
+/// The track edges of every blend ribbon take their sharpness from the journal, whose last images the sections ask
+/// for in one search while the journal stays as it is. Whether some ribbon asks that the skin be simplified; nothing,
+/// reported, at a missing ribbon.
+std::optional<bool> SetRibbonsTrackEdgesSharpness(const ZIMBlendTopOp& iOperator, const ZIMQRXJournalList& iJournal) {
+  ZIMQRXJournalLasts lasts(iJournal);
+  if (lasts.WantsObjects()) {
+    std::vector<ZIMGeometry*> asked;
+    for (int index = 1; index <= iOperator.GetNbRib(); ++index)
+      if (const ZIMBlendRib* rib = iOperator.GetBlendRib(index)) rib->AppendSharpnessQuestions(asked);
+    lasts.Find(std::move(asked));
+  }
+  bool simplifiesSkin = false;
+  for (int index = 1; index <= iOperator.GetNbRib(); ++index) {
+    ZIMBlendRib* rib = iOperator.GetBlendRib(index);
+    ZIM_RETURN_IF_NULL(rib, std::nullopt);
+    rib->SetTrackEdgesSharpness(lasts);
+    if (rib->ShouldBeSimplified()) simplifiesSkin = true;
+  }
+  return simplifiesSkin;
+}
+
 }  // namespace
 
 // ---- The run --------------------------------------------------------------------------------------------------------
@@ -614,22 +635,9 @@ void ZIMBlendTopOp::MakeResult() {
     // The sewing moved the skin's faces into the support and took the empty skin out.
     _Skin = nullptr;
     ZIM_RETURN_IF_NULL(_Journal);
-    // The sections ask in turn about their faces, while the journal stays as it is.
-    ZIMQRXJournalLasts lasts(*_Journal);
-    if (lasts.WantsObjects()) {
-      std::vector<ZIMGeometry*> asked;
-      for (int index = 1; index <= GetNbRib(); ++index)
-        if (const ZIMBlendRib* rib = GetBlendRib(index)) rib->AppendSharpnessQuestions(asked);
-      lasts.Find(std::move(asked));
-    }
-    bool simplifiesSkin = false;
-    for (int index = 1; index <= GetNbRib(); ++index) {
-      ZIMBlendRib* rib = GetBlendRib(index);
-      ZIM_RETURN_IF_NULL(rib);
-      rib->SetTrackEdgesSharpness(lasts);
-      if (rib->ShouldBeSimplified()) simplifiesSkin = true;
-    }
-    Simplify(supportShell, nullptr, simplifiesSkin);
+    const std::optional<bool> simplifiesSkin = SetRibbonsTrackEdgesSharpness(*this, *_Journal);
+    if (!simplifiesSkin) return;
+    Simplify(supportShell, nullptr, *simplifiesSkin);
     return;
   }
 
