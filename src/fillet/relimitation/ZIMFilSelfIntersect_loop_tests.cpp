@@ -64,6 +64,19 @@ struct TestShot {
   }
 };
 
+/// The test ribbon, run by a planar ribbon maker of the creation body iBody from the shot's vertex on the face, along
+/// its track, in the direction given; a run that gives no ribbon throws kCodeImpossibleState.
+void ShootTestRibbon(TestShot& ioShot, ZIMRlmMacroTool& iMacroTool, ZIMBody* iBody, ZIMBlendTopOp* iBlendTopOp,
+                     int iRelimiting, const ZIMMathVector& iDirection, ZIMFace* iFace, ZIMEdge* iTrack) {
+  ioShot.maker = std::make_unique<ZIMPlanarRibMaker>(iMacroTool.GetSoftwareConfiguration(), iBlendTopOp, iBody,
+                                                     iMacroTool.GetSupportDomain(iRelimiting, nullptr, 0), 1, iBody,
+                                                     iDirection, 1, false);
+  ioShot.maker->SetInit(ioShot.vertex, iFace, iTrack, nullptr, 1);
+  ioShot.maker->Run(true);
+  ioShot.ribbon = ioShot.maker->GetRib();
+  if (!ioShot.ribbon) ThrowInternalError(kCodeImpossibleState);
+}
+
 /// Crosses the test ribbon with the exported part of each ribbon of the loop, on the relimiting support, and keeps
 /// each crossing with the ribbon that it meets, its section there and its section on the test ribbon.
 void CrossWithLoop(TestShot& ioShot, const ZIMListPtrZIMRlmRib& iLoop, int iRelimiting) {
@@ -245,13 +258,7 @@ LoopChoice Self::CompareClosedLoops(const ClosedLoop& iFirst, const ClosedLoop& 
   if (!face || !track) ThrowInternalError(kCodeImpossibleState);
 
   ZIMBody* body = macroTool->GetCreationBody();
-  shot.maker = std::make_unique<ZIMPlanarRibMaker>(macroTool->GetSoftwareConfiguration(), _BlendTopOp, body,
-                                                   macroTool->GetSupportDomain(relimiting, nullptr, 0), 1, body,
-                                                   direction, 1, false);
-  shot.maker->SetInit(shot.vertex, face, track, nullptr, 1);
-  shot.maker->Run(true);
-  shot.ribbon = shot.maker->GetRib();
-  if (!shot.ribbon) ThrowInternalError(kCodeImpossibleState);
+  ShootTestRibbon(shot, *macroTool, body, _BlendTopOp, relimiting, direction, face, track);
 
   ZIMGeoFactory* factory = Required(body->GetFactory());
   ZIMTopologicalOperator topOperator(factory, ZIMTopData(_BlendTopOp->GetSoftwareConfiguration()), body);
