@@ -123,6 +123,41 @@ std::optional<bool> TwistOfSharedGeometry(ZIMBlendRib& iRib, int iEndIndex, int 
   return std::nullopt;
 }
 
+/// Whether exactly one of the two link edges is smooth; false when either has not two faces on the shell, reported
+/// when it has none.
+bool OneOfTwoEdgesSmooth(ZIMSoftwareConfiguration* iConfig, const std::array<ZIMEdge*, 2>& iEdges, ZIMDomain* iShell,
+                         ZIMBody* iBody) {
+  std::array<bool, 2> smooth{};
+  for (int k = 0; k < 2; ++k) {
+    ZIMEdge* edge = iEdges[static_cast<std::size_t>(k)];
+    ZIMFace* faces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(edge, iShell, iBody, faces, 2);
+    ZIM_RETURN_IF_NULL(faces[0], false);
+    if (!faces[1]) return false;
+    smooth[static_cast<std::size_t>(k)] = IsSmoothEdge(iConfig, edge, faces[0], iBody);
+  }
+  return smooth[0] != smooth[1];
+}
+
+/// Whether the link edge is smooth between two faces of the shell, and every cell at the other link, a vertex, is an
+/// edge with two faces on the shell.
+bool IsSmoothBesideInnerVertex(ZIMSoftwareConfiguration* iConfig, ZIMEdge* iEdge, ZIMCell* iVertex, ZIMDomain* iShell,
+                               ZIMBody* iBody) {
+  ZIMFace* faces[2] = {nullptr, nullptr};
+  ZIMTopTools::GetBnddFacesOnShell(iEdge, iShell, iBody, faces, 2);
+  if (!faces[0] || !faces[1] || !IsSmoothEdge(iConfig, iEdge, faces[0], iBody)) return false;
+  ZIMListPtrZIMCell around;
+  TopologicalBasic::GetBnddCells(iVertex, iBody, around);
+  for (ZIMCell* cell : around) {
+    auto* aroundEdge = ZIMCast<ZIMEdge>(cell);
+    if (!aroundEdge) return false;
+    ZIMFace* aroundFaces[2] = {nullptr, nullptr};
+    ZIMTopTools::GetBnddFacesOnShell(aroundEdge, iShell, iBody, aroundFaces, 2);
+    if (!aroundFaces[0] || !aroundFaces[1]) return false;
+  }
+  return true;
+}
+
 /// Whether the section is twisted; a section whose twist cannot be told is taken as twisted.
 bool IsTwistedOrUntold(ZIMBlendNuplet& iSection) {
   try {
@@ -401,33 +436,8 @@ bool ZIMBlendRib::IndexesAreOkForShortExtrapol(ZIMBlendNuplet* iNuplet, int iDir
   if (firstShell != secondShell) return false;
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
 
-  if (firstEdge && secondEdge) {
-    std::array<bool, 2> smooth{};
-    for (int k = 0; k < 2; ++k) {
-      ZIMEdge* edge = k == 0 ? firstEdge : secondEdge;
-      ZIMFace* faces[2] = {nullptr, nullptr};
-      ZIMTopTools::GetBnddFacesOnShell(edge, firstShell, body, faces, 2);
-      ZIM_RETURN_IF_NULL(faces[0], false);
-      if (!faces[1]) return false;
-      smooth[k] = IsSmoothEdge(config, edge, faces[0], body);
-    }
-    return smooth[0] != smooth[1];
-  }
-
-  // One edge and one vertex: the edge is smooth, and every edge at the vertex has two faces on the shell.
-  ZIMEdge* edge = firstEdge ? firstEdge : secondEdge;
-  ZIMCell* vertex = firstEdge ? links[1] : links[0];
-  ZIMFace* faces[2] = {nullptr, nullptr};
-  ZIMTopTools::GetBnddFacesOnShell(edge, firstShell, body, faces, 2);
-  if (!faces[0] || !faces[1] || !IsSmoothEdge(config, edge, faces[0], body)) return false;
-  ZIMListPtrZIMCell around;
-  TopologicalBasic::GetBnddCells(vertex, body, around);
-  for (ZIMCell* cell : around) {
-    auto* aroundEdge = ZIMCast<ZIMEdge>(cell);
-    if (!aroundEdge) return false;
-    ZIMFace* aroundFaces[2] = {nullptr, nullptr};
-    ZIMTopTools::GetBnddFacesOnShell(aroundEdge, firstShell, body, aroundFaces, 2);
-    if (!aroundFaces[0] || !aroundFaces[1]) return false;
-  }
-  return true;
+  if (firstEdge && secondEdge) return OneOfTwoEdgesSmooth(config, {firstEdge, secondEdge}, firstShell, body);
+  // One edge and one vertex: the edge is smooth, and the vertex lies inside the shell.
+  return firstEdge ? IsSmoothBesideInnerVertex(config, firstEdge, links[1], firstShell, body)
+                   : IsSmoothBesideInnerVertex(config, secondEdge, links[0], firstShell, body);
 }
