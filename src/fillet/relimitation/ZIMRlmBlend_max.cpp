@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -42,6 +43,47 @@ struct PlaneRemover {
     plane = nullptr;
   }
 };
+
+/// The point and tangent of the contact's link edge at its end vertex, and with iChecksFaces the normal of its base
+/// face at the contact. False when the link is not an edge or the base not a face; a missing link, vertex or base, or
+/// an evaluation that fails, throws.
+bool ReadContactFrame(const ZIMRlmBlend& iBlend, const ZIMSupContact& iContact, bool iChecksFaces, ZIMMathPoint& oPoint,
+                      ZIMMathVector& oTangent, ZIMMathVector& oNormal) {
+  ZIMCell* link = iContact.GetLinkCell();
+  ZIMVertex* vertex = iContact.GetEndVertex();
+  if (!link || !vertex) ThrowRibbonInternalError();
+  auto* edge = ZIMCast<ZIMEdge>(link);
+  if (!edge) return false;
+  if (!EvalOnEdge(edge, vertex, kCellPointAndDirection, &oPoint, &oTangent)) ThrowInternalError(kCodeBadArgument);
+  if (!iChecksFaces) return true;
+  ZIMCell* base = iContact.GetBaseCell();
+  if (!base) ThrowRibbonInternalError();
+  auto* face = ZIMCast<ZIMFace>(base);
+  if (!face) return false;
+  ZIMSurParam param;
+  iContact.GetSurParam(iBlend.GetSoftwareConfiguration(), face, param);
+  if (!EvalOnFace(face, param, kCellDirection, nullptr, &oNormal)) ThrowInternalError(kCodeBadArgument);
+  return true;
+}
+
+/// The normal of the plane through both link edges' points that holds their tangents: off the plane by less than the
+/// resolution, or, with the newer tolerance, by less than kCoplanarTolerance with transverse tangents, the normal then
+/// made square to the chord. Nothing when the edges are not coplanar.
+std::optional<ZIMMathVector> NormalOfCommonPlane(const ZIMMathPoint (&iPoints)[2], const ZIMMathVector (&iTangents)[2],
+                                                 bool iNewTolerance, double iResolution, double iAngularResolution) {
+  const ZIMMathVector chord = (iPoints[1] - iPoints[0]).Normalized();
+  ZIMMathVector normal = Cross(iTangents[0], iTangents[1]);
+  const double offPlane = Dot(normal, chord);
+  if (!iNewTolerance) {
+    if (std::abs(offPlane) >= iResolution || normal.Norm() < iResolution) return std::nullopt;
+  } else {
+    if (std::abs(offPlane) >= kCoplanarTolerance || !IsTransverse(iTangents[0], iTangents[1], iAngularResolution))
+      return std::nullopt;
+    normal.Normalize();
+    normal = Cross(chord, Cross(normal, chord));
+  }
+  return normal;
+}
 
 }  // namespace
 
@@ -196,34 +238,14 @@ bool ZIMRlmBlend::IsCoplanar(ZIMBody* iBody, const ZIMSupContact* iFirst, const 
   ZIMMathVector tangents[2], normals[2];
   const ZIMSupContact* contacts[2] = {iFirst, iSecond};
   for (int entry = 0; entry < 2; ++entry) {
-    ZIMCell* link = contacts[entry]->GetLinkCell();
-    ZIMVertex* vertex = contacts[entry]->GetEndVertex();
-    if (!link || !vertex) ThrowRibbonInternalError();
-    auto* edge = ZIMCast<ZIMEdge>(link);
-    if (!edge) return false;
-    if (!EvalOnEdge(edge, vertex, kCellPointAndDirection, &points[entry], &tangents[entry]))
-      ThrowInternalError(kCodeBadArgument);
-    if (!checksFaces) continue;
-    ZIMCell* base = contacts[entry]->GetBaseCell();
-    if (!base) ThrowRibbonInternalError();
-    auto* face = ZIMCast<ZIMFace>(base);
-    if (!face) return false;
-    ZIMSurParam param;
-    contacts[entry]->GetSurParam(GetSoftwareConfiguration(), face, param);
-    if (!EvalOnFace(face, param, kCellDirection, nullptr, &normals[entry])) ThrowInternalError(kCodeBadArgument);
+    if (!ReadContactFrame(*this, *contacts[entry], checksFaces, points[entry], tangents[entry], normals[entry]))
+      return false;
   }
 
-  const ZIMMathVector chord = (points[1] - points[0]).Normalized();
-  ZIMMathVector normal = Cross(tangents[0], tangents[1]);
-  const double offPlane = Dot(normal, chord);
-  if (level < ZIMQRXVersionLevel_Fillet_NewCoplanarTolerance) {
-    if (std::abs(offPlane) >= resolution || normal.Norm() < resolution) return false;
-  } else {
-    if (std::abs(offPlane) >= kCoplanarTolerance || !IsTransverse(tangents[0], tangents[1], angularResolution))
-      return false;
-    normal.Normalize();
-    normal = Cross(chord, Cross(normal, chord));
-  }
+  const std::optional<ZIMMathVector> planeNormal = NormalOfCommonPlane(
+      points, tangents, level >= ZIMQRXVersionLevel_Fillet_NewCoplanarTolerance, resolution, angularResolution);
+  if (!planeNormal) return false;
+  const ZIMMathVector& normal = *planeNormal;
   if (checksFaces &&
       (!IsTransverse(normal, normals[0], angularResolution) || !IsTransverse(normal, normals[1], angularResolution)))
     return false;
