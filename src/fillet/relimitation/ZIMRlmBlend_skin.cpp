@@ -2,6 +2,7 @@
 // gathering of the end contacts of one skin ribbon, the none option, and the exits that closing ribbons may reach.
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/ZIMQRXOutput.h"
@@ -86,6 +87,23 @@ void AppendExitsOfSupport(ZIMRlmBlend& ioRelimitation, ZIMRlmRib* iRib, int iSki
   }
 }
 
+/// Whether the min ribbon's maker snaps: as asked under the newer snapping, or on the faces given for the min, which
+/// it is handed; but never, under the newer snapping, where the relimited section at the end points. Nothing,
+/// reported, without the skin ribbon that the newer snapping asks.
+std::optional<bool> MinRibSnaps(ZIMPlanarRibMaker& ioMaker, const ZIMBlendParams* iParams, ZIMBlendRib* iSkinRib,
+                                ZIMRlmRib* iRib, int iDirection, bool iNewSnap, bool iSnap) {
+  bool snap = iNewSnap && iSnap;
+  if (iParams && !iParams->GetFacesForMin().IsEmpty()) {
+    ioMaker.SetSnappingFaces(iParams->GetFacesForMin());
+    snap = true;
+  }
+  if (iNewSnap) {
+    ZIM_RETURN_IF_NULL(iSkinRib, std::nullopt);
+    if (iSkinRib->PointingDegeneratedNuplet(iRib, iDirection)) snap = false;
+  }
+  return snap;
+}
+
 }  // namespace
 
 // ---- Min
@@ -149,15 +167,9 @@ bool ZIMRlmBlend::CloseEndWithMinRib(ZIMRlmRib* iRib, int iDirection, const ZIMB
   maker->SetSecondDirection(secondDirection);
 
   const bool isNewSnap = iLevel >= ZIMQRXVersionLevel_Fillet_RelimitationMinOnUntwistedTracks;
-  bool snap = isNewSnap && iSnap;
-  if (iParams && !iParams->GetFacesForMin().IsEmpty()) {
-    maker->SetSnappingFaces(iParams->GetFacesForMin());
-    snap = true;
-  }
-  if (isNewSnap) {
-    ZIM_RETURN_IF_NULL(skinRib, false);
-    if (skinRib->PointingDegeneratedNuplet(iRib, iDirection)) snap = false;
-  }
+  const std::optional<bool> snaps = MinRibSnaps(*maker, iParams, skinRib, iRib, iDirection, isNewSnap, iSnap);
+  if (!snaps) return false;
+  const bool snap = *snaps;
   _PlanarRibMakers.push_back(std::move(owned));
 
   ZIMFace* baseFace = ZIMCast<ZIMFace>(contact.GetBaseCell());
