@@ -315,6 +315,10 @@ class ZIMFilletEdge : public ZIMRibInit {
 
   /// A new empty blend ribbon on the macro tool, the ribbon's propagation type and the base's propagation mode.
   std::unique_ptr<ZIMBlendRib> MakeBlendRib() const;
+  /// The ribbon that takes a solution: the current one while it is empty and the solution does not block; else a new
+  /// one, kept among the secondary solutions when it blocks, or put in the current one's place as the current ribbon.
+  /// Null, reported, when the current ribbon is not a blend ribbon.
+  ZIMBlendRib* RibbonForSolution(int iBlocking);
   /// Moves the pending secondary solutions to the end of the secondary solutions.
   void AdoptPendingSecondarySolutions();
   void DeleteSecondarySolutions();

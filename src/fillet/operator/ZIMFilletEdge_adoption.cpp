@@ -209,6 +209,29 @@ void ZIMFilletEdge::Candidates::Drop() {
   lists.Clean(false, ZIMArrayOfNupletsLists::kKeepNone);
 }
 
+ZIMBlendRib* ZIMFilletEdge::RibbonForSolution(int iBlocking) {
+  if (_CurrentRib->GetSize() <= 0 && iBlocking != kBlocks) {
+    ZIMBlendRib* ribbon = _CurrentRib->GetAsBlendRib();
+    ZIM_RETURN_IF_NULL(ribbon, nullptr);
+    return ribbon;
+  }
+  std::unique_ptr<ZIMBlendRib> made = MakeBlendRib();
+  ZIMBlendRib* ribbon = made.get();
+  if (iBlocking == kBlocks) {
+    _SecondarySolutions.Append(std::move(made));
+    return ribbon;
+  }
+  // The new ribbon takes the place of the current one, which is deleted.
+  const auto current =
+      std::ranges::find_if(_Ribs, [&](const std::unique_ptr<ZIMTopRib>& iRib) { return iRib.get() == _CurrentRib; });
+  if (current != _Ribs.end())
+    *current = std::move(made);
+  else
+    _Ribs.Append(std::move(made));
+  _CurrentRib = ribbon;
+  return ribbon;
+}
+
 void ZIMFilletEdge::SetInitSolution(ZIMArrayOfNupletsLists& ioLists, const std::vector<SolutionRange>& iRanges,
                                     int iBest, double /*iInDistance*/, double /*iOutDistance*/, int iBlocking) {
   if (iBest < 0) {
@@ -220,26 +243,8 @@ void ZIMFilletEdge::SetInitSolution(ZIMArrayOfNupletsLists& ioLists, const std::
     ioLists.CleanNuplets(ZIMArrayOfNupletsLists::kKeepNone, false);
     ZIM_RETURN_IF_NULL(false);
   }
-  ZIMBlendRib* ribbon = nullptr;
-  if (_CurrentRib->GetSize() > 0 || iBlocking == kBlocks) {
-    std::unique_ptr<ZIMBlendRib> made = MakeBlendRib();
-    ribbon = made.get();
-    if (iBlocking == kBlocks) {
-      _SecondarySolutions.Append(std::move(made));
-    } else {
-      // The new ribbon takes the place of the current one, which is deleted.
-      const auto current = std::ranges::find_if(
-          _Ribs, [&](const std::unique_ptr<ZIMTopRib>& iRib) { return iRib.get() == _CurrentRib; });
-      if (current != _Ribs.end())
-        *current = std::move(made);
-      else
-        _Ribs.Append(std::move(made));
-      _CurrentRib = ribbon;
-    }
-  } else {
-    ribbon = _CurrentRib->GetAsBlendRib();
-    ZIM_RETURN_IF_NULL(ribbon);
-  }
+  ZIMBlendRib* ribbon = RibbonForSolution(iBlocking);
+  if (!ribbon) return;
 
   const SolutionRange& range = iRanges[iBest];
   ZIMListPtrZIMTopRibNuplet& sections = ioLists.GetList(iBest + 1);
