@@ -88,6 +88,22 @@ void MarkAdjacentPairTried(const ZIMFilletEdge::Levels& iLeft, const ZIMFilletEd
   oPairs[0][0] = true;
 }
 
+/// Whether a face of the level lies in one of the other side's levels: the two sides met.
+bool MeetsOtherSide(const ZIMListPtrZIMCell& iLevel, const ZIMFilletEdge::Levels& iOtherLevels) {
+  for (const ZIMListPtrZIMCell& level : iOtherLevels) {
+    for (ZIMCell* cell : iLevel)
+      if (ZIMCast<ZIMFace>(cell) && level.Contains(cell)) return true;
+  }
+  return false;
+}
+
+ZIMListPtrZIMFace FacesAmong(const ZIMListPtrZIMCell& iCells) {
+  ZIMListPtrZIMFace faces;
+  for (ZIMCell* cell : iCells)
+    if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) faces.Append(face);
+  return faces;
+}
+
 }  // namespace
 
 // ---- Entry
@@ -295,15 +311,9 @@ void ZIMFilletEdge::SearchForNewlevel(ZIMBody* iBody, Levels& ioLevels, const Le
   const ZIMListPtrZIMCell current = ioLevels.back();
   ioStop = false;
 
-  // The two sides met.
-  for (const ZIMListPtrZIMCell& level : iOtherLevels) {
-    for (ZIMCell* cell : current) {
-      if (!ZIMCast<ZIMFace>(cell) || !level.Contains(cell)) continue;
-      ioStop = true;
-      ioTouch = true;
-      break;
-    }
-    if (ioStop) break;
+  if (MeetsOtherSide(current, iOtherLevels)) {
+    ioStop = true;
+    ioTouch = true;
   }
 
   if (!ioStop) {
@@ -317,9 +327,7 @@ void ZIMFilletEdge::SearchForNewlevel(ZIMBody* iBody, Levels& ioLevels, const Le
       ioLevels.push_back(AsCells(keepMet));
       if (HasLevel(ZIMQRXVersionLevel_Fillet_KeepEdgeNewSearchForBumbers, GetSoftwareConfiguration(),
                    "ZIMFilletEdge::SearchForNewlevel bumpers")) {
-        ZIMListPtrZIMFace currentFaces;
-        for (ZIMCell* cell : current)
-          if (ZIMFace* face = ZIMCast<ZIMFace>(cell)) currentFaces.Append(face);
+        ZIMListPtrZIMFace currentFaces = FacesAmong(current);
         SaveBumpersForEdges(&keepMet, &currentFaces);
       }
       if (ioKeepNotMet) ioKeepNotMet->Remove(keepMet);
