@@ -68,6 +68,39 @@ void TraceLocations(ZIMTopRib& iRibbon, const char* iWhen) {
   }
 }
 
+/// The first section of the trial ribbon that is in on one of its two rolling supports (the first of them when on
+/// both), with that support's position in oIn and the other's in oOther; null for none.
+ZIMTopRibNuplet* FirstSectionInOnOneRolling(ZIMBlendRib& iTrial, const int (&iRolling)[2], int& oIn, int& oOther) {
+  const int start = iTrial.GetStartOfRib();
+  for (int index = start; start != 0 && index <= iTrial.GetEndOfRib(); ++index) {
+    ZIMTopRibNuplet* candidate = iTrial.GetNuplet(index);
+    for (int rank = 0; rank < 2; ++rank) {
+      if ((candidate->GetSolTypeOnSupport(iRolling[rank]) & kSolIn) == 0) continue;
+      oIn = iRolling[rank];
+      oOther = iRolling[1 - rank];
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+/// The 2D box of the section's track edge on the face at support position iPosition, between the section's ends,
+/// widened to the face's limits: the limits alone when the box is empty.
+ZIMSurLimits TrackBoxWithFaceLimits(ZIMEdge& iTrack, ZIMFace& iFace, ZIMTopRibNuplet& iSection, int iPosition) {
+  ZIMSurLimits extension = iTrack.Get2DBoundingBox(&iFace, iSection.GetEndVertex(kBackward, iPosition),
+                                                   iSection.GetEndVertex(kForward, iPosition));
+  if (const ZIMSurLimits* limits = iFace.GetLimits()) {
+    if (extension.IsEmpty()) {
+      extension = *limits;
+    } else if (!limits->IsEmpty()) {
+      extension.SetExtremities(
+          std::min(extension.GetLowU(), limits->GetLowU()), std::min(extension.GetLowV(), limits->GetLowV()),
+          std::max(extension.GetHighU(), limits->GetHighU()), std::max(extension.GetHighV(), limits->GetHighV()));
+    }
+  }
+  return extension;
+}
+
 }  // namespace
 
 // ---- Adjacent faces
@@ -353,20 +386,9 @@ void ZIMFilletEdge::GetSupportsFromRib(ZIMRibStartSlots& oSupports, ZIMBlendRib*
   if (iTrial->HasNupletIn() || macroTool->GetNbRollingSupp() != 2) return;
   const int rolling[2] = {macroTool->GetPosRolling(1), macroTool->GetPosRolling(2)};
 
-  ZIMTopRibNuplet* section = nullptr;
   int inPosition = 0;
   int otherPosition = 0;
-  const int start = iTrial->GetStartOfRib();
-  for (int index = start; start != 0 && index <= iTrial->GetEndOfRib() && !section; ++index) {
-    ZIMTopRibNuplet* candidate = iTrial->GetNuplet(index);
-    for (int rank = 0; rank < 2; ++rank) {
-      if ((candidate->GetSolTypeOnSupport(rolling[rank]) & kSolIn) == 0) continue;
-      section = candidate;
-      inPosition = rolling[rank];
-      otherPosition = rolling[1 - rank];
-      break;
-    }
-  }
+  ZIMTopRibNuplet* section = FirstSectionInOnOneRolling(*iTrial, rolling, inPosition, otherPosition);
   if (!section) return;
   ZIMTopRibSupport* inSupport = section->GetSupp(inPosition);
   ZIMTopRibSupport* otherSupport = section->GetSupp(otherPosition);
@@ -375,20 +397,7 @@ void ZIMFilletEdge::GetSupportsFromRib(ZIMRibStartSlots& oSupports, ZIMBlendRib*
   // The other support is extended over the part of the face that its track edge covers.
   ZIMFace* face = ZIMCast<ZIMFace>(otherSupport->GetSuppCell());
   ZIMEdge* track = ZIMCast<ZIMEdge>(section->GetTrack(otherPosition));
-  if (face && track) {
-    ZIMSurLimits extension = track->Get2DBoundingBox(face, section->GetEndVertex(kBackward, otherPosition),
-                                                     section->GetEndVertex(kForward, otherPosition));
-    if (const ZIMSurLimits* limits = face->GetLimits()) {
-      if (extension.IsEmpty()) {
-        extension = *limits;
-      } else if (!limits->IsEmpty()) {
-        extension.SetExtremities(
-            std::min(extension.GetLowU(), limits->GetLowU()), std::min(extension.GetLowV(), limits->GetLowV()),
-            std::max(extension.GetHighU(), limits->GetHighU()), std::max(extension.GetHighV(), limits->GetHighV()));
-      }
-    }
-    otherSupport->SetExtension(extension);
-  }
+  if (face && track) otherSupport->SetExtension(TrackBoxWithFaceLimits(*track, *face, *section, otherPosition));
   // Each support goes to the list of its own position, as the section search reads them.
   ZIM_RETURN_IF_NULL(inPosition >= 1 && inPosition <= 2 && otherPosition >= 1 && otherPosition <= 2);
   for (ZIMListPtrZIMTopRibSupport& supports : _SupportsFromRib) supports.RemoveAll();
