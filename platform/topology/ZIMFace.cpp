@@ -394,11 +394,13 @@ void ZIMFace::AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop, ZIMPCurve* iP
 void ZIMFace::AddEdges(ZIMLoop* iLoop, std::span<const ZIMOrientedCell> iEdges) {
   ZIMLoop* loop = iLoop ? iLoop : GetLoop(1);
   // Each would take the quick way of AddEdge: an oriented edge with a p-curve, not held by the face from that side,
-  // nor twice among them.
+  // nor twice among them. An edge that the loop would refuse goes the way of AddEdge too, so that the uses before it
+  // are made before the refusal.
   const auto isNewUse = [&](std::size_t iIndex) {
     const ZIMOrientedCell& use = iEdges[iIndex];
     const ZIMEdge* edge = ZIMCast<ZIMEdge>(use.cell);
     if (!edge || !use.pcurve || (use.orientation != 1 && use.orientation != -1)) return false;
+    if (edge->GetFactory() != loop->GetFactory()) return false;
     const ZIMCellUse* held = edge->GetUseOnFace(this, use.orientation);
     if (held && held->orientation == use.orientation) return false;
     return std::none_of(iEdges.begin(), iEdges.begin() + iIndex,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCircle.h"
@@ -218,6 +219,31 @@ TEST(EdgePCurve, AUseMadeWithItsPCurveIsTheOneThatAddEdgeAndSetPCurveMake) {
     }
     EXPECT_EQ(separate.size(), 2 * row.sides.size());
   }
+}
+
+/// Uses made together fail where AddEdge on each in turn would: an edge of another factory is refused after the uses
+/// before it were made, each with its p-curve taken in by its edge's curve.
+TEST(EdgePCurve, UsesMadeTogetherStopWhereAddEdgeInTurnWould) {
+  ZIMGeoFactory factory, other;
+  BodySketch sketch(&factory), otherSketch(&other);
+  ZIMPlane* floor = factory.CreatePlane(ZIMMathPlane());
+  ZIMPlane* otherFloor = other.CreatePlane(ZIMMathPlane());
+  const BodySketch::Loop border = sketch.AddPolygon(floor, {{0, 0}, {4, 0}, {4, 3}, {0, 3}});
+  const BodySketch::Loop foreign = otherSketch.AddPolygon(otherFloor, {{0, 0}, {4, 0}, {4, 3}, {0, 3}});
+  ZIMBody* body = sketch.GetBody();
+  ZIMFace* face = body->CreateFace();
+  face->SetSurface(floor, 1);
+  ZIMLoop* loop = body->CreateLoop(ZIMLocation::kOuter);
+  face->AddLoop(loop);
+  auto* edge = static_cast<ZIMEdge*>(border.back().cell);
+  ZIMPCurve* pcurve = factory.CreatePLine({0, 3}, {0, 0}, floor);
+  const std::vector<ZIMOrientedCell> uses = {{edge, 1, pcurve},
+                                             {foreign.back().cell, 1, other.CreatePLine({0, 3}, {0, 0}, otherFloor)}};
+  EXPECT_THROW(face->AddEdges(loop, uses), ZIMTopObjInputError);
+  ASSERT_EQ(loop->GetNbCells(), 1);
+  EXPECT_EQ(loop->GetUse(1).cell, edge);
+  EXPECT_EQ(loop->GetUse(1).pcurve, pcurve);
+  EXPECT_TRUE(edge->GetCurve()->IsContaining(pcurve));
 }
 
 }  // namespace
