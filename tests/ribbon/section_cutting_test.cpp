@@ -558,42 +558,47 @@ TEST_F(SectionCuttingSingleTest, AContactOnAModifiableLinkFollowsTheRecordsItIsR
       {"the host's record dropped", true, dropped, false},
       {"a record of the host in another face", true, recordedElsewhere, true},
   };
-  for (const Edit& edit : edits) {
-    SCOPED_TRACE(edit.name);
-    ZIMArrayOfNupletsLists lists;
-    // The middle piece leaves the top face through a side edge of the box. Its end vertex is recorded instead, within
-    // the top face, on a modifiable edge: the track that the piece has on the front, or, through that track's end
-    // vertex on which it is recorded within the front, the piece's own track on the top.
-    const auto [middle, top, front, vertex, side] = CutIntoThree(lists);
-    ASSERT_TRUE(middle && side && !side->IsModifiable());
-    ZIMTopCutting::Unset(ZIMTopCutting::Find(vertex, side, top));
-    ZIMEdge* link = middle->GetTrackEdge(edit.isThroughHost ? 1 : 2);
-    ZIMCutting* onLink = nullptr;
-    if (edit.isThroughHost) {
-      ZIMVertex* host = middle->GetEndVertex(kAtStart, 2);
-      ASSERT_TRUE(ZIMTopCutting::Set({vertex, host, front}));
-      onLink = ZIMTopCutting::Set({host, link, top});
-    } else {
-      onLink = ZIMTopCutting::Set({vertex, link, top});
-    }
-    ASSERT_TRUE(onLink);
-    middle->ClearContact(kAtStart, 1);
-    ASSERT_EQ(middle->GetSupContact(kAtStart, 1).GetLinkCell(), link);
+  for (const Edit& edit : edits)
+    for (const bool isTypeAskedFirst : {false, true}) {
+      SCOPED_TRACE(edit.name + (isTypeAskedFirst ? ", the type asked first" : ""));
+      ZIMArrayOfNupletsLists lists;
+      // The middle piece leaves the top face through a side edge of the box. Its end vertex is recorded instead, within
+      // the top face, on a modifiable edge: the track that the piece has on the front, or, through that track's end
+      // vertex on which it is recorded within the front, the piece's own track on the top.
+      const auto [middle, top, front, vertex, side] = CutIntoThree(lists);
+      ASSERT_TRUE(middle && side && !side->IsModifiable());
+      ZIMTopCutting::Unset(ZIMTopCutting::Find(vertex, side, top));
+      ZIMEdge* link = middle->GetTrackEdge(edit.isThroughHost ? 1 : 2);
+      ZIMCutting* onLink = nullptr;
+      if (edit.isThroughHost) {
+        ZIMVertex* host = middle->GetEndVertex(kAtStart, 2);
+        ASSERT_TRUE(ZIMTopCutting::Set({vertex, host, front}));
+        onLink = ZIMTopCutting::Set({host, link, top});
+      } else {
+        onLink = ZIMTopCutting::Set({vertex, link, top});
+      }
+      ASSERT_TRUE(onLink);
+      middle->ClearContact(kAtStart, 1);
+      ASSERT_EQ(middle->GetSupContact(kAtStart, 1).GetLinkCell(), link);
 
-    edit.apply(onLink, _Scene->FindFace({50, 30, 0}));
-    // The cells and the type read without a contact see the edit as the contact does.
-    const ZIMTopRibNuplet::ContactCells firstRead = middle->GetContactCells(kAtStart, 1);
-    EXPECT_EQ(firstRead.link, edit.isOnLink ? link : nullptr);
-    const ZIMSupContact after = middle->GetSupContact(kAtStart, 1);
-    EXPECT_EQ(after.GetEndVertex(), vertex);
-    EXPECT_EQ(after.GetLinkCell(), edit.isOnLink ? link : nullptr);
-    EXPECT_EQ(after.GetContactType(), edit.isOnLink ? kContactOnBorder : kContactNoLink);
-    // Nothing is cached for a modifiable link: the cells alone are read from the records as the contact is.
-    const ZIMTopRibNuplet::ContactCells cells = middle->GetContactCells(kAtStart, 1);
-    EXPECT_EQ(cells.link, after.GetLinkCell());
-    EXPECT_EQ(cells.base, after.GetBaseCell());
-    EXPECT_EQ(middle->GetContactType(kAtStart, 1), after.GetContactType());
-  }
+      edit.apply(onLink, _Scene->FindFace({50, 30, 0}));
+      // The cells and the type read without a contact see the edit as the contact does.
+      if (isTypeAskedFirst) {
+        EXPECT_EQ(middle->GetContactType(kAtStart, 1), edit.isOnLink ? kContactOnBorder : kContactNoLink);
+      } else {
+        const ZIMTopRibNuplet::ContactCells firstRead = middle->GetContactCells(kAtStart, 1);
+        EXPECT_EQ(firstRead.link, edit.isOnLink ? link : nullptr);
+      }
+      const ZIMSupContact after = middle->GetSupContact(kAtStart, 1);
+      EXPECT_EQ(after.GetEndVertex(), vertex);
+      EXPECT_EQ(after.GetLinkCell(), edit.isOnLink ? link : nullptr);
+      EXPECT_EQ(after.GetContactType(), edit.isOnLink ? kContactOnBorder : kContactNoLink);
+      // Nothing is cached for a modifiable link: the cells alone are read from the records as the contact is.
+      const ZIMTopRibNuplet::ContactCells cells = middle->GetContactCells(kAtStart, 1);
+      EXPECT_EQ(cells.link, after.GetLinkCell());
+      EXPECT_EQ(cells.base, after.GetBaseCell());
+      EXPECT_EQ(middle->GetContactType(kAtStart, 1), after.GetContactType());
+    }
 }
 
 /// A contact on a frozen link is cached, and a later reading gives all that the first gave: when the end vertex lies on
