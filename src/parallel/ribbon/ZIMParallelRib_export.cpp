@@ -240,7 +240,14 @@ void ZIMParallelRib::ComputeDataForHermetisationNew(int iMode) {
       }
       if (to != end) continue;
     }
-    RecordHermetization({this, from, 2, kAtEnd}, {this, to, 2, kAtStart}, iMode);
+    const ZIMRibTrackEnd before{this, from, 2, kAtEnd};
+    const ZIMRibTrackEnd after{this, to, 2, kAtStart};
+    if ((iMode & kJointsOnCommonSupport) &&
+        ComputeHermetizationOnCommonSupport(before, after, ZIMHermetisationMode::kRecord)) {
+      from = 0;
+      continue;
+    }
+    if (iMode & kJointsOnLink) ComputeHermetizationOnLink(before, after, ZIMHermetisationMode::kRecord);
     from = 0;
   }
 }

@@ -202,7 +202,11 @@ void ZIMTopRib::ComputeDataForHermetisationNew(int iJoints, int iFrom, int iTo) 
       next = _StartOfRib;
     }
     for (int support = 1; support <= nbSupports; ++support) {
-      RecordHermetization({this, index, support, kAtEnd}, {this, next, support, kAtStart}, iJoints);
+      const ZIMRibTrackEnd before{this, index, support, kAtEnd}, after{this, next, support, kAtStart};
+      if ((iJoints & kJointsOnCommonSupport) &&
+          ComputeHermetizationOnCommonSupport(before, after, ZIMHermetisationMode::kRecord))
+        continue;
+      if (iJoints & kJointsOnLink) ComputeHermetizationOnLink(before, after, ZIMHermetisationMode::kRecord);
     }
   }
 }

@@ -29,7 +29,6 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/propagation/ZIMTopRib.h"
-#include "ribbon/propagation/propagation_types.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
@@ -451,6 +450,13 @@ bool HermetiseOnEdge(const Side& iFirst, const Side& iSecond, ZIMEdge* iSupport,
   return false;
 }
 
+/// The sides in the order that the vertex-edge workers take: the vertex side first.
+std::pair<ZIMRibTrackEnd, ZIMRibTrackEnd> VertexSideFirst(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackEnd& iSecond,
+                                                          const Side& iFirstSide) {
+  if (ZIMCast<ZIMVertex>(iFirstSide.Track())) return {iFirst, iSecond};
+  return {iSecond, iFirst};
+}
+
 bool IsVertexAndEdge(const Side& iFirst, const Side& iSecond) {
   return (ZIMCast<ZIMVertex>(iFirst.Track()) && ZIMCast<ZIMEdge>(iSecond.Track())) ||
          (ZIMCast<ZIMEdge>(iFirst.Track()) && ZIMCast<ZIMVertex>(iSecond.Track()));
@@ -500,33 +506,27 @@ bool RecordVertexEdge(const Side& iVertexSide, const Side& iEdgeSide, int iJoint
   return true;
 }
 
-/// A joint at which one side's track is a vertex and the other side's an edge, on the sides that were read.
+/// A joint at which one side's track is a vertex and the other side's an edge.
 struct VertexEdgeJoint {
-  const Side& vertexSide;
-  const Side& edgeSide;
+  Side vertexSide, edgeSide;
   ZIMVertex* vertexTrack = nullptr;
   ZIMEdge* edgeTrack = nullptr;
   ZIMSoftwareConfiguration* config = nullptr;
   ZIMGeoFactory* factory = nullptr;
 };
 
-/// Empty when the tracks are not a vertex and an edge, or when the vertex side has no end vertex or no base cell.
-std::optional<VertexEdgeJoint> VertexEdgeOf(const Side& iVertexSide, const Side& iEdgeSide) {
-  ZIMVertex* vertexTrack = ZIMCast<ZIMVertex>(iVertexSide.Track());
-  ZIMEdge* edgeTrack = ZIMCast<ZIMEdge>(iEdgeSide.Track());
-  if (!vertexTrack || !edgeTrack || !iVertexSide.Vertex() || !iVertexSide.Base()) return std::nullopt;
-  return VertexEdgeJoint{iVertexSide,
-                         iEdgeSide,
-                         vertexTrack,
-                         edgeTrack,
-                         iVertexSide.section->GetSoftwareConfiguration(),
-                         iVertexSide.ribbon->GetFactory()};
-}
-
-/// The sides in the order that the vertex-edge workers take: the vertex side first.
-std::pair<const Side&, const Side&> VertexSideFirst(const Side& iFirst, const Side& iSecond) {
-  if (ZIMCast<ZIMVertex>(iFirst.Track())) return {iFirst, iSecond};
-  return {iSecond, iFirst};
+/// Empty when a side cannot be read, when the tracks are not a vertex and an edge, or when the vertex side has no end
+/// vertex or no base cell.
+std::optional<VertexEdgeJoint> ReadVertexEdge(const ZIMRibTrackEnd& iVertexSide, const ZIMRibTrackEnd& iEdgeSide) {
+  VertexEdgeJoint joint;
+  if (!ReadSide(iVertexSide, joint.vertexSide) || !ReadSide(iEdgeSide, joint.edgeSide)) return std::nullopt;
+  joint.vertexTrack = ZIMCast<ZIMVertex>(joint.vertexSide.Track());
+  joint.edgeTrack = ZIMCast<ZIMEdge>(joint.edgeSide.Track());
+  if (!joint.vertexTrack || !joint.edgeTrack || !joint.vertexSide.Vertex() || !joint.vertexSide.Base())
+    return std::nullopt;
+  joint.config = joint.vertexSide.section->GetSoftwareConfiguration();
+  joint.factory = joint.vertexSide.ribbon->GetFactory();
+  return joint;
 }
 
 /// Closes the gap iGap between the vertex at iAtVertex and the edge's end at iAtEdge at the foot of the vertex on
@@ -750,13 +750,63 @@ bool UpdatePoecWithParam(ZIMEdgeCurve* iCurve, const ZIMCrvParam& iParam, ZIMPoi
   return isMoved;
 }
 
-namespace {
-
 // Joints on one support
 
-bool HermetiseVertexEdgeOnCommonSupport(const Side& iVertexSide, const Side& iEdgeSide, ZIMHermetisationMode iMode,
-                                        int iJoint) {
-  const std::optional<VertexEdgeJoint> joint = VertexEdgeOf(iVertexSide, iEdgeSide);
+bool ComputeHermetizationOnCommonSupport(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackEnd& iSecond,
+                                         ZIMHermetisationMode iMode) {
+  Side first, second;
+  if (!ReadSide(iFirst, first) || !ReadSide(iSecond, second)) return false;
+  ZIMCell* support = first.section->GetSupp(first.support)->GetSuppCell();
+  if (!support || support != second.section->GetSupp(second.support)->GetSuppCell()) return false;
+  ZIM_RETURN_IF_NULL(first.Track() && second.Track(), false);
+  ZIMSoftwareConfiguration* config = first.section->GetSoftwareConfiguration();
+  const short level = GetQRXLevel(config, "ComputeHermetizationOnCommonSupport");
+  if (level < ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3 && (first.Link() || second.Link())) return false;
+
+  if (IsVertexAndEdge(first, second)) {
+    if (!HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, config, "ComputeHermetizationOnLink")) return false;
+    const auto [vertexSide, edgeSide] = VertexSideFirst(iFirst, iSecond, first);
+    return ComputeHermetizationVertexEdgeOnCommonSupport(vertexSide, edgeSide, iMode, iSecond.index);
+  }
+  ZIMEdge* firstEdge = ZIMCast<ZIMEdge>(first.Track());
+  ZIMEdge* secondEdge = ZIMCast<ZIMEdge>(second.Track());
+  if (!firstEdge || !secondEdge || firstEdge == secondEdge || !first.Vertex() || !second.Vertex()) return false;
+
+  const Lengths lengths(first.ribbon->GetFactory(), config);
+  ZIMFace* face = ZIMCast<ZIMFace>(support);
+  ZIMEdge* edge = ZIMCast<ZIMEdge>(support);
+  double gap = 0;
+  if (face) {
+    ZIMSurface* surface = face->GetSurface();
+    ZIM_RETURN_IF_NULL(surface, false);
+    ZIMSurParam firstParam, secondParam;
+    if (!TopologicalBasic::GetGeometryOn(config, face, firstEdge, first.Vertex(), firstParam) ||
+        !TopologicalBasic::GetGeometryOn(config, face, secondEdge, second.Vertex(), secondParam))
+      return false;
+    gap = surface->EvalPoint(firstParam).DistanceTo(surface->EvalPoint(secondParam));
+  } else if (edge && level >= ZIMQRXVersionLevel_BlendRibbon_Hermetisation_2) {
+    ZIMMathPoint firstPoint, secondPoint;
+    if (!PointOnEdge(config, first.Vertex(), firstEdge, firstPoint) ||
+        !PointOnEdge(config, second.Vertex(), secondEdge, secondPoint))
+      return false;
+    gap = firstPoint.DistanceTo(secondPoint);
+  }
+  if (gap <= lengths.resolution) {
+    const std::optional<double> reported =
+        level >= ZIMQRXVersionLevel_BlendRibbon_HermetisationByReport ? GapByReport(first, second, true) : std::nullopt;
+    if (!reported || *reported <= lengths.resolution) return false;
+    gap = *reported;
+  }
+
+  if (face) return HermetiseOnFace(first, second, face, firstEdge, secondEdge, iMode, lengths);
+  if (edge && level >= ZIMQRXVersionLevel_BlendRibbon_Hermetisation_2)
+    return HermetiseOnEdge(first, second, edge, firstEdge, secondEdge, gap, iMode, lengths);
+  return false;
+}
+
+bool ComputeHermetizationVertexEdgeOnCommonSupport(const ZIMRibTrackEnd& iVertexSide, const ZIMRibTrackEnd& iEdgeSide,
+                                                   ZIMHermetisationMode iMode, int iJoint) {
+  const std::optional<VertexEdgeJoint> joint = ReadVertexEdge(iVertexSide, iEdgeSide);
   if (!joint || !joint->edgeSide.Base() || !joint->edgeSide.Vertex()) return false;
   const auto& [vertexSide, edgeSide, vertexTrack, edgeTrack, config, factory] = *joint;
   ZIMEdgeCurve* edgeCurve = edgeTrack->GetCurve();
@@ -799,60 +849,70 @@ bool HermetiseVertexEdgeOnCommonSupport(const Side& iVertexSide, const Side& iEd
   return CloseAtFoot(*joint, iJoint, iMode, lengths, onSupport, within, atVertex, atEdge, gap);
 }
 
-bool HermetiseOnCommonSupport(const Side& iFirst, const Side& iSecond, ZIMHermetisationMode iMode) {
-  ZIMCell* support = iFirst.section->GetSupp(iFirst.support)->GetSuppCell();
-  if (!support || support != iSecond.section->GetSupp(iSecond.support)->GetSuppCell()) return false;
-  ZIM_RETURN_IF_NULL(iFirst.Track() && iSecond.Track(), false);
-  ZIMSoftwareConfiguration* config = iFirst.section->GetSoftwareConfiguration();
-  const short level = GetQRXLevel(config, "ComputeHermetizationOnCommonSupport");
-  if (level < ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3 && (iFirst.Link() || iSecond.Link())) return false;
+// Joints across a link
 
-  if (IsVertexAndEdge(iFirst, iSecond)) {
-    if (!HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, config, "ComputeHermetizationOnLink")) return false;
-    const auto [vertexSide, edgeSide] = VertexSideFirst(iFirst, iSecond);
-    return HermetiseVertexEdgeOnCommonSupport(vertexSide, edgeSide, iMode, iSecond.index);
+bool ComputeHermetizationOnLink(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackEnd& iSecond,
+                                ZIMHermetisationMode iMode) {
+  Side first, second;
+  if (!ReadSide(iFirst, first) || !ReadSide(iSecond, second)) return false;
+  ZIMSoftwareConfiguration* config = first.section->GetSoftwareConfiguration();
+  const char* label = "ComputeHermetizationOnLink";
+  if (!HasLevel(ZIMQRXVersionLevel_RibSweep_SupportExtrapolation, config, label) && !first.Link() && !second.Link())
+    return false;
+  if (!first.Track() || !second.Track() || first.Base() == second.Base()) return false;
+  const bool isThirdVersion = HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, config, label);
+  if (IsVertexAndEdge(first, second)) {
+    if (!isThirdVersion) return false;
+    const auto [vertexSide, edgeSide] = VertexSideFirst(iFirst, iSecond, first);
+    return ComputeHermetizationVertexEdgeOnLink(vertexSide, edgeSide, iMode, iSecond.index);
   }
-  ZIMEdge* firstEdge = ZIMCast<ZIMEdge>(iFirst.Track());
-  ZIMEdge* secondEdge = ZIMCast<ZIMEdge>(iSecond.Track());
-  if (!firstEdge || !secondEdge || firstEdge == secondEdge || !iFirst.Vertex() || !iSecond.Vertex()) return false;
+  ZIMEdge* firstEdge = ZIMCast<ZIMEdge>(first.Track());
+  ZIMEdge* secondEdge = ZIMCast<ZIMEdge>(second.Track());
+  if (!firstEdge || !secondEdge || !first.Vertex() || !second.Vertex()) return false;
 
-  const Lengths lengths(iFirst.ribbon->GetFactory(), config);
-  ZIMFace* face = ZIMCast<ZIMFace>(support);
-  ZIMEdge* edge = ZIMCast<ZIMEdge>(support);
-  double gap = 0;
-  if (face) {
-    ZIMSurface* surface = face->GetSurface();
-    ZIM_RETURN_IF_NULL(surface, false);
-    ZIMSurParam firstParam, secondParam;
-    if (!TopologicalBasic::GetGeometryOn(config, face, firstEdge, iFirst.Vertex(), firstParam) ||
-        !TopologicalBasic::GetGeometryOn(config, face, secondEdge, iSecond.Vertex(), secondParam))
-      return false;
-    gap = surface->EvalPoint(firstParam).DistanceTo(surface->EvalPoint(secondParam));
-  } else if (edge && level >= ZIMQRXVersionLevel_BlendRibbon_Hermetisation_2) {
-    ZIMMathPoint firstPoint, secondPoint;
-    if (!PointOnEdge(config, iFirst.Vertex(), firstEdge, firstPoint) ||
-        !PointOnEdge(config, iSecond.Vertex(), secondEdge, secondPoint))
-      return false;
-    gap = firstPoint.DistanceTo(secondPoint);
-  }
-  if (gap <= lengths.resolution) {
-    const std::optional<double> reported = level >= ZIMQRXVersionLevel_BlendRibbon_HermetisationByReport
-                                               ? GapByReport(iFirst, iSecond, true)
-                                               : std::nullopt;
-    if (!reported || *reported <= lengths.resolution) return false;
+  ZIMGeoFactory* factory = first.ribbon->GetFactory();
+  const Lengths lengths(factory, config);
+  ZIMMathPoint x1, x2;
+  if (!PointOnEdge(config, first.Vertex(), firstEdge, x1) || !PointOnEdge(config, second.Vertex(), secondEdge, x2))
+    return false;
+  double gap = x1.DistanceTo(x2);
+  if (gap < lengths.resolution) {
+    const bool bothOnBorder = first.contact.IsOnBorder() && second.contact.IsOnBorder();
+    const std::optional<double> reported =
+        isThirdVersion && bothOnBorder ? GapByReport(first, second, true) : std::nullopt;
+    if (!reported || *reported < lengths.resolution) return false;
     gap = *reported;
   }
 
-  if (face) return HermetiseOnFace(iFirst, iSecond, face, firstEdge, secondEdge, iMode, lengths);
-  if (edge && level >= ZIMQRXVersionLevel_BlendRibbon_Hermetisation_2)
-    return HermetiseOnEdge(iFirst, iSecond, edge, firstEdge, secondEdge, gap, iMode, lengths);
-  return false;
+  const LinkTracks tracks{firstEdge, secondEdge, firstEdge->GetCurve(), secondEdge->GetCurve()};
+  if (!tracks.firstCurve || !tracks.secondCurve) return false;
+  ZIMCrvParam firstEnd, secondStart;
+  if (!ReadEndsOnTracks(first, second, tracks, firstEnd, secondStart)) return false;
+  const ZIMCrvLimits firstMax = tracks.firstCurve->GetMaxLimits(), secondMax = tracks.secondCurve->GetMaxLimits();
+  const std::optional<CrossFeet> feet = FeetAcross(factory, tracks, x1, x2, firstMax, secondMax, lengths.maxGap);
+  if (!feet) return false;
+  const std::optional<LinkMeeting> meeting =
+      NearestMeeting(factory, config, label, tracks, *feet, x1, x2, firstEnd, secondStart, gap, lengths);
+  if (!meeting) return false;
+
+  const bool isLargeGap = lengths.IsLarge(meeting->apart);
+  if (meeting->apart > kClearShare * gap) {
+    if (iMode != ZIMHermetisationMode::kDeform)
+      Record(first, second, iSecond.index, {}, {}, kRecordGapFlagOnly, isLargeGap);
+    return false;
+  }
+  if (iMode == ZIMHermetisationMode::kDeform) {
+    MovePoint(first.Vertex(), firstEdge, tracks.firstCurve, meeting->onFirst);
+    MovePoint(second.Vertex(), secondEdge, tracks.secondCurve, meeting->onSecond);
+  } else {
+    Record(first, second, iSecond.index, meeting->onFirst, meeting->onSecond, kRecordBothParams, isLargeGap);
+  }
+  return FollowCommonLink(factory, config, label, first, second, tracks, *meeting, firstMax, secondMax, iMode, lengths);
 }
 
-// Joints across a link
-
-bool HermetiseVertexEdgeOnLink(const Side& iVertexSide, const Side& iEdgeSide, ZIMHermetisationMode iMode, int iJoint) {
-  const std::optional<VertexEdgeJoint> joint = VertexEdgeOf(iVertexSide, iEdgeSide);
+bool ComputeHermetizationVertexEdgeOnLink(const ZIMRibTrackEnd& iVertexSide, const ZIMRibTrackEnd& iEdgeSide,
+                                          ZIMHermetisationMode iMode, int iJoint) {
+  const std::optional<VertexEdgeJoint> joint = ReadVertexEdge(iVertexSide, iEdgeSide);
   if (!joint) return false;
   const auto& [vertexSide, edgeSide, vertexTrack, edgeTrack, config, factory] = *joint;
   const Lengths lengths(factory, config);
@@ -886,102 +946,6 @@ bool HermetiseVertexEdgeOnLink(const Side& iVertexSide, const Side& iEdgeSide, Z
   if (link && link == edgeSide.Link() && !MoveOntoLink(factory, vertexSide.Vertex(), link, atVertex, atEdge))
     return false;
   return true;
-}
-
-bool HermetiseOnLink(const Side& iFirst, const Side& iSecond, ZIMHermetisationMode iMode) {
-  ZIMSoftwareConfiguration* config = iFirst.section->GetSoftwareConfiguration();
-  const char* label = "ComputeHermetizationOnLink";
-  if (!HasLevel(ZIMQRXVersionLevel_RibSweep_SupportExtrapolation, config, label) && !iFirst.Link() && !iSecond.Link())
-    return false;
-  if (!iFirst.Track() || !iSecond.Track() || iFirst.Base() == iSecond.Base()) return false;
-  const bool isThirdVersion = HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, config, label);
-  if (IsVertexAndEdge(iFirst, iSecond)) {
-    if (!isThirdVersion) return false;
-    const auto [vertexSide, edgeSide] = VertexSideFirst(iFirst, iSecond);
-    return HermetiseVertexEdgeOnLink(vertexSide, edgeSide, iMode, iSecond.index);
-  }
-  ZIMEdge* firstEdge = ZIMCast<ZIMEdge>(iFirst.Track());
-  ZIMEdge* secondEdge = ZIMCast<ZIMEdge>(iSecond.Track());
-  if (!firstEdge || !secondEdge || !iFirst.Vertex() || !iSecond.Vertex()) return false;
-
-  ZIMGeoFactory* factory = iFirst.ribbon->GetFactory();
-  const Lengths lengths(factory, config);
-  ZIMMathPoint x1, x2;
-  if (!PointOnEdge(config, iFirst.Vertex(), firstEdge, x1) || !PointOnEdge(config, iSecond.Vertex(), secondEdge, x2))
-    return false;
-  double gap = x1.DistanceTo(x2);
-  if (gap < lengths.resolution) {
-    const bool bothOnBorder = iFirst.contact.IsOnBorder() && iSecond.contact.IsOnBorder();
-    const std::optional<double> reported =
-        isThirdVersion && bothOnBorder ? GapByReport(iFirst, iSecond, true) : std::nullopt;
-    if (!reported || *reported < lengths.resolution) return false;
-    gap = *reported;
-  }
-
-  const LinkTracks tracks{firstEdge, secondEdge, firstEdge->GetCurve(), secondEdge->GetCurve()};
-  if (!tracks.firstCurve || !tracks.secondCurve) return false;
-  ZIMCrvParam firstEnd, secondStart;
-  if (!ReadEndsOnTracks(iFirst, iSecond, tracks, firstEnd, secondStart)) return false;
-  const ZIMCrvLimits firstMax = tracks.firstCurve->GetMaxLimits(), secondMax = tracks.secondCurve->GetMaxLimits();
-  const std::optional<CrossFeet> feet = FeetAcross(factory, tracks, x1, x2, firstMax, secondMax, lengths.maxGap);
-  if (!feet) return false;
-  const std::optional<LinkMeeting> meeting =
-      NearestMeeting(factory, config, label, tracks, *feet, x1, x2, firstEnd, secondStart, gap, lengths);
-  if (!meeting) return false;
-
-  const bool isLargeGap = lengths.IsLarge(meeting->apart);
-  if (meeting->apart > kClearShare * gap) {
-    if (iMode != ZIMHermetisationMode::kDeform)
-      Record(iFirst, iSecond, iSecond.index, {}, {}, kRecordGapFlagOnly, isLargeGap);
-    return false;
-  }
-  if (iMode == ZIMHermetisationMode::kDeform) {
-    MovePoint(iFirst.Vertex(), firstEdge, tracks.firstCurve, meeting->onFirst);
-    MovePoint(iSecond.Vertex(), secondEdge, tracks.secondCurve, meeting->onSecond);
-  } else {
-    Record(iFirst, iSecond, iSecond.index, meeting->onFirst, meeting->onSecond, kRecordBothParams, isLargeGap);
-  }
-  return FollowCommonLink(factory, config, label, iFirst, iSecond, tracks, *meeting, firstMax, secondMax, iMode,
-                          lengths);
-}
-
-}  // namespace
-
-// The joints read from the ribbons
-
-bool ComputeHermetizationOnCommonSupport(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackEnd& iSecond,
-                                         ZIMHermetisationMode iMode) {
-  Side first, second;
-  return ReadSide(iFirst, first) && ReadSide(iSecond, second) && HermetiseOnCommonSupport(first, second, iMode);
-}
-
-bool ComputeHermetizationOnLink(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackEnd& iSecond,
-                                ZIMHermetisationMode iMode) {
-  Side first, second;
-  return ReadSide(iFirst, first) && ReadSide(iSecond, second) && HermetiseOnLink(first, second, iMode);
-}
-
-bool ComputeHermetizationVertexEdgeOnCommonSupport(const ZIMRibTrackEnd& iVertexSide, const ZIMRibTrackEnd& iEdgeSide,
-                                                   ZIMHermetisationMode iMode, int iJoint) {
-  Side vertexSide, edgeSide;
-  return ReadSide(iVertexSide, vertexSide) && ReadSide(iEdgeSide, edgeSide) &&
-         HermetiseVertexEdgeOnCommonSupport(vertexSide, edgeSide, iMode, iJoint);
-}
-
-bool ComputeHermetizationVertexEdgeOnLink(const ZIMRibTrackEnd& iVertexSide, const ZIMRibTrackEnd& iEdgeSide,
-                                          ZIMHermetisationMode iMode, int iJoint) {
-  Side vertexSide, edgeSide;
-  return ReadSide(iVertexSide, vertexSide) && ReadSide(iEdgeSide, edgeSide) &&
-         HermetiseVertexEdgeOnLink(vertexSide, edgeSide, iMode, iJoint);
-}
-
-void RecordHermetization(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackEnd& iSecond, int iJoints) {
-  // The recording moves nothing that the contacts read: the sides read once serve both joints.
-  Side first, second;
-  if (!ReadSide(iFirst, first) || !ReadSide(iSecond, second)) return;
-  if ((iJoints & kJointsOnCommonSupport) && HermetiseOnCommonSupport(first, second, ZIMHermetisationMode::kRecord))
-    return;
-  if (iJoints & kJointsOnLink) HermetiseOnLink(first, second, ZIMHermetisationMode::kRecord);
 }
 
 // The ribbon's own pass, before the joints were treated one by one

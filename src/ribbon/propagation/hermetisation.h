@@ -27,11 +27,6 @@ bool ComputeHermetizationOnCommonSupport(const ZIMRibTrackEnd& iFirst, const ZIM
 bool ComputeHermetizationOnLink(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackEnd& iSecond,
                                 ZIMHermetisationMode iMode);
 
-/// The recording of a joint of a ribbon: on the common support when iJoints (kJointsOnCommonSupport, kJointsOnLink)
-/// asks for it, and across the link when it asks for that and the common support recorded nothing. Each side's contact
-/// is read once for both.
-void RecordHermetization(const ZIMRibTrackEnd& iFirst, const ZIMRibTrackEnd& iSecond, int iJoints);
-
 /// The same when one track is a vertex, to which the other is brought. iJoint is the index of the later section.
 bool ComputeHermetizationVertexEdgeOnCommonSupport(const ZIMRibTrackEnd& iVertexSide, const ZIMRibTrackEnd& iEdgeSide,
                                                    ZIMHermetisationMode iMode, int iJoint);
