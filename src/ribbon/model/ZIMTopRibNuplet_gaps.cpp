@@ -65,20 +65,17 @@ bool ZIMTopRibNuplet::GetGapMax(int iEnd, int iSupport, int iAsked, double& oGap
   const ZIMTopRibNupletCand* enumeration = GetNupletCand(iEnd);
   const ZIMTopRibSupCand* candidates = enumeration ? enumeration->ReadSupCandidate(iSupport - 1) : nullptr;
   ZIM_RETURN_IF_NULL(candidates, false);
+  const std::optional<OwnEnd> own = EvalOwnEnd(*this, iEnd, iSupport, iAsked, contact.GetEndVertex());
+  if (!own) return false;
 
   const ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
   const ZIMCell* link = contact.GetLinkCell();
-  const ZIMCell* ownCell = GetSupp(iSupport)->GetSuppCell();
-  // The section's own end is evaluated at the first candidate that the link reaches, since mostly none does; an end
-  // that cannot be evaluated measures nothing, and no candidate before it has measured anything either.
-  std::optional<OwnEnd> own;
   bool isMeasured = false;
   for (int index = 1; index <= candidates->GetNbSupportCandidates(); ++index) {
     const ZIMTopRibSupport* candidate = candidates->ReadSupportCandidate(index);
     ZIM_RETURN_IF_NULL(candidate, false);
     const ZIMCell* next = candidate->GetSuppCell();
-    if (!link || link == ownCell || !IsReachedThrough(next, link, config)) continue;
-    if (!own && !(own = EvalOwnEnd(*this, iEnd, iSupport, iAsked, contact.GetEndVertex()))) return false;
+    if (!link || link == own->cell || !IsReachedThrough(next, link, config)) continue;
     ZIMMathPoint point;
     ZIMMathVector direction;
     if (!EvalOnCell(config, contact.GetEndVertex(), link, next, iAsked, &point, &direction)) continue;
