@@ -117,29 +117,3 @@ std::vector<ZIMBoxTree::Pair> ZIMBoxTree::FindSelfPairs(double iGap) const {
   std::sort(pairs.begin(), pairs.end());
   return pairs;
 }
-
-int ZIMBoxTree::FindNearest(const ZIMMathPoint& iPoint, ZIMFunctionRef<double(int)> iDistance) const {
-  int nearest = -1;
-  double least = ZIMdoubleMax;
-  std::vector<std::pair<double, int>> pending;
-  if (!_Nodes.empty()) pending.emplace_back(0, 0);
-  while (!pending.empty()) {
-    const auto [bound, index] = pending.back();
-    pending.pop_back();
-    const Node& node = _Nodes[index];
-    if (bound >= least) continue;
-    if (node.IsLeaf()) {
-      const double distance = iDistance(node.item);
-      if (distance < least) {
-        least = distance;
-        nearest = node.item;
-      }
-      continue;
-    }
-    const std::pair first(_Nodes[index + 1].box.DistanceTo(iPoint), index + 1);
-    const std::pair second(_Nodes[node.secondChild].box.DistanceTo(iPoint), node.secondChild);
-    pending.push_back(std::max(first, second));
-    pending.push_back(std::min(first, second));
-  }
-  return nearest;
-}

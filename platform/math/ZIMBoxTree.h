@@ -28,9 +28,6 @@ class ZIMBoxTree {
                                      double iGap = 0);
   /// The pairs of different items of this tree whose boxes come within iGap; each once, the smaller item first.
   std::vector<Pair> FindSelfPairs(double iGap = 0) const;
-  /// The item for which iDistance, the true distance from iPoint to what the item's box holds, is least; -1 when
-  /// there is none. Items whose boxes are farther than the best so far are not asked.
-  int FindNearest(const ZIMMathPoint& iPoint, ZIMFunctionRef<double(int)> iDistance) const;
 
  private:
   /// The first child of an inner node follows it.

@@ -36,10 +36,6 @@ TEST(BoxTree, AgreesWithTryingEverything) {
   EXPECT_EQ(tree.FindPairs(tree, kGap), all);
   EXPECT_EQ(tree.FindIntersecting(boxes[7], kGap), nearSeventh);
 
-  const ZIMMathPoint point(3, 25, 9);
-  const auto distance = [&](const ZIMMathBox& iBox) { return iBox.GetHigh().DistanceTo(point); };
-  EXPECT_EQ(tree.FindNearest(point, [&](int iItem) { return distance(boxes[iItem]); }),
-            std::ranges::min_element(boxes, {}, distance) - boxes.begin());
   EXPECT_TRUE(ZIMBoxTree().FindPairs(tree).empty());
 
   // Between two sets, few boxes are tried one by one and many go through trees: the pairs are the same.
