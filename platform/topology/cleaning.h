@@ -13,9 +13,6 @@ void BooleanCleanerForParallel(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
 /// A guard that clears a body's touch marks, on `Run` and when it goes.
 class ZIMQRXTouchedGarbageCollector {
  public:
-  static std::unique_ptr<ZIMQRXTouchedGarbageCollector> Create(ZIMBody* iBody) {
-    return std::make_unique<ZIMQRXTouchedGarbageCollector>(iBody);
-  }
   explicit ZIMQRXTouchedGarbageCollector(ZIMBody* iBody) : _Body(iBody) {}
   ZIMQRXTouchedGarbageCollector(const ZIMQRXTouchedGarbageCollector&) = delete;
   ZIMQRXTouchedGarbageCollector& operator=(const ZIMQRXTouchedGarbageCollector&) = delete;
