@@ -9,7 +9,6 @@
 #include "fillet/operator/ZIMMultiRibbonFillet.h"
 #include "frame/ZIMDynFillet.h"
 #include "frame/ZIMRibTopOp.h"
-#include "frame/skin_clashes.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMQRXJournalList.h"
 #include "ribbon/model/ribbon_types.h"
@@ -19,6 +18,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopologicalOperator.h"
+#include "topology/skin_clashes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frame/skin_clashes.h"
+#include "topology/skin_clashes.h"
 
 #include <algorithm>
 #include <functional>
