@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "geoops/extrapolation/ZIMExtrapolEdgeCrv.h"
 #include "geoops/extrapolation/surface_limits.h"
 #include "geoops/intersection/ZIMIntersectionSurSurWithInits.h"
+#include "math/ZIMMathAxis.h"
 #include "support/surface_pairs.h"
 
 namespace {
@@ -191,6 +193,30 @@ TEST_F(Extrapolation, ALinePiercesASurfaceExtendedByNoMoreThanTheLength) {
     EXPECT_NEAR(param.DistanceTo({x, 4}), 0, 1e-9);
     EXPECT_EQ(piercing->SurfaceHasBeenExtrapolated(), isExtended);
     EXPECT_EQ(patch->GetLimits().IsContaining(param), isFound);
+  }
+}
+
+TEST(SurfaceLimits, WidenToHoldAParameterButNotAcrossASeam) {
+  ZIMGeoFactory factory;
+  ZIMSurface* cylinder = factory.CreateCylinder(ZIMMathAxis(), 1, -10, 10, 0, 2 * std::numbers::pi);
+  ASSERT_TRUE(cylinder->IsClosedInU());
+  const double low = cylinder->GetLimits().GetLowU();
+  const ZIMSurLimits admissible = cylinder->GetLimits();
+  const ZIMSurLimits reference(low + 1, 0, low + 2, 1);
+  const struct {
+    ZIMSurParam param;
+    bool widened;
+    int crossed;
+    ZIMSurLimits result;
+  } cases[] = {{{low + 3, 5}, true, 0, {low + 1, 0, low + 3, 5}},
+               {{low, 0.5}, false, 1, reference},
+               {{low + 1.5, 0.5}, false, 0, reference}};
+  for (const auto& [param, widened, crossed, result] : cases) {
+    ZIMSurLimits limits = reference;
+    int isCrossed = -1;
+    EXPECT_EQ(ExtendSurLimitsToParam(&param, &isCrossed, &reference, &admissible, cylinder, &limits), widened);
+    EXPECT_EQ(isCrossed, crossed);
+    EXPECT_EQ(limits, result);
   }
 }
 

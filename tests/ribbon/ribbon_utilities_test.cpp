@@ -29,7 +29,6 @@
 #include "ribbon/utilities/orientation_utilities.h"
 #include "ribbon/utilities/shell_cleaning.h"
 #include "ribbon/utilities/shell_validity.h"
-#include "ribbon/utilities/surface_limits.h"
 #include "ribbon/utilities/track_utilities.h"
 #include "ribbon/utilities/vertex_utilities.h"
 #include "support/body_checks.h"
@@ -407,30 +406,6 @@ TEST(VertexUtilities, FollowsAPlaceGivenAsARatioThroughTheJournal) {
     FollowEdgeAndRatio(nullptr, edge, given, journal, reached, ratio);
     EXPECT_EQ(reached, expected);
     EXPECT_NEAR(ratio, onEdge, 1e-12);
-  }
-}
-
-TEST(VertexUtilities, WidensLimitsButNotAcrossASeam) {
-  ZIMGeoFactory factory;
-  ZIMSurface* cylinder = factory.CreateCylinder(ZIMMathAxis(), 1, -10, 10, 0, 2 * kPi);
-  ASSERT_TRUE(cylinder->IsClosedInU());
-  const double low = cylinder->GetLimits().GetLowU();
-  const ZIMSurLimits admissible = cylinder->GetLimits();
-  const ZIMSurLimits reference(low + 1, 0, low + 2, 1);
-  const struct {
-    ZIMSurParam param;
-    bool widened;
-    int crossed;
-    ZIMSurLimits result;
-  } cases[] = {{{low + 3, 5}, true, 0, {low + 1, 0, low + 3, 5}},
-               {{low, 0.5}, false, 1, reference},
-               {{low + 1.5, 0.5}, false, 0, reference}};
-  for (const auto& [param, widened, crossed, result] : cases) {
-    ZIMSurLimits limits = reference;
-    int isCrossed = -1;
-    EXPECT_EQ(ExtendSurLimitsToParam(&param, &isCrossed, &reference, &admissible, cylinder, &limits), widened);
-    EXPECT_EQ(isCrossed, crossed);
-    EXPECT_EQ(limits, result);
   }
 }
 

@@ -20,6 +20,10 @@ bool ZIMExtandSurLimits(const ZIMSoftwareConfiguration* iConfig, const ZIMSurLim
                         std::optional<double> iLowVRatio = {}, std::optional<double> iHighVRatio = {},
                         int iFirstSides = 0);
 
+/// Widens ioLimits, within the admissible limits, so that they hold the parameter; true when they have grown.
+bool ExtendSurLimitsToParam(const ZIMSurParam* iParam, int* oCrossed, const ZIMSurLimits* iReference,
+                            const ZIMSurLimits* iAdmissible, ZIMSurface* iSurface, ZIMSurLimits* ioLimits);
+
 /// The largest box round iMiddle on which the surface is regular and does not overlap itself.
 void GetSurfaceValidMaxBox(ZIMGeoFactory* iFactory, const ZIMSurface* iSurface, const ZIMSurParam& iMiddle,
                            ZIMSurLimits& oBox, const ZIMSoftwareConfiguration* iConfig = nullptr);

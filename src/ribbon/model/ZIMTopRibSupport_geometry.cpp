@@ -12,7 +12,6 @@
 #include "geoops/extrapolation/surface_limits.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/extend_curve_limits.h"
-#include "ribbon/utilities/surface_limits.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMVertex.h"
