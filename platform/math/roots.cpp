@@ -173,8 +173,3 @@ ZIMRoots SolveCubic(double iA, double iB, double iC, double iD) {
   if (iA == 0) return SolveQuadratic(iB, iC, iD);
   return SolveBetweenExtrema(std::array{iA, iB, iC, iD}, SolveQuadratic(3 * iA, 2 * iB, iC));
 }
-
-ZIMRoots SolveQuartic(double iA, double iB, double iC, double iD, double iE) {
-  if (iA == 0) return SolveCubic(iB, iC, iD, iE);
-  return SolveBetweenExtrema(std::array{iA, iB, iC, iD, iE}, SolveCubic(4 * iA, 3 * iB, 2 * iC, iD));
-}

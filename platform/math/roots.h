@@ -45,4 +45,3 @@ class ZIMRoots {
 /// rounding of the coefficients is a root, given once. The zero polynomial has no roots.
 ZIMRoots SolveQuadratic(double iA, double iB, double iC);
 ZIMRoots SolveCubic(double iA, double iB, double iC, double iD);
-ZIMRoots SolveQuartic(double iA, double iB, double iC, double iD, double iE);

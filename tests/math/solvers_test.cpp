@@ -85,11 +85,6 @@ TEST(Roots, PolynomialsUpToTheFourthDegree) {
       {SolveCubic(0, 0, 2, 1), {-0.5}},
       {SolveCubic(1, -3, 3, -1), {1}},
       {SolveCubic(1e-18, 1, -3, 2), {-1e18, 1, 2}},
-      {SolveQuartic(1, -10, 35, -50, 24), {1, 2, 3, 4}},
-      {SolveQuartic(1, 0, -0.02, 0, 0.0001), {-0.1, 0.1}},
-      {SolveQuartic(1, 0, 0, 0, 0), {0}},
-      {SolveQuartic(1, 0, 1, 0, 1), {}},
-      {SolveQuartic(0, 0, 0, 0, 0), {}},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(&row - cases);
