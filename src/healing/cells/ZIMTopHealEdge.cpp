@@ -92,8 +92,8 @@ void ZIMTopHealEdge::CompleteFreeBorder() {
 int ZIMTopHealEdge::GetNbFaces() { return IsFreeBorder() ? 1 : 2; }
 
 ZIMTopOpFace* ZIMTopHealEdge::GetFace(int iIndex) const {
-  ZIM_RETURN_IF_NULL(iIndex == 1 || iIndex == 2, nullptr);
-  return iIndex == 1 ? _Face1 : _Face2;
+  ZIM_RETURN_IF_NULL(IsAFaceRank(iIndex), nullptr);
+  return iIndex == kFirstFace ? _Face1 : _Face2;
 }
 
 ZIMTopHealFace* ZIMTopHealEdge::GetHealFace(int iIndex) const { return ZIMTopHealFace::Cast(GetFace(iIndex)); }

@@ -212,6 +212,8 @@ class ZIMTopHealEdge : public ZIMTopOpEdge {
   void CountFailure(const char* iReason);
   void ForgetHealedCurve();
   bool TellsSeamSidesApart() const;
+  /// The healed curve's p-curve on the surface, for the face of rank iSide, kFirstFace or kSecondFace: on a seam, that
+  /// of its side.
   ZIMPCurve* ChooseResultPCurve(const ZIMSurface* iSurface, int iSide) const;
 };
 

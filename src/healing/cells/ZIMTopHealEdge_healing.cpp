@@ -222,7 +222,8 @@ void ZIMTopHealEdge::HealSharp() {
   else
     HoldDomainNearFaces();
   short inputOrientation = 1;
-  ZIM_RETURN_IF_NULL(GetCell()->GetCurve(&inputOrientation) && GetPCurveByIndex(1) && GetPCurveByIndex(2));
+  ZIM_RETURN_IF_NULL(GetCell()->GetCurve(&inputOrientation) && GetPCurveByIndex(kFirstFace) &&
+                     GetPCurveByIndex(kSecondFace));
   _Intersection->SetNonCutting(true);
   if (!RunIntersection("\nHealSharp : pas de courbe trouvee pour l'edge ")) return;
   _HealedSharp = true;
@@ -280,8 +281,8 @@ std::optional<int> ZIMTopHealEdge::GuideByInputPCurves() {
   ZIMCrvLimits limits1, limits2;
   const ZIMEdgeCurve* curve = GetCell()->GetCurve(&curveOnEdge);
   ZIM_RETURN_IF_NULL(curve, std::nullopt);
-  const ZIMPCurve* pcurve1 = GetPCurveAndLimits(1, &pcurve1OnEdge, &limits1);
-  const ZIMPCurve* pcurve2 = GetPCurveAndLimits(2, &pcurve2OnEdge, &limits2);
+  const ZIMPCurve* pcurve1 = GetPCurveAndLimits(kFirstFace, &pcurve1OnEdge, &limits1);
+  const ZIMPCurve* pcurve2 = GetPCurveAndLimits(kSecondFace, &pcurve2OnEdge, &limits2);
   ZIM_RETURN_IF_NULL(pcurve1 && pcurve2, std::nullopt);
   const short relative = static_cast<short>(pcurve1OnEdge * pcurve2OnEdge);
   if (relative != curve->GetOrientation(pcurve1) * curve->GetOrientation(pcurve2)) ThrowBadTopology();
@@ -298,7 +299,8 @@ void ZIMTopHealEdge::ReadSmoothExits(int iLowExit) {
   if (exits.Size() != 2 || (exits[0] != kStartExit && exits[0] != kEndExit)) ThrowBadTopology();
   short curveOnEdge = 1;
   const ZIMEdgeCurve* input = GetCell()->GetCurve(&curveOnEdge);
-  const int alongGuide = _HealedCurve->GetOrientation(_HealedPCurve1) * input->GetOrientation(GetPCurveByIndex(1));
+  const int alongGuide =
+      _HealedCurve->GetOrientation(_HealedPCurve1) * input->GetOrientation(GetPCurveByIndex(kFirstFace));
   _HOriRel = exits[0] == iLowExit ? alongGuide : -alongGuide;
   _HOri = static_cast<short>(_HOriRel * curveOnEdge);
 

@@ -191,16 +191,16 @@ ZIMPCurve* ZIMTopHealEdge::ChooseResultPCurve(const ZIMSurface* iSurface, int iS
     return first;
   }
   if (!_SeamPCurvesSet) ThrowBadTopology();
-  return iSide == 1 ? _HealedPCurve1 : _HealedPCurve2;
+  return iSide == kFirstFace ? _HealedPCurve1 : _HealedPCurve2;
 }
 
 void ZIMTopHealEdge::SwitchToHealedPCurves() {
   ZIM_RETURN_IF_NULL(GetCell());
   if (!_HealedCurve || _HealedCurve == GetEdgeCurve()) return;
   ZIM_RETURN_IF_NULL(_HEdge);
-  for (const int side : {1, 2}) {
+  for (const int side : {kFirstFace, kSecondFace}) {
     ZIMTopOpFace* face = GetFace(side);
-    if (side == 2 && _HealFreeBorders && IsFreeBorder()) {
+    if (side == kSecondFace && _HealFreeBorders && IsFreeBorder()) {
       if (face != _Face1) ThrowBadTopology();
     } else if (face) {
       ZIMFace* result = ResultFaceOf(face);

@@ -119,7 +119,8 @@ void ZIMTopHealSmoothSector::ComputeSmoothGuidePoints() {
     ZIMTopHealEdge* edge = ZIMTopHealEdge::Cast(next);
     if (!edge || edge->IsFrozen()) continue;
     if (edge->IsFreeBorder()) {
-      if (edge->GetHealFreeBorders()) ComputeSmoothGuidePointForBorder(edge, edge->GetHealFace(1));
+      if (edge->GetHealFreeBorders())
+        ComputeSmoothGuidePointForBorder(edge, edge->GetHealFace(ZIMTopOpEdge::kFirstFace));
     } else if (edge->IsLocallySmooth(_Vtx)) {
       ZIMTopHealFace *face1 = nullptr, *face2 = nullptr;
       edge->GetHealFaces(face1, face2);

@@ -196,9 +196,9 @@ bool ZIMTopOpEdge::GetCommonFaces(ZIMTopOpEdge* iOther, std::array<ZIMTopOpFace*
 
 ZIMPCurve* ZIMTopOpEdge::NextPCurve() {
   const int index = ++_PCurveCursor;
-  if (index != 1 && index != 2) return nullptr;
-  ZIMPCurve*& pcurve = index == 1 ? _PCrv1 : _PCrv2;
-  const ZIMTopOpFace* face = index == 1 ? _Face1 : _Face2;
+  if (!IsAFaceRank(index)) return nullptr;
+  ZIMPCurve*& pcurve = index == kFirstFace ? _PCrv1 : _PCrv2;
+  const ZIMTopOpFace* face = index == kFirstFace ? _Face1 : _Face2;
   if (pcurve || !face) return pcurve;
   pcurve = TopologicalBasic::GetGeometryOn(GetSoftwareConfiguration(), _Edge, face->GetCell());
   ZIM_RETURN_IF_NULL(pcurve, nullptr);
@@ -207,14 +207,14 @@ ZIMPCurve* ZIMTopOpEdge::NextPCurve() {
 
 ZIMPCurve* ZIMTopOpEdge::GetPCurve(const ZIMTopOpFace* iFace) const {
   ZIM_RETURN_IF_NULL(iFace && (iFace == _Face1 || iFace == _Face2), nullptr);
-  return GetPCurveByIndex(iFace == _Face1 ? 1 : 2);
+  return GetPCurveByIndex(iFace == _Face1 ? kFirstFace : kSecondFace);
 }
 
 ZIMPCurve* ZIMTopOpEdge::GetPCurveInFace(const ZIMTopOpFace* iFace, short* oOrientation, ZIMCrvParam* oStart,
                                          ZIMCrvParam* oEnd) const {
   ZIM_RETURN_IF_NULL(iFace, nullptr);
   if (iFace != _Face1 && iFace != _Face2) ThrowBadTopology();
-  return GetPCurveByIndex(iFace == _Face1 ? 1 : 2, oOrientation, oStart, oEnd);
+  return GetPCurveByIndex(iFace == _Face1 ? kFirstFace : kSecondFace, oOrientation, oStart, oEnd);
 }
 
 ZIMPCurve* ZIMTopOpEdge::GetPCurveAndLimits(int iIndex, short* oOrientation, ZIMCrvLimits* oLimits) const {
@@ -227,8 +227,8 @@ ZIMPCurve* ZIMTopOpEdge::GetPCurveAndLimits(int iIndex, short* oOrientation, ZIM
 
 ZIMPCurve* ZIMTopOpEdge::GetPCurveByIndex(int iIndex, short* oOrientation, ZIMCrvParam* oStart,
                                           ZIMCrvParam* oEnd) const {
-  if (iIndex != 1 && iIndex != 2) ThrowBadTopology();
-  const ZIMTopOpFace* face = iIndex == 1 ? _Face1 : _Face2;
+  if (!IsAFaceRank(iIndex)) ThrowBadTopology();
+  const ZIMTopOpFace* face = iIndex == kFirstFace ? _Face1 : _Face2;
   ZIM_RETURN_IF_NULL(_Edge && face, nullptr);
   ZIMPCurve* pcurve =
       _Edge->GetPCurve(face->GetCell(), _Edge->GetSideOnFace(face->GetCell()), oOrientation, oStart, oEnd);

@@ -51,7 +51,11 @@ class ZIMTopOpEdge : public ZIMTopOpObject {
   virtual ZIMTopOpFace* GetFace1() const;
   virtual ZIMTopOpFace* GetFace2() const;
   virtual int GetNbFaces();
-  /// From 1.
+  /// The ranks of its two faces, by which `GetFace` and the p-curves by index take them.
+  static constexpr int kFirstFace = 1;
+  static constexpr int kSecondFace = 2;
+  static constexpr bool IsAFaceRank(int iIndex) { return iIndex == kFirstFace || iIndex == kSecondFace; }
+  /// From 1: kFirstFace or kSecondFace, unless the edge is non-manifold.
   virtual ZIMTopOpFace* GetFace(int iIndex) const;
   virtual ZIMSurface* GetSurf1() const;
   virtual ZIMSurface* GetSurf2() const;
