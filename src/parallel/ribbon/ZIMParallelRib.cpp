@@ -34,6 +34,11 @@ namespace {
 
 constexpr const char* kCandidatesLabel = "ZIMParallelRib::GetSupportCandidates";
 
+// A section's guide and the support it is offset on, and the offset's track on its geometric section.
+constexpr int kGuide = ZIMParallelNuplet::kGuide;
+constexpr int kRolling = ZIMParallelNuplet::kRolling;
+constexpr int kParallelTrack = ZIMParallelGeoNuplet::kParallelTrack;
+
 /// The cell of a support of the section.
 ZIMCell* SupportCell(ZIMTopRibNuplet* iSection, int iSupport) { return iSection->GetSupp(iSupport)->GetSuppCell(); }
 
@@ -69,7 +74,7 @@ bool ZIMParallelRib::AddFacesAroundBorderEdge(ZIMTopRibNuplet* iNuplet, ZIMTopRi
   section->GetFacesAroundCell(iContact.GetBaseCell(), first, second);
 
   // Beyond an edge of the shell the parallel goes on over either face; on the edge itself only when the guide moves on.
-  ZIMTopRibSupport* support = iNuplet->GetSupp(2);
+  ZIMTopRibSupport* support = iNuplet->GetSupp(kRolling);
   const auto addOn = [&](ZIMCell* iCell) {
     if (!iCell) return;
     ZIMTopRibSupport copy(*support);
@@ -78,19 +83,21 @@ bool ZIMParallelRib::AddFacesAroundBorderEdge(ZIMTopRibNuplet* iNuplet, ZIMTopRi
   };
   addOn(second);
   addOn(first);
-  if (ioCandidates->GetNbSupportCandidates(1) != 0) addOn(iContact.GetLinkCell());
+  if (ioCandidates->GetNbSupportCandidates(kGuide) != 0) addOn(iContact.GetLinkCell());
   return true;
 }
 
 bool ZIMParallelRib::ShouldRetryWithConfused(int iDir, ZIMTopRibPropagation iMode, ZIMTopRibNuplet* iNuplet,
                                              ZIMTopRibNupletCand* iCandidates) {
-  if (!ZIMCast<ZIMFace>(SupportCell(iNuplet, 2)) || iCandidates->GetNbSupportCandidates(2) != 0) return false;
-  if ((iNuplet->GetSolTypeOnSupport(2) & kSolConfused) == 0 || !ZIMCast<ZIMEdge>(SupportCell(iNuplet, 1))) return false;
+  if (!ZIMCast<ZIMFace>(SupportCell(iNuplet, kRolling)) || iCandidates->GetNbSupportCandidates(kRolling) != 0)
+    return false;
+  if ((iNuplet->GetSolTypeOnSupport(kRolling) & kSolConfused) == 0 || !ZIMCast<ZIMEdge>(SupportCell(iNuplet, kGuide)))
+    return false;
   ZIMSupContact guideContact;
-  iNuplet->GetSupContact(iDir, iMode, 1, &guideContact);
+  iNuplet->GetSupContact(iDir, iMode, kGuide, &guideContact);
   const bool guideLeaves =
       ZIMCast<ZIMVertex>(guideContact.GetLinkCell()) && (guideContact.GetContactType() & kContactOnBorder) != 0;
-  return !guideLeaves || iCandidates->GetNbSupportCandidates(1) != 0;
+  return !guideLeaves || iCandidates->GetNbSupportCandidates(kGuide) != 0;
 }
 
 ZIMTopRibNupletCand* ZIMParallelRib::GetSupportCandidates(int iDir, ZIMTopRibPropagation iMode,
@@ -107,7 +114,7 @@ ZIMTopRibNupletCand* ZIMParallelRib::GetSupportCandidates(int iDir, ZIMTopRibPro
   for (int support = 1; support <= iNuplet->GetDimension(); ++support) {
     ZIMTopRibSupCand* supportCandidates = iNuplet->GetSupCand(iDir, support);
     // A transition keeps the face on which its parallel is imposed.
-    if (iNuplet->IsTransition() && (!hermetisation || support == 2)) {
+    if (iNuplet->IsTransition() && (!hermetisation || support == kRolling)) {
       supportCandidates->AddIfNew(*iNuplet->GetSupp(support));
       supportCandidates->Lock(ZIMTopRibPropagation::kNormal);
       continue;
@@ -115,15 +122,15 @@ ZIMTopRibNupletCand* ZIMParallelRib::GetSupportCandidates(int iDir, ZIMTopRibPro
     ZIMSupContact contact;
     iNuplet->GetSupContact(iDir, iMode, support, &contact);
     ZIMCell* cell = SupportCell(iNuplet, support);
-    if (missingSolutions && support == 2 && ZIMCast<ZIMEdge>(cell) &&
+    if (missingSolutions && support == kRolling && ZIMCast<ZIMEdge>(cell) &&
         (contact.GetContactType() & kContactOnBorder) != 0 && ZIMCast<ZIMEdge>(contact.GetLinkCell())) {
       AddFacesAroundBorderEdge(iNuplet, candidates, supportCandidates, contact);
       supportCandidates->Lock(ZIMTopRibPropagation::kNormal);
       continue;
     }
     // Below the level, a parallel shrunk to a point does not look for another face.
-    const bool hasLength =
-        support != 2 || switchOnDegenerate || Required(iNuplet->ReadGeoNuplet())->GetTrackDimension(1) > 0;
+    const bool hasLength = support != kRolling || switchOnDegenerate ||
+                           Required(iNuplet->ReadGeoNuplet())->GetTrackDimension(kParallelTrack) > 0;
     if (!supportCandidates->IsUpToDate(ZIMTopRibPropagation::kNormal) && contact.GetContactType() != kContactNoLink &&
         hasLength)
       ZIMTopRib::GetSupportCandidates(iDir, iMode, iNuplet, &contact, support, supportCandidates, iConfusedAllowed);
@@ -136,7 +143,7 @@ ZIMTopRibNupletCand* ZIMParallelRib::GetSupportCandidates(int iDir, ZIMTopRibPro
   if (retry && !candidates->HasCandidate() &&
       HasLevel(ZIMQRXVersionLevel_Parallel_ConfusedNupletFix, config, kCandidatesLabel) &&
       ShouldRetryWithConfused(iDir, iMode, iNuplet, candidates)) {
-    iNuplet->GetSupCand(iDir, 2)->UnLock();
+    iNuplet->GetSupCand(iDir, kRolling)->UnLock();
     return GetSupportCandidates(iDir, iMode, iNuplet, true);
   }
   return candidates;
@@ -144,14 +151,14 @@ ZIMTopRibNupletCand* ZIMParallelRib::GetSupportCandidates(int iDir, ZIMTopRibPro
 
 int ZIMParallelRib::AddEdgesOfFaceLeft(int iDir, ZIMTopRibPropagation iMode, ZIMTopRibNuplet* iNuplet,
                                        ZIMSupContact& ioContact, ZIMTopRibSupCand* ioCandidates) {
-  ZIMFace* face = ZIMCast<ZIMFace>(SupportCell(iNuplet, 2));
+  ZIMFace* face = ZIMCast<ZIMFace>(SupportCell(iNuplet, kRolling));
   if (!face) return 0;
   int count = 0;
   for (ZIMEdge* edge : face->GetEdges()) {
     ioContact.SetLinkCell(edge);
     ioContact.SetEndVertex(nullptr);
     ZIMTopRibSupCand found;
-    ZIMTopRib::GetSupportCandidates(iDir, iMode, iNuplet, &ioContact, 2, &found, false);
+    ZIMTopRib::GetSupportCandidates(iDir, iMode, iNuplet, &ioContact, kRolling, &found, false);
     count += ioCandidates->AddIfNew(found.GetSupportCandidatesList(), false);
   }
   return count;
@@ -162,7 +169,7 @@ int ZIMParallelRib::AddJunctionEdgesAtContact(int iDir, ZIMTopRibPropagation, ZI
   auto* section = dynamic_cast<ZIMParallelNuplet*>(iNuplet);
   ZIM_RETURN_IF_NULL(section, 0);
   ZIMSupContact contact;
-  iNuplet->GetSupContact(iDir, ZIMTopRibPropagation::kNone, 2, &contact);
+  iNuplet->GetSupContact(iDir, ZIMTopRibPropagation::kNone, kRolling, &contact);
   ZIMCell* link = contact.GetLinkCell();
   if ((contact.GetContactType() & kContactOnBorder) == 0 || !link) return 0;
   ZIMGeoFactory* factory = GetFactory();
@@ -172,7 +179,7 @@ int ZIMParallelRib::AddJunctionEdgesAtContact(int iDir, ZIMTopRibPropagation, ZI
   if (ZIMEdge* edge = ZIMCast<ZIMEdge>(link)) {
     edges.Append(edge);
   } else if (ZIMVertex* vertex = ZIMCast<ZIMVertex>(link)) {
-    ZIMBody* shellBody = iNuplet->GetTool()->GetMacroTool()->GetSupportBody(2, 0);
+    ZIMBody* shellBody = iNuplet->GetTool()->GetMacroTool()->GetSupportBody(kRolling, 0);
     for (ZIMEdge* around : vertex->GetAllEdges()) {
       if (around && (!shellBody || around->IsInBody(shellBody))) edges.AppendIfAbsent(around);
     }
@@ -197,16 +204,16 @@ bool ZIMParallelRib::FindOtherCandidates(int iDir, ZIMTopRibPropagation iMode, i
 
   ZIMTopRibNuplet* section = GetNuplet(iIndex);
   ZIMSupContact guideContact;
-  section->GetSupContact(iDir, iMode, 1, &guideContact);
+  section->GetSupContact(iDir, iMode, kGuide, &guideContact);
   int type = guideContact.GetContactType();
-  ZIMTopRibSupCand* candidates = section->GetSupCand(iDir, 2);
+  ZIMTopRibSupCand* candidates = section->GetSupCand(iDir, kRolling);
   ZIM_RETURN_IF_NULL(candidates, false);
 
   // The guide leaves its edge by a border: the parallel may leave the face by any of its edges.
   int count = 0;
   if ((type & kContactOnBorder) != 0 && (type & kContactOwnCell) == 0) {
     ZIMSupContact contact;
-    section->GetSupContact(iDir, iMode, 2, &contact);
+    section->GetSupContact(iDir, iMode, kRolling, &contact);
     type = contact.GetContactType();
     if (type == kContactNoLink) contact.SetContactType(kContactOwnCell);
     if ((type & kContactOnBorder) == 0) count = AddEdgesOfFaceLeft(iDir, iMode, section, contact, candidates);
@@ -224,17 +231,17 @@ bool ZIMParallelRib::FindOtherCandidates(int iDir, ZIMTopRibPropagation iMode, i
 
 bool ZIMParallelRib::IsClosedWireEnd(int iDir, ZIMTopRibPropagation iMode, int iIndex, bool iAfterLevel) {
   ZIMTopRibNuplet* section = GetNuplet(iIndex);
-  if (!ZIMCast<ZIMEdge>(SupportCell(section, 1)) || iIndex != GetEndNupletIndex(iDir)) return false;
+  if (!ZIMCast<ZIMEdge>(SupportCell(section, kGuide)) || iIndex != GetEndNupletIndex(iDir)) return false;
   ZIMTopRibMacroTool* macroTool = GetMacroTool();
-  ZIMDomain* wire = macroTool ? macroTool->GetSupportDomain(1) : nullptr;
+  ZIMDomain* wire = macroTool ? macroTool->GetSupportDomain(kGuide) : nullptr;
   const ZIMWire* wireDomain = ZIMCast<ZIMWire>(wire);
   if (!wireDomain || wireDomain->GetDimension() != kEdgeDimension || !wireDomain->IsClosed()) return false;
   if (_StartOfRib == _EndOfRib) return false;
   ZIMGeoFactory* factory = GetFactory();
   ZIM_RETURN_IF_NULL(factory, false);
 
-  ZIMVertex* start = GetNuplet(_StartOfRib)->GetEndVertex(kAtStart, 1);
-  ZIMVertex* end = GetNuplet(_EndOfRib)->GetEndVertex(kAtEnd, 1);
+  ZIMVertex* start = GetNuplet(_StartOfRib)->GetEndVertex(kAtStart, kGuide);
+  ZIMVertex* end = GetNuplet(_EndOfRib)->GetEndVertex(kAtEnd, kGuide);
   if (!AreClose(start, end, factory->GetResolution())) return false;
   if (iAfterLevel) CheckIfClosed(iMode, true, false);
   return true;
@@ -242,14 +249,14 @@ bool ZIMParallelRib::IsClosedWireEnd(int iDir, ZIMTopRibPropagation iMode, int i
 
 bool ZIMParallelRib::IsPointWireEnd(int iDir, int iIndex, bool iStartingPoint) {
   ZIMTopRibNuplet* section = GetNuplet(iIndex);
-  ZIMFace* face = ZIMCast<ZIMFace>(SupportCell(section, 2));
+  ZIMFace* face = ZIMCast<ZIMFace>(SupportCell(section, kRolling));
   auto* macroTool = dynamic_cast<ZIMParallelMacroTool*>(GetMacroTool());
-  if (!ZIMCast<ZIMVertex>(SupportCell(section, 1)) || !face || !macroTool) return false;
+  if (!ZIMCast<ZIMVertex>(SupportCell(section, kGuide)) || !face || !macroTool) return false;
   ZIMSurParam point;
   const bool known =
       iStartingPoint ? macroTool->GetStartingPointOfFace(face, point) : macroTool->GetEndingPointOfFace(face, point);
   if (!known || iIndex != GetEndNupletIndex(iDir)) return false;
-  ZIMVertex* vertex = section->GetEndVertex(iDir, 2);
+  ZIMVertex* vertex = section->GetEndVertex(iDir, kRolling);
   ZIMGeoFactory* factory = GetFactory();
   ZIM_RETURN_IF_NULL(vertex && factory && face->GetSurface(), false);
   return vertex->GetMathPoint().DistanceTo(face->GetSurface()->EvalPoint(point)) < factory->GetResolution();
@@ -259,7 +266,8 @@ bool ZIMParallelRib::CheckIfEnded(int iDir, ZIMTopRibPropagation iMode, int& ioI
   const bool smallEdges =
       HasLevel(ZIMQRXVersionLevel_Parallel_LogicForSmallEdge, GetSoftwareConfiguration(), "Parallel_LogicForSmallEdge");
   ZIMTopRibNuplet* section = GetNuplet(ioIndex);
-  if ((ZIMCast<ZIMVertex>(SupportCell(section, 1)) || !smallEdges) && CheckIfClosed(iMode, true, false)) return true;
+  if ((ZIMCast<ZIMVertex>(SupportCell(section, kGuide)) || !smallEdges) && CheckIfClosed(iMode, true, false))
+    return true;
   if (IsClosedWireEnd(iDir, iMode, ioIndex, smallEdges)) return true;
   if (IsPointWireEnd(iDir, ioIndex, false)) return true;
   return HasLevel(ZIMQRXVersionLevel_Parallel_StopPropagationOnInit, GetSoftwareConfiguration(),
@@ -291,7 +299,7 @@ void ZIMParallelRib::IncludeNextNupletInRibbon(int iDir, ZIMTopRibNuplet*& ioRef
     SetEndOfRib(next, iDir);
     UpdateLocation(iDir, next);
     ioNewIndex = next;
-  } else if (relimitedByGeometry && next != GetSize() && end && !end->GetContactLinkCell(iDir, 2) &&
+  } else if (relimitedByGeometry && next != GetSize() && end && !end->GetContactLinkCell(iDir, kRolling) &&
              GetNeedToRearrange() && mayTake) {
     // The last section, which the geometry relimited, still continues the end.
     const int last = GetSize();
@@ -311,15 +319,16 @@ bool ZIMParallelRib::RearrangeNupletsInsideList(ZIMListPtrZIMTopRibNuplet& ioLis
   if (size < 1 || !factory) return false;
   ZIMTopRibNuplet* first = ioList.First();
   ZIMTopRibNuplet* last = ioList.Last();
-  if (!first || !last || !ZIMCast<ZIMVertex>(SupportCell(first, 1)) || !ZIMCast<ZIMFace>(SupportCell(first, 2)))
+  if (!first || !last || !ZIMCast<ZIMVertex>(SupportCell(first, kGuide)) ||
+      !ZIMCast<ZIMFace>(SupportCell(first, kRolling)))
     return false;
-  ZIMVertex* start = first->GetEndVertex(-iDir, 2);
-  ZIMVertex* end = last->GetEndVertex(iDir, 2);
+  ZIMVertex* start = first->GetEndVertex(-iDir, kRolling);
+  ZIMVertex* end = last->GetEndVertex(iDir, kRolling);
   if (!start || !end) return false;
 
   // A circle about a point: the list closes on itself, and may start anywhere.
   if (start == end || start->GetMathPoint().DistanceTo(end->GetMathPoint()) > factory->GetResolution()) {
-    ZIMEdge* track = first->GetTrackEdge(2);
+    ZIMEdge* track = first->GetTrackEdge(kRolling);
     const ZIMEdgeCurve* curve = track ? track->GetCurve() : nullptr;
     if (!curve || !curve->IsClosed()) return false;
   }
@@ -338,5 +347,5 @@ bool ZIMParallelRib::GetCandid(ZIMTopRibNuplet* iNuplet) {
     return false;
   auto* section = dynamic_cast<ZIMParallelNuplet*>(iNuplet);
   const ZIMParallelGeoNuplet* geometry = section ? section->GetParallelGeoNuplet() : nullptr;
-  return geometry && ZIMCast<ZIMEdge>(SupportCell(iNuplet, 2)) && geometry->HasExplicitLimits();
+  return geometry && ZIMCast<ZIMEdge>(SupportCell(iNuplet, kRolling)) && geometry->HasExplicitLimits();
 }

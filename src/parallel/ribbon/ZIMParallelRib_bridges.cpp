@@ -20,6 +20,7 @@
 #include "math/ZIMMathVector.h"
 #include "math/ZIMMathVector2D.h"
 #include "math/ZIMTolerance.h"
+#include "parallel/ribbon/ZIMParallelGeoNuplet.h"
 #include "parallel/ribbon/ZIMParallelMacroTool.h"
 #include "parallel/ribbon/ZIMParallelNuplet.h"
 #include "parallel/ribbon/ZIMParallelRib.h"
@@ -38,15 +39,20 @@ namespace {
 /// Below this angle, in radians, the tangents met at a removed transition are those of its neighbours.
 constexpr double kTangentAgreement = 0.02;
 
+/// The supports of a parallel's section, the guide and the one it is offset on, and the offset's track.
+constexpr int kGuide = ZIMParallelNuplet::kGuide;
+constexpr int kRolling = ZIMParallelNuplet::kRolling;
+constexpr int kParallelTrack = ZIMParallelGeoNuplet::kParallelTrack;
+
 /// The parameter, on the reference p-curve of the section's geometry, of the end of its parallel at that side.
 std::optional<ZIMCrvParam> ParallelEndOn(const ZIMTopRibNuplet& iSection, ZIMPCurve* iReference, int iSide) {
   ZIMCrvParam param;
   ZIMCurve* curve = nullptr;
-  if (!iReference || !iSection.GetEndParam(iSide, 2, param, &curve)) return std::nullopt;
+  if (!iReference || !iSection.GetEndParam(iSide, kRolling, param, &curve)) return std::nullopt;
   if (curve == iReference) return param;
   if (const auto* edgeCurve = dynamic_cast<const ZIMEdgeCurve*>(curve); edgeCurve && edgeCurve->IsRelatedTo(iReference))
     return edgeCurve->GetEquivalentParam(param, curve, iReference);
-  if (const ZIMPointOnEdgeCurve* point = iSection.GetEndPointOnEdgeCurve(iSide, 2);
+  if (const ZIMPointOnEdgeCurve* point = iSection.GetEndPointOnEdgeCurve(iSide, kRolling);
       point && point->GetEdgeCurve()->IsRelatedTo(iReference))
     return point->GetParam(iReference);
   return std::nullopt;
@@ -54,7 +60,7 @@ std::optional<ZIMCrvParam> ParallelEndOn(const ZIMTopRibNuplet& iSection, ZIMPCu
 
 /// The same place as a surface parameter of the reference's surface.
 std::optional<ZIMSurParam> ParallelEndOnSurface(const ZIMTopRibNuplet& iSection, int iSide) {
-  ZIMPCurve* reference = iSection.GetGeoNuplet()->GetReference(1);
+  ZIMPCurve* reference = iSection.GetGeoNuplet()->GetReference(kParallelTrack);
   const std::optional<ZIMCrvParam> param = ParallelEndOn(iSection, reference, iSide);
   if (!param) return std::nullopt;
   return reference->EvalSurParam(*param);
@@ -69,13 +75,14 @@ struct EndTangents {
 
 std::optional<EndTangents> TangentsAt(const ZIMTopRibNuplet& iSection, ZIMPCurve* iReference, int iSide) {
   const std::optional<ZIMCrvParam> param = ParallelEndOn(iSection, iReference, iSide);
-  ZIMEdge* track = iSection.GetTrackEdge(2);
-  const ZIMPointOnEdgeCurve* end = iSection.GetEndPointOnEdgeCurve(iSide, 2);
+  ZIMEdge* track = iSection.GetTrackEdge(kRolling);
+  const ZIMPointOnEdgeCurve* end = iSection.GetEndPointOnEdgeCurve(iSide, kRolling);
   if (!param || !track || !end) return std::nullopt;
   ZIMTopRibGeoNuplet* geometry = iSection.GetGeoNuplet();
   EndTangents tangents;
   tangents.onFace = iReference->EvalUV(*param, ZIMCrvEvalCommand::EvalFirstDerivative).first;
-  if (geometry->GetCommonTrackOrientation() * iSide * geometry->GetTrackOrientation(1) < 0) tangents.onFace *= -1;
+  if (geometry->GetCommonTrackOrientation() * iSide * geometry->GetTrackOrientation(kParallelTrack) < 0)
+    tangents.onFace *= -1;
   if (!track->EvalTangent(end->GetParam(), tangents.inSpace)) return std::nullopt;
   if (iSide == kAtStart) tangents.inSpace = -tangents.inSpace;
   return tangents;
@@ -111,14 +118,14 @@ bool ZIMParallelRib::CheckContinuity(ZIMTopRibNuplet* iFirst, int iFirstSide, ZI
   if (continuous || !iSecond) return continuous;
 
   // Two sections that end at one vertex of the wire on one face, the second not in the ribbon yet.
-  ZIMCell* face = iFirst->GetSupp(2)->GetSuppCell();
+  ZIMCell* face = iFirst->GetSupp(kRolling)->GetSuppCell();
   ZIMCell* other = HasLevel(ZIMQRXVersionLevel_Parallel_CheckContinuityFix, GetSoftwareConfiguration(),
                             "ZIMParallelRib::CheckContinuity")
-                       ? iSecond->GetSupp(2)->GetSuppCell()
+                       ? iSecond->GetSupp(kRolling)->GetSuppCell()
                        : face;
-  if (!ZIMCast<ZIMEdge>(iFirst->GetSupp(1)->GetSuppCell()) ||
-      iFirst->GetEndVertex(iFirstSide, 1) != iSecond->GetEndVertex(iSecondSide, 1) || !face || face != other ||
-      GetNupletIndex(iSecond) != 0)
+  if (!ZIMCast<ZIMEdge>(iFirst->GetSupp(kGuide)->GetSuppCell()) ||
+      iFirst->GetEndVertex(iFirstSide, kGuide) != iSecond->GetEndVertex(iSecondSide, kGuide) || !face ||
+      face != other || GetNupletIndex(iSecond) != 0)
     return false;
 
   // The bridge runs straight, in the face's parameters, from one parallel end to the other.
@@ -126,14 +133,14 @@ bool ZIMParallelRib::CheckContinuity(ZIMTopRibNuplet* iFirst, int iFirstSide, ZI
   const std::optional<ZIMSurParam> start = ParallelEndOnSurface(*iFirst, iFirstSide);
   const std::optional<ZIMSurParam> end = ParallelEndOnSurface(*iSecond, iSecondSide);
   if (!factory || !start || !end) return false;
-  ZIMSurface* surface = iFirst->GetGeoNuplet()->GetReference(1)->GetSurface();
+  ZIMSurface* surface = iFirst->GetGeoNuplet()->GetReference(kParallelTrack)->GetSurface();
   ZIMPLine* line = factory->CreatePLine(*start, *end, surface);
   ZIMCurve* bridge = line ? factory->CreateSimCurve(line) : nullptr;
   ZIM_RETURN_IF_NULL(bridge, false);
 
   ZIMTopRibMacroTool* macroTool = GetMacroTool();
   ZIM_RETURN_IF_NULL(macroTool && iFirst->HasTool(), false);
-  const ZIMListPtrZIMTopRibSupport supports = {iFirst->GetSupp(1), iFirst->GetSupp(2)};
+  const ZIMListPtrZIMTopRibSupport supports = {iFirst->GetSupp(kGuide), iFirst->GetSupp(kRolling)};
   auto* transition = dynamic_cast<ZIMParallelNuplet*>(iFirst->GetTool()->CreateNuplet(supports));
   ZIM_RETURN_IF_NULL(transition, false);
   std::unique_ptr<ZIMTopRibNuplet> owned(transition);
@@ -165,16 +172,16 @@ int ZIMParallelRib::GetTangentForDeformation(int iIndex, const ZIMSurParam& iEnd
   if (!HasIndex(iIndex - 1) || !HasIndex(iIndex + 1)) return 0;
   ZIMTopRibNuplet* previous = GetNuplet(iIndex - 1);
   ZIMTopRibNuplet* next = GetNuplet(iIndex + 1);
-  ZIMPCurve* previousReference = Required(previous->ReadGeoNuplet())->GetReference(1);
+  ZIMPCurve* previousReference = Required(previous->ReadGeoNuplet())->GetReference(kParallelTrack);
   if (!previousReference) return 0;
-  ZIMPCurve* nextReference = next->GetGeoNuplet()->GetReference(1);
+  ZIMPCurve* nextReference = next->GetGeoNuplet()->GetReference(kParallelTrack);
 
   const int previousSide = previous->GetOrientation();
   const int nextSide = -next->GetOrientation();
   const std::optional<EndTangents> atPrevious = TangentsAt(*previous, previousReference, previousSide);
   const std::optional<EndTangents> atNext = TangentsAt(*next, nextReference, nextSide);
-  ZIMFace* previousFace = ZIMCast<ZIMFace>(previous->GetSupp(2)->GetSuppCell());
-  ZIMFace* nextFace = ZIMCast<ZIMFace>(next->GetSupp(2)->GetSuppCell());
+  ZIMFace* previousFace = ZIMCast<ZIMFace>(previous->GetSupp(kRolling)->GetSuppCell());
+  ZIMFace* nextFace = ZIMCast<ZIMFace>(next->GetSupp(kRolling)->GetSuppCell());
   ZIM_RETURN_IF_NULL(atPrevious && atNext && previousFace && nextFace, 1);
   ZIMSurface* previousSurface = previousFace->GetSurface();
   ZIMSurface* nextSurface = nextFace->GetSurface();
@@ -239,14 +246,14 @@ void ZIMParallelRib::SupressAndDeform(int iIndex) {
   auto* next = dynamic_cast<ZIMParallelNuplet*>(GetNuplet(iIndex + 1));
   auto* previous = dynamic_cast<ZIMParallelNuplet*>(GetNuplet(iIndex - 1));
   ZIM_RETURN_IF_NULL(transition && next && previous);
-  ZIMVertex* startVertex = transition->GetVertexInNuplet(kAtStart, 2);
-  ZIMVertex* endVertex = transition->GetVertexInNuplet(kAtEnd, 2);
+  ZIMVertex* startVertex = transition->GetVertexInNuplet(kAtStart, kRolling);
+  ZIMVertex* endVertex = transition->GetVertexInNuplet(kAtEnd, kRolling);
   ZIM_RETURN_IF_NULL(startVertex && endVertex);
   ZIMMacroPoint* startPoints = startVertex->GetMacroPoint();
   ZIMMacroPoint* endPoints = endVertex->GetMacroPoint();
-  ZIMEdge* track = transition->GetTrackEdge(2);
+  ZIMEdge* track = transition->GetTrackEdge(kRolling);
 
-  if (auto* link = ZIMCast<ZIMEdge>(transition->GetLinkCell(kAtStart, 2))) {
+  if (auto* link = ZIMCast<ZIMEdge>(transition->GetLinkCell(kAtStart, kRolling))) {
     const std::optional<LinkCrossing> crossing = ReadLinkCrossing(link, *next, *previous, startVertex, endVertex);
     if (!crossing) return;
     const bool deforms = NeighboursDeform();
@@ -270,8 +277,8 @@ std::optional<ZIMParallelRib::LinkCrossing> ZIMParallelRib::ReadLinkCrossing(ZIM
                                                                              ZIMVertex* iStartVertex,
                                                                              ZIMVertex* iEndVertex) const {
   LinkCrossing crossing;
-  ZIMFace* nextFace = ZIMCast<ZIMFace>(iNext.GetSupp(2)->GetSuppCell());
-  ZIMFace* previousFace = ZIMCast<ZIMFace>(iPrevious.GetSupp(2)->GetSuppCell());
+  ZIMFace* nextFace = ZIMCast<ZIMFace>(iNext.GetSupp(kRolling)->GetSuppCell());
+  ZIMFace* previousFace = ZIMCast<ZIMFace>(iPrevious.GetSupp(kRolling)->GetSuppCell());
   crossing.edgeCurve = iLink->GetCurve();
   crossing.nextPCurve = nextFace ? iLink->GetPCurve(nextFace) : nullptr;
   crossing.previousPCurve = previousFace ? iLink->GetPCurve(previousFace) : nullptr;
@@ -317,7 +324,7 @@ bool ZIMParallelRib::MoveCrossingPoints(const LinkCrossing& iCrossing, ZIMParall
   // The points of the crossing on the edge follow the middle; those on the transition's own parallel go.
   const bool typedPoints = HasLevel(ZIMQRXVersionLevel_Parallel_Hermetisation, GetSoftwareConfiguration(),
                                     "ZIMParallelRib::SuppressAndDeform");
-  ZIMPCurve* reference = Required(iTransition.ReadGeoNuplet())->GetReference(1);
+  ZIMPCurve* reference = Required(iTransition.ReadGeoNuplet())->GetReference(kParallelTrack);
   ZIMEdgeCurveIterator leaves(iCrossing.edgeCurve, true, false);
   while (ZIMCurve* leaf = leaves.Next()) {
     const ZIMCrvParam onLeaf = iCrossing.edgeCurve->GetEquivalentParam(iCrossing.middle, iCrossing.nextPCurve, leaf);
