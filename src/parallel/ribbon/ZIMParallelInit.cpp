@@ -18,6 +18,7 @@
 #include "math/constants.h"
 #include "parallel/corner/corner_errors.h"
 #include "parallel/ribbon/ZIMParallelMacroTool.h"
+#include "parallel/ribbon/ZIMParallelNuplet.h"
 #include "parallel/ribbon/ZIMParallelRib.h"
 #include "parallel/ribbon/distance_tool_types.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
@@ -266,7 +267,7 @@ int ZIMParallelInit::BelongToARib(int iListIndex) {
       if (!isInRibbon) return 1;
       covered = *isInRibbon;
     }
-    if (!covered && (section->GetSolTypeOnSupport(2) & kSolOut) == 0) return 0;
+    if (!covered && (section->GetSolTypeOnSupport(ZIMParallelNuplet::kRolling) & kSolOut) == 0) return 0;
   }
   return 1;
 }

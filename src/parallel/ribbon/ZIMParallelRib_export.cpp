@@ -33,6 +33,10 @@
 
 namespace {
 
+/// A section's guide, and the support that its parallel is laid on.
+constexpr int kGuide = ZIMParallelNuplet::kGuide;
+constexpr int kRolling = ZIMParallelNuplet::kRolling;
+
 /// The parallel section's geometry, which the cleaning of a piece requires.
 ZIMParallelGeoNuplet* RequiredGeometry(ZIMTopRibNuplet* iSection) {
   return Required(dynamic_cast<ZIMParallelGeoNuplet*>(iSection->ReadGeoNuplet()));
@@ -95,7 +99,7 @@ void ZIMParallelRib::RemoveShortConnections(int iStart, int& ioEnd) {
       count = 1;
       continue;
     }
-    ZIMEdge* track = section->GetTrackEdge(2);
+    ZIMEdge* track = section->GetTrackEdge(kRolling);
     if (!track) continue;
     const std::unique_ptr<ZIMDynMassProperties1DOnEdge> measure = ZIMDynCreateMassProperties3D(data, track);
     ZIM_RETURN_IF_NULL(measure);
@@ -137,8 +141,8 @@ bool ZIMParallelRib::HoldsCoupledSection(int iEnd) const {
 bool ZIMParallelRib::IsShortConnection(ZIMTopRibNuplet& iSection, double iLength,
                                        const std::array<double, 3>& iTolerances, bool iWrong) const {
   // On a face, shorter than the gap of a neighbour's edge; on an edge, shorter than its own.
-  const bool onFace = ZIMCast<ZIMFace>(iSection.GetSupp(2)->GetSuppCell()) != nullptr;
-  const bool onEdge = ZIMCast<ZIMEdge>(iSection.GetSupp(2)->GetSuppCell()) != nullptr;
+  const bool onFace = ZIMCast<ZIMFace>(iSection.GetSupp(kRolling)->GetSuppCell()) != nullptr;
+  const bool onEdge = ZIMCast<ZIMEdge>(iSection.GetSupp(kRolling)->GetSuppCell()) != nullptr;
   return (onFace && (iLength < iTolerances[0] || iLength < iTolerances[1])) || (onEdge && iLength < iTolerances[2]) ||
          iWrong;
 }
@@ -164,7 +168,7 @@ void ZIMParallelRib::RemoveShortEndSections(int iStart, int& ioEnd) {
     if (!HasIndex(index) || GetSize() <= 1) continue;
     ZIMTopRibNuplet* section = GetNuplet(index);
     ZIMParallelGeoNuplet* geometry = RequiredGeometry(section);
-    ZIMEdge* track = section->GetTrackEdge(2);
+    ZIMEdge* track = section->GetTrackEdge(kRolling);
     if (!geometry->HasExplicitLimits() || !track) continue;
     const std::unique_ptr<ZIMDynMassProperties1DOnEdge> measure = ZIMDynCreateMassProperties3D(data, track);
     ZIM_RETURN_IF_NULL(measure);
@@ -232,10 +236,10 @@ void ZIMParallelRib::ComputeDataForHermetisationNew(int iMode) {
       if (!IsClosed()) break;
       to = start;
     }
-    if (GetNuplet(to)->IsVertexTrack(2)) {
+    if (GetNuplet(to)->IsVertexTrack(kRolling)) {
       // A vertex track is no end of a joint: the joint runs on to the next track edge.
       if (wraps) {
-        while (to < from && (!GetNuplet(to)->GetTrack(2) || GetNuplet(to)->IsVertexTrack(2))) ++to;
+        while (to < from && (!GetNuplet(to)->GetTrack(kRolling) || GetNuplet(to)->IsVertexTrack(kRolling))) ++to;
         if (to >= from) break;
       }
       if (to != end) continue;
@@ -274,9 +278,10 @@ void ZIMParallelRib::ReportGuideEnd(ZIMQRXJournalList* iJournal, ZIMTopRibNuplet
                                     int iSigma) {
   const bool first = (iSide == kAtStart) == (iSigma != -1);
   ZIMVertex* vertex = first ? iGuide->GetStartVertex() : iGuide->GetEndVertex();
-  if (ZIMCell* contact = iNuplet->SupportBrdrContact(iSide, iNuplet->GetSupp(1), vertex, nullptr, 1)) {
+  if (ZIMCell* contact = iNuplet->SupportBrdrContact(iSide, iNuplet->GetSupp(kGuide), vertex, nullptr, kGuide)) {
     iJournal->Report(ZIMQRXJournal::Type::kCreation, {contact}, {vertex});
-  } else if (ZIMCell* border = iNuplet->SupportBrdrContact(iSide, iNuplet->GetSupp(2), vertex, nullptr, 2)) {
+  } else if (ZIMCell* border =
+                 iNuplet->SupportBrdrContact(iSide, iNuplet->GetSupp(kRolling), vertex, nullptr, kRolling)) {
     iJournal->Report(ZIMQRXJournal::Type::kCreation, {iGuide, border}, {vertex});
   }
 }
@@ -339,7 +344,7 @@ int ZIMParallelRib::GetWire(ZIMQRXJournalList* iJournal, ZIMWire* ioWire, ZIMVer
   state.wire = ioWire;
   state.journal = iJournal;
   state.topOp = &topologicalOperator;
-  state.shellBody = macroTool->GetSupportBody(2, 0);
+  state.shellBody = macroTool->GetSupportBody(kRolling, 0);
   for (int index = state.start; index <= state.end; ++index)
     if (!ExportSection(state, index)) return 1;
   if (state.firstVertexTrack && state.nbVertexTracks == state.end - state.start + 1)
@@ -351,7 +356,7 @@ int ZIMParallelRib::GetWire(ZIMQRXJournalList* iJournal, ZIMWire* ioWire, ZIMVer
 
 bool ZIMParallelRib::ExportSection(WireExport& ioState, int iIndex) {
   ZIMTopRibNuplet* section = GetNuplet(iIndex);
-  ZIMCell* track = section->GetTrack(2);
+  ZIMCell* track = section->GetTrack(kRolling);
   ZIM_RETURN_IF_NULL(track, false);
   ZIMEdge* trackEdge = ZIMCast<ZIMEdge>(track);
   // Two sections that share a track edge give one edge of the wire.
@@ -363,9 +368,9 @@ bool ZIMParallelRib::ExportSection(WireExport& ioState, int iIndex) {
     if (!ioState.firstVertexTrack) ioState.firstVertexTrack = vertex;
   }
   ReclassifyFacesUnder(ioState, *section, track);
-  if (ZIMCell* guideTrack = section->GetTrack(1)) ZIMTopCutting::DesactivateCutting(guideTrack);
+  if (ZIMCell* guideTrack = section->GetTrack(kGuide)) ZIMTopCutting::DesactivateCutting(guideTrack);
 
-  ZIMCell* guide = section->GetSupp(1)->GetSuppCell();
+  ZIMCell* guide = section->GetSupp(kGuide)->GetSuppCell();
   ZIM_RETURN_IF_NULL(guide, false);
   // Edges of this modeler need no finishing once laid: boxes and tolerances are computed when asked, so the guide's
   // junction edges call for nothing more here.
@@ -402,7 +407,7 @@ void ZIMParallelRib::ReclassifyFacesUnder(WireExport& ioState, ZIMTopRibNuplet& 
   if (!face) return;
   ioState.topOp->RecalculateTouched(ioState.shellBody, face);
   for (const int side : kBothEnds) {
-    ZIMEdge* link = ZIMCast<ZIMEdge>(iSection.GetLinkCell(side, 2));
+    ZIMEdge* link = ZIMCast<ZIMEdge>(iSection.GetLinkCell(side, kRolling));
     if (!link) continue;
     std::array<ZIMFace*, 2> faces{};
     ZIMTopTools::GetBnddFacesOnShell(link, nullptr, ioState.shellBody, faces.data(), 2);
@@ -419,7 +424,7 @@ void ZIMParallelRib::InsertOutSide(ZIMBody* ioBody) {
   if (start <= 0) return;
   for (int index = std::max(_OutsideStart, 1); index < start; ++index) {
     ZIMTopRibNuplet* section = GetNuplet(index);
-    ZIMCell* track = section->GetTrack(2);
+    ZIMCell* track = section->GetTrack(kRolling);
     ZIM_RETURN_IF_NULL(track);
     ZIMEdge* edge = ZIMCast<ZIMEdge>(track);
     if (!edge) continue;

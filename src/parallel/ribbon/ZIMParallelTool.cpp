@@ -52,14 +52,14 @@ ZIMParallelTool::ZIMParallelTool(ZIMGeoFactory* iFactory, ZIMDistanceTool* iDist
       _Laws(iLaws),
       _Side(iDistanceTool ? iDistanceTool->GetSide() : 0) {
   ZIMSoftwareConfiguration* config = iMacroTool->GetSoftwareConfiguration();
-  ZIMDomain* wire = GetSupportDomain(1);
+  ZIMDomain* wire = GetSupportDomain(ZIMParallelNuplet::kGuide);
   const int nbCells = wire ? wire->GetNbCells() : 0;
   const bool pointWire = IsPointWire(wire);
   const bool nonApproxLaw =
       iDistanceTool && HasLevel(ZIMQRXVersionLevel_Parallel_NonApproxLaw, config, "ZIMParallelTool::ZIMParallelTool");
   const ZIMTopDistanceTool* topTool = dynamic_cast<const ZIMTopDistanceTool*>(iDistanceTool);
-  ZIMBody* shellBody = GetSupportBody(2);
-  ZIMShell* shell = ZIMCast<ZIMShell>(GetSupportDomain(2));
+  ZIMBody* shellBody = GetSupportBody(ZIMParallelNuplet::kRolling);
+  ZIMShell* shell = ZIMCast<ZIMShell>(GetSupportDomain(ZIMParallelNuplet::kRolling));
   ZIMWire* wireDomain = ZIMCast<ZIMWire>(wire);
 
   for (int cell = 1; cell <= nbCells; ++cell) {
@@ -98,7 +98,7 @@ ZIMParallelTool::ZIMParallelTool(ZIMGeoFactory* iFactory, ZIMLaw* iLaw, std::spa
       _Laws(iLaws),
       _Side(iSide == -1 ? -1 : 1) {
   ZIMSoftwareConfiguration* config = iMacroTool->GetSoftwareConfiguration();
-  ZIMDomain* wire = GetSupportDomain(1);
+  ZIMDomain* wire = GetSupportDomain(ZIMParallelNuplet::kGuide);
   const int nbCells = wire ? wire->GetNbCells() : 0;
   const bool pointWire = IsPointWire(wire);
   for (int cell = 1; cell <= nbCells; ++cell) {
