@@ -267,7 +267,8 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   /// Whether the section's tracks cross or touch the edge; with iKeepEdgesFirst, a touch on a keep-edge support makes
   /// it not interfering. oBlocked, when given, is set when the ball is blocked there.
   bool IsInterferingWith(ZIMEdge* iEdge, bool iKeepEdgesFirst, bool iWholeTrack, bool* oBlocked = nullptr);
-  /// An end vertex at that end that lies on an edge of one support face bounding the other; oSupport gets 1 or 2.
+  /// An end vertex at that end that lies on an edge of one support face bounding the other; oSupport gets kFirstSupport
+  /// or kSecondSupport, the support whose face carries that edge.
   ZIMVertex* GetTrackVsEdgeIntersection(int iEnd, int& oSupport, bool iOnlyOutOrConfused);
   /// The edges of the blend faces, other than the tracks, that leave an end vertex at that end, with their faces.
   void GetTransEdges(int iEnd, ZIMListPtrZIMEdge& oEdges, ZIMListPtrZIMFace& oFaces);

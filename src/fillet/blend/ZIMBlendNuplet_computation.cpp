@@ -57,8 +57,8 @@ void ComputeAgainThroughPointedEnd(ZIMBlendNuplet& ioSection, int iDirection, ZI
   if (!tool->PointedBlend_GetPointed() || !ioSection.IsPointedBlendDetectionAfterComputationActivated() ||
       ioLists.GetNbLists() != 1 || ioLists.GetList(1).Size() < 2)
     return;
-  ZIMFace* faces[2] = {ZIMCast<ZIMFace>(ioSection.GetSupp(1)->GetSuppCell()),
-                       ZIMCast<ZIMFace>(ioSection.GetSupp(2)->GetSuppCell())};
+  ZIMFace* faces[2] = {ZIMCast<ZIMFace>(ioSection.GetSupp(kFirstSupport)->GetSuppCell()),
+                       ZIMCast<ZIMFace>(ioSection.GetSupp(kSecondSupport)->GetSuppCell())};
   if (!faces[0] || !faces[1]) ThrowInternalError(kCodeBadArgument);
 
   // The first section, from the pointed end, whose track ends on the edge between the faces.

@@ -314,7 +314,7 @@ ZIMVertex* ZIMBlendNuplet::GetTrackVsEdgeIntersection(int iEnd, int& oSupport, b
   ZIMBody* body = GetCreationBody();
   ZIMTopData data(GetSoftwareConfiguration());
   ZIMTopologicalOperator topOp(body->GetFactory(), data, body);
-  const std::array<ZIMCell*, 2> cells = {GetSupp(1)->GetSuppCell(), GetSupp(2)->GetSuppCell()};
+  const std::array<ZIMCell*, 2> cells = {GetSupp(kFirstSupport)->GetSuppCell(), GetSupp(kSecondSupport)->GetSuppCell()};
 
   // The cell of a support face that carries the vertex, when there is exactly one and the vertex is inside it.
   const auto carrier = [&](ZIMVertex* iVertex, ZIMCell* iFace) -> ZIMCell* {
@@ -335,11 +335,11 @@ ZIMVertex* ZIMBlendNuplet::GetTrackVsEdgeIntersection(int iEnd, int& oSupport, b
     ZIMCell* onFirst = carrier(vertex, cells[0]);
     ZIMCell* onSecond = carrier(vertex, cells[1]);
     if (ZIMCast<ZIMEdge>(onFirst) && cells[1] && onFirst->IsOnBoundaryOf(cells[1]) && onFirst->IsInBody(body)) {
-      oSupport = 1;
+      oSupport = kFirstSupport;
       return vertex;
     }
     if (ZIMCast<ZIMEdge>(onSecond) && cells[0] && onSecond->IsOnBoundaryOf(cells[0]) && onSecond->IsInBody(body)) {
-      oSupport = 2;
+      oSupport = kSecondSupport;
       return vertex;
     }
   }
