@@ -91,9 +91,9 @@ int ZIMFilletEdge::IsCovered(int iDir, ZIMTopRib* iRib) {
   if (nbPairs == 0 || nbPairs != sideTwo.Size()) return kCoverageUnknown;
 
   // The far end of the chain in the ribbon's direction, and the scan inward from it.
-  const int sign = orientation * iDir;
-  const int farIndex = sign == -1 ? 1 : nbPairs;
-  const int inward = sign == -1 ? 1 : -1;
+  const int alongChain = orientation * iDir;
+  const int farIndex = alongChain == kBackward ? 1 : nbPairs;
+  const int inward = alongChain == kBackward ? kForward : kBackward;
 
   ZIMTopRibNuplet* endSection = iRib->GetEndNuplet(iDir);
   ZIM_RETURN_IF_NULL(endSection, kCoverageUnknown);
@@ -108,7 +108,7 @@ int ZIMFilletEdge::IsCovered(int iDir, ZIMTopRib* iRib) {
   if (reached == farIndex) return kCovered;
 
   // The end lies on an earlier pair: it is covered unless a support leaves through an edge at the chain's end vertex.
-  ZIMVertex* vertex = sign == -1 ? _Ribbon->GetStartVertex() : _Ribbon->GetEndVertex();
+  ZIMVertex* vertex = alongChain == kBackward ? _Ribbon->GetStartVertex() : _Ribbon->GetEndVertex();
   ZIMListPtrZIMEdge edgesAtVertex;
   ZIMTopTools::GetBnddEdgesOnFace(vertex, sideOne[farIndex], edgesAtVertex);
   ZIMTopTools::GetBnddEdgesOnFace(vertex, sideTwo[farIndex], edgesAtVertex);
@@ -117,7 +117,7 @@ int ZIMFilletEdge::IsCovered(int iDir, ZIMTopRib* iRib) {
   ZIM_RETURN_IF_NULL(!chain.IsEmpty(), kCoverageUnknown);
   ZIMEdge* endEdge = nullptr;
   if (isNewerStop)
-    endEdge = sign == -1 ? chain.First() : chain.Last();
+    endEdge = alongChain == kBackward ? chain.First() : chain.Last();
   else
     endEdge = reached <= chain.Size() ? chain[reached] : nullptr;
 
