@@ -41,7 +41,10 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMTopRibUnTwist);
 
-  /// One twisted zone. Section indices are 1-based; a crossing index is -1 while no crossing is known.
+  /// A section index that stands for none: no crossing known, no neighbouring zone, no free range's far end.
+  static constexpr int kNoSection = -1;
+
+  /// One twisted zone. Section indices are 1-based; a crossing index is kNoSection while no crossing is known.
   struct Zone {
     int first = 0;
     int last = 0;
@@ -51,8 +54,8 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
     bool innerFill = false;
     /// The two support contacts where the tracks cross, on the section before the zone and on the one after it.
     std::unique_ptr<ZIMSupContact[]> contacts;
-    int beforeCrossing = -1;
-    int afterCrossing = -1;
+    int beforeCrossing = kNoSection;
+    int afterCrossing = kNoSection;
     bool disconnected = false;
     bool side1EdgesGiven = false;
     bool side2EdgesGiven = false;
@@ -119,7 +122,8 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   /// Removes the zone, with its crossing and fill.
   void RemoveTwistedPart(int iZone);
   /// The free ranges before (oLows[0]..oHighs[0]) and after (oLows[1]..oHighs[1]) the zone iFirst..iLast, between the
-  /// previous zone's last iPrevious and the next zone's first iNext (-1 when none); false when a range is empty.
+  /// previous zone's last iPrevious and the next zone's first iNext (kNoSection when none); false when a range is
+  /// empty.
   static bool GetTwistNeighbourRanges(ZIMBlendRib* iRib, int iPrevious, int iFirst, int iLast, int iNext, int oLows[2],
                                       int oHighs[2]);
 
@@ -214,15 +218,15 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   bool IntersectTracks(int iPass, ZIMQRXJournalList* iJournal);
   /// The crossing of the folded track of the zone iFirst..iLast of kind iKind, between the sections after iPrevious
   /// and before iNext: a new contact pair (two contacts), or null. oBefore and oAfter get the crossing sections
-  /// before and after the zone, -1 when none.
+  /// before and after the zone, kNoSection when none.
   std::unique_ptr<ZIMSupContact[]> IntersectTrack(int iKind, bool iRetryExtrapolated, bool iSearchOut, int iPrevious,
                                                   int iFirst, int iLast, int iNext, int& oBefore, int& oAfter);
   /// Whether the crossing lies near the zone iFirst..iLast on the support; a rejected pair is deleted and set null,
   /// and its vertex destroyed from some levels on.
   bool CheckIntersectionWithinTwistArea(int iFirst, int iLast, int iSupport,
                                         std::unique_ptr<ZIMSupContact[]>& ioContacts);
-  /// The last section of the zone before iZone1 and the first of the zone after iZone2, -1 when none; may split a
-  /// section to spare one on a closed ribbon. False when such a split is refused.
+  /// The last section of the zone before iZone1 and the first of the zone after iZone2, kNoSection when none; may split
+  /// a section to spare one on a closed ribbon. False when such a split is refused.
   bool GetAdjacentTwistsLimits(int iZone1, int iZone2, bool iClosed, bool iSpare, ZIMQRXJournalList* iJournal,
                                int& oPrevious, int& oNext);
   /// Where the contact lies along the ribbon: the section's index less one, plus its relative place on the track.

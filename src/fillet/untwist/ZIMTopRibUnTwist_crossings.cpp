@@ -152,7 +152,7 @@ bool ZIMTopRibUnTwist::IntersectTracks(int iPass, ZIMQRXJournalList* iJournal) {
 
 void ZIMTopRibUnTwist::IntersectSingleZone(int iZone, int iKind, int iPass, bool iExtrapolate, bool iOut, bool iClosed,
                                            ZIMQRXJournalList* iJournal) {
-  int previous = -1, next = -1;
+  int previous = kNoSection, next = kNoSection;
   if (GetAdjacentTwistsLimits(iZone, iZone, iClosed, !iExtrapolate, iJournal, previous, next)) {
     Zone& current = At(iZone);
     current.contacts = IntersectTrack(iKind, iExtrapolate, iOut, previous, current.first, current.last, next,
@@ -203,9 +203,9 @@ void ZIMTopRibUnTwist::MergeWithFollowingZones(int& ioZone, int iKind, bool iOut
     }
     if (other == ioZone || At(other).fill || At(other).kind != iKind) break;
     group.push_back(other);
-    int previous = -1, next = -1;
+    int previous = kNoSection, next = kNoSection;
     if (!GetAdjacentTwistsLimits(ioZone, other, iClosed, true, iJournal, previous, next)) continue;
-    int beforeCrossing = -1, afterCrossing = -1;
+    int beforeCrossing = kNoSection, afterCrossing = kNoSection;
     std::unique_ptr<ZIMSupContact[]> pair = IntersectTrack(iKind, false, iOut, previous, At(ioZone).first,
                                                            At(other).last, next, beforeCrossing, afterCrossing);
     DisplayTwistIntersection(ioZone);
@@ -240,7 +240,7 @@ void ZIMTopRibUnTwist::MergeWithFollowingZones(int& ioZone, int iKind, bool iOut
 
 void ZIMTopRibUnTwist::WidenZone(int iZone, int iKind, bool iExtrapolate, bool iOut, bool iClosed,
                                  ZIMQRXJournalList* iJournal) {
-  int previous = -1, next = -1;
+  int previous = kNoSection, next = kNoSection;
   if (GetAdjacentTwistsLimits(iZone, iZone, iClosed, true, iJournal, previous, next)) {
     const int oldFirst = At(iZone).first;
     const int oldLast = At(iZone).last;
@@ -260,7 +260,7 @@ void ZIMTopRibUnTwist::WidenZone(int iZone, int iKind, bool iExtrapolate, bool i
          after = _Rib->GetAdjacentNupletIndex(kForward, last, true))
       last = after;
     if (first != oldFirst || last != oldLast) {
-      int beforeCrossing = -1, afterCrossing = -1;
+      int beforeCrossing = kNoSection, afterCrossing = kNoSection;
       std::unique_ptr<ZIMSupContact[]> pair =
           IntersectTrack(iKind, iExtrapolate, iOut, previous, first, last, next, beforeCrossing, afterCrossing);
       if (pair && HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP3, _Config, "ZIMTopRibUnTwist::IntersectTracks"))
@@ -290,8 +290,8 @@ std::unique_ptr<ZIMSupContact[]> ZIMTopRibUnTwist::IntersectTrack(int iKind, boo
                                                                   int iPrevious, int iFirst, int iLast, int iNext,
                                                                   int& oBefore, int& oAfter) {
   ZIM_RETURN_IF_NULL(_Rib && iKind >= 1, nullptr);
-  oBefore = -1;
-  oAfter = -1;
+  oBefore = kNoSection;
+  oAfter = kNoSection;
   ZIMTopRibMacroTool* macroTool = _Rib->GetMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, nullptr);
   const int support = ZIMTopRibUnTwistVFill::GetOtherRollingSupport(macroTool, iKind);
@@ -316,7 +316,7 @@ std::unique_ptr<ZIMSupContact[]> ZIMTopRibUnTwist::CrossFoldedTrack(int iSupport
                                                                     bool iSearchOut, int iFirst, int iLast,
                                                                     const int iLows[2], const int iHighs[2],
                                                                     int& oBefore, int& oAfter) {
-  int before = -1, after = -1;
+  int before = kNoSection, after = kNoSection;
   std::unique_ptr<ZIMSupContact[]> pair;
   if (RollsAlongKeepEdge(iSupport, iFirst, iLast)) {
     pair = CrossInKeepEdgeMiddle(iSupport, iFirst, iLast, iLows, iHighs, before, after);
@@ -495,8 +495,8 @@ bool ZIMTopRibUnTwist::CheckIntersectionWithinTwistArea(int iFirst, int iLast, i
 
 bool ZIMTopRibUnTwist::GetAdjacentTwistsLimits(int iZone1, int iZone2, bool iClosed, bool iSpare,
                                                ZIMQRXJournalList* iJournal, int& oPrevious, int& oNext) {
-  oPrevious = -1;
-  oNext = -1;
+  oPrevious = kNoSection;
+  oNext = kNoSection;
   const int zones = GetNbZones();
   const int count = iZone2 >= iZone1 ? iZone2 - iZone1 + 1 : (zones - iZone1 + 1) + iZone2;
 

@@ -305,7 +305,7 @@ struct InnerTwistExtension {
 /// The free ranges around the zone; false when they are empty.
 bool InnerTwistExtension::ComputeRanges() {
   const int nbZones = untwist.GetNbZones();
-  int previous = -1, next = -1;
+  int previous = ZIMTopRibUnTwist::kNoSection, next = ZIMTopRibUnTwist::kNoSection;
   if (zone > 1)
     previous = untwist.GetZone(zone - 1).last;
   else if (IsClosed() && nbZones > 1)
@@ -327,7 +327,7 @@ void InnerTwistExtension::WalkSoundPart() {
     int current = side == 0 ? Data().first : Data().last;
     const int limit = side == 0 ? lows[0] : highs[1];
     // The crossing of the adjacent zone, which a smoothing step must not pass.
-    int crossing = -1;
+    int crossing = ZIMTopRibUnTwist::kNoSection;
     if (fromSmoothing) {
       if (side == 0 && zone > 1) crossing = untwist.GetZone(zone - 1).afterCrossing;
       if (side == 1 && zone < nbZones) crossing = untwist.GetZone(zone + 1).beforeCrossing;

@@ -320,8 +320,8 @@ void ZIMTopRibUnTwist::RelinkContacts(int iIndex) {
 void ZIMTopRibUnTwist::ClearZoneIntersection(int iZone) {
   Zone& zone = At(iZone);
   zone.contacts.reset();
-  zone.beforeCrossing = -1;
-  zone.afterCrossing = -1;
+  zone.beforeCrossing = kNoSection;
+  zone.afterCrossing = kNoSection;
   zone.beforeCrossingPtr = nullptr;
   zone.afterCrossingPtr = nullptr;
 }
@@ -343,8 +343,8 @@ bool ZIMTopRibUnTwist::GetTwistNeighbourRanges(ZIMBlendRib* iRib, int iPrevious,
   low1 = iRib->GetAdjacentNupletIndex(kForward, iLast, true);
   high1 = 0;
 
-  if (iPrevious == -1) {
-    low0 = iRib->GetStartOfRib() == iFirst ? -1 : iRib->GetStartOfRib();
+  if (iPrevious == kNoSection) {
+    low0 = iRib->GetStartOfRib() == iFirst ? kNoSection : iRib->GetStartOfRib();
   } else {
     low0 = iRib->GetAdjacentNupletIndex(kForward, iPrevious, true);
     if (low0 == iFirst) {
@@ -352,8 +352,8 @@ bool ZIMTopRibUnTwist::GetTwistNeighbourRanges(ZIMBlendRib* iRib, int iPrevious,
       return false;
     }
   }
-  if (iNext == -1) {
-    high1 = iRib->GetEndOfRib() == iLast ? -1 : iRib->GetEndOfRib();
+  if (iNext == kNoSection) {
+    high1 = iRib->GetEndOfRib() == iLast ? kNoSection : iRib->GetEndOfRib();
   } else {
     high1 = iRib->GetAdjacentNupletIndex(kBackward, iNext, true);
     if (high1 == iLast) {
@@ -363,11 +363,12 @@ bool ZIMTopRibUnTwist::GetTwistNeighbourRanges(ZIMBlendRib* iRib, int iPrevious,
   }
 
   if (iRib->GetType() == ZIMRibClosure::kClosed) {
-    if ((low0 == -1 || high1 == -1) && low1 != high0) {
+    if ((low0 == kNoSection || high1 == kNoSection) && low1 != high0) {
       // The rest of the ring is shared out between the two ranges.
       high1 = static_cast<int>(std::floor((low1 + high0) * 0.5 + 0.25));
       low0 = high1 + 1;
-    } else if (low0 != -1 && high1 != -1 && iRib->GetAdjacentNupletIndex(kForward, high1, true) == low0) {
+    } else if (low0 != kNoSection && high1 != kNoSection &&
+               iRib->GetAdjacentNupletIndex(kForward, high1, true) == low0) {
       // The two ranges meet across the ring: their shared boundary moves into the longer one.
       const int ring = iRib->GetEndOfRib() - iRib->GetStartOfRib() + 1;
       int length0 = high0 - low0 + 1;
