@@ -376,7 +376,7 @@ void ZIMFace::AddEdge(ZIMEdge* iEdge, short iSide, ZIMLoop* iLoop, ZIMPCurve* iP
   // SetPCurve gives the p-curve to the face's first use of the edge from iSide, or to its first use of the edge when
   // the side is no orientation: only when that is the new use can the use take it as it is made. A loop that the face
   // does not hold yet brings its own uses of the edge to the face, any of which may come first.
-  const bool isOriented = iSide == 1 || iSide == -1;
+  const bool isOriented = iSide == kSideLeft || iSide == kSideRight;
   ZIMLoop* loop = iLoop ? iLoop : GetLoop(1);
   const bool isOwnLoop = loop && loop->GetFace() == this;
   const ZIMCellUse* held = iEdge && iPCurve && isOriented && isOwnLoop ? iEdge->GetUseOnFace(this, iSide) : nullptr;

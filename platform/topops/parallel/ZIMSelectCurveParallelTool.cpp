@@ -53,7 +53,7 @@ int FaceOnSide(const ZIMListPtrZIMCell& iFaces, const ZIMEdge* iEdge, const ZIME
   for (int index = 1; index <= iFaces.Size(); ++index) {
     ZIMFace* face = ZIMCast<ZIMFace>(iFaces[index]);
     const short sideOnFace = iHost->GetSideOnFace(face);
-    if (sideOnFace != 1 && sideOnFace != -1) continue;
+    if (sideOnFace != kSideLeft && sideOnFace != kSideRight) continue;
     const short inShell = iShell.GetCellOrientation(face);
     const short side = static_cast<short>(sideOnFace * inShell * DirectionOnHost(iEdge, iHost) * iInWire);
     if (side == iWanted) return index;
