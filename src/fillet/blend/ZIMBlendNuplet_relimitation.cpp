@@ -51,10 +51,12 @@ bool GatherCandidates(ZIMBlendNuplet& iSection, const RlmBorder& iBorder, ZIMTop
     return true;
   }
   if (!HasLevel(ZIMQRXVersionLevel_Fillet_RelimOnUntwistedTracks, iConfig)) return true;
-  const int side = (iSection.GetSolTypeOnSupport(iBorder.support) & kSolIn) ? 1 : 2;
+  const int side = (iSection.GetSolTypeOnSupport(iBorder.support) & kSolIn) ? ZIMTopRibUnTwist::kFillSideIn
+                                                                            : ZIMTopRibUnTwist::kFillSideOut;
   if (!iUnTwist || zone == 0 || kind != iBorder.support ||
-      (side == 2 && !HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR14SP2, iConfig,
-                              "ZIMBlendNuplet::CreateNupletOfRlm according to Fillet_UnTwistR14SP2")))
+      (side == ZIMTopRibUnTwist::kFillSideOut &&
+       !HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR14SP2, iConfig,
+                 "ZIMBlendNuplet::CreateNupletOfRlm according to Fillet_UnTwistR14SP2")))
     return true;
   ZIMListPtrZIMEdge edges;
   ZIMListPtrZIMCell cells;

@@ -186,8 +186,12 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
 
   // ---- Relimitation
 
-  /// The border edges of the fill of a zone on side 1 or 2, with their cells, faces, orientations and supports, in
-  /// parallel lists; answers their number. An edge on two faces throws kCodeImpossibleState.
+  /// The sides of a zone's fill: that of a section in on its support, whose border edges lie on cells of the body, and
+  /// that of a section out, whose edges go on their supports' cells.
+  static constexpr int kFillSideIn = 1;
+  static constexpr int kFillSideOut = 2;
+  /// The border edges of the fill of a zone on side kFillSideIn or kFillSideOut, with their cells, faces, orientations
+  /// and supports, in parallel lists; answers their number. An edge on two faces throws kCodeImpossibleState.
   int GetFillEdgesForRlm(int iZone, int iKind, int iSide, ZIMListPtrZIMEdge& ioEdges, ZIMListPtrZIMCell& ioCells,
                          ZIMListPtrZIMFace& ioFaces, ZIMRawCollint& ioOrientations,
                          ZIMListPtrZIMTopRibSupport& ioSupports);

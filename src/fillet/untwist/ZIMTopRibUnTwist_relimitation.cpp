@@ -156,7 +156,7 @@ int ZIMTopRibUnTwist::GetFillEdgesForRlm(int iZone, int iKind, int iSide, ZIMLis
   chain.Clear();
   if (iKind <= 0 || iZone < 1 || iZone > GetNbZones()) return 0;
   Zone& zone = At(iZone);
-  bool& given = iSide == 1 ? zone.side1EdgesGiven : zone.side2EdgesGiven;
+  bool& given = iSide == kFillSideIn ? zone.side1EdgesGiven : zone.side2EdgesGiven;
   if (iKind != zone.kind || given || !_Rib || !_Shell || !zone.fill) return 0;
 
   ZIMListPtrZIMCell allCells;
@@ -178,14 +178,14 @@ int ZIMTopRibUnTwist::GetFillEdgesForRlm(int iZone, int iKind, int iSide, ZIMLis
     }
   }
 
-  // Side 1 keeps the edges that lie on a cell of the body, side 2 the others, on the cell of their support.
+  // The side in keeps the edges that lie on a cell of the body, the side out the others, on the cell of their support.
   for (int pos = ioEdges.Size(); pos >= 1; --pos) {
     const bool onCell = ioCells[pos] != nullptr;
-    if (!ioEdges[pos] || !ioFaces[pos] || (iSide == 2 ? onCell : !onCell)) {
+    if (!ioEdges[pos] || !ioFaces[pos] || (iSide == kFillSideOut ? onCell : !onCell)) {
       chain.Drop(pos);
       continue;
     }
-    if (iSide == 2) ioCells[pos] = ioSupports[pos] ? ioSupports[pos]->GetSuppCell() : nullptr;
+    if (iSide == kFillSideOut) ioCells[pos] = ioSupports[pos] ? ioSupports[pos]->GetSuppCell() : nullptr;
   }
 
   const int after = _Rib->GetAdjacentNupletIndex(kForward, zone.last, true);
