@@ -240,6 +240,9 @@ class ZIMFilletEdge::InSearch {
  private:
   /// How the walk goes on after a package.
   enum class Step { kNextPackage, kDone, kNullSection };
+  /// The first pass, and the second, where the level allows it, when the first chose nothing.
+  static constexpr int kFirstPass = 0;
+  static constexpr int kSecondPass = 1;
 
   Step SearchPackage(int iPass, int iPackage);
   /// Whether a section in the package interferes with the chain; the caller's flag takes the answer.
@@ -328,8 +331,8 @@ ZIMFilletEdge::InSearch::InSearch(ZIMFilletEdge& ioOwner, AnalysisState& ioState
 
 bool ZIMFilletEdge::InSearch::Run() {
   // The second pass, where the level allows it, looks again when the first chose nothing.
-  for (int pass = 0; pass <= 1; ++pass) {
-    if (pass == 1 && (!secondPass || state.chosenPackage >= 0)) break;
+  for (int pass = kFirstPass; pass <= kSecondPass; ++pass) {
+    if (pass == kSecondPass && (!secondPass || state.chosenPackage >= 0)) break;
     for (int k = 0; k <= state.lastPackage; ++k) {
       if (state.nbInPackages == 1 && k != state.inPackage) continue;
       const Step step = SearchPackage(pass, k);
@@ -383,10 +386,11 @@ bool ZIMFilletEdge::InSearch::MatchesIsoTopologically(ZIMBlendNuplet* iSection, 
 void ZIMFilletEdge::InSearch::WeighOnEdge(int iPass, int iPackage, int iIndex, ZIMBlendNuplet* iSection, ZIMEdge* iEdge,
                                           bool iPackageInterferes, double& ioDistance, double& ioSecondDistance) {
   // Iso-topological matching is tried on the first pass only; the geometric match is the fallback.
-  const bool isIso = state.isoTest && iPass == 0 && MatchesIsoTopologically(iSection, iEdge, packages[iPackage]);
+  const bool isIso =
+      state.isoTest && iPass == kFirstPass && MatchesIsoTopologically(iSection, iEdge, packages[iPackage]);
   if (!isIso) {
     if (state.isoOnly) return;
-    if (!iSection->EdgeMatching(iEdge, ioDistance, ioSecondDistance, iPass == 1)) return;
+    if (!iSection->EdgeMatching(iEdge, ioDistance, ioSecondDistance, iPass == kSecondPass)) return;
   }
   if (state.interferenceCheck &&
       (iPackageInterferes || owner.IsInterferingWithSA(iSection, keepEdgesFirst, false, state.blocked)))
