@@ -138,10 +138,14 @@ class ZIMTopologicalOperator {
   /// are not recorded. Each vertex that touches the border is recorded on it and has points on both curves. Repeating
   /// the call on a piece gives that piece. The loop is treated like any other of the face.
   ZIMEdgePieces SplitEdge(ZIMEdge* iEdge, ZIMFace* iFace, ZIMPieceSides* oSides = nullptr, ZIMLoop* iLoop = nullptr);
+  /// The sides that SplitCuttingEdge gives its pieces.
+  enum SplitCuttingMode : int { kSideOfWhole = 0, kSideOfOtherGuest = 1 };
   /// Splits a guest at the vertices recorded on it (with a null face, in any context), using those vertices, and
-  /// consumes those records. Mode 0 gives each piece the side of the whole against the face. Mode 1 gives its side of
-  /// the other guest edge at the cut, about the surface normal: -1 left, +1 right, 0 along, 2 when there is none.
-  ZIMEdgePieces SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, ZIMPieceSides* oSides = nullptr, int iMode = 0);
+  /// consumes those records. kSideOfWhole gives each piece the side of the whole against the face. kSideOfOtherGuest
+  /// gives its side of the other guest edge at the cut, about the surface normal: -1 left, +1 right, 0 along, 2 when
+  /// there is none.
+  ZIMEdgePieces SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, ZIMPieceSides* oSides = nullptr,
+                                 int iMode = kSideOfWhole);
   /// Intersects two guests of a face, or a guest and a border edge, splits nothing, and returns the number of vertices.
   /// Each is new, has a point on both curves, and is recorded on both edges, or on the end vertex of one where it falls
   /// there. With confusion, an overlap gives two vertices and a new free edge between them. `iNoTangent` drops the

@@ -288,14 +288,13 @@ ZIMEdgePieces ZIMTopologicalOperator::SplitEdge(ZIMEdge* iEdge, const ZIMCrvPara
 
 ZIMEdgePieces ZIMTopologicalOperator::SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, ZIMPieceSides* oSides,
                                                        int iMode) {
-  constexpr int kSidesOfSplitter = 1;
   if (oSides) oSides->clear();
   if (!iEdge) return {};
   const EdgeCuts cuts = GatherCuts(iFace, iEdge);
   const short position = GetPositionFromRecords(iEdge, iFace);
   // One at each end and at each cut.
   ZIMInlineVector<Splitter, 6> splitters;
-  if (iMode == kSidesOfSplitter) {
+  if (iMode == kSideOfOtherGuest) {
     splitters.push_back(TakeSplitterAtEnd(*this, iEdge, kSideStart, iFace));
     for (const ZIMEdgeCut& cut : cuts) splitters.push_back(FindSplitter(cut.vertex, iEdge, iFace));
     splitters.push_back(TakeSplitterAtEnd(*this, iEdge, kSideEnd, iFace));

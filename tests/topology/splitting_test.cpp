@@ -817,7 +817,8 @@ TEST(SplitCuttingEdge, UsesTheCrossingVertexAndTellsTheSides) {
     ASSERT_EQ(scene.op.IntersectCuttingEdges(scene.face, splitter, track, vertices, true, true), 1);
 
     ZIMPieceSides sides;
-    const ZIMEdgePieces pieces = scene.op.SplitCuttingEdge(scene.face, track, &sides, 1);
+    const ZIMEdgePieces pieces =
+        scene.op.SplitCuttingEdge(scene.face, track, &sides, ZIMTopologicalOperator::kSideOfOtherGuest);
     ASSERT_EQ(sides, (ZIMPieceSides{-1, 1}));
     EXPECT_EQ(pieces[0]->GetEndVertex(), vertices[1]);
     EXPECT_NEAR(pieces[0]->GetLength(), 15, 1e-6);
@@ -828,7 +829,8 @@ TEST(SplitCuttingEdge, UsesTheCrossingVertexAndTellsTheSides) {
     ZIMEdge* ending = scene.Guest({20, 50}, {40, 50});
     ASSERT_EQ(scene.op.IntersectCuttingEdges(scene.face, splitter, ending, vertices, true, true), 1);
     for (const short expected : {short{1}, kSideUnknown}) {
-      EXPECT_EQ(scene.op.SplitCuttingEdge(scene.face, ending, &sides, 1), ZIMEdgePieces{ending});
+      EXPECT_EQ(scene.op.SplitCuttingEdge(scene.face, ending, &sides, ZIMTopologicalOperator::kSideOfOtherGuest),
+                ZIMEdgePieces{ending});
       EXPECT_EQ(sides, ZIMPieceSides{expected});
     }
     EXPECT_EQ(scene.op.SplitCuttingEdge(nullptr, splitter, &sides).size(), 3u);

@@ -18,6 +18,7 @@
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 
 namespace {
@@ -73,7 +74,8 @@ struct CutSide {
 ZIMEdgePieces SplitTrackAtCrossings(ZIMTopRibNuplet& ioNuplet, ZIMEdge* iTrack, const ZIMSupContact& iContact,
                                     int iDir) {
   auto* face = ZIMCast<ZIMFace>(iContact.GetBaseCell());
-  ZIMEdgePieces pieces = ioNuplet.SplitCuttingEdge(face, iTrack, nullptr, 1, true);
+  ZIMEdgePieces pieces =
+      ioNuplet.SplitCuttingEdge(face, iTrack, nullptr, ZIMTopologicalOperator::kSideOfOtherGuest, true);
   if (ioNuplet.GetOrientation() * iDir < 0) std::reverse(pieces.begin(), pieces.end());
   return pieces;
 }

@@ -441,7 +441,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
                                             ZIMPieceSides* oSides, ZIMListPtrZIMCell* oFaces, ZIMLoop* iLoop,
                                             bool* oIsOtherFaceUsed);
   ZIMEdgePieces SplitEdge(ZIMEdge* iEdge, ZIMPointOnEdgeCurve* iPoint);
-  /// At the vertices recorded on it.
+  /// At the vertices recorded on it; iMode is a ZIMTopologicalOperator::SplitCuttingMode.
   ZIMEdgePieces SplitCuttingEdge(ZIMFace* iFace, ZIMEdge* iEdge, ZIMPieceSides* oSides, int iMode, bool iCutAgain);
   /// The same for the single edge of a wire.
   ZIMEdgePieces SplitCuttingEdgeWithWorkingWire(ZIMWire* iWire);

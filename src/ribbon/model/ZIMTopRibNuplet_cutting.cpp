@@ -24,8 +24,6 @@
 
 namespace {
 
-/// The mode of SplitCuttingEdge in which a piece gets its side of the edge that cut it.
-constexpr int kSideOfOtherGuest = 1;
 /// The share of the unit length below which the span of a track is worth a trace.
 constexpr double kSuspectSpanRatio = 1e-3;
 
@@ -190,7 +188,7 @@ SplitPiece SplitAcross(ZIMTopologicalOperator& ioOperator, ZIMFace* iFace, ZIMEd
   ZIMListPtrZIMVertex crossings;
   ioOperator.IntersectCuttingEdges(iFace, iSplitting, iPiece, crossings, true, true);
   SplitPiece split;
-  split.edges = ioOperator.SplitCuttingEdge(iFace, iPiece, &split.sides, kSideOfOtherGuest);
+  split.edges = ioOperator.SplitCuttingEdge(iFace, iPiece, &split.sides, ZIMTopologicalOperator::kSideOfOtherGuest);
   return split;
 }
 

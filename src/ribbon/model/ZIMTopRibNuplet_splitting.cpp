@@ -22,9 +22,6 @@
 
 namespace {
 
-/// The mode of SplitCuttingEdge in which each piece gets the side of the whole.
-constexpr int kSideOfWhole = 0;
-
 /// What splitting at a place does to one track.
 struct Verdict {
   bool isCut = false;
@@ -148,9 +145,10 @@ struct TrackSplit {
   ZIMEdgePieces Run(ZIMWire* iWire, ZIMPieceSides& oSides) const {
     const bool cutsAgain = !point && !iWire && section.IsSingleTrack();
     if (FindEndAtPoint()) return {track};
-    ZIMEdgePieces pieces = point   ? section.SplitEdge(track, point)
-                           : iWire ? section.SplitCuttingEdgeWithWorkingWire(iWire)
-                                   : section.SplitCuttingEdge(face, track, nullptr, kSideOfWhole, cutsAgain);
+    ZIMEdgePieces pieces =
+        point   ? section.SplitEdge(track, point)
+        : iWire ? section.SplitCuttingEdgeWithWorkingWire(iWire)
+                : section.SplitCuttingEdge(face, track, nullptr, ZIMTopologicalOperator::kSideOfWhole, cutsAgain);
 
     ZIMFace* supportFace = ZIMCast<ZIMFace>(section.GetSupp(support)->GetSuppCell());
     if (HasLevel(ZIMQRXVersionLevel_Regul_NewFill, section.GetSoftwareConfiguration(),
