@@ -187,7 +187,7 @@ bool ZIMRlmBlend::KeepSupportRibsAfterSelfIntersection() {
   };
   auto checker = std::make_unique<ZIMSelfIntersectOfSupportRibs>(&temporary, _BlendTopOp);
   try {
-    checker->Run(1);
+    checker->Run(ZIMSelfIntersect::kWholeRibbons);
   } catch (const ZIMError&) {
     // What the checker left in the temporary relimitation goes with it.
     releaseGiven();

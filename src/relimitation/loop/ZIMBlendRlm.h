@@ -172,7 +172,8 @@ class ZIMBlendRlm : public ZIMMultiRib {
   /// sections all lie on one relimiting cell is marked exported, for the relimitation only. Seventeen steps in a row
   /// that leave the last section unchanged throw kCodeImpossibleState.
   void CompleteInitialNuplets(bool iMarkRelimOnly);
-  /// Runs a new self-intersection, which is kept when it succeeds. Its error passes on after it is deleted.
+  /// Runs a new self-intersection in that ZIMSelfIntersect mode, which is kept when it succeeds. Its error passes on
+  /// after it is deleted.
   void RemoveSelfIntersecting(int iMode);
   /// Each ribbon's sections that are tangent designs, with their sides.
   void GetTangentDesignNuplets(ZIMListPtrZIMTopRibNuplet& ioNuplets, ZIMRawCollint& ioSides);

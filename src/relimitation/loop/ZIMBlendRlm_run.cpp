@@ -83,7 +83,7 @@ void ShowRibbonEnds(const ZIMListPtrZIMTopRib& iRibs) {
 
 bool ZIMBlendRlm::Run(ZIMQRXJournalList* iJournal, bool iClosureRequired, bool iNoCuttingReport, bool iUpdateTouch) {
   SplitRibbonsAtRelimBorders();
-  if (_SelfIntersectMode & kRemoveSelfIntersections) RemoveSelfIntersecting(0);
+  if (_SelfIntersectMode & kRemoveSelfIntersections) RemoveSelfIntersecting(ZIMSelfIntersect::kLastExportedParts);
   bool allShortRunsDone = true;
   if (!RunShortPropagations(allShortRunsDone)) return false;
 

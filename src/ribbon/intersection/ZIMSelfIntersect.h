@@ -62,6 +62,11 @@ class ZIMSelfIntersect : public ZIMTopRibObject {
   static constexpr int kEndAtCrossing = 2;
   static constexpr int kEndElsewhere = 1;
 
+  /// The modes of the search for crossings. From the relimitation loop, only the parts of the ribbons exported last are
+  /// crossed, and only ribbons of one scar; otherwise the whole ribbons, and ribbons of no scar too.
+  static constexpr int kLastExportedParts = 0;
+  static constexpr int kWholeRibbons = 1;
+
   /// A null multi-ribbon throws kCodeImpossibleState. The multi-ribbon becomes this object's master.
   ZIMSelfIntersect(ZIMBlendRlm* iRelimitation, ZIMRibTopOp* iRibTopOp);
   ZIMSelfIntersect(const ZIMSelfIntersect&) = delete;
@@ -71,8 +76,9 @@ class ZIMSelfIntersect : public ZIMTopRibObject {
 
   // ---- The whole treatment
 
-  /// Finds the crossings (mode 0 from the multi-ribbon; other modes widen the search), builds the self-relimitation
-  /// ribbons, cuts and selects. 1 when self-relimitation ribbons exist, else 0 and nothing is changed.
+  /// Finds the crossings (kLastExportedParts from the multi-ribbon; kWholeRibbons widens the search), builds the
+  /// self-relimitation ribbons, cuts and selects. 1 when self-relimitation ribbons exist, else 0 and nothing is
+  /// changed.
   virtual int Run(int iMode);
   /// Deletes the self-relimitation ribbons and the extra vertices, and empties the lists; the debug geometry stays in
   /// the factory, and the cut ribbons set aside are not deleted.

@@ -40,8 +40,9 @@ bool ReadOperand(ZIMBlendRlm& iRelimitation, int iPosition, int iMode, CrossingO
   ZIM_RETURN_IF_NULL(oOperand.macroTool, false);
   oOperand.skin = oOperand.macroTool->GetSkinToRlm();
   // From the relimitation loop, only the part exported last is looked at.
-  oOperand.first = iMode == 0 ? oOperand.ribbon->LastExported(kAtStart) : oOperand.ribbon->GetStartOfRib();
-  oOperand.last = iMode == 0 ? oOperand.ribbon->LastExported(kAtEnd) : oOperand.ribbon->GetEndOfRib();
+  const bool lastExported = iMode == ZIMSelfIntersect::kLastExportedParts;
+  oOperand.first = lastExported ? oOperand.ribbon->LastExported(kAtStart) : oOperand.ribbon->GetStartOfRib();
+  oOperand.last = lastExported ? oOperand.ribbon->LastExported(kAtEnd) : oOperand.ribbon->GetEndOfRib();
   return true;
 }
 
@@ -213,7 +214,7 @@ bool ZIMSelfIntersect::CrossingSearch::CrossAllRibbons() {
     for (int second = first; second <= nbRibbons; ++second) {
       CrossingOperand two;
       if (!ReadOperand(relimitation, second, mode, two)) return false;
-      if (two.ribbon->GetNumScar() != scar || (mode == 0 && scar == 0)) continue;
+      if (two.ribbon->GetNumScar() != scar || (mode == kLastExportedParts && scar == 0)) continue;
       if (one.first == 0 || one.last == 0 || two.first == 0 || two.last == 0) continue;
       if (!CrossRibbons(one, two, removesConfusions)) return false;
     }
