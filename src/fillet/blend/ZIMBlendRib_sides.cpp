@@ -30,18 +30,23 @@ struct SideReference {
   bool isBumper = false;
 };
 
-/// The cell beside the support that a pass reads at the section, where it finds one: pass 1 a face support, pass 2
-/// the other face of an edge support along an edge track (a section whose track on the edge is one of its vertices,
-/// where the ball touches the end of the edge, tells nothing), pass 3 the first bumper of an edge support. False,
-/// reported, when the support has no cell.
-bool ReadSideReference(int iPass, ZIMBlendMacroTool* iMacroTool, ZIMTopRibNuplet* iSection, int iSupport,
+/// The ways to find a cell beside a support, each tried over the whole ribbon before the next.
+enum class SideReading { kFaceSupport, kOtherFaceOfEdge, kFirstBumper };
+constexpr std::array kSideReadings = {SideReading::kFaceSupport, SideReading::kOtherFaceOfEdge,
+                                      SideReading::kFirstBumper};
+
+/// The cell beside the support that a way reads at the section, where it finds one: kFaceSupport a face support,
+/// kOtherFaceOfEdge the other face of an edge support along an edge track (a section whose track on the edge is one of
+/// its vertices, where the ball touches the end of the edge, tells nothing), kFirstBumper the first bumper of an edge
+/// support. False, reported, when the support has no cell.
+bool ReadSideReference(SideReading iReading, ZIMBlendMacroTool* iMacroTool, ZIMTopRibNuplet* iSection, int iSupport,
                        SideReference& oReference) {
   ZIMTopRibSupport* supportObject = iSection->GetSupp(iSupport);
   ZIMCell* cell = supportObject->GetSuppCell();
   ZIM_RETURN_IF_NULL(cell, false);
-  if (iPass == 1) {
+  if (iReading == SideReading::kFaceSupport) {
     if (cell->GetDimension() == kFaceDimension) oReference = {cell, supportObject->GetOrientation(), false};
-  } else if (iPass == 2) {
+  } else if (iReading == SideReading::kOtherFaceOfEdge) {
     if (cell->GetDimension() != kEdgeDimension || !ZIMCast<ZIMEdge>(iSection->GetTrack(iSupport))) return true;
     ZIMFace* kept = nullptr;
     ZIMFace* other = nullptr;
@@ -92,12 +97,11 @@ short ZIMBlendRib::GetSideToKeep(int iSupport) {
     if (!(type & kSupportRolling) || (type & kSupportGuide)) return kNoOrientation;
   }
 
-  // Three ways to find a cell beside the support, each tried over the whole ribbon before the next: a face support,
-  // the other face of an edge support, a bumper of an edge support.
   SideReference reference;
-  for (int pass = 1; pass <= 3 && !reference.cell; ++pass) {
+  for (const SideReading reading : kSideReadings) {
+    if (reference.cell) break;
     for (int index = GetStartOfRib(); index <= GetEndOfRib() && !reference.cell; ++index)
-      if (!ReadSideReference(pass, macroTool, GetNuplet(index), support, reference)) return 0;
+      if (!ReadSideReference(reading, macroTool, GetNuplet(index), support, reference)) return 0;
   }
   if (!reference.cell) return kNoOrientation;
 
