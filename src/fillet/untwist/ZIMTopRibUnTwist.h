@@ -267,10 +267,12 @@ class ZIMTopRibUnTwist : public ZIMTopRibObject {
   void WidenZone(int iZone, int iKind, bool iExtrapolate, bool iOut, bool iClosed, ZIMQRXJournalList* iJournal);
 
   // Steps of ProcessTwists.
-  /// Makes and runs the fill of each zone that has none, among those without a smooth track in pass 0 and the others
-  /// in pass 1. A fill that fails lets the others run; the first error is raised then, an internal error as
-  /// "TopOpIntTwistedRibbon".
-  void FillZones(int iPass, ZIMFillFunction iFillFunction, bool iInnerTwistFill, ZIMQRXJournalList* iJournal);
+  /// The zones that a pass of FillZones fills: those whose kind is no support, and so have no smooth track, then those
+  /// of a support.
+  enum class FillPass { kWithoutSmoothTrack, kWithSmoothTrack };
+  /// Makes and runs the fill of each zone that has none, among those of the pass. A fill that fails lets the others
+  /// run; the first error is raised then, an internal error as "TopOpIntTwistedRibbon".
+  void FillZones(FillPass iPass, ZIMFillFunction iFillFunction, bool iInnerTwistFill, ZIMQRXJournalList* iJournal);
   /// Records in the journal the creation of each edge of the fills from the cell it came from.
   void ReportFillEdges(ZIMQRXJournalList& ioJournal);
   /// Keeps with each zone, by pointer, the sections at its ends and at its crossings.

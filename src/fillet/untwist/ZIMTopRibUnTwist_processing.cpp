@@ -85,7 +85,8 @@ void ZIMTopRibUnTwist::ProcessTwists(ZIMShell* iShell, ZIMFillFunction iFillFunc
   ExtendDoubleTwist(iJournal);
 
   // The fills: the zones without a smooth track first, then the others.
-  for (int pass = 0; pass <= 1; ++pass) FillZones(pass, iFillFunction, iInnerTwistFill, iJournal);
+  for (const FillPass pass : {FillPass::kWithoutSmoothTrack, FillPass::kWithSmoothTrack})
+    FillZones(pass, iFillFunction, iInnerTwistFill, iJournal);
   if (!HasLevel(ZIMQRXVersionLevel_Fillet_RelimOnUntwistedTracks, _Config, "ZIMTopRibUnTwist") && iSegmented &&
       iJournal)
     ReportFillEdges(*iJournal);
@@ -93,13 +94,14 @@ void ZIMTopRibUnTwist::ProcessTwists(ZIMShell* iShell, ZIMFillFunction iFillFunc
   out << "********** End   UnTwist Processing *****************" << std::endl;
 }
 
-void ZIMTopRibUnTwist::FillZones(int iPass, ZIMFillFunction iFillFunction, bool iInnerTwistFill,
+void ZIMTopRibUnTwist::FillZones(FillPass iPass, ZIMFillFunction iFillFunction, bool iInnerTwistFill,
                                  ZIMQRXJournalList* iJournal) {
   ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
   std::optional<ZIMError> retained;
   for (int zone = 1; zone <= GetNbZones(); ++zone) {
     Zone& data = _Zones[zone - 1];
-    if (data.fill || (iPass == 0 ? data.kind > 0 : data.kind <= 0)) continue;
+    const bool hasSmoothTrack = data.kind > 0;
+    if (data.fill || hasSmoothTrack != (iPass == FillPass::kWithSmoothTrack)) continue;
     const bool innerFlag = data.kind == ZIMBlendGeoNuplet::kTwistInner && data.innerFill;
     int first = data.first, last = data.last;
     for (int pos = 1; pos <= _InsertedNuplets.Size(); ++pos) {
