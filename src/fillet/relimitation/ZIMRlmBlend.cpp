@@ -20,6 +20,7 @@
 #include "relimitation/ribbons/ZIMRlmOutNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/intersection/ZIMSelfIntersect.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/propagation/connection.h"
 #include "ribbon/utilities/relimitation_conversions.h"
 
@@ -215,8 +216,8 @@ void ZIMRlmBlend::UpdateCuttingsAndMerge() {
   ZIMBlendRlm::UpdateCuttingsAndMerge();
   for (SupportRib& entry : _SupportRibs) {
     if (entry.origin != SupportRibOrigin::kPlanarRibMaker || !entry.rib) continue;
-    entry.rib->UpdateInternalCutting(0, 0, 0);
-    entry.rib->UpdateEndCutting(2);
+    entry.rib->UpdateInternalCutting(ZIMTopRib::kEffectiveEnd, ZIMTopRib::kEffectiveEnd, ZIMTopRibNuplet::kAllSupports);
+    entry.rib->UpdateEndCutting(kBothDirections);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/intersection/ZIMIntersectRib.h"
 #include "ribbon/intersection/ZIMSelfIntersect.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/utilities/shell_cleaning.h"
 #include "ribbon/utilities/track_utilities.h"
@@ -235,7 +236,8 @@ void ZIMBlendRlm::UpdateCuttingsAndMerge() {
     }
   }
   for (ZIMTopRib* ribbon : _Ribs)
-    if (ribbon) ribbon->UpdateInternalCutting(0, 0, 0);
+    if (ribbon)
+      ribbon->UpdateInternalCutting(ZIMTopRib::kEffectiveEnd, ZIMTopRib::kEffectiveEnd, ZIMTopRibNuplet::kAllSupports);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "relimitation/ribbons/end_sections.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibNupletConnexion.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/utilities/relimitation_conversions.h"
@@ -60,7 +61,7 @@ void DropAndDelete(ZIMTopRibNuplet* ioSection, int iEnd, int iSupport) {
 void CleanKeptRibbon(ZIMTopRib* ioRibbon) {
   if (!ioRibbon) return;
   ioRibbon->RemoveUnusedNuplets(ZIMTopRib::kBothWays, true, true);
-  ioRibbon->UpdateInternalCutting(0, 0, 0);
+  ioRibbon->UpdateInternalCutting(ZIMTopRib::kEffectiveEnd, ZIMTopRib::kEffectiveEnd, ZIMTopRibNuplet::kAllSupports);
 }
 
 /// What the connexion test examines of the two ends.

@@ -495,8 +495,10 @@ class ZIMTopRib : public ZIMTopRibObject {
   virtual ZIMVertex* ReplaceEdgeByVertex(int iDir, int iIndex, int iSupport, bool iOnlyThisNuplet);
   void FixDegeneratedTracks(int iFrom, int iTo, bool iOnlyThisNuplet);
 
-  /// Brings the cutting records up to date: at the joints of a range (0: the effective ends), or at one end of the
-  /// ribbon or kBothDirections.
+  /// In place of an index of UpdateInternalCutting: the effective end of the ribbon.
+  static constexpr int kEffectiveEnd = 0;
+  /// Brings the cutting records up to date: at the joints of a range (kEffectiveEnd for either end) on a support or
+  /// ZIMTopRibNuplet::kAllSupports, or at one end of the ribbon or kBothDirections.
   void UpdateInternalCutting(int iFrom, int iTo, int iSupport);
   void UpdateEndCutting(int iDir);
 

@@ -396,7 +396,7 @@ void ZIMTopRib::FixDegeneratedTracks(int iFrom, int iTo, bool iOnlyThisNuplet) {
 // Cuttings of the supports
 
 void ZIMTopRib::UpdateInternalCutting(int iFrom, int iTo, int iSupport) {
-  const int from = iFrom == 0 ? _StartOfRib : iFrom, to = iTo == 0 ? _EndOfRib : iTo;
+  const int from = iFrom == kEffectiveEnd ? _StartOfRib : iFrom, to = iTo == kEffectiveEnd ? _EndOfRib : iTo;
   if (from == 0) return;
   for (int index = from; index <= to; ++index) GetNuplet(index)->ReportCutting(iSupport);
   for (int index = from; index < to; ++index) UpdateCutting(GetNuplet(index), kAtEnd, GetNuplet(index + 1), kAtStart);
