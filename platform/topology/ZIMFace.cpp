@@ -65,9 +65,10 @@ ZIMSurLimits ReadLimits(const ZIMFace& iFace) {
     if (!IsReadForLimits(loop)) continue;
     for (int position = 1; position <= loop->GetNbCells(); ++position) {
       const ZIMCellUse& use = loop->GetUse(position);
+      // The use of a loop is the face's use of the edge on that side, which a search of the edge's uses would find
+      // again: a face holds an edge once on each side at most.
       ZIMCrvParam low, high;
-      const ZIMPCurve* pcurve =
-          static_cast<ZIMEdge*>(use.cell)->GetPCurve(&iFace, use.orientation, nullptr, &low, &high);
+      const ZIMPCurve* pcurve = static_cast<ZIMEdge*>(use.cell)->GetPCurveOfUse(&iFace, use, nullptr, &low, &high);
       if (pcurve) limits.AddInside(GetStretchUVBox(pcurve, ZIMCrvLimits(low, high)));
     }
   }
@@ -251,7 +252,7 @@ ZIMSurLimits ZIMFace::ComputeLimits() const {
       }
       auto* edge = static_cast<ZIMEdge*>(use.cell);
       ZIMCrvParam low, high;
-      const ZIMPCurve* pcurve = edge->GetPCurve(this, use.orientation, nullptr, &low, &high);
+      const ZIMPCurve* pcurve = edge->GetPCurveOfUse(this, use, nullptr, &low, &high);
       if (!pcurve) continue;
       const ZIMCrvLimits stretch(low, high);
       const ZIMSurLimits box = GetStretchUVBox(pcurve, stretch);
