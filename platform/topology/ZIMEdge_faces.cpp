@@ -324,7 +324,8 @@ bool ZIMEdge::MayTakeRecordedPCurve(const ZIMCellUse& iUse, const ZIMFace* iCont
 }
 
 ZIMPCurve* ZIMEdge::ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) const {
-  if (!iPCurve) return nullptr;
+  // Most askers want the p-curve alone.
+  if (!iPCurve || (!oOrientation && !oLow && !oHigh)) return iPCurve;
   // Mostly the p-curve is a direct component of the edge curve, and the transfers are then its map alone.
   const ZIMEdgeCurve::Member* member = _Curve ? _Curve->FindMember(iPCurve) : nullptr;
   if (oOrientation) {
