@@ -161,6 +161,11 @@ bool EvalOnFace(const ZIMFace* iFace, const ZIMSurParam& iParam, int iMask, ZIMM
   if ((iMask & kCellDirection) && oNormal && !iFace->EvalNormal(iParam, *oNormal)) return false;
   const bool wantsPoint = (iMask & kCellPoint) && oPoint;
   if (!wantsPoint && !oDu && !oDv) return true;
+  // The surface gives its point alone by the same operations as its evaluation.
+  if (!oDu && !oDv) {
+    *oPoint = iFace->GetSurface()->EvalPoint(iParam);
+    return true;
+  }
   const ZIMSurEvalLocal local = iFace->GetSurface()->Eval(iParam, oDu || oDv ? 1 : 0);
   if (wantsPoint) *oPoint = local.GetPoint();
   if (oDu) *oDu = local.GetDerivU();
