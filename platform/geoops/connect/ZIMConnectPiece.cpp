@@ -16,6 +16,7 @@
 #include "geometry/shape_edits.h"
 #include "geoops/connect/ZIMBlendCarrier.h"
 #include "geoops/connect/ZIMConnectPath.h"
+#include "geoops/connect/ZIMSmoothPlaneDirCurve.h"
 #include "geoops/connect/connect_tolerances.h"
 #include "geoops/connect/support_order.h"
 #include "math/roots.h"
@@ -218,4 +219,8 @@ void ZIMConnectPiece::SetExactPoints(std::span<const ZIMCrvParam> iParams, int i
 
 void ZIMConnectPiece::InsertExactPoint(const ZIMCrvParam& iParam, int iInput) {
   if (!_Stretch.path->IsUniform()) _ExactPoints.push_back(ToPath(iInput, iParam));
+}
+
+void ZIMConnectPiece::SetSmoothingCurve(std::unique_ptr<ZIMSmoothPlaneDirCurve> iCurve) {
+  _SmoothingCurve = std::move(iCurve);
 }
