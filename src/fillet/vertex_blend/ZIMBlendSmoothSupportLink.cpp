@@ -1,5 +1,4 @@
-// The support link and the links on it: free and turn-back. The track is a spline on the support shell between the two
-// generated contacts.
+// The track of a support link is a spline on the support shell between the two generated contacts.
 
 #include "fillet/vertex_blend/ZIMBlendSmoothSupportLink.h"
 
@@ -11,9 +10,7 @@
 #include "base/faults.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothCorner.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothEdge.h"
-#include "fillet/vertex_blend/ZIMBlendSmoothFreeLink.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersect.h"
-#include "fillet/vertex_blend/ZIMBlendSmoothTurnBackLink.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothVertexOnEdgeContact.h"
 #include "fillet/vertex_blend/ZIMBlendVertex.h"
 #include "frame/ZIMBlendTopOp.h"
@@ -169,50 +166,4 @@ void ZIMBlendSmoothSupportLink::RemoveUselessCuttings(bool iAll) {
   if (!_Rib) return;
   if (iAll) _Rib->UnsetCutting(1, false, false, false, false, kIgnoreCuttingInfos);
   _Rib->UnsetCutting(2, false, false, false, false, kIgnoreCuttingInfos);
-}
-
-// ---- Free link ------------------------------------------------------------------------------------------------------
-
-ZIMBlendSmoothFreeLink::ZIMBlendSmoothFreeLink(ZIMBlendSmoothCorner* iCorner, ZIMBlendSmoothContact* iFirst,
-                                               ZIMBlendSmoothContact* iSecond)
-    : ZIMBlendSmoothSupportLink(iCorner, iFirst, iSecond) {}
-
-bool ZIMBlendSmoothFreeLink::WillNeverBuildAnyContact(ZIMBlendSmoothContact* iEnd) {
-  for (int end = 0; end < 2; ++end)
-    if (_Contacts[end] && _Generated[end] && iEnd == _Generated[end]) return false;
-  return true;
-}
-
-void ZIMBlendSmoothFreeLink::SpecifyVertexOnEdgeContact(ZIMBlendSmoothContact* iEnd,
-                                                        ZIMBlendSmoothVertexOnEdgeContact* iGenerated) {
-  _Generated[RequiredEndOf(iEnd)] = iGenerated;
-}
-
-// ---- Turn-back link -------------------------------------------------------------------------------------------------
-
-ZIMBlendSmoothTurnBackLink::ZIMBlendSmoothTurnBackLink(ZIMBlendSmoothCorner* iCorner, ZIMBlendSmoothContact* iFirst,
-                                                       ZIMBlendSmoothEdge* iFirstEdge, int iFirstSide,
-                                                       ZIMBlendSmoothContact* iSecond, ZIMBlendSmoothEdge* iSecondEdge,
-                                                       int iSecondSide)
-    : ZIMBlendSmoothSupportLink(iCorner, iFirst, iSecond),
-      _Edges{iFirstEdge, iSecondEdge},
-      _Sides{iFirstSide, iSecondSide} {}
-
-void ZIMBlendSmoothTurnBackLink::BuildVertexOnEdgeContacts() {
-  if (_IsBuilt) return;
-  ZIM_RETURN_IF_NULL(_Edges[0] && !_PlaneShell);
-  // Both blend edges cut their setback on the extremity plane of the first.
-  _PlaneShell = _Edges[0]->CreateExtremityPlaneShell();
-  for (int end = 0; end < 2; ++end) {
-    ZIM_RETURN_IF_NULL(_Edges[end]);
-    if (!_Generated[end])
-      _Generated[end] =
-          _Edges[end]->CreateSetbackContactFromIntersectionShell(_Sides[end], _PlaneShell, nullptr, nullptr);
-  }
-  _IsBuilt = true;
-}
-
-ZIMShell* ZIMBlendSmoothTurnBackLink::GetIntersectionShell() {
-  ZIM_RETURN_IF_NULL(_PlaneShell, nullptr);
-  return _PlaneShell;
 }

@@ -1,5 +1,3 @@
-// The link between twin intersection contacts, and the link that never builds.
-
 #include "fillet/vertex_blend/ZIMBlendSmoothTwinLink.h"
 
 #include <memory>
@@ -9,7 +7,6 @@
 #include "fillet/vertex_blend/ZIMBlendSmoothEdge.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersect.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersectionContact.h"
-#include "fillet/vertex_blend/ZIMBlendSmoothMagicLink.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothVertexOnEdgeContact.h"
 #include "ribbon/model/ribbon_types.h"
 
@@ -57,11 +54,3 @@ int ZIMBlendSmoothTwinLink::BuildTrack() {
   }
   return 0;
 }
-
-ZIMBlendSmoothMagicLink::ZIMBlendSmoothMagicLink(ZIMBlendSmoothCorner* iCorner, ZIMBlendSmoothContact* iFirst,
-                                                 ZIMBlendSmoothContact* iSecond)
-    : ZIMBlendSmoothLink(iCorner, iFirst, iSecond) {}
-
-int ZIMBlendSmoothMagicLink::BuildTrack() { return 1; }
-
-bool ZIMBlendSmoothMagicLink::WillNeverBuildAnyContact(ZIMBlendSmoothContact*) { return true; }
