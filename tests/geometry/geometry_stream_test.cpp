@@ -9,11 +9,13 @@
 #include "base/ZIMError.h"
 #include "geometry/ZIMCartesianPoint.h"
 #include "geometry/ZIMCircle.h"
+#include "geometry/ZIMDraftSurface.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMKnotVector.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMNurbsCurve.h"
 #include "geometry/ZIMPLine.h"
+#include "geometry/ZIMPlane.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMPointOnSurface.h"
 #include "geometry/ZIMQRXStream.h"
@@ -161,6 +163,47 @@ TEST_F(GeometryStream, ForgedRecordGivesSoundObjectsOrLeavesTheFactoryAsItWas) {
     factory.Remove(root, ZIMRemoveMode::kWithDependencies);
   }
   EXPECT_GT(nbRefused, 1000);
+}
+
+// A draft surface on the plane z = 0 with the neutral plane z = 4 and the parting plane z = 2, whose creation data
+// names the ground, a wall y = 20 and the parting plane.
+TEST(DraftSurfaceStream, KeepsItsCreationDataThroughAStreamAndACopy) {
+  ZIMGeoFactory factory;
+  ZIMPlane* ground = factory.CreatePlane(ZIMMathPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  ZIMPlane* neutral = factory.CreatePlane(ZIMMathPlane({0, 0, 4}, {1, 0, 0}, {0, 1, 0}));
+  ZIMPlane* parting = factory.CreatePlane(ZIMMathPlane({0, 0, 2}, {1, 0, 0}, {0, 1, 0}));
+  ZIMPlane* wall = factory.CreatePlane(ZIMMathPlane({0, 20, 0}, {1, 0, 0}, {0, 0, 1}));
+  const ZIMDraftSurfaceCreationData::Supports other{{{ground, 1}, {wall, 1}, {parting, -1}}};
+  ZIMDraftSurface* draft = factory.CreateDraftSurface(
+      ground, {{neutral, 1}, {parting, -1}},
+      ZIMDraftSurfaceCreationData::Create(ZIMDraftSurfaceCreationData::kBothSidesNeutralNeutral, other, -1));
+  ASSERT_NE(draft, nullptr);
+  EXPECT_EQ(ZIMDraftSurfaceCreationData::Create(2, other, 1), nullptr);
+  EXPECT_EQ(factory.CreateDraftSurface(draft, {{neutral, 1}, {parting, -1}}, nullptr), nullptr);
+
+  ZIMQRXStream out;
+  out.WriteGeometryQ9("draft", draft);
+  ZIMGeoFactory target;
+  ZIMQRXStream in(out.GetBytes());
+  const auto* read = ZIMCast<ZIMDraftSurface>(in.ReadGeometryQ9("draft", &target));
+  const auto* copy = ZIMCast<ZIMDraftSurface>(draft->Duplicate({}));
+  for (const ZIMDraftSurface* surface : {read, copy}) {
+    ASSERT_TRUE(surface && surface->GetCreationData());
+    const ZIMDraftSurfaceCreationData& data = *surface->GetCreationData();
+    EXPECT_EQ(data.GetType(), ZIMDraftSurfaceCreationData::kBothSidesNeutralNeutral);
+    EXPECT_EQ(data.GetSide(), -1);
+    for (int index = 0; index < ZIMDraftSurfaceCreationData::kNbSupports; ++index) {
+      ZIMGeometry* element = nullptr;
+      short orientation = 0;
+      data.GetSupport(index, element, orientation);
+      ASSERT_NE(element, nullptr);
+      EXPECT_EQ(element->GetTag(), other[static_cast<std::size_t>(index)].element->GetTag());
+      EXPECT_EQ(orientation, other[static_cast<std::size_t>(index)].orientation);
+    }
+    EXPECT_EQ(surface->EvalPoint({3, 4}), draft->EvalPoint({3, 4}));
+  }
+  // The elements that it was made from live as long as the surface.
+  EXPECT_GT(wall->GetUseCount(), 0);
 }
 
 }  // namespace

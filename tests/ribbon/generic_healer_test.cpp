@@ -9,7 +9,6 @@
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "geometry/ZIMQRXJournalList.h"
-#include "geometry/ZIMQRXStream.h"
 #include "ribbon/utilities/ZIMTopRibGenHealer.h"
 #include "support/body_checks.h"
 #include "support/sample_bodies.h"
@@ -120,39 +119,6 @@ TEST_F(GenericHealerTest, DraftFacesPairWithTheirComplementAcrossAnEdge) {
       EXPECT_EQ(healer.GetFrozenEdges()[static_cast<int>(k) + 1], edges[static_cast<std::size_t>(row.frozen[k] - 1)]);
     EXPECT_TRUE(IsValidOpenBody(strip));
   }
-}
-
-TEST_F(GenericHealerTest, ADraftSurfaceKeepsItsCreationDataThroughAStreamAndACopy) {
-  ZIMDraftSurface* draft = factory.CreateDraftSurface(
-      ground, {{neutral, 1}, {parting, -1}},
-      ZIMDraftSurfaceCreationData::Create(ZIMDraftSurfaceCreationData::kBothSidesNeutralNeutral, other, -1));
-  ASSERT_NE(draft, nullptr);
-  EXPECT_EQ(ZIMDraftSurfaceCreationData::Create(2, other, 1), nullptr);
-  EXPECT_EQ(factory.CreateDraftSurface(draft, {{neutral, 1}, {parting, -1}}, nullptr), nullptr);
-
-  ZIMQRXStream out;
-  out.WriteGeometryQ9("draft", draft);
-  ZIMGeoFactory target;
-  ZIMQRXStream in(out.GetBytes());
-  const auto* read = ZIMCast<ZIMDraftSurface>(in.ReadGeometryQ9("draft", &target));
-  const auto* copy = ZIMCast<ZIMDraftSurface>(draft->Duplicate({}));
-  for (const ZIMDraftSurface* surface : {read, copy}) {
-    ASSERT_TRUE(surface && surface->GetCreationData());
-    const ZIMDraftSurfaceCreationData& data = *surface->GetCreationData();
-    EXPECT_EQ(data.GetType(), ZIMDraftSurfaceCreationData::kBothSidesNeutralNeutral);
-    EXPECT_EQ(data.GetSide(), -1);
-    for (int index = 0; index < ZIMDraftSurfaceCreationData::kNbSupports; ++index) {
-      ZIMGeometry* element = nullptr;
-      short orientation = 0;
-      data.GetSupport(index, element, orientation);
-      ASSERT_NE(element, nullptr);
-      EXPECT_EQ(element->GetTag(), other[static_cast<std::size_t>(index)].element->GetTag());
-      EXPECT_EQ(orientation, other[static_cast<std::size_t>(index)].orientation);
-    }
-    EXPECT_EQ(surface->EvalPoint({3, 4}), draft->EvalPoint({3, 4}));
-  }
-  // The elements that it was made from live as long as the surface.
-  EXPECT_GT(wall->GetUseCount(), 0);
 }
 
 TEST_F(GenericHealerTest, WithoutAHealingNothingIsHealed) {
