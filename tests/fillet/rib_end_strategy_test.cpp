@@ -11,7 +11,6 @@
 #include <memory>
 #include <numbers>
 
-#include "base/ZIMError.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/version_levels.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
@@ -21,7 +20,6 @@
 #include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "ribbon/propagation/ZIMTopRib.h"
-#include "ribbon/utilities/ZIMRibTrackSmoother.h"
 #include "ribbon/utilities/vertex_utilities.h"
 #include "support/body_checks.h"
 #include "support/edge_ball_cases.h"
@@ -112,20 +110,6 @@ TEST_P(RibEndStrategyWithFill, FilletEndingOnFacesIsUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Levels, RibEndStrategyWithFill,
                          testing::Values(ZIMQRXVersionLevel_Fillet_SmartSnapping,
                                          ZIMSoftwareConfiguration().GetLevel()));
-
-TEST(RibTrackSmoother, RefusesAThirdExtremityAndNeedsARibbon) {
-  ZIMRibTrackSmoother smoother(nullptr, 2);
-  try {
-    smoother.SetExtremity(2, nullptr, nullptr, nullptr, 2, std::nullopt);
-    ADD_FAILURE() << "no error";
-  } catch (const VovodadezudOdizuduveInternalError& error) {
-    EXPECT_EQ(error.GetCode(), 0x20006u);
-  }
-  std::unique_ptr<ZIMTopRib> smooth;
-  EXPECT_EQ(smoother.ComputeSmoothRib({1, 2}, smooth, true), ZIMRibTrackSmoother::kSmoothed);
-  EXPECT_FALSE(smooth);
-  EXPECT_EQ(smoother.ReplaceWithSmoothRibTracks({1, 2}, smooth), ZIMRibTrackSmoother::kNothingToReplace);
-}
 
 /// A strategy without ribbon, whose indices a test places.
 class IndexOnlyEnd : public ZIMSmartRibEnd {

@@ -1,13 +1,16 @@
-// The track smoother on the first ribbon of an edge fillet. When the end target of the range is the start's own end
-// vertex, both extremities meet at one point: with the geometric check that is refused (the extremities lie closer
-// than ten resolutions) and nothing changes; without it the range's tracks on that support collapse to the vertex, and
-// the tracks on the other support stay as they were.
+// The track smoother. Without a ribbon it refuses a third extremity and has nothing to smooth or replace. On the first
+// ribbon of an edge fillet, when the end target of the range is the start's own end vertex, both extremities meet at
+// one point: with the geometric check that is refused (the extremities lie closer than ten resolutions) and nothing
+// changes; without it the range's tracks on that support collapse to the vertex, and the tracks on the other support
+// stay as they were.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "base/ZIMError.h"
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/operator/ZIMFilletEdge.h"
@@ -19,6 +22,20 @@
 #include "topology/ZIMVertex.h"
 
 namespace {
+
+TEST(RibTrackSmoother, RefusesAThirdExtremityAndNeedsARibbon) {
+  ZIMRibTrackSmoother smoother(nullptr, 2);
+  try {
+    smoother.SetExtremity(2, nullptr, nullptr, nullptr, 2, std::nullopt);
+    ADD_FAILURE() << "no error";
+  } catch (const VovodadezudOdizuduveInternalError& error) {
+    EXPECT_EQ(error.GetCode(), 0x20006u);
+  }
+  std::unique_ptr<ZIMTopRib> smooth;
+  EXPECT_EQ(smoother.ComputeSmoothRib({1, 2}, smooth, true), ZIMRibTrackSmoother::kSmoothed);
+  EXPECT_FALSE(smooth);
+  EXPECT_EQ(smoother.ReplaceWithSmoothRibTracks({1, 2}, smooth), ZIMRibTrackSmoother::kNothingToReplace);
+}
 
 class RibTrackSmootherOnFillet : public EdgeBallTest {
  protected:
