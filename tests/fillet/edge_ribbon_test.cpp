@@ -291,21 +291,6 @@ TEST_F(EdgeRibbonTest, ThreeRibbonsOfOneRadiusAtACornerMergeTwoOfThem) {
   EXPECT_EQ(nbAtMerged, 2);
 }
 
-TEST(RibbonsReorder, APredecessorMetBeforeDoesNotHideALaterPath) {
-  // start waits for the visited one, then for a chain that leads to the target.
-  ZIMExtendedSuperEdge start;
-  ZIMExtendedSuperEdge visited;
-  ZIMExtendedSuperEdge between;
-  ZIMExtendedSuperEdge target;
-  start.isDoneAfter(&visited);
-  start.isDoneAfter(&between);
-  between.isDoneAfter(&target);
-  ZIMListPtrZIMExtendedSuperEdge seen = {&visited};
-  EXPECT_TRUE(ZIMRibbonsReorder::IsReachable(&start, &target, seen));
-  ZIMListPtrZIMExtendedSuperEdge fresh;
-  EXPECT_FALSE(ZIMRibbonsReorder::IsReachable(&target, &start, fresh));
-}
-
 TEST_F(EdgeRibbonTest, AChainOnAnOpenShellLiesOnASkin) {
   ZIMEdge* edge = FindEdge(_Box, {0, 0, 40}, {100, 0, 40});
   ZIMBody* skin = ZIMCreateOpenShell(_Box, {FindFace(_Box, {50, 30, 40}), FindFace(_Box, {50, 0, 20})});

@@ -49,6 +49,22 @@ TEST(RibbonsReorder, ATargetBehindAVisitedPredecessorIsReached) {
   EXPECT_FALSE(ZIMRibbonsReorder::IsReachable(&t, &s, visited));
 }
 
+// The same search given a visited list that already holds the first predecessor: start waits for the visited one,
+// then for a chain that leads to the target.
+TEST(RibbonsReorder, APredecessorMetBeforeDoesNotHideALaterPath) {
+  ZIMExtendedSuperEdge start;
+  ZIMExtendedSuperEdge visited;
+  ZIMExtendedSuperEdge between;
+  ZIMExtendedSuperEdge target;
+  start.isDoneAfter(&visited);
+  start.isDoneAfter(&between);
+  between.isDoneAfter(&target);
+  ZIMListPtrZIMExtendedSuperEdge seen = {&visited};
+  EXPECT_TRUE(ZIMRibbonsReorder::IsReachable(&start, &target, seen));
+  ZIMListPtrZIMExtendedSuperEdge fresh;
+  EXPECT_FALSE(ZIMRibbonsReorder::IsReachable(&target, &start, fresh));
+}
+
 // A radius of 70 on an edge of the box [0, 100] x [0, 60] x [0, 40], convex, or on the re-entrant edge x = 20,
 // y = 20 of the prism of height 100 on the L (0, 0), (60, 0), (60, 20), (20, 20), (20, 60), (0, 60): no ball of that
 // radius touches both faces of the edge, and without keep edges the fillet does not exist. The public fillet says so
