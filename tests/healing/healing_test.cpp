@@ -1,17 +1,22 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/process_services.h"
+#include "geometry/ZIMCylinder.h"
+#include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
 #include "healing/healing_fixture.h"
+#include "math/ZIMMathAxis.h"
 #include "math/constants.h"
 #include "support/sample_bodies.h"
 #include "topology/ZIMBodyChecker.h"
@@ -169,6 +174,76 @@ TEST_F(HealingTest, GlobalHealingClosesSolidsOfAllKinds) {
     EXPECT_LT(MeasureGap(healed), kResolution);
     ExpectValidSolid(healed, volume, 1e-6 * volume);
     EXPECT_EQ(healing->GetNbResidualGapEdges(), 0);
+  }
+}
+
+/// The raised cube and, beside it in its shell, a cylinder of radius 5 and height 10 about the upright through (30, 0),
+/// whose side is one face closed round a seam edge. Each rim is iNbRimEdges edges: a closed edge when there is one.
+ZIMBody* CreateRaisedCubeBesideSeamedCylinder(ZIMGeoFactory* ioFactory, int iNbRimEdges) {
+  constexpr double radius = 5, height = 10, turn = ZIM2PI * radius;
+  const ZIMSurParam center(30, 0);
+  ZIMSurface* side = ioFactory->CreateCylinder(ZIMMathAxis(ZIMMathPoint(30, 0, 0)), radius, 0, height, 0, ZIM2PI);
+  ZIMSurface* bottom = ioFactory->CreatePlane(ZIMMathPlane({}, {1, 0, 0}, {0, -1, 0}));
+  ZIMSurface* top = ioFactory->CreatePlane(ZIMMathPlane({0, 0, height}, {1, 0, 0}, {0, 1, 0}));
+  BodySketch sketch(ioFactory);
+  sketch.AddFacesOf(CreateRaisedCube(ioFactory));
+  ZIMPLine* seamStart = ioFactory->CreatePLine({0, 0}, {0, height}, side);
+  ZIMPLine* seamEnd = ioFactory->CreatePLine({turn, 0}, {turn, height}, side);
+  ZIMEdge* seam = sketch.AddEdge({seamStart, seamEnd});
+
+  std::vector<ZIMEdge*> lowRims, highRims;
+  for (int i = 0; i < iNbRimEdges; ++i) {
+    const double start = ZIM2PI * i / iNbRimEdges, end = ZIM2PI * (i + 1) / iNbRimEdges;
+    const double startU = radius * start, endU = radius * end;
+    lowRims.push_back(
+        sketch.AddEdge({ioFactory->CreatePLine({startU, 0}, {endU, 0}, side),
+                        ioFactory->CreatePCircle(radius, center, start, end, bottom, ZIMCrvLimits(startU, endU), -1)}));
+    highRims.push_back(sketch.AddEdge({ioFactory->CreatePLine({startU, height}, {endU, height}, side),
+                                       ioFactory->CreatePCircle(radius, center, start, end, top)}));
+  }
+
+  // The side runs along the low rim, up the seam at the end of the turn, back along the high rim and down the seam at
+  // its start. Each cap runs counter-clockwise about its normal.
+  BodySketch::Loop around, low, high;
+  for (ZIMEdge* rim : lowRims) around.push_back({rim, 1});
+  around.push_back({seam, 1, seamEnd});
+  for (auto rim = highRims.rbegin(); rim != highRims.rend(); ++rim) around.push_back({*rim, -1});
+  around.push_back({seam, -1, seamStart});
+  for (auto rim = lowRims.rbegin(); rim != lowRims.rend(); ++rim) low.push_back({*rim, -1});
+  for (ZIMEdge* rim : highRims) high.push_back({rim});
+  sketch.AddFace(side, {around});
+  sketch.AddFace(bottom, {low});
+  sketch.AddFace(top, {high});
+  sketch.MakeSolid();
+  sketch.GetBody()->Completed(true);
+  return sketch.GetBody();
+}
+
+TEST_F(HealingTest, ASeamOrAClosedEdgeIsRefusedWhereTheHealingMeetsIt) {
+  ZIMBody* beside = CreateRaisedCubeBesideSeamedCylinder(&factory, 2);
+  const struct {
+    const char* name;
+    ZIMBody* body;
+    bool isExternalData;
+    int error;
+  } cases[] = {
+      {"a seam away from the gap", beside, false, 0},
+      {"a seam in the external data mode", beside, true, kBadTopology},
+      {"a seam at a gap", ShiftFace(CreateRaisedCubeBesideSeamedCylinder(&factory, 2), {30, 0, 10}, {0, 0, kSampleGap}),
+       false, kBadTopology},
+      {"a closed edge away from the gap", CreateRaisedCubeBesideSeamedCylinder(&factory, 1), false, kBadTopology},
+      {"a seam alone at the poles",
+       std::ranges::find(GetSampleSolids(), "SphereWithSeam", &SampleSolid::name)->build(&factory), false,
+       kBadTopology},
+  };
+  for (const auto& [name, body, isExternalData, error] : cases) {
+    SCOPED_TRACE(name);
+    const BodySnapshot snapshot(body);
+    const auto healing = GlobalHealing(body);
+    if (isExternalData) healing->SetExternalDataMode(), healing->SetNoHealForFreeBorders();
+    EXPECT_EQ(RaisedId([&] { healing->Run(); }), error);
+    EXPECT_TRUE(snapshot.IsUnchanged());
+    if (error == 0) ExpectValidSolid(healing->GetResult(), 1001 + 250 * ZIMPI, 1e-6);
   }
 }
 
