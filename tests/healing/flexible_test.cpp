@@ -3,6 +3,7 @@
 #include "frame/ZIMTopFlexibleBRep.h"
 #include "geometry/ZIMPlane.h"
 #include "healing/healing_fixture.h"
+#include "math/constants.h"
 
 namespace {
 
@@ -123,6 +124,24 @@ TEST_F(FlexibleTest, RaisesWhenTheBodyCannotFollow) {
     factory.Remove(surface);
     EXPECT_TRUE(snapshot.IsUnchanged());
     EXPECT_TRUE(leaks.IsClean());
+  }
+}
+
+TEST_F(FlexibleTest, ExtendsACurvedFaceByHalfAMillimetreAtMost) {
+  const struct {
+    double rise;
+    int error;
+  } cases[] = {{0.5, 0}, {0.6, kBadTopology}};
+  for (const auto& [rise, error] : cases) {
+    SCOPED_TRACE(rise);
+    ZIMBody* cylinder = ZIMCreatePrism(&factory, ZIMProfile::Circle(0, 0, 5), 10);
+    const ZIMFace* cap = FaceCenteredAt(cylinder, {0, 0, 10});
+    const BodySnapshot snapshot(cylinder);
+    const auto flexible = Flexible(cylinder);
+    flexible->ReplaceWith(cap->GetSurface(), CreateShiftedPlane(cap, {0, 0, rise}));
+    EXPECT_EQ(RaisedId([&] { flexible->Run(); }), error);
+    EXPECT_TRUE(snapshot.IsUnchanged());
+    if (error == 0) ExpectValidSolid(flexible->GetResult(), 25 * ZIMPI * (10 + rise));
   }
 }
 
