@@ -207,6 +207,18 @@ const PocketRow kPocketRows[] = {
 INSTANTIATE_TEST_SUITE_P(Pockets, FilletOverPocket, testing::ValuesIn(kPocketRows),
                          [](const testing::TestParamInfo<PocketRow>& iInfo) { return std::string(iInfo.param.name); });
 
+// A pocket that the fillet breaks into is not trimmed yet: the fillet is refused as a collision.
+TEST(FilletOverPocketRefusal, APocketThatTheFilletBreaksIntoIsACollision) {
+  for (const PocketRow& row : kPocketRows) {
+    if (row.verdict != Verdict::kSolidOrRefusal) continue;
+    SCOPED_TRACE(row.name);
+    PocketFillet fillet(row);
+    ASSERT_TRUE(fillet.GetEdge());
+    EXPECT_EQ(fillet.Run(true), nullptr);
+    EXPECT_EQ(fillet.GetRefusalKey(), "TopOpInDraftCollision_ERR_6154");
+  }
+}
+
 // Told not to look for collisions, the fillet breaks into the pocket under the edge and, unless it trims the pocket,
 // gives a body whose faces cross: the checker must see that, or the refusals above prove nothing.
 TEST(FilletOverPocketCheck, TheCheckerSeesTheFaceCrossingsThatTheCollisionCheckPrevents) {
