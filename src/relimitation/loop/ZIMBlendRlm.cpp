@@ -256,18 +256,21 @@ void ZIMBlendRlm::UnsetPropagationOnConnectedRibbons(int iDirection, ZIMRlmRib* 
 
 namespace {
 
-/// Recalculates the touched flags of the shells of the supports listed (all when iSupport is 0), and of the parting
-/// shells of the macro tool when iSupport is 0.
+/// In place of a support of RecalculateTouchFlags: all of them, and the partings.
+constexpr int kEverySupport = 0;
+
+/// Recalculates the touched flags of the shell of the support, or with kEverySupport of the shells of all supports and
+/// of the parting shells of the macro tool.
 void RecalculateTouchFlags(ZIMRlmMacroTool* iMacroTool, int iSupport) {
   ZIMBody* body = iMacroTool->GetCreationBody();
   const ZIMTopData data(iMacroTool->GetSoftwareConfiguration());
   ZIMTopologicalOperator topOperator(body->GetFactory(), data, body);
-  const int first = iSupport == 0 ? 1 : iSupport;
-  const int last = iSupport == 0 ? iMacroTool->GetNbSupports() : iSupport;
+  const int first = iSupport == kEverySupport ? 1 : iSupport;
+  const int last = iSupport == kEverySupport ? iMacroTool->GetNbSupports() : iSupport;
   for (int support = first; support <= last; ++support)
     if (ZIMDomain* domain = iMacroTool->GetSupportDomain(support, nullptr, 0))
       topOperator.RecalculateTouched(body, domain);
-  if (iSupport != 0) return;
+  if (iSupport != kEverySupport) return;
   if (ZIMParting* parting = iMacroTool->GetPartingElement()) {
     ZIMListPtrZIMShell shells;
     parting->GetAllPartingShells(shells, 0);
@@ -290,24 +293,25 @@ void ConnectToNeighbour(ZIMBlendRlm& ioLoop, ZIMRlmRib* iRib, ZIMRlmRib* iNeighb
   }
 }
 
+/// The macro tool of the first ribbon, which holds the supports of them all: null without ribbons, and null, reported,
+/// when the first ribbon or its macro tool is missing.
+ZIMRlmMacroTool* FirstMacroTool(const ZIMBlendRlm& iRelimitation) {
+  if (iRelimitation.GetNumberOfRibs() == 0) return nullptr;
+  ZIMRlmRib* first = iRelimitation.GetRlmRib(1);
+  ZIM_RETURN_IF_NULL(first, nullptr);
+  ZIMRlmMacroTool* macroTool = first->GetRlmMacroTool();
+  ZIM_RETURN_IF_NULL(macroTool, nullptr);
+  return macroTool;
+}
+
 }  // namespace
 
 void ZIMBlendRlm::UpdateTouchFlagsOnShells() {
-  if (GetNumberOfRibs() == 0) return;
-  ZIMRlmRib* first = GetRlmRib(1);
-  ZIM_RETURN_IF_NULL(first);
-  ZIMRlmMacroTool* macroTool = first->GetRlmMacroTool();
-  ZIM_RETURN_IF_NULL(macroTool);
-  RecalculateTouchFlags(macroTool, 0);
+  if (ZIMRlmMacroTool* macroTool = FirstMacroTool(*this)) RecalculateTouchFlags(macroTool, kEverySupport);
 }
 
 void ZIMBlendRlm::UpdateTouchFlagsOnSkinShell() {
-  if (GetNumberOfRibs() == 0) return;
-  ZIMRlmRib* first = GetRlmRib(1);
-  ZIM_RETURN_IF_NULL(first);
-  ZIMRlmMacroTool* macroTool = first->GetRlmMacroTool();
-  ZIM_RETURN_IF_NULL(macroTool);
-  RecalculateTouchFlags(macroTool, macroTool->GetSkinToRlm());
+  if (ZIMRlmMacroTool* macroTool = FirstMacroTool(*this)) RecalculateTouchFlags(macroTool, macroTool->GetSkinToRlm());
 }
 
 // ---- New ribbons from sections --------------------------------------------------------------------------------------
