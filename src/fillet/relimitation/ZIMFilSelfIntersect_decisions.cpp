@@ -116,22 +116,24 @@ bool Self::SelectByTestRibForOutContact(ZIMLocalSelection* iSelection, ZIMListPt
   ZIMRlmRib* candidate2 = iSelection->GetSecondRlmRibCandidate();
   ZIMRlmRib* candidate3 = iSelection->GetThirdRlmRibCandidate();
   ZIMRlmRib* candidate4 = iSelection->GetFourthRlmRibCandidate();
+  // Keeps the first pair, takes the face at the start of the kept face ribbon, and removes the second pair.
+  const auto decide = [&](ZIMRlmRib* iKept1, ZIMRlmRib* iKept2, ZIMRlmRib* iFaceRibbon, ZIMRlmRib* iRemoved1,
+                          ZIMRlmRib* iRemoved2) {
+    ioKeep.Append(iKept1);
+    ioKeep.Append(iKept2);
+    ZIM_RETURN_IF_NULL(iFaceRibbon && iFaceRibbon->GetLastNupletInList(kAtStart), false);
+    oCell = SkinFaceAtStart(iFaceRibbon);
+    ioRemove.Append(iRemoved1);
+    ioRemove.Append(iRemoved2);
+    return true;
+  };
+
   if (DoRibsIntersect(test.get(), candidate1)) {
-    ioKeep.Append(candidate1);
-    ioKeep.Append(candidate4);
     ZIMRlmRib* faceRibbon = candidate1->GetRelativeOrientation() == -1 ? candidate1 : candidate4;
-    ZIM_RETURN_IF_NULL(faceRibbon && faceRibbon->GetLastNupletInList(kAtStart), false);
-    oCell = SkinFaceAtStart(faceRibbon);
-    ioRemove.Append(candidate2);
-    ioRemove.Append(candidate3);
+    if (!decide(candidate1, candidate4, faceRibbon, candidate2, candidate3)) return false;
   } else if (DoRibsIntersect(test.get(), candidate2)) {
-    ioKeep.Append(candidate2);
-    ioKeep.Append(candidate3);
     ZIMRlmRib* faceRibbon = candidate2->GetRelativeOrientation() == -1 ? candidate3 : candidate2;
-    ZIM_RETURN_IF_NULL(faceRibbon && faceRibbon->GetLastNupletInList(kAtStart), false);
-    oCell = SkinFaceAtStart(faceRibbon);
-    ioRemove.Append(candidate1);
-    ioRemove.Append(candidate4);
+    if (!decide(candidate2, candidate3, faceRibbon, candidate1, candidate4)) return false;
   } else {
     test.reset();
     maker.reset();
