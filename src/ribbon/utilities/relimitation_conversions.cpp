@@ -1,5 +1,6 @@
 #include "ribbon/utilities/relimitation_conversions.h"
 
+#include <array>
 #include <memory>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -221,28 +222,52 @@ bool ConvertToOutNuplet(int iDir, ZIMTopRib* iRibbon, int iIndex, ZIMRlmRib* ioT
   return result;
 }
 
+namespace {
+
+/// A section made on copies of the two supports of another, which it goes before.
+struct TrialSection {
+  std::array<std::unique_ptr<ZIMTopRibSupport>, 2> copies;
+  std::unique_ptr<ZIMTopRibNuplet> section;
+};
+
+/// Makes the trial section on copies of iModel's supports, by the macro tool's tool for them, which is given the
+/// previous section of iFollowed's tool. False, reported, without tool or section.
+bool MakeTrialSection(const ZIMTopRibNuplet& iModel, const ZIMTopRibNuplet& iFollowed, ZIMRlmMacroTool& ioMacroTool,
+                      TrialSection& oTrial) {
+  ZIMListPtrZIMTopRibSupport supports;
+  for (int slot = 1; slot <= 2; ++slot) {
+    oTrial.copies[slot - 1] = std::make_unique<ZIMTopRibSupport>(*iModel.GetSupp(slot));
+    supports.Append(oTrial.copies[slot - 1].get());
+  }
+  ZIMTopRibTool* tool = ioMacroTool.GetTool(supports);
+  ZIM_RETURN_IF_NULL(tool, false);
+  oTrial.section.reset(tool->CreateNuplet(supports));
+  ZIM_RETURN_IF_NULL(oTrial.section, false);
+  tool->SetPrevNuplet(iFollowed.GetTool()->GetPrevNuplet());
+  oTrial.section->SetTool(tool);
+  return true;
+}
+
+/// The trial section computes the sections of that solution in iDir into ioLists, and goes. Whether they make one list.
+bool ComputeTrialSections(TrialSection& ioTrial, ZIMTopRibGeoNuplet* iGeoNuplet, int iDir,
+                          ZIMArrayOfNupletsLists& ioLists) {
+  ioTrial.section->SetGeoNuplet(iGeoNuplet);
+  ioTrial.section->ComputeNuplets(iDir, ioLists, nullptr);
+  ioTrial.section.reset();
+  return ioLists.GetNbLists() == 1;
+}
+
+}  // namespace
+
 bool ConvertOutNupletToInNupletOnSameLoop(int iDir, ZIMTopRibNuplet* iSection, int iSupport,
                                           ZIMTopRibNuplet*& ioReference, ZIMArrayOfNupletsLists& ioLists,
                                           ZIMRlmMacroTool* iMacroTool) {
   ZIM_RETURN_IF_NULL(iSection && ioReference && iMacroTool, false);
   if (iSection->IsInOrConfused(iSupport)) return false;
 
-  std::unique_ptr<ZIMTopRibSupport> copies[2];
-  ZIMListPtrZIMTopRibSupport supports;
-  for (int slot = 1; slot <= 2; ++slot) {
-    copies[slot - 1] = std::make_unique<ZIMTopRibSupport>(*ioReference->GetSupp(slot));
-    supports.Append(copies[slot - 1].get());
-  }
-  ZIMTopRibTool* tool = iMacroTool->GetTool(supports);
-  ZIM_RETURN_IF_NULL(tool, false);
-  std::unique_ptr<ZIMTopRibNuplet> trial(tool->CreateNuplet(supports));
-  ZIM_RETURN_IF_NULL(trial, false);
-  tool->SetPrevNuplet(ioReference->GetTool()->GetPrevNuplet());
-  trial->SetTool(tool);
-  trial->SetGeoNuplet(iSection->GetGeoNuplet());
-  trial->ComputeNuplets(iDir, ioLists, nullptr);
-  trial.reset();
-  return ioLists.GetNbLists() == 1;
+  TrialSection trial;
+  if (!MakeTrialSection(*ioReference, *ioReference, *iMacroTool, trial)) return false;
+  return ComputeTrialSections(trial, iSection->GetGeoNuplet(), iDir, ioLists);
 }
 
 bool TryExtrapolationOfLastNupletOnSameLoop(int iDir, ZIMTopRibNuplet* iFirst, ZIMTopRibNuplet* iSecond,
@@ -264,28 +289,13 @@ bool TryExtrapolationOfLastNupletOnSameLoop(int iDir, ZIMTopRibNuplet* iFirst, Z
       return false;
   }
 
-  std::unique_ptr<ZIMTopRibSupport> copies[2];
-  ZIMListPtrZIMTopRibSupport supports;
-  for (int slot = 1; slot <= 2; ++slot) {
-    copies[slot - 1] = std::make_unique<ZIMTopRibSupport>(*iFirst->GetSupp(slot));
-    supports.Append(copies[slot - 1].get());
-  }
-  ZIMTopRibTool* secondTool = iSecond->GetTool();
-  ZIMTopRibTool* tool = iMacroTool->GetTool(supports);
-  ZIM_RETURN_IF_NULL(tool, false);
-  std::unique_ptr<ZIMTopRibNuplet> trial(tool->CreateNuplet(supports));
-  ZIM_RETURN_IF_NULL(trial, false);
-  tool->SetPrevNuplet(secondTool->GetPrevNuplet());
-  trial->SetTool(tool);
-
+  TrialSection trial;
+  if (!MakeTrialSection(*iFirst, *iSecond, *iMacroTool, trial)) return false;
   const int strategy = static_cast<int>(iStrategy);
   if (strategy < 1 || strategy > 3) ThrowInternalError(kCodeBadArgument);
   ZIMTopRibGeoNuplet* geoNuplet = iSecond->GetGeoNuplet();
   geoNuplet->SetIndexOfUsedInit(-1);
-  trial->SetGeoNuplet(geoNuplet);
-  trial->ComputeNuplets(iDir, ioLists, nullptr);
-  trial.reset();
-  return ioLists.GetNbLists() == 1;
+  return ComputeTrialSections(trial, geoNuplet, iDir, ioLists);
 }
 
 // ---- Complement data between out sections ---------------------------------------------------------------------------
