@@ -176,9 +176,11 @@ ZIMCrvEvalLocal ZIMPCurve::Compose(const ZIMSurEvalLocal& iSurface, const ZIMPCr
 }
 
 ZIMPCurve::BoxSource ZIMPCurve::GetBoxSource() const {
+  // A p-line on a plane is straight, which its line, worked out at the first ask, would only tell again.
+  const auto* line = ZIMCast<ZIMPLine>(this);
+  if (line && _Surface->IsATypeOf(kPlaneType)) return BoxSource::kEnds;
   if (GetMathLine()) return BoxSource::kEnds;
   // A surface of revolution gives the tight box of a parallel or a meridian whole.
-  const auto* line = ZIMCast<ZIMPLine>(this);
   if (line && line->IsIsoParametric() && ZIMRevolvedSurface::From(_Surface)) return BoxSource::kUVBox;
   return BoxSource::kPieces;
 }
