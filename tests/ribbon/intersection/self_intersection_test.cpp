@@ -300,7 +300,7 @@ class SelfIntersectionTest : public testing::Test {
 // crossings.
 TEST_F(SelfIntersectionTest, CrossingRibbonsAreCutAndTheTrianglesThatCloseOnTheCrossingsStay) {
   MakeLoop(-1);
-  ASSERT_NO_THROW(_Relimitation->RemoveSelfIntersecting(0));
+  ASSERT_NO_THROW(_Relimitation->RemoveSelfIntersecting(ZIMSelfIntersect::kLastExportedParts));
   ReportingSelfIntersect* selfIntersect = _Relimitation->GetSelfIntersect();
   ASSERT_TRUE(selfIntersect);
 
@@ -376,7 +376,7 @@ TEST_F(SelfIntersectionTest, OutsideSkinSendsTheSelfRelimitationRibbonsOutAndThe
   MakeLoop(1);
   unsigned code = 0;
   try {
-    _Relimitation->RemoveSelfIntersecting(0);
+    _Relimitation->RemoveSelfIntersecting(ZIMSelfIntersect::kLastExportedParts);
   } catch (const ZIMError& error) {
     code = error.GetCode();
   }
