@@ -212,6 +212,19 @@ ZIMPCurve* ZIMEdgeCurve::GetPCurve(const ZIMSurface* iSurface, const ZIMPCurve* 
   return AnyLeaf(*this, isOnSurface) ? pcurve : nullptr;
 }
 
+std::pair<ZIMPCurve*, bool> ZIMEdgeCurve::GetFirstPCurve(const ZIMSurface* iSurface) const {
+  ZIMPCurve* first = nullptr;
+  // Leaves on other surfaces, and the first met again, are passed by: the walk stops at another leaf on the surface.
+  const bool hasAnother = AnyLeaf(*this, [&](ZIMCurve* iLeaf) {
+    ZIMPCurve* pcurve = ZIMCast<ZIMPCurve>(iLeaf);
+    if (!pcurve || pcurve->GetSurface() != iSurface || pcurve == first) return false;
+    if (first) return true;
+    first = pcurve;
+    return false;
+  });
+  return {first, hasAnother};
+}
+
 std::vector<ZIMPCurve*> ZIMEdgeCurve::GetPCurves(const ZIMSurface* iSurface) const {
   std::vector<ZIMPCurve*> found;
   AnyLeaf(*this, [&](ZIMCurve* iLeaf) {

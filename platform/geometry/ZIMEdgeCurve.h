@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
@@ -69,6 +70,9 @@ class ZIMEdgeCurve : public ZIMCurve {
   ZIMPCurve* GetPCurve(const ZIMSurface* iSurface, const ZIMPCurve* iPrevious = nullptr) const;
   /// The leaves on that surface, or on any, in order and without repeats.
   std::vector<ZIMPCurve*> GetPCurves(const ZIMSurface* iSurface = nullptr) const;
+  /// The first leaf on that very surface object, as GetPCurve finds it, and whether another leaf on it follows, as
+  /// GetPCurve after the first would find one; null and false when there is none. The leaves are walked once.
+  std::pair<ZIMPCurve*, bool> GetFirstPCurve(const ZIMSurface* iSurface) const;
 
   // Transfer between related curves, this one included. It holds beyond the limits, and raises for an unrelated curve.
 

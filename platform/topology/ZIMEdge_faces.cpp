@@ -87,8 +87,9 @@ ZIMPCurve* ChoosePCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide)
 
   const ZIMEdgeCurve* curve = iEdge->GetCurve();
   const ZIMSurface* surface = iFace->GetSurface();
-  ZIMPCurve* first = curve && surface ? curve->GetPCurve(surface) : nullptr;
-  if (!first || !curve->GetPCurve(surface, first)) return first;
+  const auto [first, hasAnother] =
+      curve && surface ? curve->GetFirstPCurve(surface) : std::pair<ZIMPCurve*, bool>(nullptr, false);
+  if (!hasAnother) return first;
   if (iUse) return ChoosePCurve(iEdge, iFace, iUse->orientation);
   return ChoosePCurve(iEdge, iFace, iSide == kSideUnknown ? GetSideOfHost(iEdge, iFace) : iSide);
 }

@@ -191,6 +191,30 @@ TEST_F(EdgeCurves, GapFollowsTheSpansAppendedUnderAPCurveThatDoesNotLead) {
   }
 }
 
+// The first p-curve on a surface and whether another follows, for a surface that carries none, one, or two of the
+// leaves, one of them reached through a nested edge curve.
+TEST_F(EdgeCurves, FirstPCurveTellsWhetherAnotherLiesOnTheSameSurface) {
+  ZIMPlane* bare = Floor(-1);
+  ZIMPlane* once = Floor(1);
+  ZIMPlane* twice = Floor();
+  ZIMPLine* onOnce = factory.CreatePLine({0, 0}, {10, 0}, once);
+  ZIMPLine* firstOnTwice = factory.CreatePLine({0, 0}, {10, 0}, twice);
+  ZIMPLine* secondOnTwice = factory.CreatePLine({0, 0}, {10, 0}, twice);
+  ZIMEdgeCurve* inner = factory.CreateSimCurve({Segment(0, 10), firstOnTwice, onOnce});
+  const ZIMEdgeCurve* outer = factory.CreateSimCurve({factory.CreateMergedCurve(inner), secondOnTwice});
+  const struct {
+    const ZIMSurface* surface;
+    ZIMPCurve* first;
+    bool hasAnother;
+  } rows[] = {{bare, nullptr, false}, {once, onOnce, false}, {twice, firstOnTwice, true}};
+  for (const auto& row : rows) {
+    const auto [first, hasAnother] = outer->GetFirstPCurve(row.surface);
+    EXPECT_EQ(first, row.first);
+    EXPECT_EQ(hasAnother, row.hasAnother);
+  }
+  EXPECT_EQ(outer->GetPCurve(twice, firstOnTwice), secondOnTwice);
+}
+
 TEST_F(EdgeCurves, GivenLimitsGoEndsToEnds) {
   ZIMCurve* arc = Arc(0, 3);
   ZIMCurve* rational = RationalQuarter();
