@@ -455,9 +455,19 @@ void ZIMNoteStoredKind() { gStoredKinds.fetch_add(1, std::memory_order_relaxed);
 
 void ZIMCell::NoteShapeChange() {
   _ShapeStamp = gShapeStamps.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (const ZIMVertex* vertex = ZIMCast<ZIMVertex>(this)) {
-    for (ZIMEdge* edge : vertex->GetAllEdges()) edge->NoteShapeChange();
+  if (ZIMCast<ZIMVertex>(this)) NoteShapeChangeOfEdges();
+  if (!_Uses.empty()) NoteShapeChangeToUsers();
+}
+
+[[gnu::noinline]] void ZIMCell::NoteShapeChangeOfEdges() {
+  // An edge is no vertex: its change is its stamp and its users'.
+  for (ZIMEdge* edge : static_cast<const ZIMVertex*>(this)->GetAllEdges()) {
+    edge->_ShapeStamp = gShapeStamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (!edge->_Uses.empty()) edge->NoteShapeChangeToUsers();
   }
+}
+
+[[gnu::noinline]] void ZIMCell::NoteShapeChangeToUsers() const {
   for (const ZIMCellUse* use : _Uses) use->domain->NoteCellChange(this);
 }
 

@@ -176,6 +176,11 @@ class ZIMCell : public ZIMTopology {
   /// For any change of a record of which the cell is the guest: a new guest record stamp, which also moves the
   /// topology clock.
   void NoteGuestRecordChange();
+  /// The parts of NoteShapeChange that have anything to tell: a vertex's edges each take a new stamp and tell their
+  /// users, and the domains that use the cell are told. Apart, so that a cell with neither changes at the cost of its
+  /// stamp alone.
+  void NoteShapeChangeOfEdges();
+  void NoteShapeChangeToUsers() const;
 
   /// Appends, with repeats, the cells of that dimension that it is or that bound it.
   void GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const;
