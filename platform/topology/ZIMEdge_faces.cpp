@@ -243,6 +243,12 @@ std::optional<std::pair<ZIMCrvParam, ZIMCrvParam>> FollowToEnds(const ZIMEdgeCur
   return std::pair(*low, *high);
 }
 
+/// Most askers of an edge's p-curve want the p-curve alone, which needs none of the reading of its orientation and
+/// ends.
+bool IsPCurveAloneAsked(const short* oOrientation, const ZIMCrvParam* oLow, const ZIMCrvParam* oHigh) {
+  return !oOrientation && !oLow && !oHigh;
+}
+
 /// Hands on each use of the edge in a loop of the face, in the order of the edge's uses; a removed face, which the
 /// edge's uses no longer reach, is searched from its loops.
 template <class Visit>
@@ -310,12 +316,14 @@ ZIMFace* ZIMEdge::GetFirstFace(const ZIMBody* iBody) const {
 
 ZIMPCurve* ZIMEdge::GetPCurve(const ZIMFace* iFace, short iSide, short* oOrientation, ZIMCrvParam* oLow,
                               ZIMCrvParam* oHigh) const {
-  return ReadPCurve(iFace ? FindPCurve(this, iFace, iSide) : nullptr, oOrientation, oLow, oHigh);
+  ZIMPCurve* pcurve = iFace ? FindPCurve(this, iFace, iSide) : nullptr;
+  return IsPCurveAloneAsked(oOrientation, oLow, oHigh) ? pcurve : ReadPCurve(pcurve, oOrientation, oLow, oHigh);
 }
 
 ZIMPCurve* ZIMEdge::GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse, short* oOrientation, ZIMCrvParam* oLow,
                                    ZIMCrvParam* oHigh) const {
-  return ReadPCurve(iFace ? FindPCurveOfUse(this, iFace, &iUse, iUse.orientation) : nullptr, oOrientation, oLow, oHigh);
+  ZIMPCurve* pcurve = iFace ? FindPCurveOfUse(this, iFace, &iUse, iUse.orientation) : nullptr;
+  return IsPCurveAloneAsked(oOrientation, oLow, oHigh) ? pcurve : ReadPCurve(pcurve, oOrientation, oLow, oHigh);
 }
 
 bool ZIMEdge::MayTakeRecordedPCurve(const ZIMCellUse& iUse, const ZIMFace* iContext) const {
@@ -325,8 +333,7 @@ bool ZIMEdge::MayTakeRecordedPCurve(const ZIMCellUse& iUse, const ZIMFace* iCont
 }
 
 ZIMPCurve* ZIMEdge::ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) const {
-  // Most askers want the p-curve alone.
-  if (!iPCurve || (!oOrientation && !oLow && !oHigh)) return iPCurve;
+  if (!iPCurve) return nullptr;
   // Mostly the p-curve is a direct component of the edge curve, and the transfers are then its map alone.
   const ZIMEdgeCurve::Member* member = _Curve ? _Curve->FindMember(iPCurve) : nullptr;
   if (oOrientation) {
