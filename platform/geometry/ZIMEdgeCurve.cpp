@@ -51,6 +51,16 @@ bool IsWithinBudget(const ZIMEdgeCurve& iCurve, int& ioBudget) {
   return true;
 }
 
+/// The member that is an edge curve holding iHeld at any depth, or null, where no member is iHeld itself. Apart from
+/// the search of the direct members, which mostly ends the asking and then needs none of this one's frame.
+[[gnu::noinline]] const Member* FindNestedHolder(const ZIMEdgeCurve& iCurve, const ZIMCurve* iHeld) {
+  for (const Member& member : iCurve.GetMembers()) {
+    const ZIMEdgeCurve* nested = ZIMCast<ZIMEdgeCurve>(member.curve);
+    if (nested && nested->IsContaining(iHeld)) return &member;
+  }
+  return nullptr;
+}
+
 /// A leaf that does not lead may lie on a surface built on this very edge curve.
 bool IsLoose(const ZIMStoredVector<Member>& iMembers, const Member& iMember) {
   return &iMember != &iMembers.front() && !ZIMCast<ZIMEdgeCurve>(iMember.curve);
@@ -64,12 +74,9 @@ ZIMEdgeCurve::ZIMEdgeCurve(ZIMGeoFactory* iFactory, std::span<const Member> iMem
 }
 
 const Member* ZIMEdgeCurve::FindMemberHolding(const ZIMCurve* iCurve) const {
+  // Mostly the curve is a direct member, or the members hold no edge curve to search below.
   if (const Member* direct = FindMember(iCurve)) return direct;
-  for (const Member& member : _Members) {
-    const ZIMEdgeCurve* nested = ZIMCast<ZIMEdgeCurve>(member.curve);
-    if (nested && nested->FindMemberHolding(iCurve)) return &member;
-  }
-  return nullptr;
+  return FindNestedHolder(*this, iCurve);
 }
 
 const ZIMCurve* ZIMEdgeCurve::FindCommonCurve(const ZIMCurve* iCurve) const {
