@@ -91,8 +91,12 @@ void OpenChunk([[maybe_unused]] void* iChunk, [[maybe_unused]] std::size_t iByte
 #endif
 }
 
+void* TakeKeptRegion() {
+  return ZIMProcessWide<KeptRegions>::With([](KeptRegions& ioKept) { return ioKept.Take(); });
+}
+
 void* TakeRegion() {
-  void* kept = ZIMProcessWide<KeptRegions>::With([](KeptRegions& ioKept) { return ioKept.Take(); });
+  void* kept = TakeKeptRegion();
   return kept ? kept : MapRegion();
 }
 
@@ -159,6 +163,12 @@ void* ZIMBlockPool::Carve(SizeClass& ioClass, std::size_t iBlockBytes) {
 }
 
 char* ZIMBlockPool::NewChunk(std::size_t iBytes) {
+  // A pool made after one that went starts in a region that it left, already backed, where its first chunks would
+  // otherwise be carved anew from the heap that the pool before gave them back to.
+  if (_Regions.empty() && _HeapChunks.empty()) {
+    MakeRoomForOne(_Regions);
+    if (void* kept = TakeKeptRegion()) AdoptRegion(kept);
+  }
   if (_Regions.empty() && _HeapBytes + iBytes <= kHeapBytesBeforeRegions) {
     MakeRoomForOne(_HeapChunks);
     char* chunk = static_cast<char*>(::operator new(iBytes));
@@ -169,14 +179,18 @@ char* ZIMBlockPool::NewChunk(std::size_t iBytes) {
   // What is left of the region when a chunk no longer fits is not used.
   if (_RegionEnd - _RegionNext < static_cast<std::ptrdiff_t>(iBytes)) {
     MakeRoomForOne(_Regions);
-    _RegionNext = static_cast<char*>(TakeRegion());
-    ShutRegion(_RegionNext);
-    _Regions.push_back(_RegionNext);
-    _RegionEnd = _RegionNext + kRegionBytes;
+    AdoptRegion(TakeRegion());
   }
   // Chunks are whole blocks, so that every block stays aligned as the region is.
   char* chunk = _RegionNext;
   _RegionNext += iBytes;
   OpenChunk(chunk, iBytes);
   return chunk;
+}
+
+void ZIMBlockPool::AdoptRegion(void* iRegion) noexcept {
+  _RegionNext = static_cast<char*>(iRegion);
+  ShutRegion(_RegionNext);
+  _Regions.push_back(_RegionNext);
+  _RegionEnd = _RegionNext + kRegionBytes;
 }

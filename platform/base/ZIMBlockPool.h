@@ -47,6 +47,8 @@ class ZIMBlockPool {
   void* AllocatePooled(std::size_t iBytes);
   void* Carve(SizeClass& ioClass, std::size_t iBlockBytes);
   char* NewChunk(std::size_t iBytes);
+  /// The region becomes the newest, its chunks carved from its start; room for it in the list was made first.
+  void AdoptRegion(void* iRegion) noexcept;
 
   std::array<SizeClass, kNbClasses> _Classes;
   std::vector<void*> _HeapChunks;  // the first chunks, from the global allocator

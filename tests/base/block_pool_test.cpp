@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ZIMBlockPool.h"
+#include "base/sanitizer.h"
 
 namespace {
 
@@ -72,6 +73,22 @@ TEST(BlockPool, BlocksStayIntactAcrossRegionsAndFromOnePoolToTheNext) {
     for (const Given& block : given) blocks.Free(block.block, block.bytes);
     EXPECT_EQ(blocks.GetBytesInUse(), 0u);
   }
+}
+
+// A pool that passes its first chunks takes a region, and leaves it, still backed, to the next pool of the process:
+// that one carves its very first chunk at the start of a region, aligned on the regions' size of 2 MB, rather than from
+// the global allocator.
+TEST(BlockPool, APoolAfterOneThatTookARegionStartsInOne) {
+  if (kIsAddressSanitized) GTEST_SKIP() << "Every block comes from the global allocator.";
+  constexpr std::uintptr_t kRegionBytes = std::uintptr_t{2} << 20;
+  {
+    ZIMBlockPool first;
+    for (int index = 0; index < 200; ++index) first.Allocate(ZIMBlockPool::kLargestBlock);
+  }
+  ZIMBlockPool next;
+  void* block = next.Allocate(48);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kRegionBytes, 0u);
+  next.Free(block, 48);
 }
 
 }  // namespace
