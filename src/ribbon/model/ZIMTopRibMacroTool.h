@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "frame/ZIMSupContact.h"
@@ -320,6 +321,9 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
   void Dump(ZIMQRXOutput& ioOut) override { ZIMTopRibObject::Dump(ioOut); }
 
  protected:
+  /// For a family whose one tool serves every section: once it is made, that tool cleared for a new use (null,
+  /// reported, when it is missing); before, nothing.
+  std::optional<ZIMTopRibTool*> ReuseSoleTool();
   /// For the copies of a derived family: takes the other's context of the run (creation body, operator,
   /// initialisation, master, parting element, the supports with their bodies, domains, orientations and modes). Tools,
   /// sections, exits and splitting edges stay where they are.
