@@ -364,4 +364,29 @@ TEST_F(RelimCasesTest, FailedRunsLeakNothingAndLeaveNoMark) {
   }
 }
 
+// The skin is a closed box through the top of the closed cube, or a boss through the cube's top alone, an open shell.
+TEST_F(RelimCasesTest, AClosedSkinThroughTheCubeAndASkinThroughAnOpenShellAreRefused) {
+  const auto closedSkin = [&] {
+    ZIMBody* box = ZIMCreatePrism(&_Factory, ZIMProfile::Rectangle(3, 3, 7, 7), kSide);
+    ZIMBody* raised = ZIMCreatePlacedCopy(box, ZIMMathTransformation::Translation({0, 0, kSide / 2}));
+    _Factory.Remove(box, ZIMRemoveMode::kWithDependencies);
+    return raised;
+  };
+  const struct {
+    const char* name;
+    ZIMBody* body;
+    ZIMBody* skin;
+  } cases[] = {
+      {"ClosedSkinThroughTheCube", ZIMCreateBox(&_Factory, kSide, kSide, kSide), closedSkin()},
+      {"SkinThroughAnOpenShell", MakePlaneSheet({-10, -10, kSide}, {20, -10, kSide}, {-10, 20, kSide}),
+       CreateCappedCylinderSkin(&_Factory, 5, 5, 2, 5, 15, CylinderCap::kAtTop)},
+  };
+  for (const auto& [name, body, skin] : cases) {
+    SCOPED_TRACE(name);
+    MakeWork(body, skin);
+    const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator(_RelimitingShell->GetFaces());
+    EXPECT_EQ(IdOf([&] { op->CompleteRun(true); }), 6156);
+  }
+}
+
 }  // namespace
