@@ -89,4 +89,37 @@ TEST_F(RelimPartingTrimTest, ATrimStartedAboveThePartingIsLimitedByIt) {
   }
 }
 
+// A boss of radius 2 from z = 5 to 15 through the top, the only covered face, meets it in a circle inside it, and its
+// trim closes there. A parting that crosses the boss inside the cube is then ignored, and one that crosses it above the
+// cube, where the boss stays, gets the trim refused.
+TEST_F(RelimPartingTrimTest, ATrimClosedInsideACoveredFaceIgnoresThePartingOrIsRefused) {
+  const struct {
+    double partingZ;
+    int error;
+  } cases[] = {{8, 0}, {12, 6156}};
+  for (const auto& [partingZ, error] : cases) {
+    SCOPED_TRACE(partingZ);
+    const ZIMCuttingScope cuttings(&_Factory);
+    MakeWorkOnCube(CreateCappedCylinderSkin(&_Factory, 5, 5, 2, 5, 15, CylinderCap::kAtTop), {},
+                   MakePlaneSheet({-10, -10, partingZ}, {20, -10, partingZ}, {-10, 20, partingZ}));
+    const short orientations[] = {1};
+    ZIMRelimTopOp op(ZIMTopData(&_Config, _Journal.get()), _Work, _SkinShell, _RelimitingShell,
+                     ZIMListPtrZIMShell{_PartingShell}, 1, -1, std::span<const short>(orientations));
+    op.SetListOfCoveredFaces(ZIMListPtrZIMFace{RelimitingFaceThrough({1, 1, kSide})});
+    ZIMListPtrZIMShell partingShells;
+    ZIMListPtrZIMFace onRelimitingShell;
+    op.IntersectAndDisconnectShells(partingShells, onRelimitingShell);
+    ASSERT_EQ(IdOf([&] { op.CompleteRun(true); }), error);
+    if (error != 0) continue;
+
+    for (ZIMShell* shell : partingShells) {
+      if (!_Work->HasDomain(shell)) continue;
+      for (ZIMFace* face : shell->GetFaces()) _Factory.Remove(face, _Journal.get());
+      _Work->RemoveDomain(shell);
+      _Factory.Remove(shell, ZIMRemoveMode::kWithDependencies);
+    }
+    ExpectValidSolid(_Work, kSide * kSide * kSide + kPi * 2 * 2 * 5, 1e-6);
+  }
+}
+
 }  // namespace
