@@ -20,7 +20,7 @@
 #include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "ribbon/propagation/ZIMTopRib.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/edge_lengths.h"
 #include "support/body_checks.h"
 #include "support/edge_ball_cases.h"
 #include "support/fillet_runs.h"

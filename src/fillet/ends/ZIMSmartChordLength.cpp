@@ -21,7 +21,7 @@
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibNupletCand.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/edge_lengths.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"

@@ -19,7 +19,7 @@
 #include "ribbon/intersection/ZIMSelfIntersect.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/propagation/ZIMTopRib.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/vertex_geometry.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMTopData.h"

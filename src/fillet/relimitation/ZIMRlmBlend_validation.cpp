@@ -16,7 +16,7 @@
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ribbon_types.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/vertex_geometry.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"

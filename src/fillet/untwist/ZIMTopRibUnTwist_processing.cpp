@@ -24,7 +24,7 @@
 #include "relimitation/operator/candidate_contact_sides.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/edge_lengths.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"

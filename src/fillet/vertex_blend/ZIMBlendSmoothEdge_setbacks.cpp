@@ -34,7 +34,7 @@
 #include "ribbon/intersection/ZIMRibContact.h"
 #include "ribbon/intersection/ZIMShellRibIntersect.h"
 #include "ribbon/model/ZIMTopRibGeoNuplet.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/edge_lengths.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"

@@ -13,7 +13,7 @@
 #include "relimitation/ribbons/ZIMRlmNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/vertex_geometry.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"

@@ -8,7 +8,7 @@
 #include "base/faults.h"
 #include "base/version_levels.h"
 #include "geometry/ZIMGeoFactory.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/edge_lengths.h"
 #include "stream/ZIMMathStream.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMCell.h"

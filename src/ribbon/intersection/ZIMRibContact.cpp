@@ -7,7 +7,7 @@
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/propagation/ZIMTopRib.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/vertex_geometry.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMTopologicalOperator.h"

@@ -14,7 +14,7 @@
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "ribbon/utilities/debug_display.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/vertex_geometry.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"

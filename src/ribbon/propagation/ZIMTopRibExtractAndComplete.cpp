@@ -13,7 +13,7 @@
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/propagation/ZIMTopRib.h"
 #include "ribbon/utilities/nuplet_supports.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/track_copies.h"
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"

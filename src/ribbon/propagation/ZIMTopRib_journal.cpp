@@ -19,7 +19,7 @@
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/propagation/ZIMTopRib.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/vertex_geometry.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"

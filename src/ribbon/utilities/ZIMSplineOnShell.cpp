@@ -10,7 +10,7 @@
 #include "relimitation/operator/hybrid_fillet_shells.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/propagation/ZIMTopRib.h"
-#include "ribbon/utilities/vertex_utilities.h"
+#include "ribbon/utilities/vertex_geometry.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCell.h"
 #include "topology/ZIMFace.h"

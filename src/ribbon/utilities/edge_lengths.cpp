@@ -1,4 +1,4 @@
-// Lengths along edges, curves and tracks, and places given as a share of an edge's length.
+#include "ribbon/utilities/edge_lengths.h"
 
 #include <cmath>
 #include <vector>
@@ -9,7 +9,6 @@
 #include "geoops/analysis/ZIMMassProperties1D.h"
 #include "math/ZIMTolerance.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
-#include "ribbon/utilities/vertex_utilities.h"
 #include "topology/ZIMEdge.h"
 #include "topops/cell_measures.h"
 

@@ -1,11 +1,10 @@
-// New edges with their vertices: copies of track edges, and edges on a bare curve.
+#include "ribbon/utilities/track_copies.h"
 
 #include "base/faults.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMMergedCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
-#include "ribbon/utilities/vertex_utilities.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMVertex.h"

@@ -1,4 +1,4 @@
-// Where a vertex lies on the curves and surfaces that carry it, and the merging of two close vertices.
+#include "ribbon/utilities/vertex_geometry.h"
 
 #include "base/faults.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -8,7 +8,6 @@
 #include "geometry/ZIMPointOnSurface.h"
 #include "geometry/ZIMSurParam.h"
 #include "math/ZIMTolerance.h"
-#include "ribbon/utilities/vertex_utilities.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMTopologicalOperator.h"
