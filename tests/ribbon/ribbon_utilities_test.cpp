@@ -26,6 +26,7 @@
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "ribbon/utilities/debug_display.h"
 #include "ribbon/utilities/edge_lengths.h"
+#include "ribbon/utilities/end_cuttings.h"
 #include "ribbon/utilities/nuplet_supports.h"
 #include "ribbon/utilities/orientation_utilities.h"
 #include "ribbon/utilities/shell_cleaning.h"

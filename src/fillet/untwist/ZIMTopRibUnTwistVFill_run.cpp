@@ -19,7 +19,7 @@
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
-#include "ribbon/utilities/track_utilities.h"
+#include "ribbon/utilities/end_cuttings.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"

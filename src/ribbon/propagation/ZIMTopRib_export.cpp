@@ -16,6 +16,7 @@
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/propagation/ZIMTopRib.h"
+#include "ribbon/utilities/end_cuttings.h"
 #include "ribbon/utilities/track_utilities.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"

@@ -1,4 +1,4 @@
-// The cuttings that the ends of sections impose on the faces of their supports.
+#include "ribbon/utilities/end_cuttings.h"
 
 #include <array>
 
@@ -13,7 +13,6 @@
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/utilities/link_cells.h"
-#include "ribbon/utilities/track_utilities.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"
