@@ -5,7 +5,7 @@
 // and z = 20 + r; a setback s along that edge cuts its two tracks at x = 25 + s, and likewise for the two other edges.
 // Without setbacks the tracks of neighbouring fillets cross at the corners of the cube of side r in the corner.
 
-#include "fillet/vertex_blend_box.h"
+#include "fillet/vertex_blend/vertex_blend_box.h"
 
 namespace {
 

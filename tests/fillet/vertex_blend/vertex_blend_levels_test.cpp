@@ -13,7 +13,7 @@
 #include "fillet/relimitation/ZIMRlmBlend.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothEdge.h"
 #include "fillet/vertex_blend/ZIMBlendSmoothIntersect.h"
-#include "fillet/vertex_blend_box.h"
+#include "fillet/vertex_blend/vertex_blend_box.h"
 #include "frame/ZIMBlendTopOp.h"
 #include "support/error_codes.h"
 #include "support/fillet_runs.h"

@@ -1,6 +1,6 @@
 // Vertex blends whose corner is closed by a face that the fill function makes on the ball at the corner.
 
-#include "fillet/vertex_blend_box.h"
+#include "fillet/vertex_blend/vertex_blend_box.h"
 
 namespace {
 

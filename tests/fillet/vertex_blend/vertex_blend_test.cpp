@@ -1,7 +1,7 @@
 // Vertex blends whose corner face cannot be made, or is made badly: the errors of the run, where they point, and what
 // the fill function was handed on the way. The input box is left as it was.
 
-#include "fillet/vertex_blend_box.h"
+#include "fillet/vertex_blend/vertex_blend_box.h"
 #include "geometry/ZIMFilletSurface.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Vertex blends whose corner face is not made: the fillets' emergency faces close the corner.
 
-#include "fillet/vertex_blend_box.h"
+#include "fillet/vertex_blend/vertex_blend_box.h"
 
 namespace {
 
