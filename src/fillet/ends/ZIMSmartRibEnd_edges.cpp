@@ -25,7 +25,7 @@
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/model/ribbon_types.h"
 #include "ribbon/propagation/ZIMTopRib.h"
-#include "ribbon/utilities/debug_display.h"
+#include "ribbon/utilities/cutting_checks.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMDomain.h"

@@ -1,4 +1,4 @@
-// Dumps and checks of the cuttings that ribbons record on the faces of a shell.
+#include "ribbon/utilities/cutting_checks.h"
 
 #include <array>
 
@@ -7,7 +7,6 @@
 #include "base/faults.h"
 #include "frame/ZIMTopRibObject.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
-#include "ribbon/utilities/debug_display.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"

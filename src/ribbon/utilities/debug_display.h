@@ -63,14 +63,6 @@ void ShowRibbonEndGeometry(int iDir, ZIMTopRib* iRibbon, ZIMQRXActivateDebug* iD
 /// Whether the points of the vertex are within the length tolerance of its first one; the faulty ones are traced.
 bool RibDbgCheckIsOK(ZIMVertex* iVertex);
 
-/// Writes the cuttings recorded for the face.
-void DumpCuttingOnFace(ZIMFace* iFace, ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig);
-
-/// Reports as a failed check each vertex that cuts an edge shared by two faces of the shell (null face: of each face)
-/// as seen from one face only. A null body or shell throws the ribbon internal error.
-void CheckInsideShellCutting(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMShell* iShell, ZIMFace* iFace,
-                             ZIMQRXActivateDebug* iDebug);
-
 /// Shows copies of geometry in a colour, optionally stopping at a check point, and undoes what it coloured and created.
 ///
 /// Settings given to a call as -1 or null keep those stored. The copies are made in the body's factory;
