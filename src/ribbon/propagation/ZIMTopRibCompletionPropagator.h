@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ZIMQRXVirtual.h"
-#include "ribbon/propagation/ZIMTopRibPropagator.h"
+#include "ribbon/model/ZIMTopRibPropagator.h"
 #include "topology/topology_types.h"
 
 class ZIMTopRib;
