@@ -136,6 +136,25 @@ ZIMMathBox ZIMPCircle::GetBox(const ZIMCrvLimits& iLimits) const {
   return box;
 }
 
+std::optional<ZIMMathBox> ZIMPCircle::GetBoxOnPlane(const ZIMCrvLimits& iLimits) const {
+  const ZIMPlane* plane = ZIMCast<ZIMPlane>(_Surface);
+  if (!plane) return std::nullopt;
+  if (iLimits.IsEmpty()) return ZIMMathBox();
+  // The plane carries (u, v) into space by its frame, so that each coordinate of the circle's points is that of its
+  // centre and a sinusoid of the angle.
+  const auto [from, to] = std::minmax({AngleAt(iLimits.GetLowValue()), AngleAt(iLimits.GetHighValue())});
+  const ZIMAngleSpan span(from, to, _BoxEnds);
+  const ZIMFrame& frame = plane->GetFrame();
+  ZIMMathPoint low = plane->EvalPointAt(_Circle.center[0], _Circle.center[1]);
+  ZIMMathPoint high = low;
+  for (int axis = 0; axis < 3; ++axis) {
+    const ZIMMathInterval range = SinusoidRange(_Circle.radius * frame.x[axis], _Circle.radius * frame.y[axis], span);
+    low[axis] += range.low;
+    high[axis] += range.high;
+  }
+  return ZIMMathBox(low, high);
+}
+
 ZIMSurLimits ZIMPCircle::GetUVBox(const ZIMCrvLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
   const auto [from, to] = std::minmax({AngleAt(iLimits.GetLowValue()), AngleAt(iLimits.GetHighValue())});

@@ -9,6 +9,7 @@
 #include "base/ZIMRecordTable.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMGeoFactory.h"
+#include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "geometry/shape_edits.h"
@@ -52,10 +53,20 @@ struct RememberedStretches : ZIMFactoryState {
   }
 };
 
+/// The box of a stretch that is not of a p-line: that of a p-circle on a plane in closed form, which bounds the stretch
+/// more tightly than its box of pieces and costs less.
+ZIMMathBox GetStretchBox(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
+  if (const auto* circle = ZIMCast<ZIMPCircle>(iPCurve)) {
+    if (const std::optional<ZIMMathBox> box = circle->GetBoxOnPlane(iLimits)) return *box;
+  }
+  return iPCurve->GetBox(iLimits);
+}
+
 ZIMPCurveStretch MakeStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
   if (!iPCurve->IsATypeOf(kPLineType) || iLimits.IsEmpty())
-    return {iPCurve->GetBox(iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low), iPCurve->EvalPoint(high)};
+    return {GetStretchBox(iPCurve, iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low),
+            iPCurve->EvalPoint(high)};
   // A p-line's box is read from the points of its ends or from its (u, v) box, where it is straight or an iso-line of a
   // surface of revolution: those worked out for the stretch give it, in the order in which the box would ask them.
   switch (iPCurve->GetBoxSource()) {

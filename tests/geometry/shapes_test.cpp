@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,37 @@ TEST_F(Shapes, CurveQueriesAgreeWithDenseSampling) {
       EXPECT_LT((turning - local.first.Normalized() * circle->GetRadius()).Norm(), 1e-9);
     }
   }
+}
+
+// A p-circle on a plane has its exact box in closed form: it holds every point of the stretch, its sides touch them,
+// and it lies within the box of pieces; on another surface there is none.
+TEST_F(Shapes, APCircleOnAPlaneIsBoxedExactly) {
+  constexpr int kCount = 2000;
+  const auto grown = [](ZIMMathBox iBox, double iMargin) {
+    iBox.Inflate(iMargin);
+    return iBox;
+  };
+  const struct {
+    const char* name;
+    ZIMPCircle* circle;
+  } rows[] = {
+      {"a short arc", factory.CreatePCircle(3, {1, 2}, 0.2, 0.9, plane)},
+      {"an arc past a half turn", factory.CreatePCircle(2.5, {-4, 1}, -1, 3, plane)},
+      {"a whole turn", factory.CreatePCircle(1.5, {0, 0}, 0, ZIM2PI, plane)},
+      {"a clockwise arc", factory.CreatePCircle(3, {1, 2}, 1, 4, plane, ZIMCrvLimits(2, 12), -1)},
+  };
+  for (const auto& [name, circle] : rows) {
+    SCOPED_TRACE(name);
+    const ZIMCrvLimits limits = circle->GetLimits();
+    ZIMMathBox sampled;
+    for (int i = 0; i <= kCount; ++i) sampled.AddInside(circle->EvalPoint(ValueAt(limits, 1.0 * i / kCount)));
+    const std::optional<ZIMMathBox> exact = circle->GetBoxOnPlane(limits);
+    ASSERT_TRUE(exact);
+    EXPECT_TRUE(grown(*exact, 1e-12).IsContaining(sampled));
+    EXPECT_TRUE(grown(sampled, 1e-5).IsContaining(*exact));
+    EXPECT_TRUE(grown(circle->GetBox(limits), 1e-12).IsContaining(*exact));
+  }
+  EXPECT_FALSE(factory.CreatePCircle(3, {10, 2}, -1, 3, sphere)->GetBoxOnPlane(ZIMCrvLimits(-3, 9)));
 }
 
 // On a surface of revolution the meridians of a cylinder or a cone are lines, the parallels and the meridians of a
