@@ -53,19 +53,10 @@ struct RememberedStretches : ZIMFactoryState {
   }
 };
 
-/// The box of a stretch that is not of a p-line: that of a p-circle on a plane in closed form, which bounds the stretch
-/// more tightly than its box of pieces and costs less.
-ZIMMathBox GetStretchBox(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
-  if (const auto* circle = ZIMCast<ZIMPCircle>(iPCurve)) {
-    if (const std::optional<ZIMMathBox> box = circle->GetBoxOnPlane(iLimits)) return *box;
-  }
-  return iPCurve->GetBox(iLimits);
-}
-
 ZIMPCurveStretch MakeStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
   if (!iPCurve->IsATypeOf(kPLineType) || iLimits.IsEmpty())
-    return {GetStretchBox(iPCurve, iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low),
+    return {GetPCurveBox(iPCurve, iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low),
             iPCurve->EvalPoint(high)};
   // A p-line's box is read from the points of its ends or from its (u, v) box, where it is straight or an iso-line of a
   // surface of revolution: those worked out for the stretch give it, in the order in which the box would ask them.
@@ -110,6 +101,13 @@ bool IsOnSurface(const ZIMPCurve* iPCurve, const ZIMSurLimits& iBox) {
 }
 
 }  // namespace
+
+ZIMMathBox GetPCurveBox(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
+  if (const auto* circle = ZIMCast<ZIMPCircle>(iPCurve)) {
+    if (const std::optional<ZIMMathBox> box = circle->GetBoxOnPlane(iLimits)) return *box;
+  }
+  return iPCurve->GetBox(iLimits);
+}
 
 ZIMPCurveStretch GetPCurveStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   // A p-line's stretch, a few evaluations in closed form, costs less to work out than to look up, and is seldom asked
