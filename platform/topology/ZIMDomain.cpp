@@ -4,6 +4,7 @@
 #include <atomic>
 #include <new>
 #include <ranges>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -146,15 +147,24 @@ ZIMMathBox ZIMDomain::GetBoundingBox(ZIMVertexBoxes& ioMet) const {
   return box;
 }
 
-bool ZIMDomain::IsInBody(const ZIMBody* iBody) const {
-  if (iBody ? std::ranges::find(_Bodies, iBody) != _Bodies.end() : !_Bodies.empty()) return true;
-  // What it bounds is faces and volumes, which are in a body by their own domains alone (`ZIMCell::IsInBody`): the walk
-  // goes on up through those domains with no call through the table of virtual functions, the latest use of each first
-  // as there.
-  return std::ranges::any_of(_BoundedCells, [&](const ZIMCell* cell) {
-    return std::ranges::any_of(cell->_Uses | std::views::reverse,
+namespace {
+
+/// Whether a cell that the domain bounds is in the body. They are faces and volumes, which are in a body by their own
+/// domains alone (`ZIMCell::IsInBody`): the walk goes on up through those domains with no call through the table of
+/// virtual functions, the latest use of each first as there. Apart, so that a domain that its body holds answers
+/// without the walk's frame.
+[[gnu::noinline]] bool IsAnyBoundedCellInBody(std::span<ZIMCell* const> iBounded, const ZIMBody* iBody) {
+  return std::ranges::any_of(iBounded, [&](const ZIMCell* cell) {
+    return std::ranges::any_of(cell->GetUses() | std::views::reverse,
                                [&](const ZIMCellUse* use) { return use->domain->ZIMDomain::IsInBody(iBody); });
   });
+}
+
+}  // namespace
+
+bool ZIMDomain::IsInBody(const ZIMBody* iBody) const {
+  if (iBody ? std::ranges::find(_Bodies, iBody) != _Bodies.end() : !_Bodies.empty()) return true;
+  return !_BoundedCells.empty() && IsAnyBoundedCellInBody(_BoundedCells, iBody);
 }
 
 // Its cells
