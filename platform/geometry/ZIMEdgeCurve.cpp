@@ -61,6 +61,34 @@ bool IsWithinBudget(const ZIMEdgeCurve& iCurve, int& ioBudget) {
   return nullptr;
 }
 
+/// The first leaf on that surface, depth first; null when there is none.
+[[gnu::noinline]] ZIMPCurve* FindFirstLeafOn(const ZIMEdgeCurve& iCurve, const ZIMSurface* iSurface) {
+  ZIMPCurve* pcurve = nullptr;
+  const auto isOnSurface = [&](ZIMCurve* iLeaf) {
+    pcurve = ZIMCast<ZIMPCurve>(iLeaf);
+    return pcurve && pcurve->GetSurface() == iSurface;
+  };
+  return AnyLeaf(iCurve, isOnSurface) ? pcurve : nullptr;
+}
+
+/// The next leaf on that surface after iPrevious, in the order of GetPCurves, each leaf at its first visit, with no
+/// list made: an edge curve has a few leaves.
+[[gnu::noinline]] ZIMPCurve* FindLeafOnAfter(const ZIMEdgeCurve& iCurve, const ZIMSurface* iSurface,
+                                             const ZIMPCurve* iPrevious) {
+  ZIMInlineVector<const ZIMPCurve*, kFewLeaves> met;
+  bool isPastPrevious = false;
+  ZIMPCurve* next = nullptr;
+  AnyLeaf(iCurve, [&](ZIMCurve* iLeaf) {
+    ZIMPCurve* pcurve = ZIMCast<ZIMPCurve>(iLeaf);
+    if (!pcurve || std::ranges::find(met, pcurve) != met.end()) return false;
+    met.push_back(pcurve);
+    if (isPastPrevious && pcurve->GetSurface() == iSurface) next = pcurve;
+    if (pcurve == iPrevious) isPastPrevious = true;
+    return next != nullptr;
+  });
+  return next;
+}
+
 /// A leaf that does not lead may lie on a surface built on this very edge curve.
 bool IsLoose(const ZIMStoredVector<Member>& iMembers, const Member& iMember) {
   return &iMember != &iMembers.front() && !ZIMCast<ZIMEdgeCurve>(iMember.curve);
@@ -196,27 +224,14 @@ ZIMCrvLimits ZIMEdgeCurve::GetLimitsOn(const ZIMCurve* iCurve) const {
 }
 
 ZIMPCurve* ZIMEdgeCurve::GetPCurve(const ZIMSurface* iSurface, const ZIMPCurve* iPrevious) const {
-  if (iPrevious) {
-    // In the order of GetPCurves, each leaf at its first visit, with no list made: an edge curve has a few leaves.
-    ZIMInlineVector<const ZIMPCurve*, kFewLeaves> met;
-    bool isPastPrevious = false;
-    ZIMPCurve* next = nullptr;
-    AnyLeaf(*this, [&](ZIMCurve* iLeaf) {
-      ZIMPCurve* pcurve = ZIMCast<ZIMPCurve>(iLeaf);
-      if (!pcurve || std::ranges::find(met, pcurve) != met.end()) return false;
-      met.push_back(pcurve);
-      if (isPastPrevious && pcurve->GetSurface() == iSurface) next = pcurve;
-      if (pcurve == iPrevious) isPastPrevious = true;
-      return next != nullptr;
-    });
-    return next;
+  if (iPrevious) return FindLeafOnAfter(*this, iSurface, iPrevious);
+  // Mostly the members are the leaves themselves, which the walk meets in their order.
+  for (const Member& member : _Members) {
+    if (ZIMCast<ZIMEdgeCurve>(member.curve)) return FindFirstLeafOn(*this, iSurface);
+    ZIMPCurve* pcurve = ZIMCast<ZIMPCurve>(member.curve);
+    if (pcurve && pcurve->GetSurface() == iSurface) return pcurve;
   }
-  ZIMPCurve* pcurve = nullptr;
-  const auto isOnSurface = [&](ZIMCurve* iLeaf) {
-    pcurve = ZIMCast<ZIMPCurve>(iLeaf);
-    return pcurve && pcurve->GetSurface() == iSurface;
-  };
-  return AnyLeaf(*this, isOnSurface) ? pcurve : nullptr;
+  return nullptr;
 }
 
 std::pair<ZIMPCurve*, bool> ZIMEdgeCurve::GetFirstPCurve(const ZIMSurface* iSurface) const {
