@@ -324,7 +324,7 @@ void ZIMRlmBlend::UpdateTouchFlagsOnShells() {
   addSupportDomains(firstMacroTool);
   if (ZIMParting* parting = firstMacroTool->GetPartingElement()) {
     ZIMListPtrZIMShell shells;
-    parting->GetAllPartingShells(shells, 0);
+    parting->GetAllPartingShells(shells);
     for (ZIMShell* shell : shells) domains.AppendIfAbsent(shell);
   }
   for (const SupportRib& entry : _SupportRibs)

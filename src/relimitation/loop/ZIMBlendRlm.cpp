@@ -273,7 +273,7 @@ void RecalculateTouchFlags(ZIMRlmMacroTool* iMacroTool, int iSupport) {
   if (iSupport != kEverySupport) return;
   if (ZIMParting* parting = iMacroTool->GetPartingElement()) {
     ZIMListPtrZIMShell shells;
-    parting->GetAllPartingShells(shells, 0);
+    parting->GetAllPartingShells(shells);
     for (ZIMShell* shell : shells) topOperator.RecalculateTouched(body, shell);
   }
 }
