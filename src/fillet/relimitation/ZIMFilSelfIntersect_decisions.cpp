@@ -20,6 +20,7 @@
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMTopData.h"
+#include "topology/ZIMTopSharpness.h"
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 
@@ -103,7 +104,7 @@ bool Self::SelectByTestRibForOutContact(ZIMLocalSelection* iSelection, ZIMListPt
                                         ZIMListPtrZIMRlmRib& ioKeep, ZIMCell*& oCell) {
   ZIM_RETURN_IF_NULL(iSelection, false);
   oCell = nullptr;
-  if (iSelection->GetFirstContactData() != 1) return false;
+  if (iSelection->GetFirstContactData() != kConvexEdge) return false;
   if (!AreBothOppositeTypes(*iSelection, kSolOut) && !iSelection->IsLocalIntersectionCreated()) return false;
 
   int index = 0, end = 0;
@@ -149,7 +150,7 @@ bool Self::SelectByTestRibForInContact(ZIMLocalSelection* iSelection, ZIMListPtr
                                        ZIMListPtrZIMRlmRib& ioKeep, ZIMCell*& oCell) {
   ZIM_RETURN_IF_NULL(iSelection, false);
   oCell = nullptr;
-  if (iSelection->GetFirstContactData() != -1) return false;
+  if (iSelection->GetFirstContactData() != kConcaveEdge) return false;
   if (!AreBothOppositeTypes(*iSelection, kSolIn) && !iSelection->IsLocalIntersectionCreated()) return false;
 
   ZIMRlmRib* candidate1 = iSelection->GetFirstRlmRibCandidate();
