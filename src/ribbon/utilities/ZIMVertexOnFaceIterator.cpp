@@ -313,7 +313,7 @@ bool ZIMVertexOnFaceIterator::IsEndOfFilletChain(ZIMVertex* iVertex, ZIMEdge* iI
   if (GetShellFaces(iInner, _Shell, _Body, faces) < 2) return false;
   ZIMTopSharpness inner;
   if (GetGlobalSharpness(_Config, iInner, faces[0], faces[1], inner, nullptr, _Shell) != kSharp ||
-      inner.convexity != -1)
+      inner.convexity != kConcaveEdge)
     return false;
   ZIMCrvParam atVertex;
   TopologicalBasic::GetGeometryOn(iVertex, iInner, atVertex);
