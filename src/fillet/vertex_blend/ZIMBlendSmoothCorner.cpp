@@ -36,6 +36,56 @@ ZIMVertex* VertexAt(const ZIMEdge& iEdge, int iOrientation) {
   return iOrientation == 1 ? iEdge.GetStartVertex() : iEdge.GetEndVertex();
 }
 
+/// The start edge of each blend edge, in their order, and the vertex they all leave from. False when one has no start
+/// edge or when they leave from different vertices; a blend edge that is null is reported.
+bool GatherStartEdges(const std::vector<std::unique_ptr<ZIMBlendSmoothEdge>>& iBlendEdges,
+                      std::vector<ZIMEdge*>& oStartEdges, ZIMVertex*& oCommon) {
+  for (const auto& blendEdge : iBlendEdges) {
+    ZIM_RETURN_IF_NULL(blendEdge, false);
+    int orientation = 0;
+    ZIMEdge* startEdge = blendEdge->RetrieveStartEdge(orientation);
+    if (!startEdge) return false;
+    if (!IsADirection(orientation)) ThrowInconsistent();
+    ZIMVertex* vertex = VertexAt(*startEdge, orientation);
+    if (oCommon && vertex != oCommon) return false;
+    oCommon = vertex;
+    oStartEdges.push_back(startEdge);
+  }
+  return true;
+}
+
+/// The face of the support shell at the first start edge from which the turn round the vertex meets the blend edges in
+/// their order: the one whose side along the edge is against the first blend edge's orientation. Null, reported, when
+/// a user of the edge is no face or none is that one; two of them throw.
+ZIMFace* FindStartFace(ZIMEdge* iStartEdge, int iFirstOrientation, ZIMBody* iBody, ZIMShell* iSupportShell) {
+  ZIMFace* startFace = nullptr;
+  for (const ZIMCellIterator::Entry& user : iStartEdge->GetUsers(iBody)) {
+    ZIMFace* face = ZIMCast<ZIMFace>(user.cell);
+    ZIM_RETURN_IF_NULL(face, nullptr);
+    if (iSupportShell->GetCellOrientation(face) * user.side != -iFirstOrientation) continue;
+    if (startFace) ThrowInconsistent();
+    startFace = face;
+  }
+  ZIM_RETURN_IF_NULL(startFace, nullptr);
+  return startFace;
+}
+
+/// The positions of the start edges in the order in which the turn meets them, the first one first.
+std::vector<int> FindRadialOrder(ZIMVertexIterator& ioTurn, const std::vector<ZIMEdge*>& iStartEdges) {
+  std::vector<int> order{0};
+  std::vector<bool> placed(iStartEdges.size(), false);
+  placed[0] = true;
+  while (ZIMCell* cell = ioTurn.Next()) {
+    for (std::size_t index = 0; index < iStartEdges.size(); ++index) {
+      if (placed[index] || iStartEdges[index] != cell) continue;
+      placed[index] = true;
+      order.push_back(static_cast<int>(index));
+      break;
+    }
+  }
+  return order;
+}
+
 }  // namespace
 
 ZIMBlendSmoothCorner::ZIMBlendSmoothCorner(ZIMBlendSmoothIntersect* iDriver) : _Driver(iDriver) {}
@@ -112,32 +162,14 @@ bool ZIMBlendSmoothCorner::SortEdges() {
 
   std::vector<ZIMEdge*> startEdges;
   ZIMVertex* common = nullptr;
-  for (const auto& blendEdge : _BlendEdges) {
-    ZIM_RETURN_IF_NULL(blendEdge, false);
-    int orientation = 0;
-    ZIMEdge* startEdge = blendEdge->RetrieveStartEdge(orientation);
-    if (!startEdge) return false;
-    if (!IsADirection(orientation)) ThrowInconsistent();
-    ZIMVertex* vertex = VertexAt(*startEdge, orientation);
-    if (common && vertex != common) return false;
-    common = vertex;
-    startEdges.push_back(startEdge);
-  }
+  if (!GatherStartEdges(_BlendEdges, startEdges, common)) return false;
   int firstOrientation = 0;
   _BlendEdges.front()->RetrieveStartEdge(firstOrientation);
 
-  // The face at the first start edge from which the turn round the vertex meets the blend edges in their order.
   ZIMShell* supportShell = GetSmoothIntersect()->GetSupportShell();
   ZIM_RETURN_IF_NULL(supportShell, false);
-  ZIMFace* startFace = nullptr;
-  for (const ZIMCellIterator::Entry& user : startEdges.front()->GetUsers(body)) {
-    ZIMFace* face = ZIMCast<ZIMFace>(user.cell);
-    ZIM_RETURN_IF_NULL(face, false);
-    if (supportShell->GetCellOrientation(face) * user.side != -firstOrientation) continue;
-    if (startFace) ThrowInconsistent();
-    startFace = face;
-  }
-  ZIM_RETURN_IF_NULL(startFace, false);
+  ZIMFace* startFace = FindStartFace(startEdges.front(), firstOrientation, body, supportShell);
+  if (!startFace) return false;
 
   ZIMBlendTopOp* blendTopOp = GetSmoothIntersect()->GetBlendTopOp();
   ZIM_RETURN_IF_NULL(blendTopOp, false);
@@ -146,17 +178,7 @@ bool ZIMBlendSmoothCorner::SortEdges() {
   ZIM_RETURN_IF_NULL(turn, false);
   turn->StartAt(startEdges.front(), startFace);
 
-  std::vector<int> order{0};
-  std::vector<bool> placed(_BlendEdges.size(), false);
-  placed[0] = true;
-  while (ZIMCell* cell = turn->Next()) {
-    for (std::size_t index = 0; index < startEdges.size(); ++index) {
-      if (placed[index] || startEdges[index] != cell) continue;
-      placed[index] = true;
-      order.push_back(static_cast<int>(index));
-      break;
-    }
-  }
+  const std::vector<int> order = FindRadialOrder(*turn, startEdges);
   if (order.size() != _BlendEdges.size()) ThrowInconsistent();
 
   std::vector<std::unique_ptr<ZIMBlendSmoothEdge>> sorted;
