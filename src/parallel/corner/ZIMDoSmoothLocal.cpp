@@ -182,8 +182,8 @@ ZIMBody* ReversedCopyOf(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBod
 
 /// The part of the curve beyond the point that the split mode keeps, a new body; null when none. With private
 /// journals the split reports into a journal of its own, inserted into the data's only when a part is kept.
-ZIMBody* SplitAtPoint(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iPoint, ZIMBody* iCurve, int iMode,
-                      bool iHasPrivateJournals) {
+ZIMBody* SplitAtPoint(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iPoint, ZIMBody* iCurve,
+                      ZIMHybSelectionMode iMode, bool iHasPrivateJournals) {
   ZIMQRXJournalList* journal = iData.GetJournal();
   ZIMTopData data(iData.GetSoftwareConfiguration(), journal);
   std::shared_ptr<ZIMQRXJournalList> splitJournal;
@@ -192,8 +192,7 @@ ZIMBody* SplitAtPoint(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody*
     data.SetJournal(splitJournal.get());
   }
   ZIMBody* piece = nullptr;
-  if (std::unique_ptr<ZIMTopSplitWire> split =
-          ZIMCreateTopSplitWire(iFactory, data, iCurve, iPoint, static_cast<ZIMHybSelectionMode>(iMode))) {
+  if (std::unique_ptr<ZIMTopSplitWire> split = ZIMCreateTopSplitWire(iFactory, data, iCurve, iPoint, iMode)) {
     split->Run();
     piece = split->GetResult();
   }
@@ -495,14 +494,14 @@ void ZIMSmoothTgtsImpl(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
     if (iCurve2) {
       ZIMBody* trimmed2 = nullptr;
       ZIMBody* given = iArc;
-      TrimAndAssemble(iFactory, data, iPoint2, iCurve2, given, static_cast<int>(*mode2), trimmed2);
+      TrimAndAssemble(iFactory, data, iPoint2, iCurve2, given, *mode2, trimmed2);
       if (!iCurve1) ioResult = trimmed2;
       joined = trimmed2;
     }
     if (iCurve1) {
       data.SetJournal(journal);
       ZIMBody* given = joined;
-      TrimAndAssemble(iFactory, data, iPoint1, iCurve1, given, static_cast<int>(trim1->mode), ioResult);
+      TrimAndAssemble(iFactory, data, iPoint1, iCurve1, given, trim1->mode, ioResult);
       // Nothing joined to curve 1: the result is made a body of its own unless it ends where the curve does.
       if (ioResult == joined && level >= kCheckedJoinLevel && EndsApartFromCurve(ioResult, iCurve1, tolerance)) {
         ioResult = ReversedCopyOf(iFactory, iData, joined);
@@ -527,7 +526,7 @@ void ZIMSmoothTgtsImpl(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
 }
 
 void TrimAndAssemble(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iPoint, ZIMBody* iCurve,
-                     ZIMBody*& ioBody, int iMode, ZIMBody*& oResult) {
+                     ZIMBody*& ioBody, ZIMHybSelectionMode iMode, ZIMBody*& oResult) {
   ZIM_RETURN_IF_NULL(iFactory && iCurve);
   ZIMQRXJournalList* journal = iData.GetJournal();
   ZIMSoftwareConfiguration* config = iData.GetSoftwareConfiguration();

@@ -6,6 +6,8 @@
 // touches a curve. Of a trim mode only the sign is read. Results are new bodies of the factory, the caller's; the
 // inputs are not changed. Reports go to the data's journal, when it has one.
 
+#include "topops/ZIMTopSplitWire.h"
+
 class ZIMBody;
 class ZIMGeoFactory;
 class ZIMTopData;
@@ -38,11 +40,11 @@ void ZIMSmoothTgtsImpl(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
 void ZIMSmoothOneCurve(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iArc, ZIMBody* iCurve,
                        ZIMBody* iPoint1, ZIMBody* iPoint2, ZIMBody*& oResult, int iMode1, int iMode2);
 
-/// Cuts the curve at the point, keeping the side that the split mode names (1 to 4), and assembles the kept piece with
+/// Cuts the curve at the point, keeping the side that the split mode names, and assembles the kept piece with
 /// ioBody into oResult. When the cut keeps nothing, or there is no body, oResult is ioBody and the curve's cells are
 /// reported deleted. Throws "TopOpInConnectClosedTrim_ERR_6311" for a closed curve.
 void TrimAndAssemble(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iPoint, ZIMBody* iCurve,
-                     ZIMBody*& ioBody, int iMode, ZIMBody*& oResult);
+                     ZIMBody*& ioBody, ZIMHybSelectionMode iMode, ZIMBody*& oResult);
 
 /// Whether the joined body is one wire that leaves curve 1 without a kink where they share an extremity. Curve 2 is not
 /// read. A missing factory or joined body gives kSmoothNotTangent.
