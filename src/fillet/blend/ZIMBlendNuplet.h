@@ -185,7 +185,12 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   bool IsIsoTopoSpecMatching() const;
   /// Marks matching each support that is set and matching on the other section.
   void SetIsoTopoSpecMatching(ZIMBlendNuplet* iOther);
-  /// Over the supports that are set: -1 when none is; with iAll, 1 when all match; without, 1 when one does; else 0.
+  /// What IsNewIsoTopoSpecMatching reads over the supports whose matching is set.
+  static constexpr int kIsoTopoUnset = -1;
+  static constexpr int kIsoTopoNotMatching = 0;
+  static constexpr int kIsoTopoMatching = 1;
+  /// kIsoTopoUnset when no support is set; with iAll, kIsoTopoMatching when all that are match; without, when one does;
+  /// else kIsoTopoNotMatching.
   int IsNewIsoTopoSpecMatching(bool iAll);
   /// Whether some rolling support's border reaches the edge, the supports' marks set on the way when iSetMarks.
   virtual bool EdgeMatchingTopo(ZIMEdge* iEdge, ZIMRawCollPV* iNuplets, int* iStart, int* iEnd, bool* ioCyclic,

@@ -73,14 +73,15 @@ int ZIMBlendNuplet::IsNewIsoTopoSpecMatching(bool iAll) {
     isAnySet = true;
     if (IsIsoTopoSpecMatching(support)) {
       isAnyMatching = true;
-      if (!iAll) return 1;
+      if (!iAll) return kIsoTopoMatching;
     } else {
       isAnyNotMatching = true;
-      if (iAll) return 0;
+      if (iAll) return kIsoTopoNotMatching;
     }
   }
-  if (!isAnySet) return -1;
-  return iAll ? (isAnyNotMatching ? 0 : 1) : (isAnyMatching ? 1 : 0);
+  if (!isAnySet) return kIsoTopoUnset;
+  const bool matches = iAll ? !isAnyNotMatching : isAnyMatching;
+  return matches ? kIsoTopoMatching : kIsoTopoNotMatching;
 }
 
 bool ZIMBlendNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, ZIMRawCollPV* iNuplets, int* iStart, int* iEnd, bool* ioCyclic,

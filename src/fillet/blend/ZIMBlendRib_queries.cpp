@@ -170,9 +170,9 @@ void ZIMBlendRib::ShowTrackWithIsotopoMatching() {
     if (auto* section = AsBlend(GetNuplet(index))) {
       // Blue while undecided, red when not matching, green when matching.
       const int reading = section->IsNewIsoTopoSpecMatching(true);
-      ZIMTopDbgAttribut colour = reading == -1  ? ZIMTopDbgAttribut{0, 0, 15}
-                                 : reading == 0 ? ZIMTopDbgAttribut{15, 0, 0}
-                                                : ZIMTopDbgAttribut{0, 15, 0};
+      ZIMTopDbgAttribut colour = reading == ZIMBlendNuplet::kIsoTopoUnset         ? ZIMTopDbgAttribut{0, 0, 15}
+                                 : reading == ZIMBlendNuplet::kIsoTopoNotMatching ? ZIMTopDbgAttribut{15, 0, 0}
+                                                                                  : ZIMTopDbgAttribut{0, 15, 0};
       section->ShowTrackWithTag(GetFactory(), debug, &colour);
     }
 }
@@ -192,14 +192,15 @@ void ZIMBlendRib::UpdateOriginalSA(ZIMBlendRib* iOther) {
   if (GetStartOfRib() < 1) return;
   for (int index = GetStartOfRib(); index <= GetEndOfRib(); ++index) {
     ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
-    if (!IsInside(section) || section->IsNewIsoTopoSpecMatching(true) == 1) continue;
-    if (section->IsNewIsoTopoSpecMatching(true) == -1 && macroTool && macroTool->GetSA())
+    if (!IsInside(section) || section->IsNewIsoTopoSpecMatching(true) == ZIMBlendNuplet::kIsoTopoMatching) continue;
+    if (section->IsNewIsoTopoSpecMatching(true) == ZIMBlendNuplet::kIsoTopoUnset && macroTool && macroTool->GetSA())
       section->TestIsoTopoSpecMatchingWithSA(macroTool->GetSA());
-    if (section->IsNewIsoTopoSpecMatching(true) != 0) continue;
+    if (section->IsNewIsoTopoSpecMatching(true) != ZIMBlendNuplet::kIsoTopoNotMatching) continue;
 
     ZIMBlendNuplet* partner = nullptr;
     ZIMBlendRib* redundant = section->GetRedundantRib(partner);
-    if (redundant != iOther || !partner || partner->IsNewIsoTopoSpecMatching(true) != 1) continue;
+    if (redundant != iOther || !partner || partner->IsNewIsoTopoSpecMatching(true) != ZIMBlendNuplet::kIsoTopoMatching)
+      continue;
 
     ZIMEdgeRibbon* own = section->GetOriginalSA();
     ZIMEdgeRibbon* source = partner->GetOriginalSA();
