@@ -1,4 +1,4 @@
-#include "frame/ZIMReplayOperator.h"
+#include "replay/ZIMReplayOperator.h"
 
 #include "base/ZIMBaseUnknown.h"
 #include "base/faults.h"
