@@ -28,8 +28,12 @@
 namespace {
 
 /// The side of a blend edge facing its successor, and that of the successor facing it.
-int SideTowardsNext(const ZIMBlendSmoothEdge& iEdge) { return iEdge.GetConvexity() != kConcaveEdge ? 1 : 2; }
-int SideTowardsPrevious(const ZIMBlendSmoothEdge& iEdge) { return iEdge.GetConvexity() == kConcaveEdge ? 1 : 2; }
+int SideTowardsNext(const ZIMBlendSmoothEdge& iEdge) {
+  return iEdge.GetConvexity() != kConcaveEdge ? ZIMBlendSmoothEdge::kFirstSide : ZIMBlendSmoothEdge::kSecondSide;
+}
+int SideTowardsPrevious(const ZIMBlendSmoothEdge& iEdge) {
+  return iEdge.GetConvexity() == kConcaveEdge ? ZIMBlendSmoothEdge::kFirstSide : ZIMBlendSmoothEdge::kSecondSide;
+}
 
 /// The vertex of the edge at the end that the orientation leaves from.
 ZIMVertex* VertexAt(const ZIMEdge& iEdge, int iOrientation) {

@@ -190,8 +190,8 @@ ZIMBlendRib* ZIMBlendSmoothEdge::GetBlendRib() const {
 }
 
 int ZIMBlendSmoothEdge::GetTrackIDFromBlendSupportIndex(int iSupport) const {
-  if (iSupport == _Supports[0]) return 1;
-  if (iSupport == _Supports[1]) return 2;
+  if (iSupport == _Supports[0]) return kFirstSide;
+  if (iSupport == _Supports[1]) return kSecondSide;
   ThrowInconsistent();
 }
 
@@ -206,7 +206,7 @@ ZIMBlendSmoothIntersectedRib* ZIMBlendSmoothEdge::GetSmoothRib(int iSide, int i)
 }
 
 int ZIMBlendSmoothEdge::GetSideOfSmoothRib(const ZIMBlendSmoothIntersectedRib* iRib) const {
-  for (int side = 2; side >= 1; --side)
+  for (const int side : {kSecondSide, kFirstSide})
     if (std::ranges::find(_SmoothRibs[SideIndex(side)], iRib) != _SmoothRibs[SideIndex(side)].end()) return side;
   return 0;
 }
@@ -240,8 +240,8 @@ void ZIMBlendSmoothEdge::UpdateIntersectionContacts() {
 
 void ZIMBlendSmoothEdge::BuildTransversalLink() {
   if (_Contacts[0].IsEmpty() || _Contacts[1].IsEmpty()) ThrowInconsistent();
-  ZIMBlendSmoothContact* first = SelectContact(1);
-  ZIMBlendSmoothContact* second = SelectContact(2);
+  ZIMBlendSmoothContact* first = SelectContact(kFirstSide);
+  ZIMBlendSmoothContact* second = SelectContact(kSecondSide);
   _OwnedTransversalLink = std::make_unique<ZIMBlendSmoothTransversalLink>(_Corner, first, second, this);
   _TransversalLink = _OwnedTransversalLink.get();
 }

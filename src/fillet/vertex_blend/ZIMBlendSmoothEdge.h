@@ -31,7 +31,10 @@ class ZIMBlendSmoothEdge : public ZIMTopRibObject {
   /// Deletes the transversal link unless the corner has taken it.
   ~ZIMBlendSmoothEdge() override;
 
-  static constexpr bool IsASide(int iSide) { return iSide == 1 || iSide == 2; }
+  /// The two sides of the blend edge, each on one rolling support of its fillet ribbon.
+  static constexpr int kFirstSide = 1;
+  static constexpr int kSecondSide = 2;
+  static constexpr bool IsASide(int iSide) { return iSide == kFirstSide || iSide == kSecondSide; }
 
   // ---- Setting
 
@@ -54,7 +57,7 @@ class ZIMBlendSmoothEdge : public ZIMTopRibObject {
   int GetConvexity() const { return _Convexity; }
   /// ±1: +1 when the ribbon's first section lies at the corner.
   int GetBlendVsSmoothEdgeOri() const { return _BlendOrientation; }
-  /// The side (1 or 2) on which that rolling support of the fillet ribbon lies.
+  /// The side (kFirstSide or kSecondSide) on which that rolling support of the fillet ribbon lies.
   int GetTrackIDFromBlendSupportIndex(int iSupport) const;
   /// The rolling support of the fillet ribbon that lies on that side.
   int GetSupportOfSide(int iSide) const;
