@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMPooledAllocator.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
 #include "ribbon/model/ribbon_types.h"
 
@@ -62,7 +63,7 @@ class ZIMTopRibNupletCand : public ZIMTopRibObject {
   ZIMTopRibNuplet* _Nuplet;
   ZIMSoftwareConfiguration* _Config = nullptr;
   /// One per support, from 0.
-  std::vector<std::unique_ptr<ZIMTopRibSupCand>> _SupCands;
+  std::vector<std::unique_ptr<ZIMTopRibSupCand>, ZIMPooledAllocator<std::unique_ptr<ZIMTopRibSupCand>>> _SupCands;
   /// The present combination, by support.
   ZIMRawCollint _Index;
 
@@ -99,7 +100,7 @@ class ZIMTopRibNupletCand : public ZIMTopRibObject {
   bool NextCrossingIndex(int iSlot);
 
   /// The supports of the present combination, from 0; empty before the first.
-  std::vector<std::unique_ptr<ZIMTopRibSupport>> _Supports;
+  std::vector<std::unique_ptr<ZIMTopRibSupport>, ZIMPooledAllocator<std::unique_ptr<ZIMTopRibSupport>>> _Supports;
   Phase _Phase = Phase::kNotStarted;
   std::optional<Position> _Saved;
   ZIMTopRibPropagation _Lock = ZIMTopRibPropagation::kNone;
