@@ -26,7 +26,7 @@ class WireWireMeetings : public ZIMMeetingCells {
     const ZIMCurveContacts contacts =
         IntersectCurves(iEdge1->GetCurve(), iEdge1->GetLimits(), iEdge2->GetCurve(), iEdge2->GetLimits(), _Resolution);
     for (const ZIMCurveOverlap& overlap : contacts.overlaps) AddOverlap(iEdge1, iEdge2, overlap);
-    _Points.push_back({iEdge1, iEdge2, contacts.points});
+    _Points.push_back({iEdge1, iEdge2, {contacts.points.begin(), contacts.points.end()}});
   }
 
   /// Once every pair is in: the crossings that no overlap covers.

@@ -17,7 +17,7 @@ void ZIMIntersectionCrvCrv::Run() {
   ZIM_FAULT_POINT(ZIMFaultKind::kGeometric);
   ZIMCurveContacts contacts = Intersect(_Curve1, GetSearchLimits(_Curve1, _Limits1), _Curve2,
                                         GetSearchLimits(_Curve2, _Limits2), _Curve1->GetFactory()->GetResolution());
-  _Points.Assign(std::move(contacts.points));
+  _Points.Assign({contacts.points.begin(), contacts.points.end()});
   _Overlaps = std::move(contacts.overlaps);
 }
 

@@ -533,7 +533,7 @@ std::vector<ZIMCurveContact> FindSelfIntersections(const ZIMPCurve* iCurve, cons
   for (std::size_t index = 1; index + 2 < values.size(); ++index) {
     const ZIMCurveContacts contacts = IntersectPCurves(iCurve, ZIMCrvLimits(values[index - 1], values[index]), iCurve,
                                                        ZIMCrvLimits(values[index + 1], values.back()), iTolerance);
-    std::vector<ZIMCurveContact> found = contacts.points;
+    std::vector<ZIMCurveContact> found(contacts.points.begin(), contacts.points.end());
     for (const ZIMCurveOverlap& overlap : contacts.overlaps) found.push_back(overlap.start);
     for (const ZIMCurveContact& contact : found) {
       const bool isClosing = contact.param1 == iLimits.GetLow() && contact.param2 == iLimits.GetHigh();

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "geoops/operands.h"
 #include "math/ZIMMathBox.h"
 
@@ -31,8 +32,10 @@ struct ZIMCurveOverlap {
   short GetOrientation() const { return start.param2 < end.param2 ? 1 : -1; }
 };
 
+/// Two stretches of curves mostly meet at one place, often an end that they share: up to two points lie inside the
+/// result, which is mostly read once and dropped.
 struct ZIMCurveContacts {
-  std::vector<ZIMCurveContact> points;
+  ZIMInlineVector<ZIMCurveContact, 2> points;
   std::vector<ZIMCurveOverlap> overlaps;
 };
 
