@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/ZIMPooledAllocator.h"
 #include "geometry/ZIMGeometry.h"
 #include "geometry/ZIMPin.h"
 
@@ -17,5 +18,6 @@ class ZIMQRXFormol {
   void Lock(ZIMGeometry* iObject);
 
  private:
-  std::vector<ZIMPin<ZIMGeometry>> _Locked;  // by tag
+  /// By tag. A ribbon's lock holds a few objects, in a block of the thread's shelves.
+  std::vector<ZIMPin<ZIMGeometry>, ZIMPooledAllocator<ZIMPin<ZIMGeometry>>> _Locked;
 };
