@@ -30,10 +30,8 @@ struct SideReference {
   bool isBumper = false;
 };
 
-/// The ways to find a cell beside a support, each tried over the whole ribbon before the next.
-enum class SideReading { kFaceSupport, kOtherFaceOfEdge, kFirstBumper };
-constexpr std::array kSideReadings = {SideReading::kFaceSupport, SideReading::kOtherFaceOfEdge,
-                                      SideReading::kFirstBumper};
+/// The ways to find a cell beside a support, in the order in which each is tried over the whole ribbon.
+enum SideReading : int { kFaceSupport = 1, kOtherFaceOfEdge = 2, kFirstBumper = 3 };
 
 /// The cell beside the support that a way reads at the section, where it finds one: kFaceSupport a face support,
 /// kOtherFaceOfEdge the other face of an edge support along an edge track (a section whose track on the edge is one of
@@ -44,9 +42,9 @@ bool ReadSideReference(SideReading iReading, ZIMBlendMacroTool* iMacroTool, ZIMT
   ZIMTopRibSupport* supportObject = iSection->GetSupp(iSupport);
   ZIMCell* cell = supportObject->GetSuppCell();
   ZIM_RETURN_IF_NULL(cell, false);
-  if (iReading == SideReading::kFaceSupport) {
+  if (iReading == kFaceSupport) {
     if (cell->GetDimension() == kFaceDimension) oReference = {cell, supportObject->GetOrientation(), false};
-  } else if (iReading == SideReading::kOtherFaceOfEdge) {
+  } else if (iReading == kOtherFaceOfEdge) {
     if (cell->GetDimension() != kEdgeDimension || !ZIMCast<ZIMEdge>(iSection->GetTrack(iSupport))) return true;
     ZIMFace* kept = nullptr;
     ZIMFace* other = nullptr;
@@ -98,10 +96,10 @@ short ZIMBlendRib::GetSideToKeep(int iSupport) {
   }
 
   SideReference reference;
-  for (const SideReading reading : kSideReadings) {
-    if (reference.cell) break;
+  for (int reading = kFaceSupport; reading <= kFirstBumper && !reference.cell; ++reading) {
     for (int index = GetStartOfRib(); index <= GetEndOfRib() && !reference.cell; ++index)
-      if (!ReadSideReference(reading, macroTool, GetNuplet(index), support, reference)) return 0;
+      if (!ReadSideReference(static_cast<SideReading>(reading), macroTool, GetNuplet(index), support, reference))
+        return 0;
   }
   if (!reference.cell) return kNoOrientation;
 
