@@ -41,7 +41,7 @@ void FilCstMacroTool::GetSurfBrdr(int /*iSurface*/, int& oLeft, int& oRight) con
 
 ZIMTopRibTool* FilCstMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& /*iSupports*/) {
   // Every section of a constant fillet has the same law, so one tool serves them all, cleared between uses.
-  if (const std::optional<ZIMTopRibTool*> sole = ReuseSoleTool()) return *sole;
+  if (_Tools.size() == 1) return ReuseSoleTool();
   _Tools.push_back(
       std::make_unique<FilCstTool>(_Radius, this, GetCreationBody(), GetSupportBody(), GetSupportDomain()));
   return _Tools.back().get();

@@ -87,7 +87,7 @@ void ZIMParallelMacroTool::CreateRadiusLaw(double iRadius, ZIMSoftwareConfigurat
 
 ZIMTopRibTool* ZIMParallelMacroTool::GetTool(const ZIMListPtrZIMTopRibSupport& /*iSupports*/) {
   // One tool serves every ribbon of the run: its laws are those of the wire's cells.
-  if (const std::optional<ZIMTopRibTool*> sole = ReuseSoleTool()) return *sole;
+  if (_Tools.size() == 1) return ReuseSoleTool();
   std::unique_ptr<ZIMParallelTool> tool;
   if (_DistanceTool)
     tool = std::make_unique<ZIMParallelTool>(_Factory, _DistanceTool, GetLaws(), this, GetCreationBody(),

@@ -143,14 +143,6 @@ void ZIMTopRibMacroTool::UpdateWithNewBody(ZIMBody* iOld, ZIMBody* iNew) {
     if (tool) tool->UpdateWithNewBody(iOld, iNew);
 }
 
-std::optional<ZIMTopRibTool*> ZIMTopRibMacroTool::ReuseSoleTool() {
-  if (_Tools.size() != 1) return std::nullopt;
-  ZIMTopRibTool* tool = _Tools.front().get();
-  ZIM_RETURN_IF_NULL(tool, nullptr);
-  tool->Clear();
-  return tool;
-}
-
 ZIMTopologicalOperator* ZIMTopRibMacroTool::GetTopologicalOperator(ZIMBody* iBody, ZIMQRXJournalList* iJournal) {
   ZIMBody* body = iBody ? iBody : GetCreationBody();
   if (_TopologicalOperator) {

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <vector>
 
+#include "base/faults.h"
 #include "frame/ZIMSupContact.h"
 #include "geometry/ZIMSurLimits.h"
+#include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/model/ribbon_types.h"
 
 class ZIMBlendMacroTool;
@@ -321,9 +322,14 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
   void Dump(ZIMQRXOutput& ioOut) override { ZIMTopRibObject::Dump(ioOut); }
 
  protected:
-  /// For a family whose one tool serves every section: once it is made, that tool cleared for a new use (null,
-  /// reported, when it is missing); before, nothing.
-  std::optional<ZIMTopRibTool*> ReuseSoleTool();
+  /// For a family whose one tool serves every section, once that tool is made (_Tools holds it alone): the tool,
+  /// cleared for a new use; null, reported, when it is missing.
+  ZIMTopRibTool* ReuseSoleTool() {
+    ZIMTopRibTool* tool = _Tools.front().get();
+    ZIM_RETURN_IF_NULL(tool, nullptr);
+    tool->Clear();
+    return tool;
+  }
   /// For the copies of a derived family: takes the other's context of the run (creation body, operator,
   /// initialisation, master, parting element, the supports with their bodies, domains, orientations and modes). Tools,
   /// sections, exits and splitting edges stay where they are.
