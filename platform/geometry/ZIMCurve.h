@@ -84,8 +84,10 @@ class ZIMCurve : public ZIMGeometry {
   ZIMCrvEvalLocal Eval(const ZIMCrvParam& iParam, ZIMCrvEvalCommand iCommand) const {
     return EvalAt(iParam.GetValue(), static_cast<int>(iCommand));
   }
-  ZIMMathPoint EvalPoint(const ZIMCrvParam& iParam) const { return EvalAt(iParam.GetValue(), 0).point; }
-  ZIMMathPoint EvalPoint(double iValue) const { return EvalAt(iValue, 0).point; }
+  /// The point of EvalAt at order 0, to the bit; a curve that can give it without the room of the derivatives does.
+  virtual ZIMMathPoint EvalPointAt(double iValue) const { return EvalAt(iValue, 0).point; }
+  ZIMMathPoint EvalPoint(const ZIMCrvParam& iParam) const { return EvalPointAt(iParam.GetValue()); }
+  ZIMMathPoint EvalPoint(double iValue) const { return EvalPointAt(iValue); }
 
   // Shape
 

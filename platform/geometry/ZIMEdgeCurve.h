@@ -128,6 +128,7 @@ class ZIMEdgeCurve : public ZIMCurve {
   int GetParamReference() const override { return Leader()->GetParamReference(); }
   const ZIMCurve* GetLeadingLeaf() const override { return Leader()->GetLeadingLeaf(); }
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override { return Leader()->EvalAt(iValue, iOrder); }
+  ZIMMathPoint EvalPointAt(double iValue) const override { return Leader()->EvalPointAt(iValue); }
   double GetLength(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const override { return Leader()->GetLength(iA, iB); }
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override { return Leader()->GetBox(iLimits); }
   std::vector<double> GetBreaks(const ZIMCrvLimits& iLimits) const override { return Leader()->GetBreaks(iLimits); }

@@ -101,6 +101,15 @@ ZIMCrvEvalLocal ZIMPLine::EvalAt(double iValue, int iOrder) const {
   return local;
 }
 
+ZIMMathPoint ZIMPLine::EvalPointAt(double iValue) const {
+  // As EvalAt works the point out, on a plane and through ZIMPCurve::EvalAt elsewhere.
+  const ZIMSurParam uv = ZIMPLine::EvalUVAt(iValue, 0).param;
+  const ZIMPlane* plane = ZIMCast<ZIMPlane>(_Surface);
+  if (!plane) return _Surface->EvalPoint(uv);
+  const ZIMFrame& frame = plane->GetFrame();
+  return ZIMMathPoint() + (frame.origin.AsVector() + frame.x * uv[0] + frame.y * uv[1]);
+}
+
 ZIMSurLimits ZIMPLine::GetUVBox(const ZIMCrvLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
   return {EvalSurParam(iLimits.GetLow()), EvalSurParam(iLimits.GetHigh())};

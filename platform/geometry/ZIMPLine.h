@@ -28,6 +28,7 @@ class ZIMPLine final : public ZIMPCurve {
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
+  ZIMMathPoint EvalPointAt(double iValue) const override;
   ZIMSurLimits GetUVBox(const ZIMCrvLimits& iLimits) const override;
   ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const override;
   std::optional<ZIMMathLine> GetMathLine() const override;
