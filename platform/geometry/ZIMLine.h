@@ -18,6 +18,7 @@ class ZIMLine final : public ZIMCurve {
 
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
+  ZIMMathPoint EvalPointAt(double iValue) const override { return _Origin + _Direction * iValue; }
   double GetLength(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const override;
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
   std::optional<ZIMMathLine> GetMathLine() const override;

@@ -171,6 +171,8 @@ ZIMCrvEvalLocal ZIMPCurve::EvalAt(double iValue, int iOrder) const {
   return Compose(_Surface->Eval(uv.param, iOrder), uv, iOrder);
 }
 
+ZIMMathPoint ZIMPCurve::EvalPointAt(double iValue) const { return _Surface->EvalPoint(EvalUVAt(iValue, 0).param); }
+
 ZIMCrvEvalLocal ZIMPCurve::Compose(const ZIMSurEvalLocal& iSurface, const ZIMPCrvEvalLocal& iCurve, int iOrder) {
   return ComposeFrom(iSurface, iCurve, iOrder);
 }

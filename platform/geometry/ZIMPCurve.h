@@ -43,6 +43,7 @@ class ZIMPCurve : public ZIMCurve {
   virtual ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const = 0;
 
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
+  ZIMMathPoint EvalPointAt(double iValue) const override;
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
   /// What GetBox here reads the box of a stretch from: the points at the low and the high value of its limits, for a
   /// straight p-curve, as GetBoxOfEnds gives it; the stretch's GetUVBox, for a parallel or a meridian of a surface of

@@ -566,6 +566,11 @@ ZIMCrvEvalLocal ZIMPImage::EvalAt(double iValue, int iOrder) const {
   return _IsExact ? _Curve->EvalAt(iValue, iOrder) : ZIMPCurve::EvalAt(iValue, iOrder);
 }
 
+ZIMMathPoint ZIMPImage::EvalPointAt(double iValue) const {
+  RequireGuide();
+  return _IsExact ? _Curve->EvalPointAt(iValue) : ZIMPCurve::EvalPointAt(iValue);
+}
+
 ZIMMathBox ZIMPImage::GetBox(const ZIMCrvLimits& iLimits) const {
   RequireGuide();
   return _IsExact ? _Curve->GetBox(iLimits) : ZIMPCurve::GetBox(iLimits);

@@ -30,6 +30,7 @@ class ZIMPImage final : public ZIMPCurve {
   ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const override;
   std::vector<double> GetUVBreaks(const ZIMCrvLimits& iLimits) const override;
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
+  ZIMMathPoint EvalPointAt(double iValue) const override;
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
   std::optional<ZIMMathLine> GetMathLine() const override;
   std::optional<ZIMMathCircle> GetMathCircle() const override;
