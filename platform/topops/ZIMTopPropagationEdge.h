@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMQRXVirtual.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMTopOperator.h"
@@ -17,6 +18,8 @@
 /// The cost follows the chain, not the body.
 class ZIMTopPropagationEdge : public ZIMTopOperator {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMTopPropagationEdge);
+
   using Type = ZIMBody::ZIMPropagationTypePr3;
 
   ZIMTopPropagationEdge(ZIMGeoFactory* iFactory, const ZIMTopData& iData) : ZIMTopOperator(iFactory, iData) {}

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMQRXVirtual.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMSurLimits.h"
 #include "geoops/ZIMSkillValue.h"
@@ -32,6 +33,8 @@ class ZIMTrackSystem;
 /// inputs is ignored. The connect and its pieces must not outlive the factory.
 class ZIMConnect {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMConnect);
+
   ZIMConnect(ZIMGeoFactory* iFactory, std::shared_ptr<const ZIMSectionSystem> iSystem);
   ZIMConnect(const ZIMConnect&) = delete;
   ZIMConnect& operator=(const ZIMConnect&) = delete;

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "base/ZIMQRXVirtual.h"
 #include "geometry/ZIMSurLimits.h"
 #include "geometry/ZIMSurParam.h"
 #include "geoops/intersection/ZIMIntersectionSign.h"
@@ -25,6 +26,8 @@ struct ZIMSurSurRequest;
 /// of a box (so at a seam or a pole) and where it meets another; one shorter than the resolution is dropped.
 class ZIMIntersectionSurSur {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMIntersectionSurSur);
+
   ZIMIntersectionSurSur(const ZIMIntersectionSurSur&) = delete;
   ZIMIntersectionSurSur& operator=(const ZIMIntersectionSurSur&) = delete;
   virtual ~ZIMIntersectionSurSur();
