@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMQRXVirtual.h"
 #include "geoops/connect/ZIMSectionSystem.h"
 
 /// A ball of radius R and centre C on two inputs. At a contact P on a surface, C = P + R n; on an edge, C - P has the
@@ -15,6 +16,8 @@
 /// ZIMGeometricObjectsInternalError.
 class ZIMRollingBallSystem final : public ZIMSectionSystem {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMRollingBallSystem);
+
   ZIMRollingBallSystem(std::vector<ZIMConnectInput> iInputs, double iRadius,
                        std::optional<double> iConicParameter = std::nullopt);
 
