@@ -44,6 +44,8 @@ struct ZIMBlendSurface {
 /// from a pointer take a bool.
 class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMBlendGeoNuplet);
+
   /// A support that is not a guide.
   static constexpr int kNoGuide = -1;
   /// Deform's answer: a fillet section is not deformed.

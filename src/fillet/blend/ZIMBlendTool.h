@@ -33,6 +33,8 @@ class ZIMEdgeRibbon;
 /// bools.
 class ZIMBlendTool : public ZIMTopRibTool {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMBlendTool);
+
   ZIMBlendTool(ZIMBlendMacroTool* iMacroTool, ZIMBody* iBody, const ZIMListPtrZIMBody& iSupportBodies,
                const ZIMListPtrZIMDomain& iDomains);
   ZIMBlendTool(const ZIMBlendTool& iOther);
