@@ -1,8 +1,10 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/ZIMInlineVector.h"
+#include "base/ZIMPooledAllocator.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/version_levels.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
@@ -114,7 +116,9 @@ int ZIMBlendMacroTool::GetEdgeSharpnessOnSupport(int iSupport) const {
 
 int ZIMBlendMacroTool::SaveConnect(std::unique_ptr<ZIMConnect> iConnect) {
   if (!iConnect) ThrowRibbonInternalError();
-  _Connects.Append(std::shared_ptr<ZIMConnect>(std::move(iConnect)));
+  // The count of the owners lies on the thread's shelves, as the connect does.
+  _Connects.Append(std::shared_ptr<ZIMConnect>(iConnect.release(), std::default_delete<ZIMConnect>(),
+                                               ZIMPooledAllocator<ZIMConnect>()));
   return _Connects.Size();
 }
 
