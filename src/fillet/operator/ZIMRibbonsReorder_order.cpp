@@ -1,6 +1,7 @@
 // The ribbons reorder: one super edge per ribbon, the edges that ribbons share, the vertices where their ends meet,
 // and the order in which they are computed.
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -58,6 +59,7 @@ void Reorder::ComputeOrder(const ZIMListPtrZIMEdgeRibbon& iRibbons, ZIMListPtrZI
   const int count = iRibbons.Size();
   ZIM_RETURN_IF_NULL(count > 0 && iRibbons.First() && iRibbons.First()->GetInitialBody());
   _SuperEdges.clear();
+  _SuperEdges.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) _SuperEdges.push_back(std::make_unique<SuperEdge>());
   const ZIMTopData data(_Config);
   ZIMGeoFactory* factory = iRibbons.First()->GetInitialBody()->GetFactory();
