@@ -260,9 +260,12 @@ void ZIMTopologicalOperator::RemoveBody(ZIMBody* iBody) {
 }
 
 void ZIMTopologicalOperator::CleanNewerUnused(ZIMBody* iBody) {
-  ZIMGeoFactory* factory = iBody ? iBody->GetFactory() : nullptr;
-  if (!factory) return;
+  if (iBody) CleanUnusedSince(iBody->GetFactory(), iBody->GetTag());
+}
+
+void ZIMTopologicalOperator::CleanUnusedSince(ZIMGeoFactory* ioFactory, int iTag) {
+  if (!ioFactory) return;
   // The newer cells go first: a point that only they bound is then held by older macro points alone.
-  RemoveNewerUnused(factory, iBody->GetTag());
-  if (TakeBackNewerPoints(factory, iBody->GetTag())) RemoveNewerUnused(factory, iBody->GetTag());
+  RemoveNewerUnused(ioFactory, iTag);
+  if (TakeBackNewerPoints(ioFactory, iTag)) RemoveNewerUnused(ioFactory, iTag);
 }

@@ -182,6 +182,8 @@ class ZIMTopologicalOperator {
   /// macro points hold, such as those of a frozen input that an operator cut at its vertices, is taken back from them
   /// and removed too: nothing needs it, and it would keep the operator's curves for as long as they live.
   static void CleanNewerUnused(ZIMBody* iBody);
+  /// The same for the objects made after the one of that tag, in that factory.
+  static void CleanUnusedSince(ZIMGeoFactory* ioFactory, int iTag);
 
   // Disconnecting: the active records become topology. The guests themselves become the new boundary cells, and all
   // pieces stay in the domain, which must be modifiable. A cut that cannot be made throws "TopOpIntBadTopology".

@@ -24,6 +24,7 @@
 #include "support/sample_bodies.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
+#include "topology/ZIMBodyRestorePoint.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"
@@ -325,6 +326,38 @@ TEST(Disconnection, ACutOutsideItsFaceIsAnErrorThatLeavesTheInput) {
   EXPECT_THROW(plate.op.DisconnectShell(plate.shell, false), ZIMTopOpIntError);
   EXPECT_EQ(plate.shell->GetFace(1), plate.face);
   EXPECT_TRUE(input.IsUnchanged());
+}
+
+// A working body cut in place is put back by a restore point taken before: its shell holds the frozen face again and
+// the pieces go. A modifiable cell of the body edited in place, here a copy of the face in a shell of its own, is
+// beyond it, and it then leaves the body alone.
+TEST(Disconnection, ARestorePointPutsBackTheShellOrRefusesWhenAModifiableCellWasEdited) {
+  for (const bool editsACell : {false, true}) {
+    SCOPED_TRACE(editsACell ? "modifiable face turned over" : "frozen face cut");
+    Plate plate;
+    ZIMFace* copy = nullptr;
+    if (editsACell) {
+      copy = plate.work->CopyFace(plate.face);
+      ZIMShell* other = plate.work->CreateShell();
+      other->AddCell(copy, 1);
+      plate.work->AddDomain(other);
+    }
+    plate.Chain({{40, 0}, {40, 60}});
+    const BodySnapshot work(plate.work);
+    ZIMBodyRestorePoint before(plate.work);
+    plate.op.DisconnectShell(plate.shell, false);
+    const std::vector<ZIMFace*> pieces = plate.GetImages(plate.face);
+    ASSERT_EQ(pieces.size(), 2u);
+    if (copy) copy->Invert();
+
+    EXPECT_EQ(before.Restore(), !editsACell);
+    EXPECT_EQ(plate.shell->Owns(plate.face), !editsACell);
+    for (const ZIMFace* piece : pieces) EXPECT_NE(piece->IsRemoved(), editsACell);
+    if (!editsACell) {
+      EXPECT_TRUE(work.IsUnchanged());
+      EXPECT_TRUE(IsValidOpenBody(plate.work));
+    }
+  }
 }
 
 TEST(Disconnection, EdgesAloneThenWires) {
