@@ -384,8 +384,16 @@ TEST_F(RelimCasesTest, AClosedSkinThroughTheCubeAndASkinThroughAnOpenShellAreRef
   for (const auto& [name, body, skin] : cases) {
     SCOPED_TRACE(name);
     MakeWork(body, skin);
-    const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator(_RelimitingShell->GetFaces());
-    EXPECT_EQ(IdOf([&] { op->CompleteRun(true); }), 6156);
+    // The refusal comes after the skin was cut apart: the work body is still left as it was given.
+    const BodySnapshot workSnapshot(_Work);
+    const FactoryLeakCheck leaks(&_Factory);
+    {
+      const std::unique_ptr<ZIMRelimTopOp> op = MakeOperator(_RelimitingShell->GetFaces());
+      EXPECT_EQ(IdOf([&] { op->CompleteRun(true); }), 6156);
+    }
+    EXPECT_TRUE(workSnapshot.IsUnchanged());
+    _Journal.reset();
+    EXPECT_TRUE(leaks.IsClean());
   }
 }
 

@@ -109,8 +109,13 @@ TEST_F(RelimPartingTrimTest, ATrimClosedInsideACoveredFaceIgnoresThePartingOrIsR
     ZIMListPtrZIMShell partingShells;
     ZIMListPtrZIMFace onRelimitingShell;
     op.IntersectAndDisconnectShells(partingShells, onRelimitingShell);
+    // A refusal leaves the work body as the set-up of the parting left it.
+    const BodySnapshot workSnapshot(_Work);
     ASSERT_EQ(IdOf([&] { op.CompleteRun(true); }), error);
-    if (error != 0) continue;
+    if (error != 0) {
+      EXPECT_TRUE(workSnapshot.IsUnchanged());
+      continue;
+    }
 
     for (ZIMShell* shell : partingShells) {
       if (!_Work->HasDomain(shell)) continue;

@@ -18,6 +18,7 @@
 #include "ribbon/utilities/shell_validity.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMBody.h"
+#include "topology/ZIMBodyRestorePoint.h"
 #include "topology/ZIMCell.h"
 #include "topology/ZIMCuttingScope.h"
 #include "topology/ZIMEdge.h"
@@ -129,6 +130,8 @@ void ZIMRelimTopOp::SetListOfFreeEdges(const ZIMListPtrZIMEdge& iEdges, const ZI
 
 void ZIMRelimTopOp::CompleteRun(bool iComplete) {
   const ZIMCuttingScope cuttings(_Factory);
+  // The run works in the body itself, and a refusal may come after the skin was cut apart.
+  ZIMBodyRestorePoint bodyBefore(_Body);
   try {
     SetRecursiveCompletionAllowed(true);
     if (_CompletesFreeBorders && !ReviewFreeBorderCompletion()) return;
@@ -142,7 +145,7 @@ void ZIMRelimTopOp::CompleteRun(bool iComplete) {
     ZIMTopologicalOperator::CleanNewerUnused(_Body);
     _Body->Completed(true, "ZIMRelimTopOp", ZIMTopData(_Config));
   } catch (const ZIMError& error) {
-    ConvertError(error);
+    ConvertError(error, bodyBefore);
   }
 }
 
@@ -218,10 +221,11 @@ void ZIMRelimTopOp::RunWithRelimError() {
   }
 }
 
-void ZIMRelimTopOp::ConvertError(const ZIMError& iCaught) {
+void ZIMRelimTopOp::ConvertError(const ZIMError& iCaught, ZIMBodyRestorePoint& ioBodyBefore) {
   ResetExportedPartsIfNecessary();
   if (_Stage < Stage::kPropagated) CheckAndCleanMultipleInits(_Initialisations, true, false);
   CleanUp();
+  ioBodyBefore.Restore();
 
   // Without a body there is no factory to locate an error in, and the caught one goes on.
   if (!_Body) {

@@ -11,6 +11,7 @@
 #include "relimitation/initialisation/ZIMRelimInit.h"
 
 class ZIMBlendRlm;
+class ZIMBodyRestorePoint;
 class ZIMRlmMacroTool;
 class ZIMRlmRib;
 enum class ZIMCurvatureOrder;
@@ -26,8 +27,8 @@ ZIM_DECLARE_LIST(ZIMTopRibSupport);
 ///
 /// Use it once: construct, set options and inputs, set up the parting when there are parting shells, then CompleteRun
 /// (or, for the relimitation alone or on initial edges of the caller's, SetListOfInitialEdges and Run); the body given
-/// to the constructor holds the result. CompleteRun converts an error by the stage it was raised at, and leaves no
-/// cutting record of its own.
+/// to the constructor holds the result. CompleteRun converts an error by the stage it was raised at, puts the body back
+/// as it found it, and leaves no cutting record of its own.
 ///
 /// It owns its relimitation loops, macro tools, initialisation, supports, per-edge records and ribbon lists, and holds
 /// one reference on each initial edge; CleanUp releases them (the caller's edges and records are left alone in the
@@ -164,7 +165,9 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   /// completion of the body. kRelimitationOnly, or kAlreadyLaid without groups, throws kCodeImpossibleState. An error
   /// becomes that of its stage: "TopOpInRibbonInitializationWithTangentIntersection_ERR_6166" for the intersection,
   /// "TopOpInInitialization_ERR_5004" for the lay-down and the convexity, "..._ERR_6167" for branching initial edges,
-  /// else the relimitation error (6156 or 6179) or "TopOpInDraftRelimitation_ERR_6156".
+  /// else the relimitation error (6156 or 6179) or "TopOpInDraftRelimitation_ERR_6156". The body is then as it was
+  /// when CompleteRun was called, new objects that nothing holds removed, unless the run had edited one of the body's
+  /// own modifiable cells in place (see `ZIMBodyRestorePoint`).
   void CompleteRun(bool iComplete);
   /// The relimitation, disconnection, check and sewing (or isolation) on the initial edges already set; stops after
   /// the propagation in the relimitation-only mode. A skin that fails its check throws that check's error, or
@@ -220,8 +223,8 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   short EvaluateSkinVsRelimSide();
   /// The border edges of the relimiting faces, for both macro tools.
   void FindBorderEdgesOfRelimitingFaces();
-  /// Throws the error of the stage reached in place of the one caught, after cleaning up.
-  [[noreturn]] void ConvertError(const ZIMError& iCaught);
+  /// Throws the error of the stage reached in place of the one caught, after cleaning up and putting the body back.
+  [[noreturn]] void ConvertError(const ZIMError& iCaught, ZIMBodyRestorePoint& ioBodyBefore);
 
   // Steps of the run
 
