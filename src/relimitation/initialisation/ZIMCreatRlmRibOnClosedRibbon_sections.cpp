@@ -34,10 +34,12 @@ constexpr double kNoDistance = std::numeric_limits<double>::max();
 /// The parameter of an entry that the isotopological check made, which no distance is compared with.
 constexpr double kNoParameter = -1.0;
 
-/// The relimiting support of a relimitation section: 3 minus its tool's skin support.
-int RelimitingIndexOf(const ZIMTopRibNuplet& iSection) {
+/// The relimiting support of a relimitation section: 3 minus its family's skin to relimit. Unlike the ribbon's
+/// RelimitingIndexOf, which answers 0 for a caller to skip, a section without one is an internal error: every section
+/// of a closed ribbon has a relimitation tool whose macro tool knows its skin.
+int RequiredRelimitingIndexOf(const ZIMTopRibNuplet& iSection) {
   auto* tool = ToRlmTool(iSection.GetTool());
-  if (!tool) ThrowRibbonInternalError();
+  if (!tool || tool->GetSkinToRlm() == 0) ThrowRibbonInternalError();
   return tool->GetRelimitingSupport();
 }
 
@@ -134,7 +136,7 @@ bool MoveRangeOnExtrapolationCells(ZIMListPtrZIMTopRibNuplet& iSections, int iSk
   for (int index = ioStart; index <= ioEnd; ++index) {
     auto* section = ToRlmNuplet(iSections[index]);
     ZIM_RETURN_IF_NULL(section, false);
-    const int relimiting = RelimitingIndexOf(*section);
+    const int relimiting = RequiredRelimitingIndexOf(*section);
     ZIMCell* atStart = section->GetSupContact(kAtStart, relimiting).GetLinkCell();
     ZIMCell* atEnd = section->GetSupContact(kAtEnd, relimiting).GetLinkCell();
     ZIMCell* extrapolationStart = nullptr;
@@ -184,8 +186,8 @@ bool SettleTieBesideExtendedFace(ZIMArrayOfNupletsLists& iLists, int iList, int 
   ZIMTopRibNuplet* bestSection = startSection(iBestList, bestHasRange);
   if (!hasRange || !bestHasRange) return true;
   ZIM_RETURN_IF_NULL(section && bestSection, false);
-  ZIMTopRibSupport* support = section->GetSupp(RelimitingIndexOf(*section));
-  ZIMTopRibSupport* bestSupport = bestSection->GetSupp(RelimitingIndexOf(*bestSection));
+  ZIMTopRibSupport* support = section->GetSupp(RequiredRelimitingIndexOf(*section));
+  ZIMTopRibSupport* bestSupport = bestSection->GetSupp(RequiredRelimitingIndexOf(*bestSection));
   if (support->GetLoopExtension() != bestSupport->GetLoopExtension() ||
       support->GetSuppCell() == bestSupport->GetSuppCell())
     return true;
@@ -484,7 +486,7 @@ bool ZIMCreatRlmRibOnClosedRibbon::InRanges::PlaceRange(int iList) {
 bool ZIMCreatRlmRibOnClosedRibbon::InRanges::IsIn(ZIMTopRibNuplet* iSection, bool& oIsIn) const {
   oIsIn = iSection->IsInOrConfused();
   if (!oIsIn || !checksConfusion) return true;
-  const int relimiting = RelimitingIndexOf(*iSection);
+  const int relimiting = RequiredRelimitingIndexOf(*iSection);
   ZIMCell* confused = nullptr;
   if (iSection->GetSolType() != kSolIn && iSection->GetSolTypeOnSupport(3 - relimiting) == kSolIn &&
       iSection->GetSolTypeOnSupport(relimiting) != kSolIn && iSection->IsConfused(relimiting, &confused)) {
@@ -515,7 +517,7 @@ bool ZIMCreatRlmRibOnClosedRibbon::InRanges::ReadInSection(int iList, int iIndex
 InSection ZIMCreatRlmRibOnClosedRibbon::InRanges::ReadSupports(ZIMTopRibNuplet* iSection, ListWalk& ioWalk) {
   InSection at;
   at.section = iSection;
-  at.relimiting = RelimitingIndexOf(*iSection);
+  at.relimiting = RequiredRelimitingIndexOf(*iSection);
   ZIMTopRibSupport* relimitingSupport = iSection->GetSupp(at.relimiting);
   if (!relimitingSupport->GetSuppCell()) ZIMQRXnull();
   at.face = FaceOf(relimitingSupport);

@@ -15,7 +15,8 @@ inline int SkinIndexOf(const ZIMRlmRib* iRib) {
   return macroTool->GetSkinToRlm();
 }
 
-/// The relimiting support, 3 minus the skin's; 0 without macro tool.
+/// The relimiting support, 3 minus the skin's; 0 for a ribbon whose family has no skin to relimit (no macro tool, or
+/// one not yet set), which callers test to skip the ribbon.
 inline int RelimitingIndexOf(const ZIMRlmRib* iRib) {
   const int skin = SkinIndexOf(iRib);
   return skin == 0 ? 0 : 3 - skin;
