@@ -704,14 +704,15 @@ int ZIMBlendTopOp::GetExportOrientation(ZIMBlendRib* iRibbon) {
   if (GetVertexBlending()) return 1;
   ZIMBlendRib* first = GetBlendRib(1);
   ZIM_RETURN_IF_NULL(first && iRibbon, 1);
-  return iRibbon->GetSideToKeep(0) == first->GetSideToKeep(0) ? 1 : -1;
+  constexpr int kLeft = ZIMBlendRib::kFirstSurfaceLeftSupport;
+  return iRibbon->GetSideToKeep(kLeft) == first->GetSideToKeep(kLeft) ? 1 : -1;
 }
 
 short ZIMBlendTopOp::GetSewingOrientation() {
   ZIMBlendRib* first = GetBlendRib(1);
   ZIM_RETURN_IF_NULL(first, -1);
   // With vertex blending the faces were turned when they were made.
-  short orientation = GetVertexBlending() ? short{-1} : first->GetSideToKeep(0);
+  short orientation = GetVertexBlending() ? short{-1} : first->GetSideToKeep(ZIMBlendRib::kFirstSurfaceLeftSupport);
   if (first->ShouldBeInvertedForSewing()) orientation = static_cast<short>(-orientation);
   if (GetParams().GetSewingOption() != 0) orientation = static_cast<short>(-orientation);
   return orientation;

@@ -330,8 +330,11 @@ class ZIMBlendRib : public ZIMTopRib {
 
   // ---- Sides and skin ----------------------------------------------------------------------------------------------
 
+  /// The support that GetSideToKeep reads as the left one of the first blend surface, the side of the ribbon as a
+  /// whole.
+  static constexpr int kFirstSurfaceLeftSupport = 0;
   /// The side of a support that the blend keeps, +1 or -1; 2 when it keeps none (a guide, or no face found). Support
-  /// 0 is the left one of the first blend surface. A side of 0 throws kCodeBadArgument.
+  /// kFirstSurfaceLeftSupport is the left one of the first blend surface. A side of 0 throws kCodeBadArgument.
   short GetSideToKeep(int iSupport);
   /// +1 when the ribbon runs along its edge chain, -1 against it, 0 without chain. Rolling supports of different
   /// orientations throw kCodeBadArgument.

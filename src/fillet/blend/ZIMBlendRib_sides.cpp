@@ -86,7 +86,7 @@ void RemoveFromSkin(ZIMShell* iSkin, ZIMGeoFactory* iFactory, ZIMFace* iFace, ZI
 short ZIMBlendRib::GetSideToKeep(int iSupport) {
   ZIMBlendMacroTool* macroTool = Required(GetBlendMacroTool());
   int support = iSupport;
-  if (support == 0) {
+  if (support == kFirstSurfaceLeftSupport) {
     int right = 0;
     macroTool->GetSurfBrdr(1, support, right);
   } else {

@@ -119,7 +119,7 @@ const char* LostEndKey(const std::array<ZIMConnectEnd, 2>& iCodes) {
 
 void ZIMBlendRib::SetTwistedPart(int iFirst, int iLast, int iKind) {
   if (!_UnTwist) {
-    _UnTwist = std::make_unique<ZIMTopRibUnTwist>(this, GetSideToKeep(0));
+    _UnTwist = std::make_unique<ZIMTopRibUnTwist>(this, GetSideToKeep(kFirstSurfaceLeftSupport));
   } else if (!HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP2, GetSoftwareConfiguration(),
                        "ZIMBlendRib::SetTwistedPart")) {
     _UnTwist->Update();
