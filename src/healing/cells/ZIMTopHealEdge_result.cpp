@@ -183,8 +183,8 @@ void ZIMTopHealEdge::SwitchToHealedCurve() {
 }
 
 ZIMPCurve* ZIMTopHealEdge::ChooseResultPCurve(const ZIMSurface* iSurface, int iSide) const {
-  ZIMPCurve* first = _HealedCurve->GetPCurve(iSurface);
-  if (!first || !_HealedCurve->GetPCurve(iSurface, first)) return first;
+  const auto [first, hasAnother] = _HealedCurve->GetFirstPCurve(iSurface);
+  if (!hasAnother) return first;
   if (_Surf1 != _Surf2) ThrowBadTopology();
   if (!TellsSeamSidesApart()) {
     if (_HealedPCurve1 != _HealedPCurve2) ThrowBadTopology();
