@@ -10,9 +10,10 @@
 ///
 /// One owner uses a pool at a time. A block goes back to the pool that gave it, with the size that was asked for it.
 /// Blocks larger than kLargestBlock, and every block under the address sanitizer (so that it sees each one), come from
-/// the global allocator. A pool's first chunks, up to a few hundred kilobytes, come from the global allocator too; the
-/// later ones lie in regions of two megabytes mapped apart from its heap and offered to the system for large pages. The
-/// regions of a pool that goes are kept, a few, for the next pools.
+/// the global allocator. A pool's first chunks, up to 64 kilobytes, come from the global allocator too, so that a small
+/// pool maps no region; the later ones lie in regions of two megabytes mapped apart from its heap and offered to the
+/// system for large pages. The regions of a pool that goes are kept, a few, for the next pools: a pool made while one
+/// is kept carves even its first chunks from that region, whose pages are backed already.
 class ZIMBlockPool {
  public:
   static constexpr std::size_t kLargestBlock = 1024;
