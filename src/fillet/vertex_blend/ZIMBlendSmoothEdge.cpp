@@ -131,7 +131,7 @@ void ZIMBlendSmoothEdge::Set(ZIMEdge* iEdge, int iDirection, int /*iUnused*/) {
   _Supports[0] = macroTool->GetPosRolling(firstAtCorner ? 1 : 2);
   _Supports[1] = macroTool->GetPosRolling(firstAtCorner ? 2 : 1);
 
-  for (int side = 1; side <= 2; ++side) {
+  for (const int side : {kFirstSide, kSecondSide}) {
     RibWalkStart(side);
     while (ZIMBlendSmoothIntersectedRib* smoothRib = RibWalkRetrieveNext())
       _SmoothRibs[SideIndex(side)].Append(smoothRib);
@@ -224,7 +224,7 @@ ZIMBlendSmoothContact* ZIMBlendSmoothEdge::SelectContact(int iSide) const {
 }
 
 void ZIMBlendSmoothEdge::UpdateIntersectionContacts() {
-  for (int side = 1; side <= 2; ++side) {
+  for (const int side : {kFirstSide, kSecondSide}) {
     for (ZIMBlendSmoothIntersectedRib* smoothRib : _SmoothRibs[SideIndex(side)]) {
       ZIMListPtrZIMBlendSmoothIntersectionContact owned;
       smoothRib->GetContactsOwnedByEdge(this, owned);
