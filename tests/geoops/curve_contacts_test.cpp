@@ -186,6 +186,29 @@ TEST(CurveContacts, AnOverlapEndsWhereASplineTurnsAway) {
                  &ZIMCurveContact::param1);
 }
 
+// A wave that crosses a line ten times: the contacts outgrow the room the result holds inside, and every crossing
+// is kept once, in the order of the line, on both curves.
+TEST(CurveContacts, ALineAcrossAWaveMeetsItAtEachCrossingInTurn) {
+  ZIMGeoFactory factory;
+  std::vector<ZIMMathPoint> points;
+  for (int k = 0; k <= 200; ++k) points.emplace_back(0.125 * k, 3 * std::sin(0.125 * k * ZIM2PI / 5 + 0.4), 0);
+  const ZIMCurve* wave = factory.CreateInterpolation(points, {});
+  const ZIMCurve* line = Segment({-1, 0, 0}, {26, 0, 0}).Create(factory);
+  for (const bool isLineFirst : {true, false}) {
+    SCOPED_TRACE(isLineFirst ? "line first" : "wave first");
+    const ZIMCurve* first = isLineFirst ? line : wave;
+    const ZIMCurve* second = isLineFirst ? wave : line;
+    const ZIMCurveContacts found = IntersectCurves(first, first->GetLimits(), second, second->GetLimits(), kTolerance);
+    EXPECT_TRUE(found.overlaps.empty());
+    std::vector<ZIMMathPoint> expected;
+    for (int n = 1; n <= 10; ++n) expected.emplace_back(2.5 * n - 1 / ZIMPI, 0, 0);
+    ExpectContacts(found, {expected, 0, 0, 1e-3}, {}, first, &ZIMCurveContact::param1);
+    for (const ZIMCurveContact& contact : found.points) {
+      EXPECT_LE(second->EvalPoint(contact.param2).DistanceTo(contact.point), kTolerance);
+    }
+  }
+}
+
 // An ellipse of radii 6 and 3 about the origin of the plane z = 0, and lines through its plane or along it.
 TEST(CurveContacts, LinesMeetAnEllipseWhereTheyCrossItsPlane) {
   ZIMGeoFactory factory;
