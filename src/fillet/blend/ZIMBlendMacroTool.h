@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "math/ZIMFunctionRef.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 
@@ -177,7 +178,8 @@ class ZIMBlendMacroTool : public ZIMTopRibMacroTool {
   ZIMList<std::shared_ptr<ZIMConnect>> _Connects;
   /// Positions in the initialisation's keep-edge list.
   ZIMRawCollint _SameConvexityKeepEdges;
-  std::vector<GeoLimitAnswer> _GeoLimitAnswers;
+  /// The answers for the faces asked about, mostly one a support, which lie inside the tool.
+  ZIMInlineVector<GeoLimitAnswer, 2> _GeoLimitAnswers;
   bool _PropagSpecMatchingCheck = true;
   bool _LongPropagation = false;
   bool _IgnoreLongPropagation = false;
