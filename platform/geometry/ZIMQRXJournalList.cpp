@@ -272,6 +272,28 @@ std::shared_ptr<ZIMQRXJournalList> ZIMQRXJournalList::Duplicate() const {
   return copy;
 }
 
+void ZIMQRXJournalList::DropEntriesFrom(std::size_t iNbEntries) {
+  if (iNbEntries >= _Entries.size()) return;
+  for (std::size_t position = iNbEntries; position < _Entries.size(); ++position) {
+    ZIMQRXJournalEntry& entry = *_Entries[position];
+    if (ZIMQRXJournalList* nested = entry.CastToReportList()) {
+      std::erase_if(nested->_Nestings, [&](const Nesting& iNesting) {
+        return iNesting.parent == this && iNesting.position == static_cast<int>(position);
+      });
+      continue;
+    }
+    // An item shared from its owner stays the owner's; one of this journal's that another shares, the other copies.
+    auto& item = static_cast<ZIMQRXJournalItem&>(entry);
+    if (item._Sharer == this) {
+      item._Sharer = nullptr;
+    } else if (item._Sharer && item._Owner == this) {
+      item._Sharer->OwnItems();
+    }
+  }
+  _Entries.erase(_Entries.begin() + static_cast<std::ptrdiff_t>(iNbEntries), _Entries.end());
+  DropIndexes();
+}
+
 void ZIMQRXJournalList::ForgetObjects(const ZIMListPtrZIMGeometry& iObjects) {
   OwnItems();
   ZIMOrderedMap<ZIMQRXJournalItem*, ZIMListPtrZIMGeometry> toForget;

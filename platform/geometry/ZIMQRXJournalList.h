@@ -61,6 +61,13 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// An independent, flat copy.
   std::shared_ptr<ZIMQRXJournalList> Duplicate() const;
 
+  /// How many direct entries it holds, items and nested journals: the mark from which DropEntriesFrom withdraws.
+  std::size_t GetNbEntries() const { return _Entries.size(); }
+  /// Withdraws the direct entries past the first iNbEntries, as an operator that failed withdraws what it reported:
+  /// their items leave every answer, and the journals nested among them are let go unchanged. A journal that shares
+  /// one of these items keeps a copy of its own.
+  void DropEntriesFrom(std::size_t iNbEntries);
+
   /// Takes the objects out of all items, at any depth (see ZIMQRXJournalItem::ForgetObjects).
   void ForgetObjects(const ZIMListPtrZIMGeometry& iObjects);
 

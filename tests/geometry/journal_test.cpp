@@ -161,6 +161,41 @@ TEST_F(Journal, ANestedJournalKeepsItsPlaceAndStaysWritable) {
   EXPECT_EQ(Text(*middle), "b>c e! c>d");
 }
 
+// Entries withdrawn past a mark leave the answers as they were at the mark: a journal nested among them is let go and
+// goes on by itself, and of two journals that share items, the one that withdraws nothing keeps them all.
+TEST_F(Journal, EntriesWithdrawnPastAMarkLeaveTheAnswersAsAtTheMark) {
+  const auto journal = Make("a>b");
+  EXPECT_EQ(Lasts(*journal, 'a'), "b");
+  const std::size_t mark = journal->GetNbEntries();
+  const auto nested = Make("b>c");
+  journal->InsertJournal(nested);
+  Write(*journal, "c/de");
+  EXPECT_EQ(Lasts(*journal, 'a'), "de");
+  journal->DropEntriesFrom(mark);
+  EXPECT_EQ(Text(*journal), "a>b");
+  EXPECT_EQ(Lasts(*journal, 'a'), "b");
+  Write(*nested, "c>x");
+  EXPECT_EQ(Text(*nested), "b>c c>x");
+  EXPECT_EQ(Lasts(*journal, 'a'), "b");
+
+  for (const bool dropsFromTheOwner : {true, false}) {
+    SCOPED_TRACE(dropsFromTheOwner ? "the owner withdraws" : "the sharer withdraws");
+    const auto owner = Make("a>b b>c c>d");
+    const auto sharer = std::make_shared<ZIMQRXJournalList>();
+    owner->Duplicate(sharer.get());
+    ZIMQRXJournalList& dropping = dropsFromTheOwner ? *owner : *sharer;
+    ZIMQRXJournalList& keeping = dropsFromTheOwner ? *sharer : *owner;
+    dropping.DropEntriesFrom(1);
+    EXPECT_EQ(Text(dropping), "a>b");
+    EXPECT_EQ(Lasts(dropping, 'a'), "b");
+    EXPECT_EQ(Text(keeping), "a>b b>c c>d");
+    EXPECT_EQ(Lasts(keeping, 'a'), "d");
+    Write(keeping, "d>e");
+    EXPECT_EQ(Lasts(keeping, 'a'), "e");
+    EXPECT_EQ(Text(dropping), "a>b");
+  }
+}
+
 TEST_F(Journal, AJournalNestedFiveDeepKeepsItsItemsInOrder) {
   // The innermost items lie between an item of the outer journal and one of the second.
   const auto outer = Make("a>b");
