@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "geometry/ZIMQRXJournalList.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCell.h"
 #include "topology/ZIMDomain.h"
@@ -23,8 +24,10 @@ std::vector<ZIMCellUse> ReadUses(const ZIMDomain* iDomain) {
 
 }  // namespace
 
-ZIMBodyRestorePoint::ZIMBodyRestorePoint(ZIMBody* iBody)
+ZIMBodyRestorePoint::ZIMBodyRestorePoint(ZIMBody* iBody, ZIMQRXJournalList* ioJournal)
     : _Body(iBody),
+      _Journal(ioJournal),
+      _NbJournalEntries(ioJournal ? ioJournal->GetNbEntries() : 0),
       _LastTag(iBody ? iBody->GetFactory()->GetLastTag() : 0),
       _Moment(iBody ? ZIMShapeEdits::Now(iBody) : ZIMShapeMoment{}) {
   if (!_Body) return;
@@ -97,6 +100,8 @@ bool ZIMBodyRestorePoint::Restore() {
     while (_Body->GetNbDomains() > 0) _Body->RemoveDomain(_Body->GetDomain(_Body->GetNbDomains()));
     for (const HeldDomain& held : _BodyDomains) _Body->AddDomain(held.domain, held.location);
   }
+  // The reports name the new objects: they go first, so that nothing holds these any longer.
+  if (_Journal) _Journal->DropEntriesFrom(_NbJournalEntries);
   ZIMTopologicalOperator::CleanUnusedSince(_Body->GetFactory(), _LastTag);
   return true;
 }

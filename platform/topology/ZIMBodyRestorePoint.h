@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "geometry/shape_edits.h"
@@ -9,27 +10,31 @@ class ZIMBody;
 class ZIMCell;
 class ZIMDomain;
 class ZIMGeometry;
+class ZIMQRXJournalList;
 
 /// The state of a body when it is made, put back on request: for an operator that works in place in the body that it
 /// is given, so that a failed run leaves the body as it was.
 ///
-/// It keeps the body's top-level domains, in order and with their locations, and the uses (cell, orientation,
-/// p-curve) of every modifiable domain that the body reaches through domains and modifiable cells. It keeps nothing
-/// of a frozen object, which no run can change. The cost of making it follows the modifiable part of the body: with a
-/// shell copied over frozen faces, as the drivers make their working bodies, one pass over the shell's faces.
+/// It keeps the number of entries of the journal given, the body's top-level domains, in order and with their
+/// locations, and the uses (cell, orientation, p-curve) of every modifiable domain that the body reaches through
+/// domains and modifiable cells. It keeps nothing of a frozen object, which no run can change. The cost of making it
+/// follows the modifiable part of the body: with a shell copied over frozen faces, as the drivers make their working
+/// bodies, one pass over the shell's faces.
 ///
 /// The modifiable cells themselves are not put back: their geometry, orientation and bounding domains, which a run
 /// edits when it cuts a cell of the body's own in place, are only checked. It holds plain pointers and must not
 /// outlive a collection of the factory.
 class ZIMBodyRestorePoint {
  public:
-  explicit ZIMBodyRestorePoint(ZIMBody* iBody);
+  /// The journal, when one is given, is the one that the run reports to.
+  explicit ZIMBodyRestorePoint(ZIMBody* iBody, ZIMQRXJournalList* ioJournal = nullptr);
   ZIMBodyRestorePoint(const ZIMBodyRestorePoint&) = delete;
   ZIMBodyRestorePoint& operator=(const ZIMBodyRestorePoint&) = delete;
 
-  /// Puts back the body's domains and the uses of the domains kept, reviving what they held, then removes every
-  /// implicit object made since that nothing uses or references (`ZIMTopologicalOperator::CleanUnusedSince`). Returns
-  /// false, and changes nothing, when a modifiable cell kept has since been given another geometry, orientation or
+  /// Puts back the body's domains and the uses of the domains kept, reviving what they held, withdraws from the
+  /// journal what was reported since (`ZIMQRXJournalList::DropEntriesFrom`), then removes every implicit object made
+  /// since that nothing uses or references (`ZIMTopologicalOperator::CleanUnusedSince`). Returns false, and changes
+  /// nothing, when a modifiable cell kept has since been given another geometry, orientation or
   /// bounding domains, or its geometry was reshaped in place. It may be called more than once.
   bool Restore();
 
@@ -54,6 +59,8 @@ class ZIMBodyRestorePoint {
   bool AreCellsUnchanged() const;
 
   ZIMBody* _Body;
+  ZIMQRXJournalList* _Journal;
+  std::size_t _NbJournalEntries;
   int _LastTag;
   ZIMShapeMoment _Moment;
   std::vector<HeldDomain> _BodyDomains;

@@ -392,6 +392,7 @@ TEST_F(RelimCasesTest, AClosedSkinThroughTheCubeAndASkinThroughAnOpenShellAreRef
       EXPECT_EQ(IdOf([&] { op->CompleteRun(true); }), 6156);
     }
     EXPECT_TRUE(workSnapshot.IsUnchanged());
+    EXPECT_TRUE(_Journal->GetItems().IsEmpty());
     _Journal.reset();
     EXPECT_TRUE(leaks.IsClean());
   }

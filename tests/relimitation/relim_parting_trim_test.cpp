@@ -109,11 +109,13 @@ TEST_F(RelimPartingTrimTest, ATrimClosedInsideACoveredFaceIgnoresThePartingOrIsR
     ZIMListPtrZIMShell partingShells;
     ZIMListPtrZIMFace onRelimitingShell;
     op.IntersectAndDisconnectShells(partingShells, onRelimitingShell);
-    // A refusal leaves the work body as the set-up of the parting left it.
+    // A refusal leaves the work body and the journal as the set-up of the parting left them.
     const BodySnapshot workSnapshot(_Work);
+    const int nbReports = _Journal->GetItems().Size();
     ASSERT_EQ(IdOf([&] { op.CompleteRun(true); }), error);
     if (error != 0) {
       EXPECT_TRUE(workSnapshot.IsUnchanged());
+      EXPECT_EQ(_Journal->GetItems().Size(), nbReports);
       continue;
     }
 

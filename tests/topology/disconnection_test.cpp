@@ -344,7 +344,7 @@ TEST(Disconnection, ARestorePointPutsBackTheShellOrRefusesWhenAModifiableCellWas
     }
     plate.Chain({{40, 0}, {40, 60}});
     const BodySnapshot work(plate.work);
-    ZIMBodyRestorePoint before(plate.work);
+    ZIMBodyRestorePoint before(plate.work, &plate.journal);
     plate.op.DisconnectShell(plate.shell, false);
     const std::vector<ZIMFace*> pieces = plate.GetImages(plate.face);
     ASSERT_EQ(pieces.size(), 2u);
@@ -353,6 +353,8 @@ TEST(Disconnection, ARestorePointPutsBackTheShellOrRefusesWhenAModifiableCellWas
     EXPECT_EQ(before.Restore(), !editsACell);
     EXPECT_EQ(plate.shell->Owns(plate.face), !editsACell);
     for (const ZIMFace* piece : pieces) EXPECT_NE(piece->IsRemoved(), editsACell);
+    // The journal tells of the pieces while they stay, and of nothing once they go.
+    EXPECT_EQ(plate.journal.GetItems().IsEmpty(), !editsACell);
     if (!editsACell) {
       EXPECT_TRUE(work.IsUnchanged());
       EXPECT_TRUE(IsValidOpenBody(plate.work));

@@ -131,7 +131,7 @@ void ZIMRelimTopOp::SetListOfFreeEdges(const ZIMListPtrZIMEdge& iEdges, const ZI
 void ZIMRelimTopOp::CompleteRun(bool iComplete) {
   const ZIMCuttingScope cuttings(_Factory);
   // The run works in the body itself, and a refusal may come after the skin was cut apart.
-  ZIMBodyRestorePoint bodyBefore(_Body);
+  ZIMBodyRestorePoint bodyBefore(_Body, _Journal);
   try {
     SetRecursiveCompletionAllowed(true);
     if (_CompletesFreeBorders && !ReviewFreeBorderCompletion()) return;
