@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMPooledAllocator.h"
 #include "geoops/connect/connect_types.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 
@@ -118,7 +119,8 @@ class ZIMBlendTool : public ZIMTopRibTool {
   ZIMVertex* _PointedVertex2 = nullptr;
   ZIMEdge* _PointedEdge = nullptr;
   /// The pairs asked since the last Clear; answer i belongs to pair i.
-  std::vector<std::pair<ZIMCell*, ZIMCell*>> _CommonCellsKeys;
+  std::vector<std::pair<ZIMCell*, ZIMCell*>, ZIMPooledAllocator<std::pair<ZIMCell*, ZIMCell*>>> _CommonCellsKeys;
   /// Never fewer than the pairs.
-  std::vector<std::unique_ptr<ZIMListPtrZIMCell>> _CommonCellsResults;
+  std::vector<std::unique_ptr<ZIMListPtrZIMCell>, ZIMPooledAllocator<std::unique_ptr<ZIMListPtrZIMCell>>>
+      _CommonCellsResults;
 };
