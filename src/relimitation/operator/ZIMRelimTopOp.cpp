@@ -225,27 +225,33 @@ void ZIMRelimTopOp::ConvertError(const ZIMError& iCaught, ZIMBodyRestorePoint& i
   ResetExportedPartsIfNecessary();
   if (_Stage < Stage::kPropagated) CheckAndCleanMultipleInits(_Initialisations, true, false);
   CleanUp();
-  ioBodyBefore.Restore();
 
   // Without a body there is no factory to locate an error in, and the caught one goes on.
   if (!_Body) {
     ZIMQRXnull();
     iCaught.Raise();
   }
+  // The error is located before the body is put back: the cells that locate it are often the run's own, which the
+  // putting back removes unless the error's location holds them.
+  const std::optional<ZIMError> converted = ConvertedError(iCaught);
+  ioBodyBefore.Restore();
+  if (!converted) iCaught.Raise();
+  converted->Raise();
+}
+
+std::optional<ZIMError> ZIMRelimTopOp::ConvertedError(const ZIMError& iCaught) const {
   ZIMGeoFactory* factory = _Body->GetFactory();
   switch (_Stage) {
-    case Stage::kIntersection: MakeDiagError(kErrorTangentIntersection, factory, _DiagnosisCells).Raise();
+    case Stage::kIntersection: return MakeDiagError(kErrorTangentIntersection, factory, _DiagnosisCells);
     case Stage::kLayDown:
-    case Stage::kConvexity: MakeDiagError(kErrorInitialization, factory, _DiagnosisCells).Raise();
-    case Stage::kEdgeCheck: MakeDiagError(kErrorLocalAmbiguity, factory, _DiagnosisCells).Raise();
+    case Stage::kConvexity: return MakeDiagError(kErrorInitialization, factory, _DiagnosisCells);
+    case Stage::kEdgeCheck: return MakeDiagError(kErrorLocalAmbiguity, factory, _DiagnosisCells);
     case Stage::kRun:
     case Stage::kPropagated: break;
   }
   const int id = iCaught.GetId();
-  if (id == kRelimitationErrorId || id == kRelimitationWithPartingErrorId) iCaught.Raise();
-  const std::optional<ZIMError> relimitationError = ZIMDraftDefineError(kRelimitationErrorId, nullptr);
-  if (!relimitationError) iCaught.Raise();
-  relimitationError->Raise();
+  if (id == kRelimitationErrorId || id == kRelimitationWithPartingErrorId) return std::nullopt;
+  return ZIMDraftDefineError(kRelimitationErrorId, nullptr);
 }
 
 // ---- The relimitation on the initial edges --------------------------------------------------------------------------

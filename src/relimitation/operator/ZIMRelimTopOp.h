@@ -225,6 +225,8 @@ class ZIMRelimTopOp : public ZIMRibTopOp {
   void FindBorderEdgesOfRelimitingFaces();
   /// Throws the error of the stage reached in place of the one caught, after cleaning up and putting the body back.
   [[noreturn]] void ConvertError(const ZIMError& iCaught, ZIMBodyRestorePoint& ioBodyBefore);
+  /// The error of the stage reached, for the one caught; none when the caught one goes on as it is.
+  std::optional<ZIMError> ConvertedError(const ZIMError& iCaught) const;
 
   // Steps of the run
 
