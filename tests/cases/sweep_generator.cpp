@@ -399,6 +399,20 @@ std::string Format(const char* iFormat, double iValue) {
   return text;
 }
 
+/// The diagonal of the box of points sampled along the body's edges, their ends included: the scale of the radii,
+/// worked out here so that it does not hang on how tightly the platform bounds the body.
+double SampledDiagonal(const ZIMBody* iBody) {
+  constexpr int kNbSamples = 32;
+  ZIMMathBox box;
+  for (ZIMEdge* edge : iBody->GetEdges()) {
+    const ZIMCrvLimits limits = edge->GetLimits();
+    for (int index = 0; index <= kNbSamples; ++index) {
+      box.AddInside(edge->EvalPoint(ZIMCrvParam(static_cast<double>(index) / kNbSamples, limits)));
+    }
+  }
+  return box.GetDiagonal();
+}
+
 double PickRadius(Random& ioRandom, double iShortest, double iDiagonal, double iResolution) {
   const double choice = ioRandom.Uniform(0, 1);
   if (choice < 0.42) return iShortest * ioRandom.Uniform(0.02, 0.245);
@@ -483,7 +497,7 @@ SweepCase Attempt(Random& ioRandom, const std::string& iName) {
       }
     }
   }
-  const double diagonal = solid->GetBoundingBox().GetDiagonal();
+  const double diagonal = SampledDiagonal(solid);
   const bool isOneRadius = ribbons.size() == 1 || ioRandom.Chance(0.65);
   std::vector<double> radii;
   for (std::size_t ribbon = 0; ribbon < ribbons.size(); ++ribbon) {
