@@ -127,6 +127,7 @@ ZIMPCrvEvalLocal ZIMPCircle::EvalUVAt(double iValue, int iOrder) const {
 }
 
 ZIMMathBox ZIMPCircle::GetBox(const ZIMCrvLimits& iLimits) const {
+  if (const std::optional<ZIMMathBox> box = GetBoxOnPlane(iLimits)) return *box;
   if (iLimits.IsEmpty() || _Surface->IsModifiable()) return ZIMPCurve::GetBox(iLimits);
   KeptCircleBoxes& kept = GetFactory()->GetState<KeptCircleBoxes>();
   const KeptCircleBoxes::Key key = KeptCircleBoxes::MakeKey(*this, iLimits);

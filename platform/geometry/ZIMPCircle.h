@@ -36,10 +36,11 @@ class ZIMPCircle final : public ZIMPCurve {
 
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
-  /// On a frozen surface, the box is taken from one kept for a p-circle of the same definition and stretch there.
+  /// On a plane itself, GetBoxOnPlane; on another frozen surface, the box is taken from one kept for a p-circle of the
+  /// same definition and stretch there.
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
-  /// On a plane itself, the exact box of the stretch, in closed form, within GetBox's box of pieces, which the boxes of
-  /// edges and bodies are made of; none on another surface.
+  /// On a plane itself, the exact box of the stretch, in closed form, within the box of pieces; none on another
+  /// surface.
   std::optional<ZIMMathBox> GetBoxOnPlane(const ZIMCrvLimits& iLimits) const;
   ZIMSurLimits GetUVBox(const ZIMCrvLimits& iLimits) const override;
   ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const override;

@@ -430,8 +430,8 @@ TEST_F(Shapes, CurveQueriesAgreeWithDenseSampling) {
   }
 }
 
-// A p-circle on a plane has its exact box in closed form: it holds every point of the stretch, its sides touch them,
-// and it lies within the box of pieces; on another surface there is none.
+// A p-circle on a plane has its exact box in closed form, which GetBox gives: it holds every point of the stretch, its
+// sides touch them, and it lies within the box of pieces; on another surface there is none.
 TEST_F(Shapes, APCircleOnAPlaneIsBoxedExactly) {
   constexpr int kCount = 2000;
   const auto grown = [](ZIMMathBox iBox, double iMargin) {
@@ -456,7 +456,8 @@ TEST_F(Shapes, APCircleOnAPlaneIsBoxedExactly) {
     ASSERT_TRUE(exact);
     EXPECT_TRUE(grown(*exact, 1e-12).IsContaining(sampled));
     EXPECT_TRUE(grown(sampled, 1e-5).IsContaining(*exact));
-    EXPECT_TRUE(grown(circle->GetBox(limits), 1e-12).IsContaining(*exact));
+    EXPECT_TRUE(grown(circle->GetBoxOfPieces(limits), 1e-12).IsContaining(*exact));
+    EXPECT_EQ(circle->GetBox(limits), *exact);
   }
   EXPECT_FALSE(factory.CreatePCircle(3, {10, 2}, -1, 3, sphere)->GetBoxOnPlane(ZIMCrvLimits(-3, 9)));
 }
