@@ -51,7 +51,6 @@
 #include "topology/ZIMVolume.h"
 #include "topology/bad_topology.h"
 #include "topology/cell_surgery.h"
-#include "topology/pcurve_stretches.h"
 #include "topology/track_on_face.h"
 
 namespace {
@@ -1914,7 +1913,7 @@ std::optional<ZIMTrackOnFace> ZIMTrackOnFace::Of(const ZIMEdge* iEdge, const ZIM
 }
 
 const ZIMMathBox& ZIMTrackOnFace::GetBox() const {
-  if (!_Box) _Box = GetPCurveBox(pcurve, ZIMCrvLimits(low, high));
+  if (!_Box) _Box = pcurve->GetBox(ZIMCrvLimits(low, high));
   return *_Box;
 }
 

@@ -9,7 +9,6 @@
 #include "base/ZIMRecordTable.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMGeoFactory.h"
-#include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPCurve.h"
 #include "geometry/ZIMSurface.h"
 #include "geometry/shape_edits.h"
@@ -56,8 +55,7 @@ struct RememberedStretches : ZIMFactoryState {
 ZIMPCurveStretch MakeStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   const double low = iLimits.GetLowValue(), high = iLimits.GetHighValue();
   if (!iPCurve->IsATypeOf(kPLineType) || iLimits.IsEmpty())
-    return {GetPCurveBox(iPCurve, iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low),
-            iPCurve->EvalPoint(high)};
+    return {iPCurve->GetBox(iLimits), iPCurve->GetUVBox(iLimits), iPCurve->EvalPoint(low), iPCurve->EvalPoint(high)};
   // A p-line's box is read from the points of its ends or from its (u, v) box, where it is straight or an iso-line of a
   // surface of revolution: those worked out for the stretch give it, in the order in which the box would ask them.
   switch (iPCurve->GetBoxSource()) {
@@ -101,13 +99,6 @@ bool IsOnSurface(const ZIMPCurve* iPCurve, const ZIMSurLimits& iBox) {
 }
 
 }  // namespace
-
-ZIMMathBox GetPCurveBox(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
-  if (const auto* circle = ZIMCast<ZIMPCircle>(iPCurve)) {
-    if (const std::optional<ZIMMathBox> box = circle->GetBoxOnPlane(iLimits)) return *box;
-  }
-  return iPCurve->GetBox(iLimits);
-}
 
 ZIMPCurveStretch GetPCurveStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   // A p-line's stretch, a few evaluations in closed form, costs less to work out than to look up, and is seldom asked

@@ -14,15 +14,12 @@
 
 /// A stretch as a face border sees it.
 struct ZIMPCurveStretch {
-  ZIMMathBox box;      ///< GetPCurveBox.
+  ZIMMathBox box;      ///< ZIMPCurve::GetBox.
   ZIMSurLimits uvBox;  ///< ZIMPCurve::GetUVBox.
   ZIMMathPoint low;    ///< At the low value of the limits.
   ZIMMathPoint high;
 };
 
-/// The box of that stretch: exact, in closed form, for a p-circle on a plane (`ZIMPCircle::GetBoxOnPlane`), which
-/// bounds it more tightly than its box of pieces and costs less; ZIMPCurve::GetBox for the others.
-ZIMMathBox GetPCurveBox(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits);
 /// The limits are the p-curve's own, and not empty.
 ZIMPCurveStretch GetPCurveStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits);
 /// ZIMExactUVBox of that stretch.
