@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ribbon/shell_spline_cases.h"
+#include "ribbon/utilities/shell_spline_cases.h"
 #include "ribbon/utilities/ZIMSplineOnShell.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
