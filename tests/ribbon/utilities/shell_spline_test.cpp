@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ribbon/utilities/shell_spline_cases.h"
 #include "ribbon/utilities/ZIMSplineOnShell.h"
+#include "ribbon/utilities/shell_spline_cases.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMShell.h"

@@ -10,8 +10,8 @@
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
 #include "ribbon/propagation/ZIMTopRib.h"
-#include "ribbon/utilities/shell_spline_cases.h"
 #include "ribbon/utilities/ZIMSplineOnShell.h"
+#include "ribbon/utilities/shell_spline_cases.h"
 
 namespace {
 
