@@ -7,12 +7,21 @@
 #include "topology/ZIMBody.h"
 #include "topology/ZIMCell.h"
 #include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
 #include "topology/ZIMTopologicalOperator.h"
+#include "topology/ZIMVertex.h"
 
 namespace {
 
 bool IsSameUse(const ZIMCellUse& iUse, const ZIMCellUse& iKept) {
   return iUse.cell == iKept.cell && iUse.orientation == iKept.orientation && iUse.pcurve == iKept.pcurve;
+}
+
+/// The vertices of an edge, start then end; none for another cell.
+std::vector<ZIMVertex*> ReadVertices(const ZIMCell* iCell) {
+  const ZIMEdge* edge = ZIMCast<ZIMEdge>(iCell);
+  if (!edge) return {};
+  return {edge->GetStartVertex(), edge->GetEndVertex()};
 }
 
 std::vector<ZIMCellUse> ReadUses(const ZIMDomain* iDomain) {
@@ -53,10 +62,11 @@ ZIMBodyRestorePoint::ZIMBodyRestorePoint(ZIMBody* iBody, ZIMQRXJournalList* ioJo
     ZIMCell* cell = cells.back();
     cells.pop_back();
     if (!cell || !cell->IsModifiable() || !met.insert(cell).second) continue;
-    KeptCell kept{cell, nullptr, 0, {}};
+    KeptCell kept{cell, nullptr, 0, {}, ReadVertices(cell)};
     kept.geometry = cell->GetGeometry(&kept.orientation);
     for (int index = 1; index <= cell->GetNbDomains(); ++index) kept.boundingDomains.push_back(cell->GetDomain(index));
     domains.insert(domains.end(), kept.boundingDomains.begin(), kept.boundingDomains.end());
+    cells.insert(cells.end(), kept.vertices.begin(), kept.vertices.end());
     _Cells.push_back(std::move(kept));
   }
 }
@@ -71,7 +81,7 @@ bool ZIMBodyRestorePoint::AreCellsUnchanged() const {
     for (int index = 1; index <= iKept.cell->GetNbDomains(); ++index) {
       if (iKept.cell->GetDomain(index) != iKept.boundingDomains[static_cast<std::size_t>(index - 1)]) return false;
     }
-    return true;
+    return ReadVertices(iKept.cell) == iKept.vertices;
   });
 }
 

@@ -11,6 +11,7 @@ class ZIMCell;
 class ZIMDomain;
 class ZIMGeometry;
 class ZIMQRXJournalList;
+class ZIMVertex;
 
 /// The state of a body when it is made, put back on request: for an operator that works in place in the body that it
 /// is given, so that a failed run leaves the body as it was.
@@ -21,9 +22,9 @@ class ZIMQRXJournalList;
 /// follows the modifiable part of the body: with a shell copied over frozen faces, as the drivers make their working
 /// bodies, one pass over the shell's faces.
 ///
-/// The modifiable cells themselves are not put back: their geometry, orientation and bounding domains, which a run
-/// edits when it cuts a cell of the body's own in place, are only checked. It holds plain pointers and must not
-/// outlive a collection of the factory.
+/// The modifiable cells themselves are not put back: their geometry, orientation and bounding domains, and the vertices
+/// of an edge, which a run edits when it cuts or sews a cell of the body's own in place, are only checked. It holds
+/// plain pointers and must not outlive a collection of the factory.
 class ZIMBodyRestorePoint {
  public:
   /// The journal, when one is given, is the one that the run reports to.
@@ -34,8 +35,8 @@ class ZIMBodyRestorePoint {
   /// Puts back the body's domains and the uses of the domains kept, reviving what they held, withdraws from the
   /// journal what was reported since (`ZIMQRXJournalList::DropEntriesFrom`), then removes every implicit object made
   /// since that nothing uses or references (`ZIMTopologicalOperator::CleanUnusedSince`). Returns false, and changes
-  /// nothing, when a modifiable cell kept has since been given another geometry, orientation or
-  /// bounding domains, or its geometry was reshaped in place. It may be called more than once.
+  /// nothing, when a modifiable cell kept has since been given another geometry, orientation, bounding domains or, for
+  /// an edge, vertices, or its geometry was reshaped in place. It may be called more than once.
   bool Restore();
 
  private:
@@ -52,6 +53,8 @@ class ZIMBodyRestorePoint {
     ZIMGeometry* geometry;
     short orientation;
     std::vector<ZIMDomain*> boundingDomains;
+    /// Of an edge, start then end.
+    std::vector<ZIMVertex*> vertices;
   };
 
   void Keep(ZIMDomain* iDomain);

@@ -329,18 +329,30 @@ TEST(Disconnection, ACutOutsideItsFaceIsAnErrorThatLeavesTheInput) {
 }
 
 // A working body cut in place is put back by a restore point taken before: its shell holds the frozen face again and
-// the pieces go. A modifiable cell of the body edited in place, here a copy of the face in a shell of its own, is
-// beyond it, and it then leaves the body alone.
+// the pieces go. A modifiable cell of the body edited in place, here a copy of the face in a shell of its own turned
+// over, or a copy of one of its edges in a wire of its own given another vertex, is beyond it, and it then leaves the
+// body alone.
 TEST(Disconnection, ARestorePointPutsBackTheShellOrRefusesWhenAModifiableCellWasEdited) {
-  for (const bool editsACell : {false, true}) {
-    SCOPED_TRACE(editsACell ? "modifiable face turned over" : "frozen face cut");
+  enum class Edit { kNone, kFaceTurnedOver, kEdgeGivenAnotherVertex };
+  for (const Edit edit : {Edit::kNone, Edit::kFaceTurnedOver, Edit::kEdgeGivenAnotherVertex}) {
+    const bool editsACell = edit != Edit::kNone;
+    SCOPED_TRACE(edit == Edit::kNone             ? "frozen face cut"
+                 : edit == Edit::kFaceTurnedOver ? "modifiable face turned over"
+                                                 : "modifiable edge given another vertex");
     Plate plate;
     ZIMFace* copy = nullptr;
-    if (editsACell) {
+    ZIMEdge* edgeCopy = nullptr;
+    if (edit == Edit::kFaceTurnedOver) {
       copy = plate.work->CopyFace(plate.face);
       ZIMShell* other = plate.work->CreateShell();
       other->AddCell(copy, 1);
       plate.work->AddDomain(other);
+    }
+    if (edit == Edit::kEdgeGivenAnotherVertex) {
+      edgeCopy = plate.work->CopyEdge(plate.face->GetEdges()[1]);
+      ZIMWire* wire = plate.work->CreateWire();
+      wire->AddCell(edgeCopy, 1);
+      plate.work->AddDomain(wire);
     }
     plate.Chain({{40, 0}, {40, 60}});
     const BodySnapshot work(plate.work);
@@ -349,6 +361,10 @@ TEST(Disconnection, ARestorePointPutsBackTheShellOrRefusesWhenAModifiableCellWas
     const std::vector<ZIMFace*> pieces = plate.GetImages(plate.face);
     ASSERT_EQ(pieces.size(), 2u);
     if (copy) copy->Invert();
+    if (edgeCopy) {
+      ZIMVertex* start = edgeCopy->GetStartVertex();
+      edgeCopy->ReplaceVertex(start, plate.work->CopyVertex(start));
+    }
 
     EXPECT_EQ(before.Restore(), !editsACell);
     EXPECT_EQ(plate.shell->Owns(plate.face), !editsACell);
