@@ -57,8 +57,6 @@ class ZIMBodyRestorePoint {
     std::vector<ZIMVertex*> vertices;
   };
 
-  void Keep(ZIMDomain* iDomain);
-  void Keep(ZIMCell* iCell);
   bool AreCellsUnchanged() const;
 
   ZIMBody* _Body;
