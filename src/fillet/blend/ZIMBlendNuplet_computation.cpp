@@ -207,7 +207,7 @@ void ZIMBlendNuplet::MarkSplitSections(ZIMArrayOfNupletsLists& ioLists, const ZI
   for (ZIMTopRibNuplet* section : ioLists.GetList(1)) {
     if (!section) continue;
     section->SetSplitWithMoreThanOneFace(iFlags);
-    if (section->GetSplitWithMoreThanOneFace(-1) && section->IsSortOfBlendNuplet())
+    if (section->GetSplitWithMoreThanOneFace(kCombinedSupports) && section->IsSortOfBlendNuplet())
       static_cast<ZIMBlendNuplet*>(section)->SetShouldBeSimplified();
   }
 }

@@ -128,7 +128,7 @@ bool ZIMFilletEdge::Init() {
   if (_SkinMode) SetSupportRelimModes(*params, *macroTool);
   FilCstMacroTool* filletTool = macroTool.get();
   _MacroTool = std::move(macroTool);
-  if (_Parting) filletTool->SetPartingElement(_Parting, 0, 0);
+  if (_Parting) filletTool->SetPartingElement(_Parting, kNoPartingTypes, kNoPartingTypes);
   filletTool->ForceFilletLongPropagation(params->GetFilletLongPropagation() == ZIMBlendParams::kLongPropagationForced);
   if (params->GetFilletSectionType() == ZIMBlendParams::kSectionConic)
     filletTool->SetSectionType(FilMacroTool::kConicSection, params->GetConicParameter());

@@ -180,8 +180,8 @@ void ZIMFilletEdge::MarkMatchingRange(AnalysisState& ioState, bool iIsoTest) {
     int lastMatching = 0;
     for (int index = std::max(range.matchStart, 1); index <= std::min(range.matchEnd, sections.Size()); ++index) {
       ZIMBlendNuplet* section = ToBlendNuplet(sections[index]);
-      if (!section || section->IsNewIsoTopoSpecMatching(section->GetSplitWithMoreThanOneFace(-1)) !=
-                          ZIMBlendNuplet::kIsoTopoMatching)
+      if (!section || section->IsNewIsoTopoSpecMatching(section->GetSplitWithMoreThanOneFace(
+                          ZIMTopRibNuplet::kCombinedSupports)) != ZIMBlendNuplet::kIsoTopoMatching)
         continue;
       if (firstMatching == 0) firstMatching = index;
       lastMatching = index;

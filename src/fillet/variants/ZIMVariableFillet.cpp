@@ -113,7 +113,7 @@ bool ZIMVariableFillet::Init() {
   ZIMWire* guide = chain->GetCleanEdgesWire();
 
   FilVarMacroTool* filletTool = MakeMacroTool(*chain, supportBody, skin, guide, external, orientations);
-  if (_Parting) filletTool->SetPartingElement(_Parting, 0, 0);
+  if (_Parting) filletTool->SetPartingElement(_Parting, kNoPartingTypes, kNoPartingTypes);
   auto blendRib = std::make_unique<ZIMBlendRib>(filletTool, chain->GetPropagationMode(), _PropagationMode);
   _CurrentRib = blendRib.get();
   _Ribs.Append(std::move(blendRib));

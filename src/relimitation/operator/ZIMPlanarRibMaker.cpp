@@ -550,7 +550,7 @@ void ZIMPlanarRibMaker::MakeMacroTool() {
   _MacroTool = std::make_unique<ZIMRlmMacroTool>(_Config);
   _MacroTool->Set(_Bodies[EndingSide()], 2, kSolIn, &_Bodies, &_Domains, nullptr, &duplications, _MacroToolFlag);
   _MacroTool->SetMasterOperator(this);
-  _MacroTool->SetPartingElement(_Parting, 0, 0);
+  _MacroTool->SetPartingElement(_Parting, kNoPartingTypes, kNoPartingTypes);
   _MacroTool->SetDefaultTypeSol(kSolIn);
   _MacroTool->SetRibTopOp(_RibTopOp);
 }

@@ -371,8 +371,8 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
   int _DefaultSolType = kSolConfused;
 
   ZIMParting* _Parting = nullptr;
-  int _PartingMode = 0;
-  int _PartingType = 0;
+  int _PartingMode = kNoPartingTypes;
+  int _PartingType = kNoPartingTypes;
 
  private:
   struct ExitSection {

@@ -250,7 +250,7 @@ void ZIMTopRibMacroTool::SetPartingElement(ZIMParting* iParting, int iMode, int 
   _Parting = iParting;
   _PartingMode = iMode;
   _PartingType = iType;
-  if (iMode != 0 && iType == 0) ThrowInternalError(kCodeImpossibleState);
+  if (iMode != kNoPartingTypes && iType == kNoPartingTypes) ThrowInternalError(kCodeImpossibleState);
 }
 
 ZIMFace* ZIMTopRibMacroTool::GetOutFace(ZIMFace* iFace, ZIMEdge* iEdge, ZIMShell** oShell, bool iSwap) {

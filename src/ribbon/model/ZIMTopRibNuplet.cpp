@@ -227,7 +227,7 @@ void ZIMTopRibNuplet::SetComplFaceForConversion(int iSupport, ZIMFace* iFace, in
 }
 
 bool ZIMTopRibNuplet::GetSplitWithMoreThanOneFace(int iSupport) const {
-  if (iSupport == -1) return true;
+  if (iSupport == kCombinedSupports) return true;
   const ZIMTopRibSupport* support = SlotOf(iSupport).support.get();
   ZIM_RETURN_IF_NULL(support, false);
   return support->GetSplitWithMoreThanOneFace();

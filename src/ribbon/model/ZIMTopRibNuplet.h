@@ -53,6 +53,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   static constexpr int kAllSupports = 0;
   /// Where an inclusion takes it in place of a support: it looks on every track.
   static constexpr int kEveryTrack = -1;
+  /// Where GetSplitWithMoreThanOneFace takes it in place of a support: the flags of all supports combined.
+  static constexpr int kCombinedSupports = -1;
 
   ZIMTopRibNuplet(const ZIMTopRibNuplet&) = delete;
   ZIMTopRibNuplet& operator=(const ZIMTopRibNuplet&) = delete;
@@ -137,7 +139,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   /// For a section with two supports: the face that one of them is to be converted to.
   void GetComplFaceForConversion(int iSupport, ZIMFace*& oFace, int& oSide) const;
   void SetComplFaceForConversion(int iSupport, ZIMFace* iFace, int iSide);
-  /// -1 asks whether the supports are worth looking at one by one, which they always are.
+  /// kCombinedSupports asks whether the supports are worth looking at one by one, which they always are.
   bool GetSplitWithMoreThanOneFace(int iSupport) const;
   void SetSplitWithMoreThanOneFace(const ZIMSupportFlags& iFlags);
 

@@ -99,6 +99,8 @@ inline constexpr int kPartingIn = 1;
 inline constexpr int kPartingOut = 2;
 inline constexpr int kPartingCross = 4;
 inline constexpr int kPartingUnknown = 8;
+/// The empty mask: no parting type.
+inline constexpr int kNoPartingTypes = 0;
 
 // The contacts of a tool: index 0 is the ribbon's start, and its exits count from 1.
 
