@@ -326,7 +326,7 @@ void ZIMTopRibUnTwistVFill::ComputeFillEdgesForRlm() {
   int index = _FirstNuplet;
   for (int walked = 0; index != 0 && walked < _Rib->GetSize(); ++walked) {
     ZIMTopRibNuplet* nuplet = _Rib->GetNuplet(index);
-    UpdateCutting(previous, 1, nuplet, -1, _SmoothSupport);
+    UpdateCutting(previous, kAtEnd, nuplet, kAtStart, _SmoothSupport);
     ZIMCell* track = nuplet->GetTrack(_SmoothSupport);
     ZIMTopRibSupport* support = nuplet->GetSupp(_SmoothSupport);
     ZIMCell* bound = nullptr;
@@ -339,7 +339,7 @@ void ZIMTopRibUnTwistVFill::ComputeFillEdgesForRlm() {
     if (index == _LastNuplet) break;
     index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
   }
-  if (previous) UpdateCutting(previous, 1, nullptr, -1, _SmoothSupport);
+  if (previous) UpdateCutting(previous, kAtEnd, nullptr, kAtStart, _SmoothSupport);
 }
 
 void ZIMTopRibUnTwistVFill::TakeCircRibTracksAsFillEdges() {

@@ -229,10 +229,10 @@ void ZIMBlendRlm::UpdateCuttingsAndMerge() {
     // Where the two ends share their vertex, one update covers the joint.
     ZIMVertex* endVertex = end->GetEndVertex(kAtEnd, 1);
     if (endVertex && endVertex == start->GetEndVertex(kAtStart, 1)) {
-      UpdateCutting(end, kAtEnd, start, kAtStart, 0);
+      UpdateCutting(end, kAtEnd, start, kAtStart, ZIMTopRibNuplet::kAllSupports);
     } else {
-      UpdateCutting(end, kAtEnd, nullptr, kAtStart, 0);
-      UpdateCutting(nullptr, kAtEnd, start, kAtStart, 0);
+      UpdateCutting(end, kAtEnd, nullptr, kAtStart, ZIMTopRibNuplet::kAllSupports);
+      UpdateCutting(nullptr, kAtEnd, start, kAtStart, ZIMTopRibNuplet::kAllSupports);
     }
   }
   for (ZIMTopRib* ribbon : _Ribs)

@@ -404,8 +404,8 @@ void ZIMTopRib::UpdateInternalCutting(int iFrom, int iTo, int iSupport) {
 }
 
 void ZIMTopRib::UpdateEndCutting(int iDir) {
-  if (iDir == kBackward || iDir == kBothDirections) UpdateCutting(GetNuplet(_StartOfRib), kAtStart, nullptr, 0);
-  if (iDir == kForward || iDir == kBothDirections) UpdateCutting(GetNuplet(_EndOfRib), kAtEnd, nullptr, 0);
+  if (iDir == kBackward || iDir == kBothDirections) UpdateCutting(GetNuplet(_StartOfRib), kAtStart, nullptr, kAtNoEnd);
+  if (iDir == kForward || iDir == kBothDirections) UpdateCutting(GetNuplet(_EndOfRib), kAtEnd, nullptr, kAtNoEnd);
 }
 
 void ZIMTopRib::UnsetCutting(int iSupport, bool iDestroyVertices, bool iCleanDisconnect, bool iRecalculate,
