@@ -127,9 +127,10 @@ void ZIMBlendSmoothEdge::Set(ZIMEdge* iEdge, int iDirection, int /*iUnused*/) {
 
   CheckedUnit(_BlendOrientation);
   ZIMBlendMacroTool* macroTool = CheckedMacroTool(_BlendRib);
+  // Each side lies on the rolling support of its own rank where the blend runs along the ribbon, else on the other.
   const bool firstAtCorner = _BlendOrientation == 1;
-  _Supports[0] = macroTool->GetPosRolling(firstAtCorner ? 1 : 2);
-  _Supports[1] = macroTool->GetPosRolling(firstAtCorner ? 2 : 1);
+  _Supports[0] = macroTool->GetPosRolling(firstAtCorner ? kFirstSide : kSecondSide);
+  _Supports[1] = macroTool->GetPosRolling(firstAtCorner ? kSecondSide : kFirstSide);
 
   for (const int side : {kFirstSide, kSecondSide}) {
     RibWalkStart(side);
