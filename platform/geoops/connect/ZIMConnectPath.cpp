@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "geoops/connect/ZIMBlendCarrier.h"
@@ -16,6 +17,22 @@ namespace {
 
 constexpr int kNearestSpans = 6;
 constexpr int kNearestSteps = 4;
+
+/// Hands iVisit the knots in ascending order and, between them, enough values for that many spans, with no list to
+/// gather them in: the search for the nearest place runs once for each seed.
+template <class Visit>
+void VisitSamples(const ZIMConnectPath::Knots& iKnots, int iLeastSpans, const Visit& iVisit) {
+  const int spans = static_cast<int>(iKnots.size()) - 1;
+  if (spans >= iLeastSpans) {
+    for (double knot : iKnots) iVisit(knot);
+    return;
+  }
+  const int parts = (iLeastSpans + spans - 1) / spans;
+  for (int span = 0; span < spans; ++span) {
+    for (int part = 0; part < parts; ++part) iVisit(std::lerp(iKnots[span], iKnots[span + 1], 1.0 * part / parts));
+  }
+  iVisit(iKnots[iKnots.size() - 1]);
+}
 
 }  // namespace
 
@@ -108,16 +125,9 @@ ZIMConnectPath::SectionMemo::~SectionMemo() {
 
 std::vector<double> ZIMConnectPath::GetSamples(const ZIMMathInterval& iRange, int iLeastSpans) const {
   const Knots knots = GetKnots(iRange);
-  const int spans = static_cast<int>(knots.size()) - 1;
-  if (spans >= iLeastSpans) return {knots.begin(), knots.end()};
-  const int parts = (iLeastSpans + spans - 1) / spans;
   std::vector<double> samples;
-  samples.reserve(spans * parts + 1);
-  for (int span = 0; span < spans; ++span) {
-    for (int part = 0; part < parts; ++part)
-      samples.push_back(std::lerp(knots[span], knots[span + 1], 1.0 * part / parts));
-  }
-  samples.push_back(knots[knots.size() - 1]);
+  samples.reserve(knots.size() + 2 * static_cast<std::size_t>(iLeastSpans));
+  VisitSamples(knots, iLeastSpans, [&](double iSample) { samples.push_back(iSample); });
   return samples;
 }
 
@@ -139,7 +149,7 @@ ZIMConnectPath::Foot ZIMConnectPath::FindNearest(const ZIMMarchVector& iPoint, c
     return square > 0 ? std::clamp(iParam + Product(miss, node.rate) / square, iRange.low, iRange.high) : iParam;
   };
   // The samples only narrow the search, and need no tangent.
-  for (double sample : GetSamples(iRange, kNearestSpans)) measure(sample, EvalPoint(sample));
+  VisitSamples(GetKnots(iRange), kNearestSpans, [&](double iSample) { measure(iSample, EvalPoint(iSample)); });
 
   // The two ends of a loop are one place, and the foot may be beside either.
   const bool atJoint = _IsLoop && (best.param == iRange.low || best.param == iRange.high);
