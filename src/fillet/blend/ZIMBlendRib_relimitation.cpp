@@ -44,6 +44,12 @@ constexpr int kSpecialEndOut = 16;
 /// The place of the ribbon that ends pointed at end iEnd on side iSide among the four pointed slots.
 int PointedSlot(int iEnd, int iSide) { return (iEnd + 1) / 2 + 2 * iSide; }
 
+/// Turns an end of the blend ribbon into the same end of the relimitation ribbon of side iSide: the ribbon of side 1
+/// runs against the blend ribbon.
+void TurnToRibbonSide(int& ioDir, int iSide) {
+  if (iSide == 1) ioDir = -ioDir;
+}
+
 /// The end vertex of the ribbon's end section at iEnd, on its first support; null for an empty ribbon.
 ZIMVertex* RlmEndVertex(ZIMRlmRib* iRib, int iEnd) {
   const int index = iRib->GetEndNupletIndex(iEnd);
@@ -444,11 +450,11 @@ void StopForSpecification(ZIMBlendRib& iRib, ZIMRlmRib* iRlmRib, int& ioDir, int
                           bool iStrict, bool iBordersMeet, std::array<ZIMRlmRib*, 4>& ioPointedSlots) {
   if (!iBordersMeet) {
     if (iStrict && !iRib.IsLastIn(iIndex, ioDir, 1, &iSupport)) return;
-    if (iSide == 1) ioDir = -ioDir;
+    TurnToRibbonSide(ioDir, iSide);
     iRlmRib->UnsetDirection(ioDir);
     iRlmRib->SetInactiveBecauseOfSpecs(ioDir);
   } else {
-    if (iSide == 1) ioDir = -ioDir;
+    TurnToRibbonSide(ioDir, iSide);
     ioPointedSlots[PointedSlot(ioDir, iSide)] = iRlmRib;
     iRlmRib->UnsetDirection(ioDir);
   }
@@ -466,14 +472,14 @@ void ApplyContactRule(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool, ZIMRlmR
   oEndFlag = !iBordersMeet;
   const int sectionEnd = ioDir;
   if (iBordersMeet) {
-    if (iSide == 1) ioDir = -ioDir;
+    TurnToRibbonSide(ioDir, iSide);
     iRlmRib->UnsetFreeDir(ioDir);
     ioPointedSlots[PointedSlot(ioDir, iSide)] = iRlmRib;
     return;
   }
   const bool onBorder = (contact.GetContactType() & kContactOnBorder) != 0;
   if (!iStrict) {
-    if (iSide == 1) ioDir = -ioDir;
+    TurnToRibbonSide(ioDir, iSide);
     if (onBorder && !contact.IsConfusedLinkCell() && iRlmRib->GetEndNupletIndex(ioDir) == iPos)
       iRlmRib->SetDirection(ioDir, true);
     return;
@@ -484,7 +490,7 @@ void ApplyContactRule(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool, ZIMRlmR
     parted = next != 0 && iRib.GetNuplet(next)->GetTypeVsParting(iSupport) != iNuplet->GetTypeVsParting(iSupport);
   }
   if (iRib.IsLastIn(iIndex, sectionEnd, 1, &iSupport) && (onBorder || parted) && !contact.IsConfusedLinkCell()) {
-    if (iSide == 1) ioDir = -ioDir;
+    TurnToRibbonSide(ioDir, iSide);
     iRlmRib->SetDirection(ioDir, true);
   }
 }
