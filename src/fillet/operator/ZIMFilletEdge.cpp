@@ -179,14 +179,15 @@ bool ZIMFilletEdge::RunInitialisation() {
     }
   };
 
-  bool found = AdjacentFacesInit(0, nullptr);
+  bool found = AdjacentFacesInit(ZIMStartExtension::kNone, nullptr);
   AdoptPendingSecondarySolutions();
-  if (!found) found = NonAdjacentFacesInit(false, 0);
+  if (!found) found = NonAdjacentFacesInit(false, ZIMStartExtension::kNone);
   if (!found) {
-    found = AdjacentFacesInit(1, nullptr);
+    found = AdjacentFacesInit(ZIMStartExtension::kUpToMaxLimits, nullptr);
     AdoptPendingSecondarySolutions();
   }
-  if (!found && withMaxLimits) found = tryFlushing([&] { return NonAdjacentFacesInit(false, 1); });
+  if (!found && withMaxLimits)
+    found = tryFlushing([&] { return NonAdjacentFacesInit(false, ZIMStartExtension::kUpToMaxLimits); });
   if (!found && !_SecondarySolutions.IsEmpty()) {
     ZIMBlendRib* adopted = GetSecondarySolution();
     found = adopted != nullptr;
@@ -195,9 +196,9 @@ bool ZIMFilletEdge::RunInitialisation() {
   if (!found) {
     ZIM_RETURN_IF_NULL(_MacroTool, false);
     if (!_MacroTool->IsVariable()) {
-      found = NonAdjacentFacesInit(true, 0);
+      found = NonAdjacentFacesInit(true, ZIMStartExtension::kNone);
       if (!found && withMaxLimits && !_MacroTool->IsVariable())
-        found = tryFlushing([&] { return NonAdjacentFacesInit(true, 1); });
+        found = tryFlushing([&] { return NonAdjacentFacesInit(true, ZIMStartExtension::kUpToMaxLimits); });
     }
   }
   DeleteSecondarySolutions();

@@ -184,8 +184,8 @@ class ZIMFilletEdge : public ZIMRibInit {
 
   /// Looks for the initial section between the two faces of an initial edge, moving along the chain until a solution
   /// is adopted or no edge is left; with a trial ribbon, once on the supports taken from it. True when the current
-  /// ribbon holds an adopted solution. The mode is handed to the section search.
-  bool AdjacentFacesInit(int iMode, ZIMBlendRib* iTrial);
+  /// ribbon holds an adopted solution. The extension is handed to the section search.
+  bool AdjacentFacesInit(ZIMStartExtension iExtension, ZIMBlendRib* iTrial);
 
   // ---- Adopting candidate sections ----------------------------------------------------------------------------------
 
@@ -232,13 +232,13 @@ class ZIMFilletEdge : public ZIMRibInit {
 
   /// One run that rejects interfering solutions; when it adopts nothing, the implicit keep edges are dropped from the
   /// keep edges and a second run is made, which accepts interfering solutions only below the level
-  /// Fillet_IsotopoInitForNonAdjFaces. True when an in-solution was adopted. iMode goes to the section search.
-  bool NonAdjacentFacesInit(bool iImplicitKeep, int iMode);
+  /// Fillet_IsotopoInitForNonAdjFaces. True when an in-solution was adopted. iExtension goes to the section search.
+  bool NonAdjacentFacesInit(bool iImplicitKeep, ZIMStartExtension iExtension);
   /// One run: builds the levels, then tries pairs of levels (left, right) as the two supports, in zig-zag order,
   /// until one yields an adopted in-solution, or, while the meeting of the two sides counts (below the level
   /// Fillet_InitialisationPerformanceOptimisation), until every pair was tried, a later solution replacing an earlier
   /// one. Errors are thrown on after the levels are freed. True when an in-solution was adopted at some pair.
-  bool NonAdjacentFacesInitLow(bool iImplicitKeep, int iMode, bool iAcceptInterference);
+  bool NonAdjacentFacesInitLow(bool iImplicitKeep, ZIMStartExtension iExtension, bool iAcceptInterference);
   /// Builds both sides' levels, growing them in turn until both stop, and the pairs to try (left levels by right
   /// levels; empty when a side is). With iImplicitKeep and the implicit keep mode, implicit keep edges that lie on the
   /// boundary of the other levels become the last level of their side and implicit keep edges of the base. Answers

@@ -115,8 +115,8 @@ struct ZIMFilletEdge::AdjacentPass : Candidates {
     bool boxExtension = false;
   };
 
-  AdjacentPass(int iMode, ZIMBlendRib* iTrial, const Levels& iLevels)
-      : extension(static_cast<ZIMStartExtension>(iMode)), trial(iTrial), levels(iLevels) {}
+  AdjacentPass(ZIMStartExtension iExtension, ZIMBlendRib* iTrial, const Levels& iLevels)
+      : extension(iExtension), trial(iTrial), levels(iLevels) {}
 
   /// How far the section search may extend the supports.
   ZIMStartExtension extension;
@@ -127,7 +127,7 @@ struct ZIMFilletEdge::AdjacentPass : Candidates {
   double outDistance = ZIMdoubleMax;
 };
 
-bool ZIMFilletEdge::AdjacentFacesInit(int iMode, ZIMBlendRib* iTrial) {
+bool ZIMFilletEdge::AdjacentFacesInit(ZIMStartExtension iExtension, ZIMBlendRib* iTrial) {
   struct AdjacentModeScope {
     bool& mode;
     explicit AdjacentModeScope(bool& ioMode) : mode(ioMode) { mode = true; }
@@ -153,7 +153,7 @@ bool ZIMFilletEdge::AdjacentFacesInit(int iMode, ZIMBlendRib* iTrial) {
     else
       GetSupports(supports, orientations);
     if (!supports.IsEmpty()) {
-      AdjacentPass pass(iMode, iTrial, levels);
+      AdjacentPass pass(iExtension, iTrial, levels);
       if (!FindAdjacentCandidates(pass, supports, orientations)) return false;
       if (AdoptAdjacentCandidate(pass)) return true;
     }
@@ -375,7 +375,7 @@ bool ZIMFilletEdge::TryWithBoxExtension() {
   for (int position = 1; position <= _BoxExtensionTrials.Size(); ++position) {
     ZIMBlendRib* trial = _BoxExtensionTrials[position].get();
     ZIM_RETURN_IF_NULL(trial, false);
-    if (AdjacentFacesInit(0, trial)) return true;
+    if (AdjacentFacesInit(ZIMStartExtension::kNone, trial)) return true;
   }
   return false;
 }

@@ -108,20 +108,20 @@ ZIMListPtrZIMFace FacesAmong(const ZIMListPtrZIMCell& iCells) {
 
 // ---- Entry
 
-bool ZIMFilletEdge::NonAdjacentFacesInit(bool iImplicitKeep, int iMode) {
-  if (NonAdjacentFacesInitLow(iImplicitKeep, iMode, false)) return true;
+bool ZIMFilletEdge::NonAdjacentFacesInit(bool iImplicitKeep, ZIMStartExtension iExtension) {
+  if (NonAdjacentFacesInitLow(iImplicitKeep, iExtension, false)) return true;
   GetKeepEdges()->RemoveAnyImplicit();
   const bool acceptsInterference = !HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoInitForNonAdjFaces,
                                              GetSoftwareConfiguration(), "ZIMFilletEdge::NonAdjacentFacesInit");
-  return NonAdjacentFacesInitLow(iImplicitKeep, iMode, acceptsInterference);
+  return NonAdjacentFacesInitLow(iImplicitKeep, iExtension, acceptsInterference);
 }
 
 // ---- One run over the pairs of levels
 
 /// What every pair of levels of one run is searched and judged with, and the best distances found so far.
 struct ZIMFilletEdge::LevelPairPass {
-  LevelPairPass(int iMode, bool iAcceptInterference)
-      : extension(static_cast<ZIMStartExtension>(iMode)), acceptsInterference(iAcceptInterference) {}
+  LevelPairPass(ZIMStartExtension iExtension, bool iAcceptInterference)
+      : extension(iExtension), acceptsInterference(iAcceptInterference) {}
 
   /// How far the section search may extend the supports.
   ZIMStartExtension extension;
@@ -135,9 +135,10 @@ struct ZIMFilletEdge::LevelPairPass {
   double outDistance = ZIMdoubleMax;
 };
 
-bool ZIMFilletEdge::NonAdjacentFacesInitLow(bool iImplicitKeep, int iMode, bool iAcceptInterference) {
+bool ZIMFilletEdge::NonAdjacentFacesInitLow(bool iImplicitKeep, ZIMStartExtension iExtension,
+                                            bool iAcceptInterference) {
   ZIMSoftwareConfiguration* config = GetSoftwareConfiguration();
-  LevelPairPass pass(iMode, iAcceptInterference);
+  LevelPairPass pass(iExtension, iAcceptInterference);
   pass.recordsSupports =
       HasLevel(ZIMQRXVersionLevel_Fillet_KeepEdgeInitCorrection, config, "ZIMFilletEdge::NonAdjacentFacesInitLow");
   if (pass.recordsSupports) {
