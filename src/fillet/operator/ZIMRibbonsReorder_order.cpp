@@ -226,8 +226,7 @@ bool Reorder::RemoveOneSharedEdge(SuperEdge* ioSuperEdge, ZIMListPtrZIMEdge& ioC
 void Reorder::GetRibbonsIntersection(std::vector<FaceRecord>& oFaceRecords) {
   RecordVertexEnds();
   if (_IsFilletIntersection) CheckIntersectionVertices();
-  if (_IsTrueMultiRibbon &&
-      GetQRXLevel(_Config, "ZIMRibbonsReorder::GetRibbonsIntersection") >= ZIMQRXExperimentalLevel)
+  if (_IsTrueMultiRibbon && HasLevel(ZIMQRXExperimentalLevel, _Config, "ZIMRibbonsReorder::GetRibbonsIntersection"))
     DelayVerticesOfThree();
 
   if (!HasLevel(ZIMQRXVersionLevel_MultiRibbonFillet_ReorderOfIndependantRibs, _Config,

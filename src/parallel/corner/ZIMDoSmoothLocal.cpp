@@ -389,7 +389,7 @@ std::shared_ptr<ZIMQRXJournalList> CutCellsJournal(ZIMSoftwareConfiguration* iCo
                                                    const std::array<CurveMeeting, 2>& iMeetings) {
   const auto journal = std::make_shared<ZIMQRXJournalList>(iConfig);
   for (ZIMVertex* cutter : iCutters) journal->ReportCreation({}, cutter);
-  if (GetQRXLevel(iConfig, "SimilarCurve_Journal") >= ZIMQRXVersionLevel_SimilarCurve_Journal) {
+  if (HasLevel(ZIMQRXVersionLevel_SimilarCurve_Journal, iConfig, "SimilarCurve_Journal")) {
     for (const CurveMeeting& meeting : iMeetings) journal->ReportCreation({iCutters[0], iCutters[1]}, meeting.vertex);
   }
   return journal;
@@ -533,7 +533,7 @@ void TrimAndAssemble(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* 
   const short level = GetQRXLevel(config, "a");
   const ZIMWire* curve = FirstWireOf(iCurve);
   if (curve && curve->IsClosed()) throw ZIMTopOpInError("TopOpInConnectClosedTrim_ERR_6311");
-  const bool hasPrivateJournals = journal && GetQRXLevel(config, "Corner_Journal") >= ZIMQRXVersionLevel_Corner_Journal;
+  const bool hasPrivateJournals = journal && HasLevel(ZIMQRXVersionLevel_Corner_Journal, config, "Corner_Journal");
 
   ZIMBody* piece = SplitAtPoint(iFactory, iData, iPoint, iCurve, iMode, hasPrivateJournals);
   if (!piece || !ioBody) {

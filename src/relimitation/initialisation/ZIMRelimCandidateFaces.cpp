@@ -342,7 +342,7 @@ void ZIMRelimCandidateFaces::GetLocalSharpness(int iIndex, ZIMTopSharpness& ioSh
   ZIMTopSharpness result = accumulated.value_or(ZIMTopSharpness{kUnknownSharpness, 0});
 
   // At a single junction, a mixed run answers the element's own record.
-  if (GetQRXLevel(_Config, "RCF::Sharpness") >= ZIMQRXVersionLevel_Relim_RCFSharpnessForUnkResults &&
+  if (HasLevel(ZIMQRXVersionLevel_Relim_RCFSharpnessForUnkResults, _Config, "RCF::Sharpness") &&
       _JunctionVertices.Size() == 1 && (result.kind == kUnknownSharpness || result.convexity == 0) &&
       visited.Size() >= 2) {
     ZIMVertex* junction = _JunctionVertices.First();

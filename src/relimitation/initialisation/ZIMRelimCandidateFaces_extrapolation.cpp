@@ -58,7 +58,7 @@ bool ZIMRelimCandidateFaces::GetExtrapolationVertices(short iConvexity, ZIMFace*
   if (!_HasRelimFaces) ThrowBadTopology();
   // From this level the neighbours are always found, since they can end a chain.
   const bool isPlacementImproved =
-      GetQRXLevel(_Config, "RCF::Amelioration positionnement") >= ZIMQRXVersionLevel_Draft_InitClosedRelim2;
+      HasLevel(ZIMQRXVersionLevel_Draft_InitClosedRelim2, _Config, "RCF::Amelioration positionnement");
   const bool withNeighbours = iWithNeighbours || isPlacementImproved;
   oChains.clear();
 

@@ -345,7 +345,7 @@ void ZIMRelimInit::GetListsOfRelimCandidateFaces(const ZIMListPtrZIMTopRibSuppor
                                                  const ZIMListPtrZIMEdge* iContactEdges, short iSortSide) {
   for (auto& loops : _Loops) loops.clear();
   ZIM_RETURN_IF_NULL(_RelimitedBody && _RelimitingShell);
-  const bool hasPartingLevel = GetQRXLevel(_Config, kLoopsLabel) >= ZIMQRXVersionLevel_Rib_RCFWithParting;
+  const bool hasPartingLevel = HasLevel(ZIMQRXVersionLevel_Rib_RCFWithParting, _Config, kLoopsLabel);
   LoopSearch(*this, hasPartingLevel).Run(iInitialSupports, iContactEdges, iSortSide);
 }
 
@@ -363,7 +363,7 @@ void ZIMRelimInit::LoopSearch::Run(const ZIMListPtrZIMTopRibSupport* iInitialSup
   FindBorder();
   if (_Init._Parting) ApplyParting();
   if (_Init._IsPartingEqualToNeutral &&
-      GetQRXLevel(_Init._Config, kLoopsLabel) >= ZIMQRXVersionLevel_Draft_RCFforPartingEqNtrlCases)
+      HasLevel(ZIMQRXVersionLevel_Draft_RCFforPartingEqNtrlCases, _Init._Config, kLoopsLabel))
     _Init.PartingEqNtrlTtmt(_Border, _Marks.contact.GetKey());
   if (!ClassifyBorderSets()) return;
   if (_Init._IsSecondary) {
@@ -578,7 +578,7 @@ void ZIMRelimInit::GetRelimCandidateFaces(const ZIMRawCollint& iSets, const ZIMR
   auto& loops = _Loops[static_cast<int>(iKind)];
   loops.clear();
   ZIM_RETURN_IF_NULL(_RelimitingShell && _RelimitedBody);
-  const bool hasPartingLevel = GetQRXLevel(_Config, kLoopsLabel) >= ZIMQRXVersionLevel_Rib_RCFWithParting;
+  const bool hasPartingLevel = HasLevel(ZIMQRXVersionLevel_Rib_RCFWithParting, _Config, kLoopsLabel);
 
   for (int set : iSets) {
     ZIMRelimCandidateFaces working(_Config);

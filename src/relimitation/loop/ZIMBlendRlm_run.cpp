@@ -125,8 +125,8 @@ bool ZIMBlendRlm::Run(ZIMQRXJournalList* iJournal, bool iClosureRequired, bool i
   if (!result) return false;
   ZIMRlmRib* first = GetRlmRib(1);
   if (!first) return false;
-  if (GetQRXLevel(first->GetSoftwareConfiguration(), "Fillet_PropagateActivationInRlm") >=
-      ZIMQRXVersionLevel_Fillet_PropagateActivationInRlm)
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_PropagateActivationInRlm, first->GetSoftwareConfiguration(),
+               "Fillet_PropagateActivationInRlm"))
     RemoveOpenLoops();
   return true;
 }

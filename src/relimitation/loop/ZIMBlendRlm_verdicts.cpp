@@ -91,8 +91,7 @@ int ZIMBlendRlm::CanBeConnected(ZIMRlmRib* iRib1, ZIMRlmNuplet* iNuplet1, int iD
   // An end that must still be completed cannot be joined yet.
   if (iNuplet1->GetRlmType() == ZIMRlmNuplet::kRlmIn) {
     auto* exit = iNuplet2->GetRlmType() == ZIMRlmNuplet::kRlmOut ? ToRlmOutNuplet(iNuplet2) : nullptr;
-    if ((GetQRXLevel(config, "ZIMBlendRlm::CanBeConnected") >=
-             ZIMQRXVersionLevel_Rib_InNupletCompletionForCheckIfEnded ||
+    if ((HasLevel(ZIMQRXVersionLevel_Rib_InNupletCompletionForCheckIfEnded, config, "ZIMBlendRlm::CanBeConnected") ||
          exit) &&
         iRib1->InNupletHasToBeCompleted(iDir1, ToRlmInNuplet(iNuplet1), exit, false))
       return kEndGoesOn;

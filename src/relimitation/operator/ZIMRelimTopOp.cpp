@@ -414,7 +414,7 @@ void ZIMRelimTopOp::SewSkin(ZIMSewingCompl* iPlus, ZIMSewingCompl* iMinus) {
       if (edge && edge->GetContainer()) AddEdgeToCleanAfterDisconnect(edge);
 
   // The edges that both sides start from, between the covering faces.
-  const bool isAtSimplificationLevel = GetQRXLevel(_Config, kRunLabel) >= ZIMQRXVersionLevel_Fillet_R18SP4;
+  const bool isAtSimplificationLevel = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP4, _Config, kRunLabel);
   ZIMListPtrZIMEdge commonEdges;
   if ((isAtSimplificationLevel || _SimplifiesCoveringFacesOnly) && !_InitialEdges[0].empty() &&
       !_InitialEdges[1].empty()) {

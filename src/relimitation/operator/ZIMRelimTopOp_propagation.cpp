@@ -240,7 +240,7 @@ void ZIMRelimTopOp::PropagateRelimitation_1_VtxRemoval(int iSide) {
     if (list.records) kept.push_back(std::move(list));
   }
   lists = std::move(kept);
-  if (GetQRXLevel(_Config, kRemovalLabel) >= ZIMQRXVersionLevel_Relim_BadAndBestCandidate && lists.empty())
+  if (HasLevel(ZIMQRXVersionLevel_Relim_BadAndBestCandidate, _Config, kRemovalLabel) && lists.empty())
     ThrowBadTopology();
 }
 

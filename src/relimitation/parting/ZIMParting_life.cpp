@@ -96,7 +96,7 @@ bool ZIMParting::RegisterParting(ZIMBody* iPartingBody, const ZIMListPtrZIMFace&
 
 void ZIMParting::SetSoftwareConfiguration(ZIMSoftwareConfiguration* iConfig) {
   _Config = iConfig;
-  if (GetQRXLevel(iConfig, "ZIMParting") >= ZIMQRXVersionLevel_Fillet_R17SP6) _HasCutEdgeTypeMemory = true;
+  if (HasLevel(ZIMQRXVersionLevel_Fillet_R17SP6, iConfig, "ZIMParting")) _HasCutEdgeTypeMemory = true;
 }
 
 void ZIMParting::SetRibTopOp(ZIMRibTopOp* iOperator) {

@@ -44,8 +44,8 @@ bool ZIMRlmExtrVertexIterator::StopOnVertex(ZIMVertex* iVertex, ZIMEdge* iBefore
 
   const bool stops =
       ZIMVertexOnFaceIterator::StopOnVertex(iVertex, iBefore, iAfter, iContactCell, iContactParam, oAbort, oStatus);
-  const bool hasPartingSearch = GetQRXLevel(_Config, "RibVertexIterator::Parting_ExtrVertexSearch") >=
-                                ZIMQRXVersionLevel_Parting_ExtrVertexSearch;
+  const bool hasPartingSearch =
+      HasLevel(ZIMQRXVersionLevel_Parting_ExtrVertexSearch, _Config, "RibVertexIterator::Parting_ExtrVertexSearch");
   if (stops && (!hasPartingSearch || !_IsOnPartingShell)) return true;
   if (!_Parting || _Switches.onlyBeforeSmoothEdge) return false;
 

@@ -173,9 +173,8 @@ int ZIMRlmUtil::ComplementAlongDirection(ZIMVertex* iVertex, ZIMEdge* iE1, ZIMEd
                                          ZIMMathDirection& ioDirection) const {
   int complement = CheckIfComplementNeeded(_Config, iVertex, _RelimitingFace, iE1, nullptr, nullptr, ioDirection);
   if (complement != kSolConfused) return complement;
-  if (GetQRXLevel(_Config,
-                  "QRX_Versionning_RibRelim4Aretes. ZIMRlmUtil::ComputePropagationDirectionWithoutCommonEdge") >=
-      ZIMQRXVersionLevel_RibRelim4Aretes)
+  if (HasLevel(ZIMQRXVersionLevel_RibRelim4Aretes, _Config,
+               "QRX_Versionning_RibRelim4Aretes. ZIMRlmUtil::ComputePropagationDirectionWithoutCommonEdge"))
     return CheckIfComplementNeeded(_Config, iVertex, _RelimitingFace, iE1, iE2, nullptr, ioDirection);
   complement = CheckIfComplementNeeded(_Config, iVertex, iE1, _RelimitingFace, iFace, ioDirection, _RelimitingBody);
   if (complement == kSolConfused)

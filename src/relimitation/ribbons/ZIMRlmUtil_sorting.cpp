@@ -227,8 +227,8 @@ bool ZIMRlmUtil::SupportSort::MakeEntries() {
 
 // Angular selection, with the rules for ties.
 void ZIMRlmUtil::SupportSort::SortByAngle() {
-  _HasR18SP5 = GetQRXLevel(_Config, "QRX_Versionning_Fillet_R18SP5. ZIMRlmUtil::SortRelimitationSupports 2") >=
-               ZIMQRXVersionLevel_Fillet_R18SP5;
+  _HasR18SP5 = HasLevel(ZIMQRXVersionLevel_Fillet_R18SP5, _Config,
+                        "QRX_Versionning_Fillet_R18SP5. ZIMRlmUtil::SortRelimitationSupports 2");
   for (std::size_t position = 0; position + 1 < _Entries.size(); ++position) {
     std::size_t best = position;
     for (std::size_t other = position + 1; other < _Entries.size(); ++other)

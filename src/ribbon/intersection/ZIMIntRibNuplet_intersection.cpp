@@ -422,8 +422,7 @@ std::array<ZIMSurLimits, 2> ExtendBoxes(ZIMIntRibNuplet& iSection, ZIMSoftwareCo
 /// follows the big one's; from it, as the family extrapolates. True when they were.
 bool ExtrapolateForRetry(ZIMIntRibNuplet& iSection, ZIMSoftwareConfiguration* iConfig,
                          const std::array<ZIMSurface*, 2>& iSurfaces, std::array<ZIMSurLimits, 2>& ioExtended) {
-  if (GetQRXLevel(iConfig, "ZIMIntRibNuplet::Extrapolation_FixedLevel1") >=
-          ZIMQRXVersionLevel_Extrapolation_FixedLevel1 ||
+  if (HasLevel(ZIMQRXVersionLevel_Extrapolation_FixedLevel1, iConfig, "ZIMIntRibNuplet::Extrapolation_FixedLevel1") ||
       ZIMExtrapolationFixedLevel1())
     return iSection.ContextualExtrapol(iSurfaces[0], iSurfaces[1], ioExtended[0], ioExtended[1]);
   const int big = iSection.GetTool()->GetIndexOfSupportWithBigBox();

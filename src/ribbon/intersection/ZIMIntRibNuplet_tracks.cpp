@@ -194,7 +194,7 @@ void ZIMIntRibNuplet::CheckEdgeWithTgts(int iDirection, ZIMEdge* iEdge, bool& oI
     op->GetAllCellSupports(iVertex, hosts);
     return hosts.Contains(startOfRibbon);
   };
-  const bool isNewer = GetQRXLevel(config, kLabel) >= ZIMQRXVersionLevel_Relim_CheckEdgeWithTgts;
+  const bool isNewer = HasLevel(ZIMQRXVersionLevel_Relim_CheckEdgeWithTgts, config, kLabel);
   const double tolerance = ZIMGetTolerance(GetFactory()).GetScalarEpsilon();
   const ZIMMathVector direction = directions->front().AsVector();
 

@@ -672,8 +672,8 @@ void ZIMIntersectRib::MergeCrossingsIntoEnds(EdgeWalk& ioWalk, ZIMContactPairs& 
 
     const ZIMListPtrZIMCell hosts = HostsOf(*op, vertex);
     const bool isTrackMerged = MergeIntoEnds(merger, trackEnds, hosts, nullptr, vertex);
-    const bool isNewer = GetQRXLevel(ioWalk.config, "ZIMIntersectRib::WithEdge") >=
-                         ZIMQRXVersionLevel_Relim_Compl_DiffDomains_DuplicConfSupp;
+    const bool isNewer =
+        HasLevel(ZIMQRXVersionLevel_Relim_Compl_DiffDomains_DuplicConfSupp, ioWalk.config, "ZIMIntersectRib::WithEdge");
     const bool isCuttingMerged = MergeIntoEnds(merger, _CuttingVertex, hosts, isNewer ? face : nullptr, vertex);
     if (merger.GetOldVertices().Contains(vertex)) ThrowInternalError(kCodeImpossibleState);
     if (isCuttingMerged) cuttingLink = vertex;
@@ -750,8 +750,8 @@ void ZIMIntersectRib::CheckValidityOfSolutions(ZIMSoftwareConfiguration* iConfig
   };
   const bool isJunction = isCuttingEnd(trackStart) || isCuttingEnd(trackEnd);
   const std::array<ZIMEdge*, 2> elements = {_CuttingEdge, iTrack};
-  const bool isNewer = GetQRXLevel(iConfig, "QRX_Versionning_RibRelim4Aretes. ZIMIntersectRib::WithEdge") >=
-                       ZIMQRXVersionLevel_RibRelim4Aretes;
+  const bool isNewer = HasLevel(ZIMQRXVersionLevel_RibRelim4Aretes, iConfig,
+                                "QRX_Versionning_RibRelim4Aretes. ZIMIntersectRib::WithEdge");
 
   for (ZIMVertex* solution : iSolutions) {
     if (!solution) continue;

@@ -633,7 +633,7 @@ std::optional<LinkMeeting> NearestMeeting(ZIMGeoFactory* iFactory, ZIMSoftwareCo
   LinkMeeting meeting{middle1.DistanceTo(middle2), m1, m2};
   if (middle1.DistanceTo(iFirst) > iGap || middle2.DistanceTo(iSecond) > iGap) return std::nullopt;
   const ZIMCrvLimits firstWindow(q1, iFirstEnd), secondWindow(iSecondStart, q2);
-  const bool isNewer = GetQRXLevel(iConfig, iLabel) >= ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3;
+  const bool isNewer = HasLevel(ZIMQRXVersionLevel_BlendRibbon_Hermetisation_3, iConfig, iLabel);
 
   const double negligible = 0.01 * iLengths.resolution;
   if (meeting.apart <= negligible) return meeting;
