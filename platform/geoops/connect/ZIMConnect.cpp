@@ -296,8 +296,8 @@ ZIMConnectCoverage ZIMConnect::CreatePieces(const std::vector<ZIMConnectChain>& 
       _Pieces.push_back(std::make_shared<ZIMConnectPiece>(_Factory, stretch, _SupportOrder,
                                                           isAnyCut ? identifiers : std::array{-1, -1}));
       if (iCovered) continue;
-      for (double param : stretch.path->GetSamples(stretch.range, kCoverSpans))
-        iDomain.AddCovered(stretch.path->EvalPoint(param), covered);
+      stretch.path->VisitSamples(stretch.range, kCoverSpans,
+                                 [&](double iParam) { iDomain.AddCovered(stretch.path->EvalPoint(iParam), covered); });
     }
   }
   iDomain.Cover(iCovered ? *iCovered : covered);

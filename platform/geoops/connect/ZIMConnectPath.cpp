@@ -18,22 +18,6 @@ namespace {
 constexpr int kNearestSpans = 6;
 constexpr int kNearestSteps = 4;
 
-/// Hands iVisit the knots in ascending order and, between them, enough values for that many spans, with no list to
-/// gather them in: the search for the nearest place runs once for each seed.
-template <class Visit>
-void VisitSamples(const ZIMConnectPath::Knots& iKnots, int iLeastSpans, const Visit& iVisit) {
-  const int spans = static_cast<int>(iKnots.size()) - 1;
-  if (spans >= iLeastSpans) {
-    for (double knot : iKnots) iVisit(knot);
-    return;
-  }
-  const int parts = (iLeastSpans + spans - 1) / spans;
-  for (int span = 0; span < spans; ++span) {
-    for (int part = 0; part < parts; ++part) iVisit(std::lerp(iKnots[span], iKnots[span + 1], 1.0 * part / parts));
-  }
-  iVisit(iKnots[iKnots.size() - 1]);
-}
-
 }  // namespace
 
 ZIMCrossSection ZIMConnectPath::GetSection(double iParam) const {
@@ -127,7 +111,7 @@ std::vector<double> ZIMConnectPath::GetSamples(const ZIMMathInterval& iRange, in
   const Knots knots = GetKnots(iRange);
   std::vector<double> samples;
   samples.reserve(knots.size() + 2 * static_cast<std::size_t>(iLeastSpans));
-  VisitSamples(knots, iLeastSpans, [&](double iSample) { samples.push_back(iSample); });
+  VisitKnotSamples(knots, iLeastSpans, [&](double iSample) { samples.push_back(iSample); });
   return samples;
 }
 
@@ -149,7 +133,7 @@ ZIMConnectPath::Foot ZIMConnectPath::FindNearest(const ZIMMarchVector& iPoint, c
     return square > 0 ? std::clamp(iParam + Product(miss, node.rate) / square, iRange.low, iRange.high) : iParam;
   };
   // The samples only narrow the search, and need no tangent.
-  VisitSamples(GetKnots(iRange), kNearestSpans, [&](double iSample) { measure(iSample, EvalPoint(iSample)); });
+  VisitSamples(iRange, kNearestSpans, [&](double iSample) { measure(iSample, EvalPoint(iSample)); });
 
   // The two ends of a loop are one place, and the foot may be beside either.
   const bool atJoint = _IsLoop && (best.param == iRange.low || best.param == iRange.high);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -92,6 +93,11 @@ class ZIMConnectPath {
   virtual Knots GetKnots(const ZIMMathInterval& iRange) const = 0;
   /// The knots, and enough values between them for that many spans.
   std::vector<double> GetSamples(const ZIMMathInterval& iRange, int iLeastSpans) const;
+  /// Hands iVisit the samples of GetSamples in ascending order, with no list to gather them in.
+  template <class Visit>
+  void VisitSamples(const ZIMMathInterval& iRange, int iLeastSpans, const Visit& iVisit) const {
+    VisitKnotSamples(GetKnots(iRange), iLeastSpans, iVisit);
+  }
   /// The place in iRange that is nearest in the space of the unknowns, where the two sides of a seam are far apart.
   Foot FindNearest(const ZIMMarchVector& iPoint, const ZIMMathInterval& iRange) const;
 
@@ -125,6 +131,21 @@ class ZIMConnectPath {
   bool _IsLoop = false;
 
  private:
+  /// VisitSamples, with the knots given.
+  template <class Visit>
+  static void VisitKnotSamples(const Knots& iKnots, int iLeastSpans, const Visit& iVisit) {
+    const int spans = static_cast<int>(iKnots.size()) - 1;
+    if (spans >= iLeastSpans) {
+      for (double knot : iKnots) iVisit(knot);
+      return;
+    }
+    const int parts = (iLeastSpans + spans - 1) / spans;
+    for (int span = 0; span < spans; ++span) {
+      for (int part = 0; part < parts; ++part) iVisit(std::lerp(iKnots[span], iKnots[span + 1], 1.0 * part / parts));
+    }
+    iVisit(iKnots[iKnots.size() - 1]);
+  }
+
   /// The memo open on this path. A copy of the path starts with none, since a memo serves the path that opened it.
   struct MemoLink {
     SectionMemo* memo = nullptr;
