@@ -1,5 +1,7 @@
 #pragma once
 
+// The tracks of a run of sections on a support, and the link cells through which they leave it.
+
 #include "ribbon/model/ribbon_types.h"
 
 /// Gives the track to the section at iStart, and to the run of sections after it, by that step, that shared its former
