@@ -536,8 +536,8 @@ bool Self::UncertainSelfIntersection(ZIMRlmRib* iSelfRelimitation, ZIMRlmRib* iF
     const ZIMTopRibNuplet* firstSection = iFirst->GetLastNupletInList(iFirstEnd);
     const ZIMTopRibNuplet* secondSection = iSecond->GetLastNupletInList(iSecondEnd);
     ZIM_RETURN_IF_NULL(firstSection && secondSection, false);
-    ZIMCell* firstTrack = firstSection->GetTrack(RibSkinIndex(iFirst));
-    ZIMCell* secondTrack = secondSection->GetTrack(RibSkinIndex(iSecond));
+    ZIMCell* firstTrack = firstSection->GetTrack(SkinIndexOf(iFirst));
+    ZIMCell* secondTrack = secondSection->GetTrack(SkinIndexOf(iSecond));
 
     // A selection made on the spot says whether the crossing can be decided.
     const auto local = std::make_unique<ZIMLocalSelection>(start);

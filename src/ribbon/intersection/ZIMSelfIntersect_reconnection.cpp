@@ -231,8 +231,8 @@ void ZIMSelfIntersect::UpdateConnexions(int iDirection, ZIMRlmRib* iSelfRelimita
   if (!atCrossing.ending || !atCrossing.starting) ThrowInternalError(kCodeImpossibleState);
 
   const auto join = [&](const JoinAtVertex& iJoin, ZIMVertex* iVertex) {
-    LinkEndToVertex(*iJoin.ending->GetLastNupletInList(kAtEnd), kAtEnd, RibSkinIndex(iJoin.ending), iVertex);
-    LinkEndToVertex(*iJoin.starting->GetLastNupletInList(kAtStart), kAtStart, RibSkinIndex(iJoin.starting), iVertex);
+    LinkEndToVertex(*iJoin.ending->GetLastNupletInList(kAtEnd), kAtEnd, SkinIndexOf(iJoin.ending), iVertex);
+    LinkEndToVertex(*iJoin.starting->GetLastNupletInList(kAtStart), kAtStart, SkinIndexOf(iJoin.starting), iVertex);
     int endingIndex = iJoin.endingIndex, startingIndex = 1;
     ConnectRib(iJoin.ending, endingIndex, kForward, iJoin.starting, startingIndex, kBackward, nullptr, nullptr);
     ZIM_RETURN_IF_NULL(_BlendRlm);
@@ -321,7 +321,7 @@ bool OppositeSideSearch::FindSide(int iSide, ZIMRlmRib* iRibbon, int iRibbonDire
   oFound.ribbon = met.ribbon;
   oFound.direction = met.ribbon->GetRelativeOrientation() * iRibbonDirection * orientation;
   oFound.cellMet = met.cell;
-  const int metRelimiting = 3 - RibSkinIndex(met.ribbon);
+  const int metRelimiting = 3 - SkinIndexOf(met.ribbon);
   if (!ZIMCast<ZIMEdge>(met.cell)) ThrowInternalError(kCodeImpossibleState);
   int touchedOrientation = 0;
   bool isTouched = met.ribbon->TouchRib(met.cell, far, met.support, met.index, touchedOrientation, false);

@@ -173,7 +173,7 @@ ZIMCell* SkinCellAtCrossing(ZIMRlmRib* iEnding, ZIMRlmRib* iStarting) {
   if (!reference) return nullptr;
   ZIMTopRibNuplet* section = reference->GetLastNupletInList(iEnding ? kAtEnd : kAtStart);
   ZIM_RETURN_IF_NULL(section, nullptr);
-  const int skin = RibSkinIndex(reference);
+  const int skin = SkinIndexOf(reference);
   ZIM_RETURN_IF_NULL(skin != 0, nullptr);
   ZIMCell* cell = section->GetSupp(skin)->GetSuppCell();
   ZIM_RETURN_IF_NULL(cell, nullptr);

@@ -1,10 +1,11 @@
 #pragma once
 
-// Small queries that the stages of the self-intersection share: the ends of a ribbon, skin indices, and exit contacts.
+// Small queries that the stages of the self-intersection share: the ends of a ribbon and exit contacts.
 
 #include <array>
 
 #include "relimitation/loop/ZIMBlendRlm.h"
+#include "relimitation/loop/relimitation_ends.h"
 #include "relimitation/ribbons/ZIMRlmMacroTool.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 #include "ribbon/intersection/contact_pairs.h"
@@ -22,13 +23,6 @@ inline ZIMVertex* RibEndVertex(const ZIMTopRib* iRibbon, int iSide) {
   if (!iRibbon) return nullptr;
   const ZIMTopRibNuplet* section = iRibbon->GetLastNupletInList(iSide);
   return section ? section->GetEndVertex(iSide, 1) : nullptr;
-}
-
-/// The skin index of a relimitation ribbon, from its macro tool; 0, reported, without one.
-inline int RibSkinIndex(const ZIMRlmRib* iRibbon) {
-  ZIMRlmMacroTool* macroTool = iRibbon ? iRibbon->GetRlmMacroTool() : nullptr;
-  ZIM_RETURN_IF_NULL(macroTool, 0);
-  return macroTool->GetSkinToRlm();
 }
 
 /// The position of the pair among the exit contacts of the macro tool, 0 when it is not one of them.
