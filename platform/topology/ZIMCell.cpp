@@ -311,6 +311,9 @@ void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtr
   ZIMListPtrZIMCell cells;
   cells.Reserve(kRoomAtFirst);
   GatherCells(iDimension, cells);
+  // A loop gives the ends of its uses in travel order, so that each vertex mostly comes twice in a row: it is asked
+  // once, and the answer keeps only first comers anyway.
+  cells.Resize(static_cast<int>(std::unique(cells.begin(), cells.end()) - cells.begin()));
   if (cells.Size() <= kFewCells || HasMoreUsesThan(iCell, cells.Size() * kUsesPerQuestion)) {
     cells.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(iCell); });
   } else {
