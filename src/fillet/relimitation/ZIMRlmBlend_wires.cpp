@@ -36,8 +36,10 @@ void ZIMRlmBlend::CreateWireOnSupport(ZIMQRXJournalList* iJournal, int iSupport,
   for (SupportRib& entry : _SupportRibs) {
     ZIMRlmRib* ribbon = entry.rib.get();
     if (!ribbon || !scars.Contains(ribbon->GetNumScar()) || (iOnly && !iOnly->Contains(ribbon))) continue;
+    // The support opposite the skin, 3 minus the skin's index, also for a ribbon whose family names no skin (skin 0):
+    // the export of such a ribbon, which has two supports, fails on support 3 rather than taking both.
     ribbon->ExportRibbonTracks(iJournal, ioDomains, ZIMTrackSelection::kEveryTrack, 0, 0, nullptr, false,
-                               RelimitingIndexOf(ribbon), false);
+                               3 - SkinIndexOf(ribbon), false);
     _KeepCuttingRibs.AppendIfAbsent(ribbon);
   }
 }
