@@ -121,32 +121,11 @@ ZIMBlockPool::~ZIMBlockPool() {
   for (void* region : _Regions) GiveBackRegion(region);
 }
 
-bool ZIMBlockPool::IsPooled(std::size_t iBytes) {
-  return !kIsAddressSanitized && iBytes != 0 && iBytes <= kLargestBlock;
-}
-
-void* ZIMBlockPool::Allocate(std::size_t iBytes) {
-  void* block = IsPooled(iBytes) ? AllocatePooled(iBytes) : ::operator new(iBytes);
+void* ZIMBlockPool::AllocateAnew(std::size_t iBytes) {
+  void* block = IsPooled(iBytes) ? Carve(_Classes[(iBytes - 1) / kGrain], ((iBytes - 1) / kGrain + 1) * kGrain)
+                                 : ::operator new(iBytes);
   _BytesInUse += iBytes;
   return block;
-}
-
-void* ZIMBlockPool::AllocatePooled(std::size_t iBytes) {
-  const std::size_t index = (iBytes - 1) / kGrain;
-  SizeClass& sizeClass = _Classes[index];
-  if (FreeBlock* block = sizeClass.free) {
-    sizeClass.free = block->next;
-    return block;
-  }
-  return Carve(sizeClass, (index + 1) * kGrain);
-}
-
-void ZIMBlockPool::Free(void* iBlock, std::size_t iBytes) noexcept {
-  if (!iBlock) return;
-  _BytesInUse -= iBytes;
-  if (!IsPooled(iBytes)) return ::operator delete(iBlock);
-  SizeClass& sizeClass = _Classes[(iBytes - 1) / kGrain];
-  sizeClass.free = ::new (iBlock) FreeBlock{sizeClass.free};
 }
 
 void* ZIMBlockPool::Carve(SizeClass& ioClass, std::size_t iBlockBytes) {

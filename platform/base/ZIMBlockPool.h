@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <new>
 #include <vector>
+
+#include "base/sanitizer.h"
 
 /// Small blocks, sorted by size into classes, each class carved in order from chunks of its own and reused as soon as
 /// a block of it is freed. Objects of one kind made one after the other lie side by side, and a walk over them touches
@@ -24,9 +27,34 @@ class ZIMBlockPool {
   /// Gives the regions back. Blocks still given out become invalid.
   ~ZIMBlockPool();
 
-  /// Never null; aligned as by operator new.
-  void* Allocate(std::size_t iBytes);
-  void Free(void* iBlock, std::size_t iBytes) noexcept;
+  /// Never null; aligned as by operator new. A block freed before, or one carved from the room left in its class's
+  /// chunk, is given inline; a new chunk and a large block are not.
+  void* Allocate(std::size_t iBytes) {
+    if (!IsPooled(iBytes)) [[unlikely]]
+      return AllocateAnew(iBytes);
+    const std::size_t index = (iBytes - 1) / kGrain;
+    SizeClass& sizeClass = _Classes[index];
+    if (FreeBlock* freed = sizeClass.free) {
+      sizeClass.free = freed->next;
+      _BytesInUse += iBytes;
+      return freed;
+    }
+    const std::size_t blockBytes = (index + 1) * kGrain;
+    if (sizeClass.end - sizeClass.next < static_cast<std::ptrdiff_t>(blockBytes)) [[unlikely]]
+      return AllocateAnew(iBytes);
+    void* block = sizeClass.next;
+    sizeClass.next += blockBytes;
+    _BytesInUse += iBytes;
+    return block;
+  }
+  void Free(void* iBlock, std::size_t iBytes) noexcept {
+    if (!iBlock) return;
+    _BytesInUse -= iBytes;
+    if (!IsPooled(iBytes)) [[unlikely]]
+      return ::operator delete(iBlock);
+    SizeClass& sizeClass = _Classes[(iBytes - 1) / kGrain];
+    sizeClass.free = ::new (iBlock) FreeBlock{sizeClass.free};
+  }
   /// The bytes asked for by the blocks given out and not yet freed.
   std::size_t GetBytesInUse() const { return _BytesInUse; }
 
@@ -44,8 +72,9 @@ class ZIMBlockPool {
     std::size_t chunkBytes = 0;
   };
 
-  static bool IsPooled(std::size_t iBytes);
-  void* AllocatePooled(std::size_t iBytes);
+  static bool IsPooled(std::size_t iBytes) { return !kIsAddressSanitized && iBytes != 0 && iBytes <= kLargestBlock; }
+  /// A block carved from a new chunk of its class, or from the global allocator when it is not pooled.
+  void* AllocateAnew(std::size_t iBytes);
   void* Carve(SizeClass& ioClass, std::size_t iBlockBytes);
   char* NewChunk(std::size_t iBytes);
   /// The region becomes the newest, its chunks carved from its start; room for it in the list was made first.
