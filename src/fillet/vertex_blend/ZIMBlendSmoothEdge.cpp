@@ -127,7 +127,8 @@ void ZIMBlendSmoothEdge::Set(ZIMEdge* iEdge, int iDirection, int /*iUnused*/) {
 
   CheckedUnit(_BlendOrientation);
   ZIMBlendMacroTool* macroTool = CheckedMacroTool(_BlendRib);
-  // Each side lies on the rolling support of its own rank where the blend runs along the ribbon, else on the other.
+  // Each side lies on the rolling support of its own rank where the ribbon's first section lies at the corner, else on
+  // the other.
   const bool firstAtCorner = _BlendOrientation == 1;
   _Supports[0] = macroTool->GetPosRolling(firstAtCorner ? kFirstSide : kSecondSide);
   _Supports[1] = macroTool->GetPosRolling(firstAtCorner ? kSecondSide : kFirstSide);
