@@ -53,7 +53,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   static constexpr int kAllSupports = 0;
   /// Where an inclusion takes it in place of a support: it looks on every track.
   static constexpr int kEveryTrack = -1;
-  /// Where GetSplitWithMoreThanOneFace takes it in place of a support: the flags of all supports combined.
+  /// Where GetSplitWithMoreThanOneFace takes it in place of a support: it asks of all the supports together.
   static constexpr int kCombinedSupports = -1;
 
   ZIMTopRibNuplet(const ZIMTopRibNuplet&) = delete;
