@@ -116,6 +116,8 @@ void MakeRoomForOne(std::vector<void*>& ioList) {
 
 }  // namespace
 
+ZIMBlockPool::ZIMBlockPool() : _IsPooling(!kIsAddressSanitized) {}
+
 ZIMBlockPool::~ZIMBlockPool() {
   for (void* chunk : _HeapChunks) ::operator delete(chunk);
   for (void* region : _Regions) GiveBackRegion(region);

@@ -5,8 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "base/sanitizer.h"
-
 /// Small blocks, sorted by size into classes, each class carved in order from chunks of its own and reused as soon as
 /// a block of it is freed. Objects of one kind made one after the other lie side by side, and a walk over them touches
 /// few cache lines and pages, however the blocks of other sizes come and go.
@@ -21,7 +19,8 @@ class ZIMBlockPool {
  public:
   static constexpr std::size_t kLargestBlock = 1024;
 
-  ZIMBlockPool() = default;
+  /// Pools only where the library was built without the address sanitizer, whose own checks then see every block.
+  ZIMBlockPool();
   ZIMBlockPool(const ZIMBlockPool&) = delete;
   ZIMBlockPool& operator=(const ZIMBlockPool&) = delete;
   /// Gives the regions back. Blocks still given out become invalid.
@@ -72,7 +71,10 @@ class ZIMBlockPool {
     std::size_t chunkBytes = 0;
   };
 
-  static bool IsPooled(std::size_t iBytes) { return !kIsAddressSanitized && iBytes != 0 && iBytes <= kLargestBlock; }
+  // Decided where the library was built, not in the inline code of a program that includes this header: a program
+  // built with the address sanitizer over a library built without it would otherwise give blocks that the library
+  // takes back into its classes, or the other way round.
+  bool IsPooled(std::size_t iBytes) const { return _IsPooling && iBytes != 0 && iBytes <= kLargestBlock; }
   /// A block carved from a new chunk of its class, or from the global allocator when it is not pooled.
   void* AllocateAnew(std::size_t iBytes);
   void* Carve(SizeClass& ioClass, std::size_t iBlockBytes);
@@ -87,4 +89,5 @@ class ZIMBlockPool {
   char* _RegionNext = nullptr;  // the first byte of the newest region not yet in a chunk
   char* _RegionEnd = nullptr;
   std::size_t _BytesInUse = 0;
+  bool _IsPooling;
 };
