@@ -1087,8 +1087,7 @@ class TrackClassifier {
   /// tolerance, the reach within which a vertex cut there would be merged with the corner.
   bool PassesCorner(const Arc& iFirst, const Arc& iSecond, const ZIMCrvParam& iFrom, const ZIMCrvParam& iTo) const {
     for (const ZIMCrvParam& end : {iFirst.limits.GetLow(), iFirst.limits.GetHigh()}) {
-      const ZIMVertex* corner = ZIMFaceBorder::MakeContact(iFirst, end).GetVertex();
-      if (!corner || (corner != iSecond.edge->GetStartVertex() && corner != iSecond.edge->GetEndVertex())) continue;
+      if (!IsCornerOf(ZIMFaceBorder::MakeContact(iFirst, end).GetVertex(), iSecond)) continue;
       const double tolerance = kCornerReach * std::max(iFirst.tolerance, iSecond.tolerance);
       if (!LocateOnPCurve(iFirst.pcurve->EvalSurParam(end), _Track, ZIMCrvLimits(iFrom, iTo), tolerance).empty())
         return true;
@@ -1114,11 +1113,13 @@ class TrackClassifier {
     stations.push_back(iStation);
   }
 
+  /// Whether the vertex, which may be null, bounds the arc's edge.
+  static bool IsCornerOf(const ZIMVertex* iVertex, const Arc& iArc) {
+    return iVertex && (iVertex == iArc.edge->GetStartVertex() || iVertex == iArc.edge->GetEndVertex());
+  }
   /// Whether a place on the border is on that arc: on its edge, or at one of its vertices.
   static bool IsOnArc(const Contact& iContact, const Arc& iArc) {
-    if (iContact.arc->edge == iArc.edge) return true;
-    const ZIMVertex* vertex = iContact.GetVertex();
-    return vertex && (vertex == iArc.edge->GetStartVertex() || vertex == iArc.edge->GetEndVertex());
+    return iContact.arc->edge == iArc.edge || IsCornerOf(iContact.GetVertex(), iArc);
   }
   /// Whether two places on the border are on one edge, or one of them at a vertex of the other's edge.
   static bool AreAtOnePlace(const Contact& iFirst, const Contact& iSecond) {
@@ -1134,7 +1135,7 @@ class TrackClassifier {
     NoteCorner(*iMiddle.arc, iMiddle.end, point);
     for (const Arc* arc : _Border.GetArcsNear(ZIMMathBox(point, point))) {
       if (arc->isDegenerate || arc == iMiddle.arc) continue;
-      if (corner != arc->edge->GetStartVertex() && corner != arc->edge->GetEndVertex()) continue;
+      if (!IsCornerOf(corner, *arc)) continue;
       const bool isOnItsEdge = iFrom.arc->edge == arc->edge || iTo.arc->edge == arc->edge;
       if (isOnItsEdge && IsOnArc(iFrom, *arc) && IsOnArc(iTo, *arc)) return arc;
     }
