@@ -32,6 +32,15 @@ void RemoveExtrapolationRibbons(ZIMTopRibNuplet& ioSection, int iEnd) {
       ioSection.RemoveExtrapolationEdgeRibbon(iEnd, support, true);
 }
 
+/// Cuts the tracks at the section that ends the ribbon that way, then drops the sections beyond it, which it keeps as
+/// extras. The end is read again after the cut, which may move it.
+void CutOffBeyondEnd(ZIMTopRib& ioRib, int iDir) {
+  const auto endIndex = [&] { return iDir == kForward ? ioRib.GetEndOfRib() : ioRib.GetStartOfRib(); };
+  ioRib.SplitTrackOnNuplet(iDir, endIndex(), false, false, nullptr);
+  int end = endIndex();
+  ioRib.RemoveFrom(end, iDir, true);
+}
+
 /// Marks the section isolated; its supports on loop extensions lose cell and extension, those whose cell lies in the
 /// domain let go of it.
 void IsolateFromDomain(ZIMTopRibNuplet& ioSection, const ZIMDomain* iDomain, int iNbSupports,
@@ -72,11 +81,7 @@ void ZIMTopRib::UpdateRibbonWithJournal(ZIMQRXJournalList* iJournal, ZIMSewingCo
   }
   if (_StartOfRib != 0) {
     RemoveExtrapolationRibbons(*GetNuplet(_StartOfRib), kAtStart);
-    if (!keepsBeyond) {
-      SplitTrackOnNuplet(kBackward, _StartOfRib, false, false, nullptr);
-      int start = _StartOfRib;
-      RemoveFrom(start, kBackward, true);
-    }
+    if (!keepsBeyond) CutOffBeyondEnd(*this, kBackward);
   }
   RemoveLastSolNuplet(kBackward);
 
@@ -93,11 +98,7 @@ void ZIMTopRib::UpdateRibbonWithJournal(ZIMQRXJournalList* iJournal, ZIMSewingCo
     if (!_Nuplets.IsEmpty()) RemoveAllNuplets();
   } else {
     RemoveExtrapolationRibbons(*GetNuplet(_EndOfRib), kAtEnd);
-    if (!keepsBeyond) {
-      SplitTrackOnNuplet(kForward, _EndOfRib, false, false, nullptr);
-      int end = _EndOfRib;
-      RemoveFrom(end, kForward, true);
-    }
+    if (!keepsBeyond) CutOffBeyondEnd(*this, kForward);
   }
   RemoveLastSolNuplet(kForward);
 }
@@ -112,20 +113,12 @@ void ZIMTopRib::RemoveUnusedNuplets(int iDir, bool iExtrapolation, bool iExtra) 
       if (!_Nuplets.IsEmpty()) RemoveAllNuplets();
     } else {
       if (iExtrapolation) RemoveExtrapolationRibbons(*GetNuplet(_EndOfRib), kAtEnd);
-      if (!keepsBeyond) {
-        SplitTrackOnNuplet(kForward, _EndOfRib, false, false, nullptr);
-        int end = _EndOfRib;
-        RemoveFrom(end, kForward, true);
-      }
+      if (!keepsBeyond) CutOffBeyondEnd(*this, kForward);
     }
   }
   if ((iDir == kBackward || iDir == kBothWays) && _StartOfRib != 0) {
     if (iExtrapolation) RemoveExtrapolationRibbons(*GetNuplet(_StartOfRib), kAtStart);
-    if (!keepsBeyond) {
-      SplitTrackOnNuplet(kBackward, _StartOfRib, false, false, nullptr);
-      int start = _StartOfRib;
-      RemoveFrom(start, kBackward, true);
-    }
+    if (!keepsBeyond) CutOffBeyondEnd(*this, kBackward);
   }
 
   // The extra sections, which once served to extrapolate, are kept only when they still may.
