@@ -228,8 +228,8 @@ std::unique_ptr<ZIMSmartRibEnd> StopEnd::TrySnapping(int iSide, ZIMTopRibNuplet*
   auto snapping = std::make_unique<ZIMSmartSnapping>(rib, dir);
   ZIMCell* opposite = iSection->GetSupp(other)->GetSuppCell();
   if (AsFace(opposite) && bound.Size() == 2) opposite = bound[1] != blendFace ? bound[1] : bound[2];
-  if (snapping->SnapOnFaces(6, sides[iSide].index, IsVertex(sides[iSide].link), iSide, blendFace, snapped, opposite) !=
-      0)
+  if (snapping->SnapOnFaces(ZIMSmartSnapping::kOnStop, sides[iSide].index, IsVertex(sides[iSide].link), iSide,
+                            blendFace, snapped, opposite) != 0)
     return nullptr;
 
   if (shared && !IsVertex(sides[iSide].link)) AimAtCorner(*snapping, iSide, blendFace, snapped, shared, iCandidate);
