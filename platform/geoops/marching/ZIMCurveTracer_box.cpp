@@ -18,6 +18,10 @@ constexpr double kEndRatio = 0.02;
 constexpr double kOnSidePart = 1e-4;
 constexpr double kBracketRatio = 0.05;
 
+/// The extremes of a cubic, by the sign of the root of the discriminant that gives them.
+constexpr int kMaximum = 1;
+constexpr int kMinimum = -1;
+
 /// One unknown along the cubic of a step, measured outwards from a side.
 struct Cubic {
   double start, leaving, square, cube;
@@ -30,7 +34,7 @@ struct Cubic {
 
   double At(double t) const { return start + t * (leaving + t * (square + t * cube)); }
 
-  /// The ratio of the local maximum (+1) or minimum (-1), if the step holds it.
+  /// The ratio of the local kMaximum or kMinimum, if the step holds it.
   std::optional<double> FindExtreme(int iKind) const {
     const double discriminant = square * square - 3 * cube * leaving;
     if (discriminant <= 0) return std::nullopt;
@@ -74,7 +78,7 @@ void ZIMCurveTracer::StopAtExcursion(const ZIMMarchNode& iFrom, ZIMMarchNode& io
     if (!length) length = Distance(iFrom.point, ioTo.point);
     const double factor = (side.isHigh ? 1 : -1) * _Settings.scale[k] * *length;
     const Cubic cubic(start, end, factor * iFrom.tangent[k], factor * ioTo.tangent[k]);
-    const std::optional<double> top = cubic.FindExtreme(1);
+    const std::optional<double> top = cubic.FindExtreme(kMaximum);
     if (!top || *top < kEndRatio || *top > 1 - kEndRatio || cubic.At(*top) < _Settings.margin / 2) continue;
     if (const std::optional<ZIMMarchNode> node = Refine(iFrom, ioTo, *top)) {
       ioTo = *node;
@@ -120,7 +124,7 @@ std::optional<ZIMMarchNode> ZIMCurveTracer::FindExit(const ZIMMarchNode& iFrom, 
   // The crossing is sought after the last place that is truly inside.
   double insideRatio = 0;
   std::optional<ZIMMarchNode> inside;
-  if (const std::optional<double> deepest = cubic.FindExtreme(-1); deepest && cubic.At(*deepest) < 0) {
+  if (const std::optional<double> deepest = cubic.FindExtreme(kMinimum); deepest && cubic.At(*deepest) < 0) {
     inside = Refine(iFrom, iTo, *deepest);
     if (inside && GetExcess(inside->point, iSide) < -_Settings.margin / 10) insideRatio = *deepest;
   }
