@@ -49,6 +49,8 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
  public:
   ZIM_POOLED_ALLOCATION(ZIMRlmOutNuplet);
 
+  /// The mode of GetNextRelimSupport that sets no bit: the extrapolation must be finished.
+  static constexpr int kOnlyIfFinished = 0;
   /// The bit of the mode of GetNextRelimSupport that does not require the extrapolation to be finished.
   static constexpr int kEvenIfUnfinished = 2;
 
@@ -94,7 +96,7 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
   /// The relimiting support that follows the extrapolation edge ribbon recorded at that end, held by its far section,
   /// or null; oIndex gets its support index there (0 for none). Without kEvenIfUnfinished the extrapolation must be
   /// finished. A side other than -1 and +1 throws kCodeBadDirection.
-  virtual ZIMTopRibSupport* GetNextRelimSupport(int iSide, int iMode = 0, int* oIndex = nullptr);
+  virtual ZIMTopRibSupport* GetNextRelimSupport(int iSide, int iMode = kOnlyIfFinished, int* oIndex = nullptr);
 
   // ---- Completion of an end
 

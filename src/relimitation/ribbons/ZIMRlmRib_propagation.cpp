@@ -285,7 +285,7 @@ class SupportSearch {
 
     _SearchContact = nullptr;
     int index = 0;
-    ZIMTopRibSupport* next = out->GetNextRelimSupport(_Dir, 0, &index);
+    ZIMTopRibSupport* next = out->GetNextRelimSupport(_Dir, ZIMRlmOutNuplet::kOnlyIfFinished, &index);
     if (!next) {
       _IsIsotop = _AddsIsotop = false;
       return true;

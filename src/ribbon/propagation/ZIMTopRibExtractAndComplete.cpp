@@ -166,7 +166,7 @@ void ZIMTopRibExtractAndComplete::ReadCompletedEnd() {
 
   auto* out = ToRlmOutNuplet(completed);
   ZIM_RETURN_IF_NULL(out && out->GetRlmType() == ZIMRlmNuplet::kRlmOut);
-  ZIMTopRibSupport* next = out->GetNextRelimSupport(_Dir, 0, nullptr);
+  ZIMTopRibSupport* next = out->GetNextRelimSupport(_Dir, ZIMRlmOutNuplet::kOnlyIfFinished, nullptr);
   if (!next) return;
   _CandidateCell = next->GetOldSuppCell();
   _OutSuppCell = next->GetSuppCell();
