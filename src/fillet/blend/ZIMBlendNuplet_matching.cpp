@@ -46,7 +46,7 @@ bool ZIMBlendNuplet::IsIsoTopoSpecMatchingSet(int iSupport) { return GetSupp(iSu
 
 void ZIMBlendNuplet::SetIsoTopoSpecMatching() {
   _IsIsoTopoSpecMatching = true;
-  for (int support = 1; support <= GetDimension(); ++support) SetIsoTopoSpecMatching(support, 1);
+  for (int support = 1; support <= GetDimension(); ++support) SetIsoTopoSpecMatching(support, kIsoTopoMatching);
 }
 
 bool ZIMBlendNuplet::IsIsoTopoSpecMatching() const {
@@ -61,7 +61,7 @@ void ZIMBlendNuplet::SetIsoTopoSpecMatching(ZIMBlendNuplet* iOther) {
   ZIM_RETURN_IF_NULL(iOther);
   for (int support = 1; support <= GetDimension(); ++support)
     if (iOther->IsIsoTopoSpecMatchingSet(support) && iOther->IsIsoTopoSpecMatching(support))
-      SetIsoTopoSpecMatching(support, 1);
+      SetIsoTopoSpecMatching(support, kIsoTopoMatching);
 }
 
 int ZIMBlendNuplet::IsNewIsoTopoSpecMatching(bool iAll) {
@@ -104,7 +104,7 @@ bool ZIMBlendNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, ZIMRawCollPV* iNuplets, in
     const int solType = supp->GetSolType();
     if (marksSupports && ((solType & kSolIn) == 0 || (solType & kSolConfused) != 0)) continue;
     const int answer = EdgeMatchingTopo(iEdge, support, iNuplets, iStart, iEnd, ioCyclic, iPassed);
-    if (marksSupports ? answer == 1 : answer != 0) isMatching = true;
+    if (marksSupports ? answer == kIsoTopoMatching : answer != kIsoTopoNotMatching) isMatching = true;
     if (iSetMarks && marksSupports) supp->SetIsoTopoSpecMatching(answer);
   }
   return isMatching;
@@ -179,9 +179,9 @@ bool ZIMBlendNuplet::FaceMatching(const ZIMListPtrZIMFace& iFaces1, const ZIMLis
       ZIMFace* face = ZIMCast<ZIMFace>(support->GetSuppCell());
       if (!face) continue;
       if (iFaces1.Contains(face) || iFaces2.Contains(face))
-        support->SetIsoTopoSpecMatching(1);
+        support->SetIsoTopoSpecMatching(kIsoTopoMatching);
       else if (!iAccepted.Contains(face))
-        support->SetIsoTopoSpecMatching(0);
+        support->SetIsoTopoSpecMatching(kIsoTopoNotMatching);
     }
   }
   return position1 != 0 && position2 != 0;
