@@ -78,8 +78,11 @@ class ZIMRibTopOp : public ZIMTopRibObject {
 
   // ---- Running -----------------------------------------------------------------------------------------------------
 
-  /// ComputeRibbon, CreateRibbon and CleanUp; then, when asked, completes and freezes the body. It cleans up after an
-  /// error too, and like every run that replaces it leaves no active cutting record of its own.
+  /// What a run asks of the body at the end: to be left as the ribbons made it, or completed and frozen.
+  static constexpr int kLeaveIncomplete = 0;
+  static constexpr int kCompleteAndFreeze = 1;
+  /// ComputeRibbon, CreateRibbon and CleanUp; then, with kCompleteAndFreeze, completes and freezes the body. It cleans
+  /// up after an error too, and like every run that replaces it leaves no active cutting record of its own.
   virtual void Run(int iComplete);
   virtual void ComputeRibbon() {}
   virtual void CreateRibbon() {}

@@ -136,7 +136,7 @@ void ZIMMultiRibbonFillet::RunFaceFaceFillets(ZIMBlendTopOp* iOperator, ZIMListP
   RunScratch scratch;
   if (watching) iOperator->SetEdgeReporting(EdgeReportFor(corrections, scratch.privateJournal));
   try {
-    iOperator->Run(0);
+    iOperator->Run(ZIMBlendTopOp::kLeaveIncomplete);
     if (watching) {
       scratch.cells = _WorkingBody->GetCellHashTable(kEdgeDimension);
       ZIMQRXJournalList* report = corrections ? _CurrentEdgeReport.get() : scratch.privateJournal.get();
@@ -376,7 +376,7 @@ bool ZIMMultiRibbonFillet::RunEdgeFillet(ZIMBlendTopOp* iOperator, ZIMListPtrZIM
     if (ZIMRibInit* init = iOperator->GetRibInit(pos)) packet.Append(init);
 
   try {
-    iOperator->Run(0);
+    iOperator->Run(ZIMBlendTopOp::kLeaveIncomplete);
     if (corrections) _PacketAlreadyRun = true;
     if (!corrections && watching) {
       scratch.cells = _WorkingBody->GetCellHashTable(kEdgeDimension);

@@ -525,7 +525,7 @@ void ZIMTopCircleBib::RunCornerRibbon(RunState& ioState, ZIMBody* ioResult, ZIMQ
   ribbons.Append(&init);
   // The ribbon's run would complete the result frozen, and a frozen vertex takes no lying on the limit bodies: the
   // result is completed here as the run would, left modifiable, and the circle's run freezes it once it is finished.
-  ribbons.Run(0);
+  ribbons.Run(ZIMWireTopOp::kLeaveIncomplete);
   ZIMTopologicalOperator::CleanNewerUnused(ioResult);
   ioResult->Completed(false, "ZIMWireTopOp", ZIMTopData(GetSoftwareConfiguration(), ioJournal));
 }

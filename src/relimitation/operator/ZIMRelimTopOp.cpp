@@ -207,7 +207,7 @@ void ZIMRelimTopOp::MakeInitialEdges() {
 
 void ZIMRelimTopOp::RunWithRelimError() {
   try {
-    Run(1);
+    Run(kCompleteAndFreeze);
   } catch (const ZIMError& caught) {
     std::optional<ZIMError> relimitationError;
     try {
