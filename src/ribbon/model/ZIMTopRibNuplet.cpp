@@ -65,10 +65,10 @@ void ZIMTopRibNuplet::DeleteExtrapolationRibbons() {
 // Supports and context
 
 void ZIMTopRibNuplet::SetSupport(int iSupport, const ZIMTopRibSupport& iModel) {
-  std::unique_ptr<ZIMTopRibSupport>& support = SlotOf(iSupport).support;
+  std::optional<ZIMTopRibSupport>& support = SlotOf(iSupport).support;
   if (!support) {
-    support = std::make_unique<ZIMTopRibSupport>(iModel);
-  } else if (support.get() != &iModel) {
+    support.emplace(iModel);
+  } else if (&*support != &iModel) {
     if (_GeoNuplet) UnsetGeoNuplet();
     *support = iModel;
   }
@@ -94,7 +94,7 @@ void ZIMTopRibNuplet::SetSupport(int iSupport, const ZIMTopRibSupport& iModel) {
 
 int ZIMTopRibNuplet::GetSuppIndex(const ZIMTopRibSupport* iSupport) const {
   for (int support = 1; iSupport && support <= GetDimension(); ++support)
-    if (SlotOf(support).support.get() == iSupport) return support;
+    if (SupportIn(SlotOf(support)) == iSupport) return support;
   return 0;
 }
 
@@ -228,7 +228,7 @@ void ZIMTopRibNuplet::SetComplFaceForConversion(int iSupport, ZIMFace* iFace, in
 
 bool ZIMTopRibNuplet::GetSplitWithMoreThanOneFace(int iSupport) const {
   if (iSupport == kCombinedSupports) return true;
-  const ZIMTopRibSupport* support = SlotOf(iSupport).support.get();
+  const ZIMTopRibSupport* support = SupportIn(SlotOf(iSupport));
   ZIM_RETURN_IF_NULL(support, false);
   return support->GetSplitWithMoreThanOneFace();
 }

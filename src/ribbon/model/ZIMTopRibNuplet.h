@@ -65,7 +65,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   /// The number of supports, which never changes.
   int GetDimension() const { return static_cast<int>(_Slots.size()); }
-  ZIMTopRibSupport* GetSupp(int iSupport) const { return Required(SlotOf(iSupport).support.get()); }
+  ZIMTopRibSupport* GetSupp(int iSupport) const { return Required(SupportIn(SlotOf(iSupport))); }
   /// Stores a copy. That support loses its track and end vertices, and the section its geometric section.
   virtual void SetSupport(int iSupport, const ZIMTopRibSupport& iModel);
   /// The position of the rolling support of that rank; iRank itself unless iTranslate.
@@ -676,7 +676,9 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   /// All that the section knows of one support.
   struct Slot {
-    std::unique_ptr<ZIMTopRibSupport> support;
+    /// Kept in the slot, so that the support comes and goes with the section. The section's const reads hand it out
+    /// for change, as they always have.
+    mutable std::optional<ZIMTopRibSupport> support;
     /// The track, or for a vertex track an edge without curve that starts at it. The section is one of its users.
     ZIMEdge* track = nullptr;
     bool isVertexTrack = false;
@@ -707,6 +709,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
       ThrowInternalError(kCodeBadSupportIndex);
     return iSupport - 1;
   }
+  /// The slot's support, or null when it has none yet.
+  static ZIMTopRibSupport* SupportIn(const Slot& iSlot) { return iSlot.support ? &*iSlot.support : nullptr; }
   /// The bound of an edge that runs with the section, at one end of the section.
   static short BoundAt(int iEnd) { return iEnd == kAtStart ? kSideStart : kSideEnd; }
   /// GetTrack and GetEndVertex on a slot already found.

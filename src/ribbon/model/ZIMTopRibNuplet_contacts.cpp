@@ -112,7 +112,7 @@ ZIMTopRibNuplet::ContactCells ZIMTopRibNuplet::GetContactCells(int iEnd, int iSu
     return {contact.GetLinkCell(), contact.GetBaseCell()};
   }
   // The cells that GetSupContact writes from the cache.
-  return {cached.linkCell, Required(slot.support.get())->GetSuppCell()};
+  return {cached.linkCell, Required(SupportIn(slot))->GetSuppCell()};
 }
 
 int ZIMTopRibNuplet::GetContactType(int iEnd, int iSupport) {
@@ -132,7 +132,7 @@ void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iS
 
   if (iMode == ZIMTopRibPropagation::kNormal && cached.type != kContactNotComputed) {
     const auto [track, vertex] = ContactEndIn(slot, iEnd);
-    ZIMCell* base = Required(slot.support.get())->GetSuppCell();
+    ZIMCell* base = Required(SupportIn(slot))->GetSuppCell();
     WriteContact({vertex, cached.linkCell, track, base, cached.type, cached.isConfused, cached.upperLinkCell},
                  *oContact);
     return;
@@ -201,7 +201,7 @@ const ZIMTopRibNuplet::KeptContact* ZIMTopRibNuplet::HeldKeptContact(const Slot&
   // rule then reports it.
   RequireDirection(iEnd);
   const auto [track, vertex] = ContactEndIn(iSlot, iEnd);
-  ZIMCell* supportCell = Required(iSlot.support.get())->GetSuppCell();
+  ZIMCell* supportCell = Required(SupportIn(iSlot))->GetSuppCell();
   if (vertex != kept.vertex || track != kept.track || supportCell != kept.supportCell) return nullptr;
   // A change of the vertex's records or of the support cell's boundary moves these stamps, and the contact is worked
   // out again.

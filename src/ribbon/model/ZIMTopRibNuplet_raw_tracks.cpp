@@ -201,12 +201,12 @@ void DestroyPieces(ZIMCutTracks& ioTracks, ZIMTopologicalOperator& ioOperator) {
 }
 
 /// The support on another face of the same surface, on the same side of that surface.
-std::unique_ptr<ZIMTopRibSupport> MoveToFace(const ZIMTopRibSupport& iSupport, ZIMCell* iFace) {
+ZIMTopRibSupport MoveToFace(const ZIMTopRibSupport& iSupport, ZIMCell* iFace) {
   short oldOrientation = 1, newOrientation = 1;
   iSupport.GetSuppCell()->GetGeometry(&oldOrientation);
   iFace->GetGeometry(&newOrientation);
-  return std::make_unique<ZIMTopRibSupport>(iFace, iSupport.GetOrientation() * oldOrientation * newOrientation,
-                                            iSupport.GetSupportType(), kSolAny);
+  return ZIMTopRibSupport(iFace, iSupport.GetOrientation() * oldOrientation * newOrientation, iSupport.GetSupportType(),
+                          kSolAny);
 }
 
 }  // namespace
@@ -328,7 +328,7 @@ void ZIMTopRibNuplet::CreateResultingNuplets(int iDirection, const ZIMCutTracks&
       // Where other faces on the support's surface took part, a piece lies on the face it was found in.
       ZIMCell* face = track.faces.Size() == nbPieces ? track.faces[piece] : nullptr;
       if (face && face != GetSupp(support)->GetSuppCell())
-        section->SlotOf(support).support = MoveToFace(*GetSupp(support), face);
+        section->SlotOf(support).support.emplace(MoveToFace(*GetSupp(support), face));
       section->AddTrack(track.pieces[piece], support);
       section->SetSolType(track.solTypes[piece], support);
     }

@@ -18,7 +18,7 @@ bool IsBothInAndOut(int iSolType) { return (iSolType & kSolInOrOut) == kSolInOrO
 int ZIMTopRibNuplet::GetSolType(int iNbSupports, const int* iSupports) const {
   int types = 0;
   if (iNbSupports == kAllSupports) {
-    for (const Slot& slot : _Slots) types |= Required(slot.support.get())->GetSolType();
+    for (const Slot& slot : _Slots) types |= Required(SupportIn(slot))->GetSolType();
   } else {
     for (int rank = 0; rank < iNbSupports; ++rank) types |= GetSolTypeOnSupport(iSupports ? iSupports[rank] : rank + 1);
   }

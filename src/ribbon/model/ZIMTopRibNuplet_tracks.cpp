@@ -83,7 +83,7 @@ ZIMCell* ZIMTopRibNuplet::GetTrack(const ZIMTopRibSupport* iSupport, int* oOrien
 
 bool ZIMTopRibNuplet::IsVertexTrack(int iSupport) const {
   const Slot& slot = SlotOf(iSupport);
-  Required(slot.support.get());
+  Required(SupportIn(slot));
   return slot.isVertexTrack;
 }
 
