@@ -90,14 +90,14 @@ bool ZIMRlmRibNupletCand::IsNewIndexValid() {
   if (isValid) {
     for (int support = 1; support <= nbSupports; ++support) {
       const int index = _Index[support];
-      if (index >= 1 && index <= _SupCands[support - 1]->GetNbSupportCandidates()) return true;
+      if (index >= 1 && index <= _SupCands[support - 1].GetNbSupportCandidates()) return true;
     }
   }
   if (nbSupports < 2) return false;
 
   // With the candidate sets settled, keeping the supports is worth a try unless the track runs along their border.
-  const ZIMTopRibSupCand& first = *_SupCands[0];
-  const ZIMTopRibSupCand& second = *_SupCands[1];
+  const ZIMTopRibSupCand& first = _SupCands[0];
+  const ZIMTopRibSupCand& second = _SupCands[1];
   const bool isSettled = (first.GetNbSupportCandidates() == 0 && second.IsFrozen()) ||
                          (second.GetNbSupportCandidates() == 0 && first.IsFrozen()) ||
                          (first.IsFrozen() && second.IsFrozen());

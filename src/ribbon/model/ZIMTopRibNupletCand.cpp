@@ -21,24 +21,22 @@ constexpr int kMaxNbTries = 100;
 }  // namespace
 
 ZIMTopRibNupletCand::ZIMTopRibNupletCand(int iDirection, ZIMTopRibNuplet* iSection)
-    : _Direction(iDirection), _Nuplet(iSection) {
+    : _Direction(iDirection), _Nuplet(iSection), _SupCands(iSection ? iSection->GetDimension() : 0) {
   ZIM_RETURN_IF_NULL(iSection);
   _Config = iSection->GetSoftwareConfiguration();
   _Index.Resize(iSection->GetDimension(), 1);
-  _SupCands.resize(iSection->GetDimension());
-  for (auto& candidates : _SupCands) candidates = std::make_unique<ZIMTopRibSupCand>();
 }
 
 ZIMTopRibNupletCand::~ZIMTopRibNupletCand() = default;
 
 ZIMTopRibSupCand& ZIMTopRibNupletCand::CandidatesOf(int iSupport) const {
   ZIM_ASSERT(iSupport > 0 && iSupport <= GetNbSupports());
-  return *_SupCands[iSupport - 1];
+  return _SupCands[iSupport - 1];
 }
 
 ZIMTopRibSupCand* ZIMTopRibNupletCand::ReadSupCandidate(int iSlot) const {
   ZIM_RETURN_IF_NULL(iSlot >= 0 && iSlot < GetNbSupports(), nullptr);
-  return _SupCands[iSlot].get();
+  return &_SupCands[iSlot];
 }
 
 int ZIMTopRibNupletCand::GetNbSupportCandidates(int iSupport) const {
@@ -59,7 +57,8 @@ void ZIMTopRibNupletCand::ClearSupCand(int iSupport) {
 }
 
 bool ZIMTopRibNupletCand::IsUpToDate(ZIMTopRibPropagation iMode) const {
-  return std::ranges::all_of(_SupCands, [&](const auto& iCandidates) { return iCandidates->IsUpToDate(iMode); });
+  return std::ranges::all_of(_SupCands,
+                             [&](const ZIMTopRibSupCand& iCandidates) { return iCandidates.IsUpToDate(iMode); });
 }
 
 bool ZIMTopRibNupletCand::GetFirstCandidate(ZIMListPtrZIMTopRibSupport& oSupports, bool iSave) {
@@ -146,7 +145,7 @@ bool ZIMTopRibNupletCand::HasCandidate() {
 
 void ZIMTopRibNupletCand::SaveIndex() {
   _Saved = Position{!_Supports.empty(), _Phase, _Index, {}};
-  for (const auto& candidates : _SupCands) _Saved->cursors.Append(candidates->GetCurrentSupportPosition());
+  for (const ZIMTopRibSupCand& candidates : _SupCands) _Saved->cursors.Append(candidates.GetCurrentSupportPosition());
 }
 
 bool ZIMTopRibNupletCand::ResetToPrevCandidate() {
@@ -172,8 +171,8 @@ bool ZIMTopRibNupletCand::IsNewIndexValid() {
 }
 
 int ZIMTopRibNupletCand::CountSupportsWithCandidates(bool iWithFrozen) const {
-  return static_cast<int>(std::ranges::count_if(_SupCands, [&](const auto& iCandidates) {
-    return iCandidates->GetNbSupportCandidates() > 0 && (iWithFrozen || !iCandidates->IsFrozen());
+  return static_cast<int>(std::ranges::count_if(_SupCands, [&](const ZIMTopRibSupCand& iCandidates) {
+    return iCandidates.GetNbSupportCandidates() > 0 && (iWithFrozen || !iCandidates.IsFrozen());
   }));
 }
 

@@ -62,8 +62,9 @@ class ZIMTopRibNupletCand : public ZIMTopRibObject {
   int _Direction;
   ZIMTopRibNuplet* _Nuplet;
   ZIMSoftwareConfiguration* _Config = nullptr;
-  /// One per support, from 0.
-  std::vector<std::unique_ptr<ZIMTopRibSupCand>, ZIMPooledAllocator<std::unique_ptr<ZIMTopRibSupCand>>> _SupCands;
+  /// One per support, from 0, made together and never moved. They change under const reads, as they did when each
+  /// was made apart.
+  mutable std::vector<ZIMTopRibSupCand, ZIMPooledAllocator<ZIMTopRibSupCand>> _SupCands;
   /// The present combination, by support.
   ZIMRawCollint _Index;
 
