@@ -327,14 +327,14 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
   if (CanHandOverWhole(*ioTarget)) return HandOverWhole(*ioTarget);
 
   DropIndexes();
-  // What a copy would leave out goes with this journal's former entries.
-  const auto entries = std::exchange(_Entries, {});
+  // What a copy would leave out goes with this journal's former entries; the items passed on are moved out of them.
+  auto entries = std::exchange(_Entries, {});
   MakeRoom(ioTarget->_Entries, entries.size());
   ZIMQRXJournalIndex::Expect(*ioTarget, entries);
   // A target that no other journal nests tells its own index alone, and counts one change for all the items: nothing
   // can ask it in between.
   ZIMQRXJournalIndex* const ownIndex = ioTarget->_Nestings.empty() ? ioTarget->_Index.get() : nullptr;
-  for (const auto& entry : entries) {
+  for (auto& entry : entries) {
     ZIMQRXJournalItem& item = static_cast<ZIMQRXJournalItem&>(*entry);
     if (!item.IsActive() || !IsWritten(item.GetType(), item.GetFirstObjs(), item.GetLastObjs())) continue;
     const int position = static_cast<int>(ioTarget->_Entries.size());
@@ -344,7 +344,7 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
       continue;
     }
     PassOn(item, *ioTarget, position);
-    ioTarget->_Entries.push_back(entry);
+    ioTarget->_Entries.push_back(std::move(entry));
     if (ownIndex)
       ownIndex->EnterAppended(item, static_cast<std::uint32_t>(position));
     else if (!ioTarget->_Nestings.empty())
