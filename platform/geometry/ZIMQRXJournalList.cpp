@@ -180,7 +180,9 @@ ZIMQRXJournalList::~ZIMQRXJournalList() {
 
 void ZIMQRXJournalList::Report(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
                                const ZIMListPtrZIMGeometry& iResults, Info iInfo) {
-  if (IsWritten(iType, iSources, iResults, Nulls::kMaybe)) AppendItem(iType, iInfo).SetObjects(iSources, iResults);
+  // The item is new: nothing shares it and it names nothing yet.
+  if (IsWritten(iType, iSources, iResults, Nulls::kMaybe))
+    AppendItem(iType, iInfo).SetObjectsOfNewItem(iSources, iResults, ZIMQRXJournalItem::Lists::kMayRepeat);
 }
 
 void ZIMQRXJournalList::ReportClean(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
