@@ -134,6 +134,11 @@ bool IsWritten(ZIMQRXJournal::Type iType, const ZIMListPtrZIMGeometry& iSources,
   return HasObject(iResults, iNulls) || (!ZIMQRXJournal::IsCreation(iType) && HasObject(iSources, iNulls));
 }
 
+/// Whether a copy of the journal keeps the item: it is active, and written as a new one would be.
+bool IsCopied(const ZIMQRXJournalItem& iItem) {
+  return iItem.IsActive() && IsWritten(iItem.GetType(), iItem.GetFirstObjs(), iItem.GetLastObjs());
+}
+
 /// The room that a journal takes with its first item: most take a few dozen, and growing by doubling from one would
 /// ask for room five times.
 constexpr std::size_t kFirstRoom = 32;
@@ -228,8 +233,7 @@ bool ZIMQRXJournalList::CanShareWith(const ZIMQRXJournalList& iTarget) const {
     return false;
   return std::ranges::all_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
     const ZIMQRXJournalItem* item = iEntry->CastToReportItem();
-    return item && !item->_Sharer && item->IsActive() &&
-           IsWritten(item->GetType(), item->GetFirstObjs(), item->GetLastObjs());
+    return item && !item->_Sharer && IsCopied(*item);
   });
 }
 
@@ -338,7 +342,7 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
   ZIMQRXJournalIndex* const ownIndex = ioTarget->_Nestings.empty() ? ioTarget->_Index.get() : nullptr;
   for (auto& entry : entries) {
     ZIMQRXJournalItem& item = static_cast<ZIMQRXJournalItem&>(*entry);
-    if (!item.IsActive() || !IsWritten(item.GetType(), item.GetFirstObjs(), item.GetLastObjs())) continue;
+    if (!IsCopied(item)) continue;
     const int position = static_cast<int>(ioTarget->_Entries.size());
     if (item._Sharer == this && item._Owner == ioTarget) {
       // The target holds the item already, as its owner: it takes a copy of its own here.
@@ -359,8 +363,7 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
 bool ZIMQRXJournalList::CanHandOverWhole(const ZIMQRXJournalList& iTarget) const {
   if (!iTarget._Entries.empty() || !iTarget._Nestings.empty() || (iTarget._Index && !_Index)) return false;
   return std::ranges::all_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
-    const ZIMQRXJournalItem& item = static_cast<const ZIMQRXJournalItem&>(*iEntry);
-    return item.IsActive() && IsWritten(item.GetType(), item.GetFirstObjs(), item.GetLastObjs());
+    return IsCopied(static_cast<const ZIMQRXJournalItem&>(*iEntry));
   });
 }
 
