@@ -25,10 +25,9 @@ void DropNullsAndRepeats(ZIMListPtrZIMGeometry& ioObjects) {
 ZIMQRXJournalItem::ZIMQRXJournalItem(Key, ZIMQRXJournalList& iOwner, int iPosition, ZIMQRXJournal::Type iType,
                                      std::optional<ZIMQRXJournalInfo> iInfo)
     : _Owner(&iOwner), _Position(iPosition), _Info(iInfo) {
-  // No index holds it yet.
+  // No index holds it yet. The change is counted as its objects are entered, before anything can ask the journal.
   ZIM_ASSERT(iType != ZIMQRXJournal::kList && iType != ZIMQRXJournal::kInputObject &&
              iType != ZIMQRXJournal::kInputBody);
-  ZIMQRXJournalIndex::CountChange();
   _Type = iType;
 }
 

@@ -102,7 +102,8 @@ class ZIMQRXJournalItem final : public ZIMQRXJournalEntry, private ZIMPinBase {
   enum class Lists { kMayRepeat, kClean };
   /// Before an edit: a journal that shares the item takes a copy of its own first.
   void BeforeEdit();
-  /// The objects of an item that names none yet.
+  /// The objects of an item that names none yet, given to each new item before anything can ask its journal: this
+  /// counts the change that the new item makes.
   void SetObjectsOfNewItem(const ZIMListPtrZIMGeometry& iSources, const ZIMListPtrZIMGeometry& iResults, Lists iLists);
 
   /// The journal that holds it, and where; a merge may hand it over to another.
