@@ -325,36 +325,41 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
   if (!ioTarget || ioTarget == this) return;
   // The indexes of the journals that nest the target would name the shared items past their copy.
   if (!ioTarget->_Nestings.empty()) OwnItems();
-  const bool isFlat =
-      _Nestings.empty() && std::ranges::none_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
-        return iEntry->GetType() == kList;
-      });
-  if (!isFlat) return Duplicate(ioTarget);
+  if (!IsFlat()) return Duplicate(ioTarget);
   if (CanHandOverWhole(*ioTarget)) return HandOverWhole(*ioTarget);
+  HandOverItems(*ioTarget);
+}
 
+bool ZIMQRXJournalList::IsFlat() const {
+  return _Nestings.empty() && std::ranges::none_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
+           return iEntry->GetType() == kList;
+         });
+}
+
+void ZIMQRXJournalList::HandOverItems(ZIMQRXJournalList& ioTarget) {
   DropIndexes();
   // What a copy would leave out goes with this journal's former entries; the items passed on are moved out of them.
   auto entries = std::exchange(_Entries, {});
-  MakeRoom(ioTarget->_Entries, entries.size());
-  ZIMQRXJournalIndex::Expect(*ioTarget, entries);
+  MakeRoom(ioTarget._Entries, entries.size());
+  ZIMQRXJournalIndex::Expect(ioTarget, entries);
   // A target that no other journal nests tells its own index alone, and counts one change for all the items: nothing
   // can ask it in between.
-  ZIMQRXJournalIndex* const ownIndex = ioTarget->_Nestings.empty() ? ioTarget->_Index.get() : nullptr;
+  ZIMQRXJournalIndex* const ownIndex = ioTarget._Nestings.empty() ? ioTarget._Index.get() : nullptr;
   for (auto& entry : entries) {
     ZIMQRXJournalItem& item = static_cast<ZIMQRXJournalItem&>(*entry);
     if (!IsCopied(item)) continue;
-    const int position = static_cast<int>(ioTarget->_Entries.size());
-    if (item._Sharer == this && item._Owner == ioTarget) {
+    const int position = static_cast<int>(ioTarget._Entries.size());
+    if (item._Sharer == this && item._Owner == &ioTarget) {
       // The target holds the item already, as its owner: it takes a copy of its own here.
-      ioTarget->_Entries.push_back(ioTarget->CopyShared(item, position));
+      ioTarget._Entries.push_back(ioTarget.CopyShared(item, position));
       continue;
     }
-    PassOn(item, *ioTarget, position);
-    ioTarget->_Entries.push_back(std::move(entry));
+    PassOn(item, ioTarget, position);
+    ioTarget._Entries.push_back(std::move(entry));
     if (ownIndex)
       ownIndex->EnterAppended(item, static_cast<std::uint32_t>(position));
-    else if (!ioTarget->_Nestings.empty())
-      ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *ioTarget, item, position);
+    else if (!ioTarget._Nestings.empty())
+      ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, ioTarget, item, position);
   }
   ZIMQRXJournalIndex::CountChange();
   _SharesItems = false;

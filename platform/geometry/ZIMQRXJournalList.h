@@ -169,9 +169,14 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
   /// Gives the target, at that place, an item of this journal's entries: the target owns it if this journal did, and
   /// shares it with its owner if this journal did.
   void PassOn(ZIMQRXJournalItem& ioItem, ZIMQRXJournalList& ioTarget, int iPosition);
+  /// Whether the journal holds items alone and no other nests it: HandOver may give its items away.
+  bool IsFlat() const;
   /// HandOver when CanHandOverWhole. The index goes along to a target that would ask one at its next question, in place
   /// of the target's own, of nothing; a target that would answer it by one pass, with no index, keeps doing so.
   void HandOverWhole(ZIMQRXJournalList& ioTarget);
+  /// HandOver of a flat journal otherwise: its active, written items are appended to the target's entries and entered
+  /// in the indexes that hold the target, and the journal is left empty.
+  void HandOverItems(ZIMQRXJournalList& ioTarget);
   /// A new item at the end, naming nothing yet.
   ZIMQRXJournalItem& AppendItem(ZIMQRXJournal::Type iType, Info iInfo);
   const ZIMQRXJournalIndex& GetIndex() const;
