@@ -7,6 +7,7 @@
 #include <numeric>
 #include <utility>
 
+#include "base/ZIMPooledAllocator.h"
 #include "base/fault_injection.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
@@ -293,8 +294,9 @@ ZIMConnectCoverage ZIMConnect::CreatePieces(const std::vector<ZIMConnectChain>& 
       std::array<int, 2> identifiers{identifier, identifier + 1};
       ++identifier;
       if (chain.isRing && &stretch == &chain.stretches.back()) identifiers[1] = first;
-      _Pieces.push_back(std::make_shared<ZIMConnectPiece>(_Factory, stretch, _SupportOrder,
-                                                          isAnyCut ? identifiers : std::array{-1, -1}));
+      _Pieces.push_back(std::allocate_shared<ZIMConnectPiece>(ZIMPooledAllocator<ZIMConnectPiece>(), _Factory, stretch,
+                                                              _SupportOrder,
+                                                              isAnyCut ? identifiers : std::array{-1, -1}));
       if (iCovered) continue;
       stretch.path->VisitSamples(stretch.range, kCoverSpans,
                                  [&](double iParam) { iDomain.AddCovered(stretch.path->EvalPoint(iParam), covered); });

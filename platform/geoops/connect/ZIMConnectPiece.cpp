@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/ZIMError.h"
+#include "base/ZIMPooledAllocator.h"
 #include "base/fault_injection.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
@@ -43,7 +44,8 @@ ZIMConnectPiece::~ZIMConnectPiece() {
 }
 
 ZIMConnectPiece* ZIMConnectPiece::Duplicate() {
-  _Copies.push_back(std::make_shared<ZIMConnectPiece>(_Factory, _Stretch, _SupportOrder, _CutIdentifiers));
+  _Copies.push_back(std::allocate_shared<ZIMConnectPiece>(ZIMPooledAllocator<ZIMConnectPiece>(), _Factory, _Stretch,
+                                                          _SupportOrder, _CutIdentifiers));
   _Copies.back()->_ExactPoints = _ExactPoints;
   return _Copies.back().get();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/ZIMPooledAllocator.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPLine.h"
@@ -231,7 +232,7 @@ void ZIMUniformPath::AppendInsideParts(const ZIMConnectDomain& iDomain, const ZI
     } else if (open) {
       open->_Range.high = span.high;
     } else {
-      open = std::make_shared<ZIMUniformPath>(*this);
+      open = std::allocate_shared<ZIMUniformPath>(ZIMPooledAllocator<ZIMUniformPath>(), *this);
       open->_Range = span;
       ioParts.push_back(open);
     }
