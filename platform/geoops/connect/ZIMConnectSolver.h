@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
+#include "base/ZIMPooledAllocator.h"
 #include "geoops/connect/ZIMConnectMarcher.h"
 #include "geoops/connect/ZIMConnectStretch.h"
 #include "math/ZIMFunctionRef.h"
@@ -42,7 +44,8 @@ class ZIMConnectSolver {
   ZIMConnectDomain& _Domain;
   /// None when the closed forms gave every path.
   std::optional<ZIMConnectMarcher> _Marcher;
-  std::vector<std::shared_ptr<const ZIMConnectPath>> _Paths;
+  /// Mostly one path or two, and a chain or two chosen.
+  std::vector<std::shared_ptr<const ZIMConnectPath>, ZIMPooledAllocator<std::shared_ptr<const ZIMConnectPath>>> _Paths;
   std::vector<ZIMConnectChain> _Chains;
-  std::vector<int> _Chosen;
+  ZIMInlineVector<int, 4> _Chosen;
 };
