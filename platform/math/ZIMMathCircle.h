@@ -19,6 +19,14 @@ class ZIMMathCircle {
     return _Plane.EvalPoint(_Radius * std::cos(angle), _Radius * std::sin(angle));
   }
 
+  /// The distance of the point to the circle: from its height above the plane and its distance across to the axis.
+  double DistanceTo(const ZIMMathPoint& iPoint) const {
+    const ZIMMathVector offset = iPoint - GetCenter();
+    const double height = Dot(offset, _Plane.GetNormal());
+    const double across = (offset - height * _Plane.GetNormal()).Norm();
+    return std::hypot(height, across - _Radius);
+  }
+
  private:
   ZIMMathPlane _Plane;
   double _Radius = 1;

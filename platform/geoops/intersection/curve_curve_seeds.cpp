@@ -159,13 +159,6 @@ std::optional<Passage> Pass(const ZIMMathCircle& iCircle, const ZIMMathLine& iLi
   return Passage{{foot - half * iLine.GetDirection(), foot + half * iLine.GetDirection()}, 2, along + iReach};
 }
 
-double DistanceTo(const ZIMMathCircle& iCircle, const ZIMMathPoint& iPoint) {
-  const ZIMMathVector offset = iPoint - iCircle.GetCenter();
-  const double height = Dot(offset, iCircle.GetPlane().GetNormal());
-  const double across = (offset - height * iCircle.GetPlane().GetNormal()).Norm();
-  return std::hypot(height, across - iCircle.GetRadius());
-}
-
 /// Circles in planes that cross. A point of one within iTolerance of the other is within iTolerance over the sine of
 /// the planes' angle of the line where the planes cross: when one circle crosses that line clearly, the circles meet
 /// only near those crossings, where the other circle passes through them or stays away from them. Nothing when
@@ -188,7 +181,7 @@ std::optional<Meeting> MeetAcrossPlanes(const ZIMMathCircle& iFirst, const ZIMMa
   if (!passage) return std::nullopt;
   Meeting points;
   for (const ZIMMathPoint& place : std::span(passage->places).first(passage->nbPlaces)) {
-    const double distance = DistanceTo(*other, place);
+    const double distance = other->DistanceTo(place);
     if (distance > passage->spread + iTolerance + kConverged) continue;
     if (distance > kConverged) return std::nullopt;
     points.push_back(place);
