@@ -773,7 +773,7 @@ class PassageAtVertex : OnStraightTrack {
   /// Whether both ends of the track are farther than iAway from the arc's line or circle.
   bool AreTrackEndsAway(const ArcShape& iShape, double iAway) const {
     const auto fromArc = [&](const ZIMMathPoint& iPoint) {
-      return iShape.line ? Distance(iPoint, *iShape.line) : DistanceToCircle(*iShape.circle, iPoint);
+      return iShape.line ? Distance(iPoint, *iShape.line) : iShape.circle->DistanceTo(iPoint);
     };
     return std::ranges::all_of(_Points.GetEnds(), [&](const ZIMMathPoint& iEnd) { return fromArc(iEnd) > iAway; });
   }
@@ -796,13 +796,6 @@ class PassageAtVertex : OnStraightTrack {
     return true;
   }
 
-  static double DistanceToCircle(const ZIMMathCircle& iCircle, const ZIMMathPoint& iPoint) {
-    const ZIMMathVector offset = iPoint - iCircle.GetCenter();
-    const double height = Dot(offset, iCircle.GetPlane().GetNormal());
-    const double across = (offset - height * iCircle.GetPlane().GetNormal()).Norm();
-    return std::hypot(height, across - iCircle.GetRadius());
-  }
-
   /// Whether the touch of a meeting with the arc's circle iCircle, on the track's line, is sure to be farther than the
   /// tolerance: the meeting's foot on the circle lies beyond the arc's ends as seen from its middle, whose chord to it
   /// is the longer, so that its foot on the arc is an end, and it is away from both ends; its foot on the track is the
@@ -815,7 +808,7 @@ class PassageAtVertex : OnStraightTrack {
       if (!(iPoint.DistanceTo(end) > iAway)) return false;
     const ZIMMathPoint middle = iSpan.At((iSpan.low + iSpan.high) / 2);
     const double halfChord = middle.DistanceTo(iArc.ends[static_cast<std::size_t>(iVertex)]);
-    return middle.DistanceTo(iPoint) > halfChord + DistanceToCircle(iCircle, iPoint) + kNearness * iArc.tolerance;
+    return middle.DistanceTo(iPoint) > halfChord + iCircle.DistanceTo(iPoint) + kNearness * iArc.tolerance;
   }
 
   /// Each value within kAtLimit of a limit of its curve goes there; the touch is kept within the tolerance.
