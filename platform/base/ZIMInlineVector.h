@@ -101,6 +101,15 @@ class ZIMInlineVector {
     }
     data()[_Size++] = iItem;
   }
+  /// Appends the item that iMake() returns, made where it lies rather than copied there, as a large item would be.
+  /// iMake does not read the items, which growing may move first.
+  template <class Make>
+  T& AppendMade(const Make& iMake) {
+    if (_Size == _Capacity) reserve(2 * _Capacity);
+    T* item = ::new (static_cast<void*>(data() + _Size)) T(iMake());
+    ++_Size;
+    return *item;
+  }
   void pop_back() { --_Size; }
   /// Keeps the room.
   void clear() { _Size = 0; }

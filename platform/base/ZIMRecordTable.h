@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -50,6 +51,31 @@ class ZIMRecordTable {
     Entry& entry = At(_Size);
     entry.key = iKey;
     entry.value = std::move(iValue);
+    entry.isErased = false;
+    Insert(hash, ++_Size);
+    return entry.value;
+  }
+
+  /// The key has no record: the one that iMake() returns becomes it, made where it lies rather than copied there, as a
+  /// large record would be. iMake neither reads nor changes the table. When it throws, the key still has no record.
+  template <class Make>
+  Value& AddMade(const Key& iKey, const Make& iMake) {
+    const std::uint64_t hash = Spread(iKey);
+    if (Entry* erased = FindEntry(iKey, hash)) {
+      erased->value = iMake();
+      erased->isErased = false;
+      return erased->value;
+    }
+    if (2 * (_Size + 1) > _Slots.size()) Reindex(std::max(kLeastSlots, 2 * _Slots.size()));
+    if (_Size == _Blocks.size() * kBlockSize) _Blocks.push_back(std::make_unique_for_overwrite<Entry[]>(kBlockSize));
+    Entry& entry = At(_Size);
+    if constexpr (std::is_trivially_destructible_v<Value>) {
+      // Placement new, unlike std::construct_at, makes the returned record in place.
+      ::new (static_cast<void*>(&entry.value)) Value(iMake());
+    } else {
+      entry.value = iMake();
+    }
+    entry.key = iKey;
     entry.isErased = false;
     Insert(hash, ++_Size);
     return entry.value;

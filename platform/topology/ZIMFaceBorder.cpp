@@ -253,13 +253,17 @@ const Trace& FindTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iRes
   const UseKey key = MakeUseKey(iFace, iUse);
   if (const UseRecord* record = FindRecord(key, iResolution, ioRemembered)) return record->trace;
   const ZIMCell::ShapeKey shapeKey = edge->GetShapeKey();
-  Trace trace = MakeTrace(iFace, iUse, iResolution);
+  // The trace is made in its record, which it fills for the most part.
+  UseRecord& record = ioRemembered.records.AddMade(key, [&] {
+    return UseRecord{MakeTrace(iFace, iUse, iResolution), 0, iResolution, shapeKey};
+  });
+  Trace& trace = record.trace;
   const auto isFrozen = [](const ZIMGeometry* iObject) { return !iObject || !iObject->IsModifiable(); };
   trace.isFrozen = isFrozen(edge) && isFrozen(edge->GetCurve()) && isFrozen(edge->GetPoint(kSideStart)) &&
                    isFrozen(edge->GetPoint(kSideEnd)) && isFrozen(iUse.pcurve) && isFrozen(trace.pcurve) &&
                    isFrozen(iFace->GetSurface());
-  const int pcurveTag = trace.pcurve->GetTag();
-  return ioRemembered.records.Add(key, UseRecord{trace, pcurveTag, iResolution, shapeKey}).trace;
+  record.pcurveTag = trace.pcurve->GetTag();
+  return trace;
 }
 
 double GetJump(const Trace& iFrom, const Trace& iTo) { return iFrom.GetEnd().DistanceTo(iTo.GetStart()); }
@@ -721,12 +725,13 @@ ZIMFaceBorder::FormerUses ZIMFaceBorder::FindTakenArcs(const ZIMLoop* iLoop, con
   return found;
 }
 
+template <class MakeArc>
 [[gnu::always_inline]] inline void ZIMFaceBorder::PushArc(Traced& ioTraced, const ZIMLoopArc& iPath,
-                                                          const ZIMSurLimits& iUVBox, const Arc& iArc) {
+                                                          const ZIMSurLimits& iUVBox, const MakeArc& iMakeArc) {
   ioTraced.path.push_back(iPath);
   ioTraced.uvBoxes.push_back(iUVBox);
   ioTraced.box.AddInside(iUVBox);
-  ioTraced.arcs.push_back(iArc);
+  ioTraced.arcs.AppendMade(iMakeArc);
 }
 
 // The trace of a use depends on the face only through its surface and side, unless a cutting hosts the edge.
@@ -759,13 +764,14 @@ bool ZIMFaceBorder::PushArcs(const ZIMLoop* iLoop, const FormerUses& iTaken, con
     if (iIsTaken(i)) {
       const Traced& former = *iTaken[i].traced;
       const std::size_t index = iTaken[i].index;
-      PushArc(ioTraced, former.path[index], former.uvBoxes[index], former.arcs[index]);
+      PushArc(ioTraced, former.path[index], former.uvBoxes[index], [&] { return former.arcs[index]; });
       isUseFrozen = former.uses[index].isFrozen;
     } else {
       const Trace& trace = iTraces[i];
-      PushArc(
-          ioTraced, MakeLoopArc(trace), trace.stretch.uvBox,
-          MakeArc(iLoop->GetUse(static_cast<int>(i) + 1), iTraces[i + count - 1], trace, iTraces[i + 1], iTolerances));
+      PushArc(ioTraced, MakeLoopArc(trace), trace.stretch.uvBox, [&] {
+        return MakeArc(iLoop->GetUse(static_cast<int>(i) + 1), iTraces[i + count - 1], trace, iTraces[i + 1],
+                       iTolerances);
+      });
       isUseFrozen = trace.isFrozen;
     }
     if (!ioTraced.uses.empty()) ioTraced.uses[i].isFrozen = isUseFrozen;

@@ -256,8 +256,10 @@ class ZIMFaceBorder {
   template <class IsTaken, class Traces>
   static bool PushArcs(const ZIMLoop* iLoop, const FormerUses& iTaken, const IsTaken& iIsTaken, const Traces& iTraces,
                        const ZIMTolerance& iTolerances, Traced& ioTraced);
-  /// Appends the path, the box and the arc of a use, in their lists side by side.
-  static void PushArc(Traced& ioTraced, const ZIMLoopArc& iPath, const ZIMSurLimits& iUVBox, const Arc& iArc);
+  /// Appends the path, the box and the arc of a use, in their lists side by side: the arc that iMakeArc() returns, made
+  /// in its place.
+  template <class MakeArc>
+  static void PushArc(Traced& ioTraced, const ZIMLoopArc& iPath, const ZIMSurLimits& iUVBox, const MakeArc& iMakeArc);
   /// Whether the p-curves of the loop's uses and the links of its edges are as they were at the moment.
   static bool AreLinksUnchangedSince(const ZIMLoop* iLoop, const ZIMShapeMoment& iMoment);
   /// Shares that loop of the former border, if it holds one made from the loop as it is now, or one made from the same

@@ -53,15 +53,21 @@ TEST(InlineVector, KeepsItsItemsInOrderAcrossItsRoom) {
   }
 }
 
-// Insertions (of an item and of a range of the vector itself), removals, resizes and swaps, from sizes on both sides
-// of the room, each checked against a std::vector edited alike.
+// Appends of items copied and of items made in place, insertions (of an item and of a range of the vector itself),
+// removals, resizes and swaps, from sizes on both sides of the room, each checked against a std::vector edited alike.
 TEST(InlineVector, EditsAgreeWithAStdVectorAcrossItsRoom) {
   for (const std::size_t size : {1, 2, 3, 4, 5, 9}) {
     Vector vector;
     std::vector<int> model;
     for (std::size_t index = 0; index < size; ++index) {
-      vector.push_back(static_cast<int>(index) + 10);
-      model.push_back(static_cast<int>(index) + 10);
+      const int item = static_cast<int>(index) + 10;
+      if (index % 2 == 0) {
+        vector.push_back(item);
+      } else {
+        const int* made = &vector.AppendMade([&] { return item; });
+        EXPECT_EQ(made, &vector.back()) << size;
+      }
+      model.push_back(item);
     }
     const std::size_t middle = size / 2;
     vector.insert(vector.begin() + middle, -1);

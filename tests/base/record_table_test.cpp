@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 #include "base/ZIMRecordTable.h"
 
@@ -38,8 +39,11 @@ void CheckAgainstMap() {
     if (table.Find(key)) {
       table.Erase(key);
       model.erase(key);
-    } else {
+    } else if (step % 2 == 0) {
       table.Add(key, step);
+      model[key] = step;
+    } else {
+      table.AddMade(key, [&] { return step; });
       model[key] = step;
     }
     if (step % 500 == 499) checkAll(step);
@@ -72,6 +76,23 @@ TEST(RecordTable, RecordsStayInPlace) {
   EXPECT_EQ(table.Find(1), nullptr);
   EXPECT_EQ(&table.Add(1, 11), first);
   EXPECT_EQ(*first, 11);
+}
+
+// A record whose making throws is not added, whether its key is new or erased, and the table takes others after.
+TEST(RecordTable, ARecordWhoseMakingThrowsIsNotAdded) {
+  ZIMRecordTable<int, int, SpreadHash> table;
+  table.Add(1, 10);
+  table.Erase(1);
+  const auto fail = []() -> int { throw std::runtime_error("not made"); };
+  for (const int key : {1, 2}) {
+    EXPECT_THROW(table.AddMade(key, fail), std::runtime_error) << key;
+    EXPECT_EQ(table.Find(key), nullptr) << key;
+  }
+  EXPECT_EQ(table.GetSize(), 1u);
+  int* made = &table.AddMade(2, [] { return 20; });
+  EXPECT_EQ(table.Find(2), made);
+  EXPECT_EQ(*made, 20);
+  EXPECT_EQ(table.GetSize(), 2u);
 }
 
 // Emptying, or compacting, lets go of what the dropped records held.
