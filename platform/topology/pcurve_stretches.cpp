@@ -117,8 +117,8 @@ ZIMPCurveStretch GetPCurveStretch(const ZIMPCurve* iPCurve, const ZIMCrvLimits& 
 
 ZIMSurLimits GetStretchUVBox(const ZIMPCurve* iPCurve, const ZIMCrvLimits& iLimits) {
   if (iLimits.IsEmpty()) return {};
-  // A p-line's box is that of its ends, which costs less to work out than to look up.
-  if (iPCurve->IsATypeOf(kPLineType)) return ZIMExactUVBox(iPCurve, iLimits);
+  // A p-line's box is that of its ends, which costs less to work out than to look up, and is exact as it is.
+  if (iPCurve->IsATypeOf(kPLineType)) return iPCurve->GetUVBox(iLimits);
   Kept* kept = FindKept(iPCurve, iLimits);
   if (!kept) return ZIMExactUVBox(iPCurve, iLimits);
   if (!kept->exactUVBox) {
