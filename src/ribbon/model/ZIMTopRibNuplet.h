@@ -702,12 +702,16 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
     std::optional<ZIMCrvParam> contactParam;
   };
 
-  Slot& SlotOf(int iSupport) { return _Slots[SlotIndex(iSupport)]; }
-  const Slot& SlotOf(int iSupport) const { return _Slots[SlotIndex(iSupport)]; }
-  int SlotIndex(int iSupport) const {
-    if (iSupport < 1 || iSupport > GetDimension()) [[unlikely]]
+  Slot& SlotOf(int iSupport) { return _Slots[SlotPlace(iSupport)]; }
+  const Slot& SlotOf(int iSupport) const { return _Slots[SlotPlace(iSupport)]; }
+  int SlotIndex(int iSupport) const { return static_cast<int>(SlotPlace(iSupport)); }
+  /// The place of support iSupport among the slots, from 0; throws kCodeBadSupportIndex outside them.
+  std::size_t SlotPlace(int iSupport) const {
+    // One comparison tells both ways out: below 1, the unsigned difference wraps past every size.
+    const std::size_t place = static_cast<unsigned>(iSupport) - 1u;
+    if (place >= _Slots.size()) [[unlikely]]
       ThrowInternalError(kCodeBadSupportIndex);
-    return iSupport - 1;
+    return place;
   }
   /// The slot's support, or null when it has none yet.
   static ZIMTopRibSupport* SupportIn(const Slot& iSlot) { return iSlot.support ? &*iSlot.support : nullptr; }
