@@ -54,7 +54,7 @@ void ZIMPointOnNuplet::Absorb(const ZIMPointOnNuplet& iOther) {
 }
 
 void ZIMPointOnNuplet::SetOnTrack(ZIMTopRibSupport* iSupport, int iTrack, ZIMEdge* iBefore, ZIMEdge* iAfter,
-                                  ZIMCurve* iTrackCurve) {
+                                  ZIMCurve* iTrackCurve, short iTrackOrientation) {
   if (iTrack < 1 || iTrack > _NbTracks) ThrowInternalError(kCodeBadSupport);
   if (!iBefore && !iAfter) ThrowInternalError(kCodeMissingCell);
   const ZIMEdge* edge = iAfter ? iAfter : iBefore;
@@ -68,7 +68,7 @@ void ZIMPointOnNuplet::SetOnTrack(ZIMTopRibSupport* iSupport, int iTrack, ZIMEdg
     if (iBefore->GetEndVertex() != vertex) ThrowInternalError(kCodeBadTopology);
   }
   if (orientation == 0) ThrowInternalError(kCodeBadOrientation);
-  if (_GeoNuplet->GetTrackOrientation(iTrack - 1) == -1) orientation = -orientation;
+  if (iTrackOrientation == -1) orientation = -orientation;
 
   const std::optional<ZIMCrvParam> param = edge->GetParamOfPoint(edge->GetPoint(bound), iTrackCurve);
   ZIM_RETURN_IF_NULL(param);

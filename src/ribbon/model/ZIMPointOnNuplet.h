@@ -62,9 +62,10 @@ class ZIMPointOnNuplet {
   void Absorb(const ZIMPointOnNuplet& iOther);
   virtual ~ZIMPointOnNuplet() = default;
 
-  /// Places the point between two pieces of a track, either of which may be null.
+  /// Places the point between two pieces of a track, either of which may be null. iTrackOrientation is the
+  /// geometric section's orientation of that track, which the caller reads once for all the points of the track.
   virtual void SetOnTrack(ZIMTopRibSupport* iSupport, int iTrack, ZIMEdge* iBefore, ZIMEdge* iAfter,
-                          ZIMCurve* iTrackCurve);
+                          ZIMCurve* iTrackCurve, short iTrackOrientation);
 
   ZIMTopRibGeoNuplet* GetGeoNuplet() const { return _GeoNuplet; }
   /// The track that the parameter lies on.

@@ -106,6 +106,7 @@ void ZIMTopRibNuplet::CreatePointsOnNuplet(ZIMTopRibSupport* iSupport, const ZIM
   const int track = SlotIndex(support);
   if (_GeoNuplet->GetTrackDimension(track) != kEdgeDimension || iPieces.IsEmpty()) return;
   ZIMCurve* curve = ConvertToCurve(_GeoNuplet->GetTrack(track));
+  const short orientation = _GeoNuplet->GetTrackOrientation(track);
 
   const int nbPieces = iPieces.Size();
   const int firstRow = ioTable.GetNbRows();
@@ -114,7 +115,7 @@ void ZIMTopRibNuplet::CreatePointsOnNuplet(ZIMTopRibSupport* iSupport, const ZIM
   for (int cut = 0; cut <= nbPieces; ++cut) {
     auto point = std::make_unique<ZIMPointOnNuplet>(GetDimension(), &ioTable, firstRow + cut, _GeoNuplet);
     point->SetOnTrack(iSupport, support, cut > 0 ? ZIMCast<ZIMEdge>(iPieces[cut]) : nullptr,
-                      cut < nbPieces ? ZIMCast<ZIMEdge>(iPieces[cut + 1]) : nullptr, curve);
+                      cut < nbPieces ? ZIMCast<ZIMEdge>(iPieces[cut + 1]) : nullptr, curve, orientation);
     if (cut == 0 || cut == nbPieces) {
       AddEndPoint(std::move(point), ioPoints, cut == 0 ? ioFirst : ioLast);
     } else {
