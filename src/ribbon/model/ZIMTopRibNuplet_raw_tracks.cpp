@@ -61,6 +61,17 @@ double GetGapOfLinks(ZIMTopRibNuplet& iSection, int iSupport) {
   return gap;
 }
 
+/// Whether the vertex at that side of the edge takes its position from the edge's own point there, read on the edge's
+/// curve at the very parameter that the edge gives that end: it then lies at the end of the curve to the bit, as a
+/// vertex that the edge was laid with does.
+bool IsPlacedByOwnCurve(const ZIMEdge& iEdge, short iSide) {
+  const ZIMPointOnEdgeCurve* point = iEdge.GetPoint(iSide);
+  const ZIMMacroPoint* macroPoint = iEdge.GetVertex(iSide)->GetMacroPoint();
+  const ZIMEdgeCurve* curve = iEdge.GetCurve();
+  return point && macroPoint && macroPoint->GetNbPoints() > 0 && macroPoint->ViewPoints().front() == point &&
+         point->GetEdgeCurve() == curve && point->GetCurrentCurve() == curve;
+}
+
 /// A given end vertex that lies farther than the resolution from the end of the track's curve would be left off its
 /// edge: the solution does not end where its neighbour does. Where the section crosses a border edge with a gap, its
 /// neighbour's end stands on the other side of that gap: the edge's tolerance is allowed too. The contacts that tell it
@@ -70,7 +81,9 @@ bool EndsAtItsVertices(ZIMTopRibNuplet& ioSection, int iSupport, const ZIMEdge* 
   const double allowed = iEdge->GetFactory()->GetResolution() + GetGapOfLinks(ioSection, iSupport);
   for (const short side : {kSideStart, kSideEnd}) {
     const std::optional<ZIMCrvParam> param = iEdge->GetParam(side);
-    if (!param || iEdge->GetVertex(side)->GetMathPoint().DistanceTo(iEdge->EvalPoint(*param)) > allowed) return false;
+    if (!param) return false;
+    if (IsPlacedByOwnCurve(*iEdge, side)) continue;
+    if (iEdge->GetVertex(side)->GetMathPoint().DistanceTo(iEdge->EvalPoint(*param)) > allowed) return false;
   }
   return true;
 }
