@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "base/ZIMCompactVector.h"
+#include "base/ZIMPooledAllocator.h"
 #include "geometry/shape_edits.h"
 #include "math/ZIMFunctionRef.h"
 #include "topology/ZIMTopology.h"
 
 class ZIMCutting;
 class ZIMFace;
+
+/// The records that a cell hosts, or that a face is the context of: mostly a few, from the thread's shelves.
+using ZIMCuttingRecords = std::vector<ZIMCutting*, ZIMPooledAllocator<ZIMCutting*>>;
 
 /// Walks a snapshot of cells, so the topology may be edited while it lives.
 class ZIMCellIterator {
@@ -99,7 +103,7 @@ class ZIMCell : public ZIMTopology {
   /// The records, active or dormant, in which it has that role, in the order in which it took it. Copy the list
   /// before changing any of them (see `ZIMTopCutting`).
   std::span<ZIMCutting* const> GetGuestCuttings() const { return {_GuestCuttings.begin(), _GuestCuttings.end()}; }
-  const std::vector<ZIMCutting*>& GetHostedCuttings() const { return _HostedCuttings; }
+  const ZIMCuttingRecords& GetHostedCuttings() const { return _HostedCuttings; }
 
   /// Links agree both ways, geometry is present, the bounds of edges are on their curves, loops are closed and each
   /// of their edges has a p-curve. Gaps are not faults.
@@ -191,7 +195,7 @@ class ZIMCell : public ZIMTopology {
   ZIMStoredVector<ZIMCellUse*> _Uses = ZIMStoredVector<ZIMCellUse*>(GetStorageAllocator());
   /// Most guests lie on one host: its record lies inside the list.
   ZIMCompactVector<ZIMCutting*> _GuestCuttings;
-  std::vector<ZIMCutting*> _HostedCuttings;
+  ZIMCuttingRecords _HostedCuttings;
   // Marks of ZIMBody's border count, cleared before it returns; a factory serves one thread at a time.
   mutable int _BorderUses = 0;
   mutable bool _IsBorderCounted = false;

@@ -83,7 +83,7 @@ class ZIMFace final : public ZIMCell {
   ZIMFace* SmartDuplicate(ZIMBody* iBody, ZIMShell* ioShell, ZIMQRXJournalList* iJournal = nullptr);
 
   /// The records, active or dormant, that have it as their context. Copy the list before changing any of them.
-  const std::vector<ZIMCutting*>& GetContextCuttings() const { return _ContextCuttings; }
+  const ZIMCuttingRecords& GetContextCuttings() const { return _ContextCuttings; }
 
   void VisitUsed(const ZIMGeometryVisitor& iVisit) const override;
   ZIMGeometry* Duplicate(const ZIMImages& iImages) const override;
@@ -107,7 +107,7 @@ class ZIMFace final : public ZIMCell {
 
   ZIMSurface* _Surface = nullptr;
   short _Orientation = 1;
-  std::vector<ZIMCutting*> _ContextCuttings;
+  ZIMCuttingRecords _ContextCuttings;
   // Geometry may be moved in place under a modifiable face, so it keeps what it has computed only under a key.
   /// The stamp under which the limits of the frozen face are final.
   mutable std::optional<std::uint64_t> _FinalLimitsStamp;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Records = std::vector<ZIMCutting*>;
+using Records = ZIMCuttingRecords;
 /// A copy of a cell's records, to walk while they change: a cell holds a few as a rule, which the copy holds inside it.
 using RecordsCopy = ZIMInlineVector<ZIMCutting*, 8>;
 
@@ -335,7 +335,7 @@ std::vector<ZIMCutting*> ZIMTopCutting::GetActiveCuttings(ZIMGeoFactory* iFactor
   if (!iFactory) return {};
   ActiveCuttings& active = iFactory->GetState<ActiveCuttings>();
   const auto first = active.Find({iSince, 0});
-  Records records;
+  std::vector<ZIMCutting*> records;
   records.reserve(static_cast<std::size_t>(active.records.end() - first));
   for (auto entry = first; entry != active.records.end(); ++entry) records.push_back(entry->record);
   return records;

@@ -68,8 +68,8 @@ TEST_F(CuttingStore, AFaceThatGoesTakesWhatItHostsAndFramesOutOfTheOtherCellsLis
   ASSERT_EQ(CountActive(), 5);
 
   _Factory.Remove(doomed);
-  EXPECT_EQ(_Edge->GetHostedCuttings(), (std::vector<ZIMCutting*>{first, last}));
-  EXPECT_EQ(_Face->GetContextCuttings(), (std::vector<ZIMCutting*>{first, last}));
+  EXPECT_EQ(_Edge->GetHostedCuttings(), (ZIMCuttingRecords{first, last}));
+  EXPECT_EQ(_Face->GetContextCuttings(), (ZIMCuttingRecords{first, last}));
   EXPECT_TRUE(framed->GetGuestCuttings().empty());
   EXPECT_TRUE(lying->GetGuestCuttings().empty());
   EXPECT_THAT(both->GetGuestCuttings(), testing::ElementsAre(last));

@@ -32,9 +32,7 @@ namespace {
 
 using Records = std::vector<ZIMCutting*>;
 /// A copy of a cell's records, walked while moving them edits the cell's own list: few as a rule.
-ZIMInlineVector<ZIMCutting*, 8> CopyOf(const std::vector<ZIMCutting*>& iRecords) {
-  return {iRecords.begin(), iRecords.end()};
-}
+ZIMInlineVector<ZIMCutting*, 8> CopyOf(const ZIMCuttingRecords& iRecords) { return {iRecords.begin(), iRecords.end()}; }
 
 /// The pieces of the edge end where the cut's point is. A vertex that stands within the tolerance of the edge, yet
 /// farther than the resolution from that point, as where the tracks of two faces end a little apart on their common
