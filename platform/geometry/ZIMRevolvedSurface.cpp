@@ -83,9 +83,6 @@ Surface* CreateRevolved(ZIMGeoFactory& ioFactory, const ZIMMathAxis& iAxes, shor
   return surface;
 }
 
-/// The angle in the turn centred on iNear.
-double AngleNear(double iAngle, double iNear) { return iAngle + ZIM2PI * std::round((iNear - iAngle) / ZIM2PI); }
-
 /// Gives each parameter that lies on a side of the limits a twin on the opposite side; the low one comes first.
 void AddSeamTwins(const ZIMSurLimits& iLimits, int iCoordinate, std::vector<ZIMSurParam>& ioParams) {
   const double low = iLimits.GetLow()[iCoordinate];
@@ -206,7 +203,7 @@ std::optional<ZIMSurParam> ZIMRevolvedSurface::InvertNear(const ZIMMathPoint& iP
   const double distance = std::sqrt(x * x + y * y);
   const double scale = GetAngleScale();
   const double u =
-      distance <= kShapeRounding ? iNear[0] : scale * AngleNear(ZIMAngleOfDirection(y, x), iNear[0] / scale);
+      distance <= kShapeRounding ? iNear[0] : scale * ZIMTurnNear(ZIMAngleOfDirection(y, x), iNear[0] / scale);
 
   const double outwards = _AxisSide * distance - _Meridian.radius;
   const double height = Dot(offset, _Frame.z);
@@ -214,7 +211,7 @@ std::optional<ZIMSurParam> ZIMRevolvedSurface::InvertNear(const ZIMMathPoint& iP
   if (std::max(std::abs(outwards), std::abs(height)) <= kShapeRounding) return ZIMSurParam(u, iNear[1]);
   const double angle = ZIMAngleOfDirection(height, outwards);
   const double radius = _Meridian.circleRadius;
-  return ZIMSurParam(u, radius * (GetPeriodV() > 0 ? AngleNear(angle, iNear[1] / radius) : angle));
+  return ZIMSurParam(u, radius * (GetPeriodV() > 0 ? ZIMTurnNear(angle, iNear[1] / radius) : angle));
 }
 
 std::vector<ZIMSurParam> ZIMRevolvedSurface::GetParams(const ZIMMathPoint& iPoint) const {

@@ -37,6 +37,11 @@ inline std::optional<double> ZIMSafeDivide(double iNumerator, double iDenominato
   return std::isfinite(quotient) ? std::optional(quotient) : std::nullopt;
 }
 
+/// The angle that differs from iAngle by whole turns and is nearest to iNear.
+inline double ZIMTurnNear(double iAngle, double iNear) {
+  return iAngle + ZIM2PI * std::round((iNear - iAngle) / ZIM2PI);
+}
+
 /// std::atan2(iY, iX) to the bit; on the axes, where the directions of shapes set square to their frames mostly lie,
 /// without the call.
 inline double ZIMAngleOfDirection(double iY, double iX) {

@@ -26,9 +26,6 @@ constexpr int kNewtonSteps = 8;
 /// The places along the path whose borders a revolved carrier keeps: the two ends of a range and its middle.
 constexpr int kKeptBorders = 3;
 
-/// The angle that differs from iAngle by whole turns and is nearest to iNear.
-double TurnNear(double iAngle, double iNear) { return iAngle + ZIM2PI * std::round((iNear - iAngle) / ZIM2PI); }
-
 /// U is the arc from the second contact to the first, and v the parameter of the path.
 class CylinderCarrier final : public ZIMBlendCarrier {
  public:
@@ -151,7 +148,8 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
     const ZIMMathVector leader = _Axes.ToLocal(section.contacts[_Leader].point - _Axes.GetOrigin());
     const ZIMMathVector leaderRate = _Axes.ToLocal(section.contacts[_Leader].rate);
     const ZIMMathVector2D radial(leader[0], leader[1]);
-    const double longitude = TurnNear(ZIMAngleOfDirection(radial[1], radial[0]), LookUp(_Params, _Longitudes, iAlong));
+    const double longitude =
+        ZIMTurnNear(ZIMAngleOfDirection(radial[1], radial[0]), LookUp(_Params, _Longitudes, iAlong));
     const double turning = Cross(radial, {leaderRate[0], leaderRate[1]}) / radial.SquareNorm();
     const ZIMMathVector outward(radial.Normalized()[0], radial.Normalized()[1], 0);
     return {iAlong, section, longitude, turning, outward};
@@ -162,7 +160,7 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
     const ZIMMathVector rate = _Axes.ToLocal(iMeridian.section.contacts[iTrack].rate);
     const ZIMMathVector& outward = iMeridian.outward;
     const ZIMMathVector2D spoke(Dot(contact, outward) - _Major, contact[2]);
-    double latitude = TurnNear(ZIMAngleOfDirection(spoke[1], spoke[0]), _MiddleLatitude);
+    double latitude = ZIMTurnNear(ZIMAngleOfDirection(spoke[1], spoke[0]), _MiddleLatitude);
     if (_Major == 0) latitude = std::clamp(latitude, -ZIMPIBY2, ZIMPIBY2);
     const double climbing = Cross(spoke.Normalized(), {Dot(rate, outward), rate[2]});
     return {iMeridian.along,
@@ -183,10 +181,10 @@ class RevolvedCarrier final : public ZIMBlendCarrier {
           known != iKnown.end() ? known->second->contacts[_Leader].point : _Path.GetPlaces(along).contacts[_Leader];
       const ZIMMathVector leader = _Axes.ToLocal(point - _Axes.GetOrigin());
       const double angle = ZIMAngleOfDirection(leader[1], leader[0]);
-      _Longitudes.push_back(_Longitudes.empty() ? angle : TurnNear(angle, _Longitudes.back()));
+      _Longitudes.push_back(_Longitudes.empty() ? angle : ZIMTurnNear(angle, _Longitudes.back()));
     }
     const double middle = LookUp(_Params, _Longitudes, iRange.GetMiddle());
-    for (double& longitude : _Longitudes) longitude += TurnNear(middle, ZIMPI) - middle;
+    for (double& longitude : _Longitudes) longitude += ZIMTurnNear(middle, ZIMPI) - middle;
   }
 
   /// Linear interpolation in an ascending table, and beyond it.
