@@ -32,8 +32,6 @@
 
 namespace {
 
-bool IsPointParallel(ZIMBody* iParallel) { return ZIMTopCheckType::IsBodyOneDimensionValid(iParallel, 0); }
-
 /// The cells of the body where a cell of another body stands: those it bounds when it is the body's own, else the
 /// cells it lies on.
 ZIMListPtrZIMCell CellsAt(const ZIMCell* iCell, const ZIMBody* iBody) {

@@ -30,9 +30,6 @@
 
 namespace {
 
-/// A parallel reduced to a point.
-bool IsPointParallel(ZIMBody* iParallel) { return ZIMTopCheckType::IsBodyOneDimensionValid(iParallel, 0); }
-
 /// An edge of a curve with what the refinement of a centre needs of it.
 struct TangencyEdge {
   ZIMEdge* edge = nullptr;

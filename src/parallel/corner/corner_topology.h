@@ -7,11 +7,17 @@
 #include "topology/ZIMDomain.h"
 #include "topology/ZIMShell.h"
 #include "topology/ZIMVertex.h"
+#include "topops/parallel/parallel_utilities.h"
 
 /// The dimension of the body's first domain; -1 without a body or a domain.
 inline int FirstDomainDimension(const ZIMBody* iBody) {
   const ZIMDomain* domain = iBody && iBody->GetNbDomains() > 0 ? iBody->GetDomain(1) : nullptr;
   return domain ? domain->GetDimension() : -1;
+}
+
+/// Whether a parallel is reduced to a point: a body of one domain, and that a vertex.
+inline bool IsPointParallel(ZIMBody* iParallel) {
+  return ZIMTopCheckType::IsBodyOneDimensionValid(iParallel, kVertexDimension);
 }
 
 /// The vertex of a body whose first domain is a point; null otherwise.
