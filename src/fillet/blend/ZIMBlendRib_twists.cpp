@@ -65,7 +65,7 @@ std::array<ZIMConnectEnd, 2> EndCodesOf(ZIMConnectPiece* iPiece, ZIMTopRibNuplet
   return codes;
 }
 
-/// Moves the ends of the ribbon, iFirst and iLast, inwards over the sections that stand nowhere against the parting
+/// Moves the ends of the ribbon, ioFirst and ioLast, inwards over the sections that stand nowhere against the parting
 /// element, as long as sections are left between them.
 void MoveInToLocatedEnds(const ZIMBlendRib& iRib, const ZIMTopRibMacroTool& iMacroTool, int& ioFirst, int& ioLast) {
   const auto unlocated = [&](int iIndex) {
