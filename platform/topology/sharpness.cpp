@@ -430,7 +430,7 @@ struct Question {
 };
 
 /// What GetSharpness measured where the edge or a face is modifiable, or EvalSharpness at one place, with what it was
-/// judged on: the p-curves that the dihedral chose, and the keys of the edge and the faces taken before.
+/// judged on: the p-curves that the dihedral chose, the edge's key and the faces' stamps taken before.
 struct KeyedSharpness {
   int edgeTag;
   Question question;
@@ -440,7 +440,9 @@ struct KeyedSharpness {
   double tolerance;
   std::array<const ZIMPCurve*, 2> pcurves;
   std::array<int, 2> pcurveTags;
-  std::array<ZIMCell::ShapeKey, 3> keys;
+  /// The edge's key; its moment is the faces' too, since a check of reshaping asks the factory of all three.
+  ZIMCell::ShapeKey edgeKey;
+  std::array<std::uint64_t, 2> faceStamps;
   Turn turn;
 
   /// Asked of those faces with those sides and tolerance. The fields are compared one by one, not the arrays through a
@@ -510,11 +512,11 @@ bool IsRelinkedUnderNormals(const ZIMSurface* iSurface, const ZIMShapeMoment& iM
 /// use's, a guest record's, or one of the curve's on the surface), and so are the faces' sides along the edge: while
 /// all hold, the dihedral would be built on the same p-curves and sides, and would turn as it did.
 [[gnu::always_inline]] inline bool IsStillMeasured(const KeyedSharpness& iMeasured, const ZIMEdge* iEdge) {
-  // The three keys are taken together, at one moment of one factory: the edge's check of reshaping is the faces' too.
-  // Measures on p-curves that a collection freed are gone (`KeptSharpness::OnCollect`).
-  const ZIMShapeMoment& moment = iMeasured.keys[0].moment;
-  return iEdge->IsUnchangedSince(iMeasured.keys[0]) && iMeasured.faces[0]->GetShapeStamp() == iMeasured.keys[1].stamp &&
-         iMeasured.faces[1]->GetShapeStamp() == iMeasured.keys[2].stamp &&
+  // The edge's key and the faces' stamps are taken together, in one factory: the edge's check of reshaping is the
+  // faces' too. Measures on p-curves that a collection freed are gone (`KeptSharpness::OnCollect`).
+  const ZIMShapeMoment& moment = iMeasured.edgeKey.moment;
+  return iEdge->IsUnchangedSince(iMeasured.edgeKey) && iMeasured.faces[0]->GetShapeStamp() == iMeasured.faceStamps[0] &&
+         iMeasured.faces[1]->GetShapeStamp() == iMeasured.faceStamps[1] &&
          iEdge->AreLinksUnchangedSince(moment, false) &&
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[0], moment) &&
          !ZIMShapeEdits::IsRelinkedSince(iMeasured.pcurves[1], moment) &&
@@ -595,7 +597,8 @@ KeyedSharpness Reversed(const KeyedSharpness& iAsked) {
           iAsked.tolerance,
           {iAsked.pcurves[1], iAsked.pcurves[0]},
           {iAsked.pcurveTags[1], iAsked.pcurveTags[0]},
-          {iAsked.keys[0], iAsked.keys[2], iAsked.keys[1]},
+          iAsked.edgeKey,
+          {iAsked.faceStamps[1], iAsked.faceStamps[0]},
           {}};
 }
 
@@ -656,8 +659,17 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
           FindTurnElsewhere(measures, iEdge, iQuestion, faces, faceTags, kept.sides, iTolerance))
     return Signed(elsewhere->turn, kept.sign, iQuestion);
 
-  KeyedSharpness asked{iEdge->GetTag(), iQuestion, faces, faceTags, kept.sides, iTolerance, {}, {}, {}, {}};
-  asked.keys = {iEdge->GetShapeKey(), iFace1->GetShapeKey(), iFace2->GetShapeKey()};
+  KeyedSharpness asked{iEdge->GetTag(),
+                       iQuestion,
+                       faces,
+                       faceTags,
+                       kept.sides,
+                       iTolerance,
+                       {},
+                       {},
+                       iEdge->GetShapeKey(),
+                       {iFace1->GetShapeStamp(), iFace2->GetShapeStamp()},
+                       {}};
   const Dihedral dihedral(iEdge, iFace1, iFace2, iShell, iTolerance);
   asked.pcurves = dihedral.GetPCurves();
   if (asked.pcurves[0] && asked.pcurves[1]) asked.pcurveTags = {asked.pcurves[0]->GetTag(), asked.pcurves[1]->GetTag()};
