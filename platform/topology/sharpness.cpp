@@ -59,10 +59,17 @@ short GetSideInShell(const ZIMShell* iShell, const ZIMFace* iFace) {
   return iShell ? iShell->GetCellOrientation(iFace) : 0;
 }
 
+/// The sides of the two faces in the shell, 0 for each without one; found once for the key and the dihedral.
+using SidesInShell = std::array<short, 2>;
+
+SidesInShell GetSidesInShell(const ZIMShell* iShell, const ZIMFace* iFace1, const ZIMFace* iFace2) {
+  return {GetSideInShell(iShell, iFace1), GetSideInShell(iShell, iFace2)};
+}
+
 /// The faces' sides in a shell under which a measure is kept, and the sign that turns the kept angle and convexity
 /// into the ones asked.
 struct KeptSides {
-  std::array<short, 2> sides;
+  SidesInShell sides;
   short sign;
 };
 
@@ -71,8 +78,8 @@ struct KeptSides {
 /// negates the angle (atan2 is odd in it) and its sign, and leaves its size and the orientation: what is measured with
 /// a first side of +1, or with no side on either, is what is measured with no shell, and with a first side of -1 that
 /// with the angle and the convexity negated.
-KeptSides GetKeptSides(const ZIMShell* iShell, const ZIMFace* iFace1, const ZIMFace* iFace2) {
-  const short side1 = GetSideInShell(iShell, iFace1), side2 = GetSideInShell(iShell, iFace2);
+KeptSides GetKeptSides(const SidesInShell& iSides) {
+  const auto [side1, side2] = iSides;
   if (side1 == 1 || side1 == -1 || (side1 == 0 && side2 == 0)) return {{0, 0}, side1 == -1 ? short(-1) : short(1)};
   return {{side1, side2}, 1};
 }
@@ -234,14 +241,14 @@ using MiddleTurns = std::array<std::optional<Turn>, 2>;
 /// Two faces along an edge.
 class Dihedral {
  public:
-  Dihedral(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
+  Dihedral(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const SidesInShell& iSidesInShell,
            double iTolerance)
       : _Edge(iEdge),
         _First(iEdge, iFace1, iFace1 == iFace2 ? kSideLeft : kSideUnknown),
         _Second(iEdge, iFace2, iFace1 == iFace2 ? kSideRight : kSideUnknown),
         _IsOneFace(iFace1 == iFace2),
-        _SideInShell1(GetSideInShell(iShell, iFace1)),
-        _SideInShell2(GetSideInShell(iShell, iFace2)),
+        _SideInShell1(iSidesInShell[0]),
+        _SideInShell2(iSidesInShell[1]),
         _Tolerance(iTolerance) {}
 
   std::array<const ZIMPCurve*, 2> GetPCurves() const { return {_First.GetPCurve(), _Second.GetPCurve()}; }
@@ -650,7 +657,8 @@ void Keep(KeyedMeasures& ioMeasures, const KeyedSharpness& iMeasured) {
 Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
                  double iTolerance, const Question& iQuestion) {
   KeyedMeasures& measures = GetKeyedMeasures(iEdge);
-  const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
+  const SidesInShell sidesInShell = GetSidesInShell(iShell, iFace1, iFace2);
+  const KeptSides kept = GetKeptSides(sidesInShell);
   const std::array<const ZIMFace*, 2> faces{iFace1, iFace2};
   const std::array<int, 2> faceTags{iFace1->GetTag(), iFace2->GetTag()};
   if (const KeyedSharpness* measured = FindKept(measures, iEdge, iQuestion, faces, faceTags, kept.sides, iTolerance))
@@ -670,7 +678,7 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
                        iEdge->GetShapeKey(),
                        {iFace1->GetShapeStamp(), iFace2->GetShapeStamp()},
                        {}};
-  const Dihedral dihedral(iEdge, iFace1, iFace2, iShell, iTolerance);
+  const Dihedral dihedral(iEdge, iFace1, iFace2, sidesInShell, iTolerance);
   asked.pcurves = dihedral.GetPCurves();
   if (asked.pcurves[0] && asked.pcurves[1]) asked.pcurveTags = {asked.pcurves[0]->GetTag(), asked.pcurves[1]->GetTag()};
   // Only a whole measure of two faces is kept the other way round too, when that is not kept already.
@@ -767,8 +775,9 @@ double ZIMEdge::EvalSharpness(const ZIMCrvParam& iParam, const ZIMFace* iFace1, 
                               double iTolerance) const {
   // The same place is often asked again before anything changes, along frozen cells as along modifiable ones.
   const bool isKept = iFace1 && iFace2;
-  const Turn turn = isKept ? MeasureKept(this, iFace1, iFace2, iShell, iTolerance, {Question::Kind::kAt, iParam})
-                           : Dihedral(this, iFace1, iFace2, iShell, iTolerance).Eval(iParam);
+  const Turn turn =
+      isKept ? MeasureKept(this, iFace1, iFace2, iShell, iTolerance, {Question::Kind::kAt, iParam})
+             : Dihedral(this, iFace1, iFace2, GetSidesInShell(iShell, iFace1, iFace2), iTolerance).Eval(iParam);
   if (oSharpness) *oSharpness = turn.sharpness;
   if (oOrientation)
     *oOrientation = turn.orientation ? turn.orientation : TopologicalBasic::GetGoodOrientation(iFace1, iFace2, this);
@@ -795,13 +804,14 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
 
 ZIMTopSharpness ZIMEdge::GetFrozenSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell,
                                             double iTolerance, short& oOrientation) const {
-  const KeptSides kept = GetKeptSides(iShell, iFace1, iFace2);
+  const SidesInShell sidesInShell = GetSidesInShell(iShell, iFace1, iFace2);
+  const KeptSides kept = GetKeptSides(sidesInShell);
   MeasuredSharpness asked{
       {iFace1, iFace2}, {iFace1->GetTag(), iFace2->GetTag()}, {}, kept.sides, iTolerance, {}, 0, {}};
   MeasuredSharpness* measured = FindMeasuredOnUses(asked);
   std::optional<Dihedral> dihedral;
   if (!measured) {
-    dihedral.emplace(this, iFace1, iFace2, iShell, iTolerance);
+    dihedral.emplace(this, iFace1, iFace2, sidesInShell, iTolerance);
     asked.pcurves = dihedral->GetPCurves();
     measured = FindMeasured(asked);
   }
