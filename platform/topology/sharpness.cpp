@@ -180,6 +180,9 @@ class Wing {
   std::optional<ZIMMathVector> EvalNormal(const ZIMCrvParam& iParam) const {
     ZIMMathVector normal;
     if (!_Curve || !_PCurve) return std::nullopt;
+    // A plane's normal is the same at every place, as the face gives it: no place on the p-curve is worked out for it.
+    if (const ZIMPlane* plane = ZIMCast<ZIMPlane>(_Face->GetSurface()))
+      return plane->GetNormal().AsVector() * _Face->GetOrientation();
     const ZIMSurParam place = _PCurve->EvalSurParam(_Curve->GetEquivalentParam(iParam, _Curve, _PCurve));
     return _Face->EvalNormal(place, normal) ? std::optional(normal) : std::nullopt;
   }
