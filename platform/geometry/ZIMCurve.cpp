@@ -13,6 +13,7 @@
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMQRXStream.h"
 #include "geometry/curve_feet.h"
+#include "geometry/even_travel.h"
 #include "geometry/kept_spans.h"
 #include "geometry/shape_edits.h"
 #include "geometry/shape_numerics.h"
@@ -327,6 +328,9 @@ std::vector<double> ZIMCurve::GetSampleValues(const ZIMCrvLimits& iLimits) const
 }
 
 bool ZIMCurve::IsClosed() const {
+  // The points of an even line part in proportion to the parameter: its end comes back to its start only where its
+  // inner points do too, and that is not closed.
+  if (IsEvenLine(*GetLeadingLeaf())) return false;
   const ZIMMathPoint start = EvalPoint(_Low);
   const auto isAtStart = [&](double iValue) { return EvalPoint(iValue).DistanceTo(start) <= kShapeResolution; };
   return isAtStart(_High) && !(isAtStart(ValueAtStep(_Low, _High, 1, 2)) && isAtStart(ValueAtStep(_Low, _High, 1, 3)));

@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/ZIMLine.h"
-#include "geometry/ZIMPLine.h"
 #include "geometry/ZIMSurface.h"
 #include "geometry/even_travel.h"
 #include "geometry/kept_spans.h"
@@ -354,17 +352,6 @@ class StretchFinder {
   double _CurveStride;
   std::optional<Stretch> _Best;
 };
-
-/// A straight line whose points move in proportion to the parameter: a line, or a p-line on a plane or along a ruling
-/// of a cylinder or a cone.
-bool IsEvenLine(const ZIMCurve& iCurve) {
-  if (ZIMCast<ZIMLine>(&iCurve)) return true;
-  const ZIMPLine* pline = ZIMCast<ZIMPLine>(&iCurve);
-  if (!pline) return false;
-  const ZIMSurface* basic = pline->GetSurface()->GetBasicSurface();
-  return basic->IsATypeOf(kPlaneType) || (pline->GetIsoDirection() == ZIMIsoDirection::kConstantU &&
-                                          basic->IsOfAnyKind(ZIMKindBit(kCylinderType) | ZIMKindBit(kConeType)));
-}
 
 /// The common case of curves made together: one range holds the other, and equal parameters give equal points.
 std::optional<Member> MatchByIdentity(const Couple& iCouple, const ZIMCrvLimits& iLeaderLimits,

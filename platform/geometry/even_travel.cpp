@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/ZIMDerivedSurface.h"
+#include "geometry/ZIMLine.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPlane.h"
@@ -81,6 +82,15 @@ double SizeOf(const ZIMEvenTravel& iTravel) {
 }
 
 }  // namespace
+
+bool IsEvenLine(const ZIMCurve& iCurve) {
+  if (ZIMCast<ZIMLine>(&iCurve)) return true;
+  const ZIMPLine* pline = ZIMCast<ZIMPLine>(&iCurve);
+  if (!pline) return false;
+  const ZIMSurface* basic = pline->GetSurface()->GetBasicSurface();
+  return basic->IsATypeOf(kPlaneType) || (pline->GetIsoDirection() == ZIMIsoDirection::kConstantU &&
+                                          basic->IsOfAnyKind(ZIMKindBit(kCylinderType) | ZIMKindBit(kConeType)));
+}
 
 std::optional<ZIMEvenTravel> GetEvenTravel(const ZIMCurve& iCurve) {
   if (const ZIMPLine* line = ZIMCast<ZIMPLine>(&iCurve)) {

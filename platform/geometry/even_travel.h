@@ -20,6 +20,10 @@ struct ZIMEvenTravel {
   double rate = 0;
 };
 
+/// Whether the curve is a straight line whose points move in proportion to the parameter: a line, or a p-line on a
+/// plane or along a ruling of a cylinder or a cone (of a derived surface over one too).
+bool IsEvenLine(const ZIMCurve& iCurve);
+
 /// The travel of a p-line on a plane, of a p-circle on a plane, and of an isoparametric p-line that runs along a
 /// parallel or a meridian of a surface of revolution (a derived surface evaluates as its basic one); nothing for
 /// any other curve.

@@ -71,6 +71,30 @@ TEST_F(EvenTravel, OnlyEvenCurvesHaveATravel) {
   EXPECT_FALSE(GetEvenTravel(*factory.CreateNurbsCurve(knots, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}})));
 }
 
+TEST_F(EvenTravel, AnEvenLineIsNeverClosedWhereAWholeTurnIs) {
+  ZIMPLine* ruling = factory.CreatePLine({2, -3}, {2, 4}, Cylinder(5));
+  const struct {
+    std::string name;
+    ZIMCurve* curve;
+    bool isEvenLine, isClosed;
+  } cases[] = {
+      {"line on a plane", factory.CreatePLine({1, 2}, {-4, 7}, Slope()), true, false},
+      {"line shorter than the resolution", factory.CreatePLine({1, 2}, {1 + 1e-9, 2}, Slope()), true, false},
+      {"ruling of a cylinder", ruling, true, false},
+      {"edge curve over the ruling", factory.CreateSimCurve(ruling), false, false},
+      {"whole parallel of a cylinder", factory.CreatePLine({-5 * ZIMPI, 1.5}, {5 * ZIMPI, 1.5}, Cylinder(5)), false,
+       true},
+      {"edge curve over the whole parallel",
+       factory.CreateSimCurve(factory.CreatePLine({-5 * ZIMPI, 1.5}, {5 * ZIMPI, 1.5}, Cylinder(5))), false, true},
+      {"part of a parallel", factory.CreatePLine({-3, 1.5}, {9, 1.5}, Cylinder(5)), false, false},
+  };
+  for (const auto& [name, curve, isEvenLine, isClosed] : cases) {
+    ASSERT_TRUE(curve) << name;
+    EXPECT_EQ(IsEvenLine(*curve), isEvenLine) << name;
+    EXPECT_EQ(curve->IsClosed(), isClosed) << name;
+  }
+}
+
 TEST_F(EvenTravel, BoundsAreTheDistanceApart) {
   // One circle, as a parallel of a cylinder and as a clockwise p-circle on a plane with the opposite second direction.
   const double radius = 5;
