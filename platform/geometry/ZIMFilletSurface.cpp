@@ -24,12 +24,11 @@ std::optional<ZIMMathCircle> CircleThrough(const ZIMMathPoint& iA, const ZIMMath
 
 }  // namespace
 
-ZIMFilletSurface* ZIMGeoFactory::CreateFilletSurface(ZIMSurface* iBasic,
-                                                     const std::vector<ZIMSurfaceSupport>& iSupports,
+ZIMFilletSurface* ZIMGeoFactory::CreateFilletSurface(ZIMSurface* iBasic, std::vector<ZIMSurfaceSupport> iSupports,
                                                      std::optional<double> iRadius) {
   if (ZIM_FAULT_ANSWER()) return nullptr;
   if (!ZIMDerivedSurface::CanBeBuiltOn(iBasic, iSupports) || (iRadius && !IsUsableLength(*iRadius))) return nullptr;
-  return Make<ZIMFilletSurface>(iBasic, iSupports, iRadius);
+  return Make<ZIMFilletSurface>(iBasic, std::move(iSupports), iRadius);
 }
 
 ZIMFilletSurface::ZIMFilletSurface(ZIMGeoFactory* iFactory, ZIMSurface* iBasic,

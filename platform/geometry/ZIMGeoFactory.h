@@ -204,8 +204,9 @@ class ZIMGeoFactory {
   ZIMNurbsSurface* CreateNurbsSurface(const ZIMKnotVector& iKnotsU, const ZIMKnotVector& iKnotsV,
                                       const std::vector<ZIMMathPoint>& iPoles,
                                       const std::vector<double>& iWeights = {});
-  /// Two or three supports. Without a radius the fillet is variable, and its radius is that of its sections.
-  ZIMFilletSurface* CreateFilletSurface(ZIMSurface* iBasic, const std::vector<ZIMSurfaceSupport>& iSupports,
+  /// Two or three supports, which the surface takes over. Without a radius the fillet is variable, and its radius is
+  /// that of its sections.
+  ZIMFilletSurface* CreateFilletSurface(ZIMSurface* iBasic, std::vector<ZIMSurfaceSupport> iSupports,
                                         std::optional<double> iRadius);
   /// Two or three supports. The creation data, of a draft on both sides, may be null.
   ZIMDraftSurface* CreateDraftSurface(ZIMSurface* iBasic, const std::vector<ZIMSurfaceSupport>& iSupports,

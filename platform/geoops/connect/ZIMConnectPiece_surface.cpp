@@ -175,7 +175,7 @@ ZIMSurface* ZIMConnectPiece::CreateBlend(const ZIMMathInterval& iRange) const {
   const bool isRadiusFixed = _Stretch.path->GetSystem().HasFixedRadius() || _Stretch.path->IsUniform();
   const std::optional<double> radius =
       isRadiusFixed ? std::optional(_Stretch.path->GetSection(iRange.low).radius) : std::nullopt;
-  return basic ? _Factory->CreateFilletSurface(basic, supports, radius) : nullptr;
+  return basic ? _Factory->CreateFilletSurface(basic, std::move(supports), radius) : nullptr;
 }
 
 ZIMConnectSurface::Border ZIMConnectPiece::CreateTrackBorder(ZIMSurface* iSurface, int iInput,
