@@ -169,10 +169,6 @@ ZIMCell* ZIMCellIterator::Next(short* oSide, ZIMDomain** oDomain) {
 
 // Downwards
 
-ZIMDomain* ZIMCell::GetDomain(int iIndex) const {
-  return iIndex >= 1 && iIndex <= GetNbDomains() ? _Domains[iIndex - 1] : nullptr;
-}
-
 std::vector<Entry> ZIMCell::GetBoundary() const {
   std::vector<Entry> boundary;
   std::size_t nbUses = 0;

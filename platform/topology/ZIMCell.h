@@ -59,7 +59,9 @@ class ZIMCell : public ZIMTopology {
 
   /// The loops of a face or the shells of a volume, from 1, the outer one first; null out of range.
   int GetNbDomains() const { return static_cast<int>(_Domains.size()); }
-  ZIMDomain* GetDomain(int iIndex) const;
+  ZIMDomain* GetDomain(int iIndex) const {
+    return iIndex >= 1 && iIndex <= GetNbDomains() ? _Domains[static_cast<std::size_t>(iIndex - 1)] : nullptr;
+  }
   const ZIMStoredVector<ZIMDomain*>& GetBoundingDomains() const { return _Domains; }
   /// The new domain takes the place of the old one, if that bounds the cell.
   void ReplaceDomain(ZIMDomain* iOld, ZIMDomain* iNew);

@@ -71,18 +71,6 @@ bool Chains(const ZIMCellUse& iUse, const ZIMCellUse& iNext) {
 
 }  // namespace
 
-ZIMVertex* GetDepartureVertex(const ZIMCellUse& iUse) {
-  return static_cast<const ZIMEdge*>(iUse.cell)->GetVertex(iUse.orientation);
-}
-
-ZIMVertex* GetArrivalVertex(const ZIMCellUse& iUse) {
-  return static_cast<const ZIMEdge*>(iUse.cell)->GetVertex(static_cast<short>(-iUse.orientation));
-}
-
-ZIMFace* ZIMLoop::GetFace() const {
-  return GetBoundedCells().empty() ? nullptr : static_cast<ZIMFace*>(GetBoundedCells().front());
-}
-
 ZIMEdge* ZIMLoop::GetEdge(int iPosition, short* oSide) const {
   return static_cast<ZIMEdge*>(GetCell(iPosition, oSide));
 }

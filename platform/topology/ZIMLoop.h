@@ -1,6 +1,8 @@
 #pragma once
 
 #include "topology/ZIMDomain.h"
+#include "topology/ZIMEdge.h"
+#include "topology/ZIMFace.h"
 
 /// A cycle of edge uses that bounds one face. An edge's orientation in it is the edge's side on the face, and an
 /// edge of side +1 is travelled from its start to its end.
@@ -11,8 +13,10 @@ class ZIMLoop final : public ZIMDomain {
   explicit ZIMLoop(ZIMGeoFactory* iFactory, ZIMLocation iLocation = ZIMLocation::kOuter)
       : ZIMDomain(iFactory, iLocation, kEdgeDimension) {}
 
-  /// Null when no live face holds it.
-  ZIMFace* GetFace() const;
+  /// Null when no live face holds it. Inline, as the operators ask it at each use of an edge that they walk.
+  ZIMFace* GetFace() const {
+    return GetBoundedCells().empty() ? nullptr : static_cast<ZIMFace*>(GetBoundedCells().front());
+  }
   /// The loop's own orientation.
   short GetSense() const { return 1; }
   /// Null out of range.
@@ -35,6 +39,11 @@ class ZIMLoop final : public ZIMDomain {
   ZIMDomain* MakeEmptyClone() const override { return MakeClone<ZIMLoop>(); }
 };
 
-/// Where the travel along an edge of a loop or a wire begins, and where it ends.
-ZIMVertex* GetDepartureVertex(const ZIMCellUse& iUse);
-ZIMVertex* GetArrivalVertex(const ZIMCellUse& iUse);
+/// Where the travel along an edge of a loop or a wire begins, and where it ends: inline, as the walks of long loops ask
+/// them at every use.
+inline ZIMVertex* GetDepartureVertex(const ZIMCellUse& iUse) {
+  return static_cast<const ZIMEdge*>(iUse.cell)->GetVertex(iUse.orientation);
+}
+inline ZIMVertex* GetArrivalVertex(const ZIMCellUse& iUse) {
+  return static_cast<const ZIMEdge*>(iUse.cell)->GetVertex(static_cast<short>(-iUse.orientation));
+}
