@@ -567,12 +567,10 @@ class FaceGraph {
       if (nbUses == 0) continue;
       if (loop->GetLocation() == ZIMLocation::kInner) {
         const std::optional<ZIMSurParam> middle = kept ? kept->FindFirstMiddle(index + 1) : std::nullopt;
-        ioHoles.push_back({TraceIntact(loop, reading),
-                           middle ? *middle : MakeHalf(GetUse(loop, reading, 1)).GetMiddle(),
-                           kNone,
-                           {},
-                           false,
-                           true});
+        // The hole is made in its place in the list, not moved there.
+        ZIMTracedLoop traced = TraceIntact(loop, reading);
+        const ZIMSurParam point = middle ? *middle : MakeHalf(GetUse(loop, reading, 1)).GetMiddle();
+        ioHoles.emplace_back(std::move(traced), point, kNone, std::vector<std::pair<ZIMSurParam, int>>{}, false, true);
         continue;
       }
       ioRegions.push_back(MakeIntactRegion(loop, reading, nbUses));
@@ -606,7 +604,8 @@ class FaceGraph {
 
   /// A loop that no guest touches goes on as it is, unless its reading differs from it.
   ZIMTracedLoop TraceIntact(ZIMLoop* iLoop, const ZIMLoopReading* iReading) const {
-    if (!iReading || !iReading->isEdited) return {iLoop, {}};
+    // Its list of uses stays empty: given the division's memory, it asks for no default one.
+    if (!iReading || !iReading->isEdited) return {iLoop, std::pmr::vector<ZIMOrientedCell>(_Memory)};
     ZIMTracedLoop traced{nullptr, std::pmr::vector<ZIMOrientedCell>(_Memory)};
     traced.uses.reserve(iReading->uses.size());
     for (const ZIMCellUse& use : iReading->uses) traced.uses.push_back({use.cell, use.orientation, use.pcurve});
