@@ -563,6 +563,7 @@ void ZIMCell::DetachDomains(std::span<ZIMDomain* const> iDomains) {
   // The domains that stay close up in one pass, so a face that hands hundreds of loops on does not shift its list
   // once for each.
   std::vector<ZIMDomain*> detached;
+  detached.reserve(leaving.size());
   auto kept = first;
   next = 0;
   for (auto domain = first; domain != _Domains.end(); ++domain) {
