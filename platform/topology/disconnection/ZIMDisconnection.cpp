@@ -291,7 +291,10 @@ bool ZIMDisconnection::IsOwn(const ZIMEdge* iEdge) const {
 
 bool ZIMDisconnection::IsAffected(const ZIMEdge* iEdge) const {
   if (_Guests.Contains(iEdge) || _Domain->Contains(iEdge)) return true;
-  return !_IsWire && (IsOwn(iEdge) || !GetEditableUses(iEdge).empty());
+  if (_IsWire) return false;
+  const bool isConfined = IsConfined(iEdge);
+  return IsOwn(iEdge) ||
+         std::ranges::any_of(iEdge->GetUses(), [&](const ZIMCellUse* use) { return IsEditable(use, isConfined); });
 }
 
 bool ZIMDisconnection::IsNew(const ZIMCell* iCell) const { return iCell->GetTag() >= _FirstNewTag; }
@@ -301,11 +304,17 @@ bool ZIMDisconnection::IsMergeable(const ZIMVertex* iVertex) const {
   return iVertex->IsModifiable() && std::ranges::all_of(iVertex->GetAllEdges(), &ZIMEdge::IsModifiable);
 }
 
-std::vector<const ZIMCellUse*> ZIMDisconnection::GetEditableUses(const ZIMEdge* iEdge) const {
-  const bool isConfined = _IsWire && !_Guests.Contains(iEdge);
-  std::vector<const ZIMCellUse*> uses;
+bool ZIMDisconnection::IsConfined(const ZIMEdge* iEdge) const { return _IsWire && !_Guests.Contains(iEdge); }
+
+bool ZIMDisconnection::IsEditable(const ZIMCellUse* iUse, bool iIsConfined) const {
+  return iUse->domain == _Domain || (!iIsConfined && iUse->domain->IsOwnedBy(_Body));
+}
+
+ZIMInlineVector<const ZIMCellUse*, 4> ZIMDisconnection::GetEditableUses(const ZIMEdge* iEdge) const {
+  const bool isConfined = IsConfined(iEdge);
+  ZIMInlineVector<const ZIMCellUse*, 4> uses;
   for (const ZIMCellUse* use : iEdge->GetUses()) {
-    if (use->domain == _Domain || (!isConfined && use->domain->IsOwnedBy(_Body))) uses.push_back(use);
+    if (IsEditable(use, isConfined)) uses.push_back(use);
   }
   return uses;
 }

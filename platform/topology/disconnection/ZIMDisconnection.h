@@ -144,8 +144,12 @@ class ZIMDisconnection {
   Readings ReadLoops(const ZIMFace* iFace, std::pmr::memory_resource* iMemory) const;
   /// Those of a face whose copy was put off, which is copied now when they do not close; none for another face.
   Readings ReadLoopsPutOff(ZIMFace*& ioFace, std::pmr::memory_resource* iMemory = std::pmr::get_default_resource());
-  /// The uses of the edge that this disconnection may edit.
-  std::vector<const ZIMCellUse*> GetEditableUses(const ZIMEdge* iEdge) const;
+  /// The uses of the edge that this disconnection may edit: an edge has few.
+  ZIMInlineVector<const ZIMCellUse*, 4> GetEditableUses(const ZIMEdge* iEdge) const;
+  /// Whether it may edit that use of the edge; a confined edge is edited in the domain only.
+  bool IsEditable(const ZIMCellUse* iUse, bool iIsConfined) const;
+  /// Whether the edge is edited in the domain only: in a wire, when it is no guest.
+  bool IsConfined(const ZIMEdge* iEdge) const;
 
   /// The first of the cell's images, for a face, which always has some.
   ZIMFace* GetFirstImage(ZIMFace* iFace) const;
