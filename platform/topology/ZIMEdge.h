@@ -185,8 +185,6 @@ class ZIMEdge final : public ZIMCell {
   /// Whether a curve of a pair of a point of its vertices, or the surface that one is read on, has been relinked since
   /// then, as by growing past the point.
   bool ArePlacesOfVerticesMovedSince(const ZIMShapeMoment& iMoment) const;
-  /// The orientation and the ends' parameters of the p-curve found for a face, which is returned.
-  ZIMPCurve* ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) const;
 
   struct Bound {
     ZIMVertex* vertex = nullptr;

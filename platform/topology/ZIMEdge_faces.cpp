@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "base/ZIMError.h"
@@ -27,10 +28,15 @@ ZIMEdge* GetEdgeBeside(const ZIMCellUse* iUse, short iDirection) {
   return static_cast<ZIMEdge*>(static_cast<const ZIMLoop*>(iUse->domain)->GetAdjacentUse(*iUse, iDirection).cell);
 }
 
-/// False for a p-curve that a use or a record kept while the edge changed its curve or the face its surface.
-bool Fits(const ZIMPCurve* iPCurve, const ZIMEdge* iEdge, const ZIMFace* iFace) {
+/// False for a p-curve that a use or a record kept while the edge changed its curve or the face its surface. The
+/// member of the edge curve that is that very curve is told on the way.
+bool Fits(const ZIMPCurve* iPCurve, const ZIMEdge* iEdge, const ZIMFace* iFace,
+          const ZIMEdgeCurve::Member** oMember = nullptr) {
   const ZIMEdgeCurve* curve = iEdge->GetCurve();
-  if (!iPCurve || (curve && !curve->FindMember(iPCurve) && !curve->IsRelatedTo(iPCurve))) return false;
+  if (!iPCurve) return false;
+  const ZIMEdgeCurve::Member* member = curve ? curve->FindMember(iPCurve) : nullptr;
+  if (curve && !member && !curve->IsRelatedTo(iPCurve)) return false;
+  if (oMember) *oMember = member;
   const ZIMSurface* surface = iFace->GetSurface();
   return !surface || surface == iPCurve->GetSurface() || surface->HasSameGeometry(iPCurve->GetSurface());
 }
@@ -94,14 +100,19 @@ ZIMPCurve* ChoosePCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide)
   return ChoosePCurve(iEdge, iFace, iSide == kSideUnknown ? GetSideOfHost(iEdge, iFace) : iSide);
 }
 
-/// The p-curve of the edge on the face, for that use of it there or for none: mostly the use's own.
-ZIMPCurve* FindPCurveOfUse(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCellUse* iUse, short iSide) {
-  if (iUse && Fits(iUse->pcurve, iEdge, iFace)) return iUse->pcurve;
-  return FindPCurveElsewhere(iEdge, iFace, iUse, iSide);
+/// The p-curve of the edge on the face, for that use of it there or for none: mostly the use's own. When asked, the
+/// direct member of the edge curve that is that p-curve, or null, which the fit of the use's own has searched for.
+ZIMPCurve* FindPCurveOfUse(const ZIMEdge* iEdge, const ZIMFace* iFace, const ZIMCellUse* iUse, short iSide,
+                           const ZIMEdgeCurve::Member** oMember = nullptr) {
+  if (iUse && Fits(iUse->pcurve, iEdge, iFace, oMember)) return iUse->pcurve;
+  ZIMPCurve* pcurve = FindPCurveElsewhere(iEdge, iFace, iUse, iSide);
+  if (oMember) *oMember = pcurve && iEdge->GetCurve() ? iEdge->GetCurve()->FindMember(pcurve) : nullptr;
+  return pcurve;
 }
 
-ZIMPCurve* FindPCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide) {
-  return FindPCurveOfUse(iEdge, iFace, iEdge->GetUseOnFace(iFace, iSide), iSide);
+ZIMPCurve* FindPCurve(const ZIMEdge* iEdge, const ZIMFace* iFace, short iSide,
+                      const ZIMEdgeCurve::Member** oMember = nullptr) {
+  return FindPCurveOfUse(iEdge, iFace, iEdge->GetUseOnFace(iFace, iSide), iSide, oMember);
 }
 
 /// Of a period, how far within the limits a foot stays for no step towards it to be clamped, and how near the foot that
@@ -249,6 +260,34 @@ bool IsPCurveAloneAsked(const short* oOrientation, const ZIMCrvParam* oLow, cons
   return !oOrientation && !oLow && !oHigh;
 }
 
+/// The orientation and the ends' parameters of the p-curve found for a face, which is returned, with the direct member
+/// of the edge curve that is that p-curve, or null.
+ZIMPCurve* ReadPCurve(const ZIMEdge* iEdge, ZIMPCurve* iPCurve, const ZIMEdgeCurve::Member* iMember,
+                      short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) {
+  if (!iPCurve) return nullptr;
+  // Mostly the p-curve is a direct component of the edge curve, and the transfers are then its map alone.
+  const ZIMEdgeCurve* curve = iEdge->GetCurve();
+  if (oOrientation) {
+    const short along = iMember ? iMember->map.GetOrientation() : curve ? curve->GetOrientation(iPCurve) : 1;
+    *oOrientation = static_cast<short>(iEdge->GetOrientation() * along);
+  }
+  if (oLow || oHigh) {
+    const auto paramOf = [&](short iEnd) {
+      const ZIMPointOnEdgeCurve* point = iEdge->GetPoint(iEnd);
+      if (iMember && point && point->GetEdgeCurve() == curve) {
+        if (const std::optional<ZIMCrvParam> param = point->GetParamOnMember(*iMember)) return param;
+      }
+      return iEdge->GetParamOfPoint(point, iPCurve);
+    };
+    const std::optional<ZIMCrvParam> start = paramOf(kSideStart);
+    const std::optional<ZIMCrvParam> end = paramOf(kSideEnd);
+    const ZIMCrvLimits limits = start && end ? ZIMCrvLimits(*start, *end) : iPCurve->GetLimits();
+    if (oLow) *oLow = limits.GetLow();
+    if (oHigh) *oHigh = limits.GetHigh();
+  }
+  return iPCurve;
+}
+
 /// Hands on each use of the edge in a loop of the face, in the order of the edge's uses; a removed face, which the
 /// edge's uses no longer reach, is searched from its loops.
 template <class Visit>
@@ -316,45 +355,26 @@ ZIMFace* ZIMEdge::GetFirstFace(const ZIMBody* iBody) const {
 
 ZIMPCurve* ZIMEdge::GetPCurve(const ZIMFace* iFace, short iSide, short* oOrientation, ZIMCrvParam* oLow,
                               ZIMCrvParam* oHigh) const {
-  ZIMPCurve* pcurve = iFace ? FindPCurve(this, iFace, iSide) : nullptr;
-  return IsPCurveAloneAsked(oOrientation, oLow, oHigh) ? pcurve : ReadPCurve(pcurve, oOrientation, oLow, oHigh);
+  if (!iFace) return nullptr;
+  if (IsPCurveAloneAsked(oOrientation, oLow, oHigh)) return FindPCurve(this, iFace, iSide);
+  const ZIMEdgeCurve::Member* member = nullptr;
+  ZIMPCurve* pcurve = FindPCurve(this, iFace, iSide, &member);
+  return ReadPCurve(this, pcurve, member, oOrientation, oLow, oHigh);
 }
 
 ZIMPCurve* ZIMEdge::GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse, short* oOrientation, ZIMCrvParam* oLow,
                                    ZIMCrvParam* oHigh) const {
-  ZIMPCurve* pcurve = iFace ? FindPCurveOfUse(this, iFace, &iUse, iUse.orientation) : nullptr;
-  return IsPCurveAloneAsked(oOrientation, oLow, oHigh) ? pcurve : ReadPCurve(pcurve, oOrientation, oLow, oHigh);
+  if (!iFace) return nullptr;
+  if (IsPCurveAloneAsked(oOrientation, oLow, oHigh)) return FindPCurveOfUse(this, iFace, &iUse, iUse.orientation);
+  const ZIMEdgeCurve::Member* member = nullptr;
+  ZIMPCurve* pcurve = FindPCurveOfUse(this, iFace, &iUse, iUse.orientation, &member);
+  return ReadPCurve(this, pcurve, member, oOrientation, oLow, oHigh);
 }
 
 bool ZIMEdge::MayTakeRecordedPCurve(const ZIMCellUse& iUse, const ZIMFace* iContext) const {
   const ZIMLoop* loop = ZIMCast<ZIMLoop>(iUse.domain);
   const ZIMFace* face = loop ? loop->GetFace() : nullptr;
   return !face || (face == iContext && !Fits(iUse.pcurve, this, face));
-}
-
-ZIMPCurve* ZIMEdge::ReadPCurve(ZIMPCurve* iPCurve, short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) const {
-  if (!iPCurve) return nullptr;
-  // Mostly the p-curve is a direct component of the edge curve, and the transfers are then its map alone.
-  const ZIMEdgeCurve::Member* member = _Curve ? _Curve->FindMember(iPCurve) : nullptr;
-  if (oOrientation) {
-    const short along = member ? member->map.GetOrientation() : _Curve ? _Curve->GetOrientation(iPCurve) : 1;
-    *oOrientation = static_cast<short>(_Orientation * along);
-  }
-  if (oLow || oHigh) {
-    const auto paramOf = [&](short iEnd) {
-      const ZIMPointOnEdgeCurve* point = GetPoint(iEnd);
-      if (member && point && point->GetEdgeCurve() == _Curve) {
-        if (const std::optional<ZIMCrvParam> param = point->GetParamOnMember(*member)) return param;
-      }
-      return GetParamOfPoint(point, iPCurve);
-    };
-    const std::optional<ZIMCrvParam> start = paramOf(kSideStart);
-    const std::optional<ZIMCrvParam> end = paramOf(kSideEnd);
-    const ZIMCrvLimits limits = start && end ? ZIMCrvLimits(*start, *end) : iPCurve->GetLimits();
-    if (oLow) *oLow = limits.GetLow();
-    if (oHigh) *oHigh = limits.GetHigh();
-  }
-  return iPCurve;
 }
 
 void ZIMEdge::SetPCurve(ZIMFace* iFace, short iSide, ZIMPCurve* iPCurve) {
