@@ -134,8 +134,8 @@ std::optional<ZIMMathLine> ZIMPLine::GetMathLine() const {
   if (basic->IsOfAnyKind(kRuledRevolvedKinds | kRoundRevolvedKinds) && !isRuledMeridian) return std::nullopt;
   if (_KeptLine && IsKeptSince(_KeptLine->moment)) return _KeptLine->form;
   KeptForm<ZIMMathLine> kept{ZIMShapeEdits::Now(this), std::nullopt};
-  const bool isStraight = _Surface->GetBasicSurface()->IsATypeOf(kPlaneType) ||
-                          (IsIsoParametric() && _Surface->GetIsoLine(GetIsoDirection(), _Origin));
+  const bool isStraight =
+      basic->IsATypeOf(kPlaneType) || (IsIsoParametric() && _Surface->GetIsoLine(GetIsoDirection(), _Origin));
   if (isStraight) {
     const ZIMCrvEvalLocal local = EvalAt(0, 1);
     kept.form = ZIMMathLine(local.point, local.first);
