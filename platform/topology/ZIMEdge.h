@@ -173,6 +173,9 @@ class ZIMEdge final : public ZIMCell {
   void Write(ZIMQRXStream& ioStream) const override;
   void Read(ZIMQRXStream& ioStream) override;
 
+  /// Whether the vertex is in one of its bounds. A null vertex is so when a bound is empty.
+  bool HasVertex(const ZIMVertex* iVertex) const { return GetStartVertex() == iVertex || GetEndVertex() == iVertex; }
+
  private:
   friend class ZIMCell;
   friend class ZIMVertex;
