@@ -314,7 +314,7 @@ bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {
   const auto isSharedBeside = [&](const ZIMVertex* iVertex, const ZIMEdge* iEdge, const ZIMEdge* iBefore) {
     if (!readsUsers) return iVertex->IsOnBoundaryOf(iFace2);
     for (const ZIMEdge* other : iVertex->GetAllEdges()) {
-      const bool endsHere = other->GetStartVertex() == iVertex || other->GetEndVertex() == iVertex;
+      const bool endsHere = other->HasVertex(iVertex);
       if (other != iEdge && other != iBefore && endsHere && isShared(other)) return true;
     }
     return false;

@@ -714,9 +714,7 @@ ZIMCell* ZIMBlendNuplet::GetNewLinkCellFromVertex(const ZIMSupContact& iContact)
   if (IsFace(iContact.GetBaseCell())) {
     auto* face = static_cast<ZIMFace*>(iContact.GetBaseCell());
     for (ZIMEdge* edge : face->GetEdges())
-      if (edge && (edge->GetStartVertex() == vertex || edge->GetEndVertex() == vertex ||
-                   TopologicalBasic::GetGeometryOn(vertex, edge)))
-        return edge;
+      if (edge && (edge->HasVertex(vertex) || TopologicalBasic::GetGeometryOn(vertex, edge))) return edge;
   }
   return vertex;
 }

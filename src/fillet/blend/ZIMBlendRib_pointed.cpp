@@ -353,7 +353,7 @@ bool ForEachSectionEnd(const ZIMBlendRib& iRib, const ZIMSupContactList& iContac
 void AppendPointingCauses(ZIMCell* iLink, ZIMVertex* iVertex, bool iFlag, ZIMGeoFactory* iFactory,
                           ZIMListPtrZIMBody& ioCauseBodies) {
   if (auto* edge = ZIMCast<ZIMEdge>(iLink)) {
-    if (iVertex && (edge->GetStartVertex() == iVertex || edge->GetEndVertex() == iVertex)) {
+    if (iVertex && edge->HasVertex(iVertex)) {
       ioCauseBodies.Append(CreateBodyMonoWireMonoEdge(edge, iFactory));
       ioCauseBodies.Append(CreateBodyMonoVertex(iVertex, iFactory));
     } else if (iFlag && iVertex) {

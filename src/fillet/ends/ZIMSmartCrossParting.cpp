@@ -266,8 +266,7 @@ void ZIMSmartCrossParting::TakeBorderEdgeAtVertex(int k) {
   for (int position = cells.Size(); position >= 1; --position) {
     auto* edge = dynamic_cast<ZIMEdge*>(cells[position]);
     if (!edge || (edge->GetStartVertex() != vertex && edge->GetEndVertex() != vertex)) continue;
-    const bool boundsOther =
-        otherVertex && (edge->GetStartVertex() == otherVertex || edge->GetEndVertex() == otherVertex);
+    const bool boundsOther = otherVertex && edge->HasVertex(otherVertex);
     if (!boundsOther || !otherEdge || !GetSharedVertex(edge, otherEdge)) {
       _TargetEdges[k] = edge;
       return;

@@ -42,9 +42,7 @@ ZIMListPtrZIMEdge BorderEdges(ZIMDomain* iDomain) {
   return edges;
 }
 
-bool Bounds(ZIMEdge* iEdge, ZIMVertex* iVertex) {
-  return iVertex && (iEdge->GetStartVertex() == iVertex || iEdge->GetEndVertex() == iVertex);
-}
+bool Bounds(ZIMEdge* iEdge, ZIMVertex* iVertex) { return iVertex && iEdge->HasVertex(iVertex); }
 
 // Answers of BuildOnRelimitationShell.
 constexpr int kNoContactTangent = 2;

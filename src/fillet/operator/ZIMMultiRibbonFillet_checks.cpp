@@ -108,7 +108,7 @@ void AppendEdgesEndingAt(const ZIMExtendedSuperEdge* iSuperEdge, const ZIMVertex
   const ZIMListPtrZIMEdge* edges = iSuperEdge ? iSuperEdge->getListOfEdge() : nullptr;
   if (!edges) return;
   for (ZIMEdge* edge : *edges)
-    if (edge && (edge->GetStartVertex() == iVertex || edge->GetEndVertex() == iVertex)) ioEdges.Append(edge);
+    if (edge && edge->HasVertex(iVertex)) ioEdges.Append(edge);
 }
 
 /// Shows the meeting points that no vertex blend took, with the ribbons' edges that end there.

@@ -56,7 +56,7 @@ bool CarriesVertex(const ZIMRlmRib& iRib, ZIMVertex* iVertex) {
     for (int support = 1; support <= nuplet->GetDimension(); ++support) {
       auto* edge = ZIMCast<ZIMEdge>(nuplet->GetTrack(support));
       if (!edge) continue;
-      if (edge->GetStartVertex() == iVertex || edge->GetEndVertex() == iVertex) return true;
+      if (edge->HasVertex(iVertex)) return true;
       if (point && edge->GetCurve() && point->GetPointOnCurve(edge->GetCurve())) return true;
     }
   }

@@ -218,7 +218,7 @@ bool ZIMRlmBlend::ValidateCellForMax(const ZIMListPtrZIMEdge& iMaxEdges, ZIMCell
   }
   if (auto* vertex = ZIMCast<ZIMVertex>(iCell)) {
     for (ZIMEdge* maxEdge : iMaxEdges)
-      if (maxEdge->GetStartVertex() == vertex || maxEdge->GetEndVertex() == vertex) return true;
+      if (maxEdge->HasVertex(vertex)) return true;
     return false;
   }
   ThrowInternalError(kCodeImpossibleState);

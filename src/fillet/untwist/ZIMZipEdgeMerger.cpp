@@ -215,7 +215,7 @@ bool ZIMZipEdgeMerger::CutAtCoincidenceEnd(Walk& ioWalk, int iChain, Step& ioSte
   const ZIMEdgePieces pieces = topOp.SplitEdge(ioStep.edge, ioStep.splitParam);
   if (pieces.size() != 2) return false;
   ZIMVertex* vertex = ioWalk.vertex;
-  const bool firstAtVertex = pieces[0]->GetStartVertex() == vertex || pieces[0]->GetEndVertex() == vertex;
+  const bool firstAtVertex = pieces[0]->HasVertex(vertex);
   ZIMEdge* atVertex = firstAtVertex ? pieces[0] : pieces[1];
   ZIMEdge* beyond = firstAtVertex ? pieces[1] : pieces[0];
   ZIMListPtrZIMEdge& list = iChain == 0 ? _Edges : _OtherEdges;

@@ -125,8 +125,7 @@ bool SetGuideEnds(ZIMGeoFactory* iFactory, ZIMSoftwareConfiguration* iConfig, ZI
   ZIM_RETURN_IF_NULL(firstCurve && secondCurve && firstEnd && secondEnd, false);
   const ZIMPointOnEdgeCurve* firstOnTrack = firstEnd->GetPointOnEdge(firstGuide);
   const ZIMPointOnEdgeCurve* secondOnTrack = secondEnd->GetPointOnEdge(secondGuide);
-  const bool atGuideVertex = firstGuide->GetStartVertex() == firstEnd || firstGuide->GetEndVertex() == firstEnd ||
-                             secondGuide->GetStartVertex() == secondEnd || secondGuide->GetEndVertex() == secondEnd;
+  const bool atGuideVertex = firstGuide->HasVertex(firstEnd) || secondGuide->HasVertex(secondEnd);
   const auto paramOn = [&](ZIMVertex* iVertex, const ZIMPointOnEdgeCurve* iPoint, ZIMCurve* iCurve) {
     if (atGuideVertex && iPoint) return std::optional<ZIMCrvParam>(iPoint->GetParam(iCurve));
     return NearestParam(iFactory, iConfig, iVertex->GetMathPoint(), iCurve);

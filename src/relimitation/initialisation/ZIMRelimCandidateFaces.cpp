@@ -31,9 +31,7 @@ struct TravelSign {
   int sign = 1;
 };
 
-bool BoundsEdge(ZIMVertex* iVertex, ZIMEdge* iEdge) {
-  return iVertex && iEdge && (iEdge->GetStartVertex() == iVertex || iEdge->GetEndVertex() == iVertex);
-}
+bool BoundsEdge(ZIMVertex* iVertex, ZIMEdge* iEdge) { return iVertex && iEdge && iEdge->HasVertex(iVertex); }
 
 /// The vertex at which the element is left, travelled with that sign.
 ZIMVertex* ExitVertex(ZIMEdge* iEdge, int iSign) {

@@ -23,7 +23,7 @@
 namespace {
 
 bool BoundsEdge(const ZIMVertex* iVertex, const ZIMEdge* iEdge) {
-  return iVertex && iEdge && (iEdge->GetStartVertex() == iVertex || iEdge->GetEndVertex() == iVertex);
+  return iVertex && iEdge && iEdge->HasVertex(iVertex);
 }
 
 void Drop(ZIMRelimCandidateFaces::ChainEnd& ioEnd) { ioEnd = {}; }

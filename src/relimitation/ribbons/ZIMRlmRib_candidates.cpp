@@ -492,7 +492,7 @@ bool IsReversedOfferDue(int iDir, ZIMTopRibNuplet& iNuplet, int iSkin, ZIMRlmMac
   if (nbLoops > 1) return false;
   ZIMListPtrZIMEdge atCorner;
   for (ZIMEdge* edge : loopEdges)
-    if (edge && (edge->GetStartVertex() == corner || edge->GetEndVertex() == corner)) atCorner.AppendIfAbsent(edge);
+    if (edge && edge->HasVertex(corner)) atCorner.AppendIfAbsent(edge);
   if (atCorner.Size() != 2) return false;
   ZIMEdge* first = atCorner[1];
   ZIMEdge* second = atCorner[2];

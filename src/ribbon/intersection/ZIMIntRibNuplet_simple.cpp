@@ -226,7 +226,7 @@ void ZIMIntRibNuplet::ComputeSimpleGeoNuplet1(int /*iDirection*/, ZIMListPtrZIME
     const auto neighbourAt = [&](ZIMVertex* iVertex) {
       for (int later = position + 1; later <= ioEdges.Size(); ++later) {
         const ZIMEdge* edge = ioEdges[later];
-        if (iVertex && (edge->GetStartVertex() == iVertex || edge->GetEndVertex() == iVertex)) return later;
+        if (iVertex && edge->HasVertex(iVertex)) return later;
       }
       return 0;
     };

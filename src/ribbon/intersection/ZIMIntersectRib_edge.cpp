@@ -84,9 +84,7 @@ ZIMVertex* OtherEnd(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
   return iEdge->GetStartVertex() == iVertex ? iEdge->GetEndVertex() : iEdge->GetStartVertex();
 }
 
-bool IsEndOf(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
-  return iVertex && (iEdge->GetStartVertex() == iVertex || iEdge->GetEndVertex() == iVertex);
-}
+bool IsEndOf(const ZIMEdge* iEdge, const ZIMVertex* iVertex) { return iVertex && iEdge->HasVertex(iVertex); }
 
 ZIMListPtrZIMCell HostsOf(const ZIMTopologicalOperator& iOperator, const ZIMCell* iCell) {
   ZIMListPtrZIMCell hosts;

@@ -149,7 +149,7 @@ void PrepareComplementTest(int iSide, CrossingSide& ioSide) {
   const short sideOnFace = track->GetSideOnFace(face);
   ZIMEdge* next = track->GetNextEdge(face, sideOnFace);
   if (!next) ThrowInternalError(kCodeImpossibleState);
-  if (next->GetStartVertex() == vertex || next->GetEndVertex() == vertex) {
+  if (next->HasVertex(vertex)) {
     ioSide.adjacent = next;
     return;
   }

@@ -283,8 +283,7 @@ bool ZIMVertexOnFaceIterator::EndsListedBorderEdge(ZIMVertex* iVertex) const {
   // An empty list asks nothing.
   if (borderEdges.IsEmpty()) return true;
   bool isOnBorderEdge = false;
-  for (ZIMEdge* edge : borderEdges)
-    isOnBorderEdge = isOnBorderEdge || edge->GetStartVertex() == iVertex || edge->GetEndVertex() == iVertex;
+  for (ZIMEdge* edge : borderEdges) isOnBorderEdge = isOnBorderEdge || edge->HasVertex(iVertex);
   return isOnBorderEdge;
 }
 

@@ -91,7 +91,7 @@ class SupportCutting {
     for (End* end : {&_First, &_Second}) {
       const ZIMEdge* edge = ZIMCast<ZIMEdge>(end->contact.GetLinkCell());
       ZIMVertex* vertex = end->contact.GetEndVertex();
-      if (edge && vertex && (edge->GetStartVertex() == vertex || edge->GetEndVertex() == vertex)) {
+      if (edge && vertex && edge->HasVertex(vertex)) {
         end->contact.SetLinkCell(vertex);
       }
     }

@@ -20,10 +20,6 @@
 
 namespace {
 
-bool HasVertex(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
-  return iEdge->GetStartVertex() == iVertex || iEdge->GetEndVertex() == iVertex;
-}
-
 /// The search of a link edge for one contact.
 class LinkEdgeSearch {
  public:
@@ -60,7 +56,7 @@ class LinkEdgeSearch {
     std::vector<ZIMEdge*> candidates;
     for (ZIMCell* cell : supports) {
       Required(cell);
-      if (auto* edge = ZIMCast<ZIMEdge>(cell); edge && HasVertex(edge, _Vertex)) candidates.push_back(edge);
+      if (auto* edge = ZIMCast<ZIMEdge>(cell); edge && edge->HasVertex(_Vertex)) candidates.push_back(edge);
     }
     ZIMEdge* confused = nullptr;
     if (candidates.size() == 1) confused = candidates.front();
