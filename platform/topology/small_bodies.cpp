@@ -34,6 +34,8 @@ ZIMVertex* GetPointVertex(const ZIMBody* iBody) {
   return domain && domain->GetDimension() == kVertexDimension ? ZIMCast<ZIMVertex>(domain->GetCell(1)) : nullptr;
 }
 
+ZIMWire* GetFirstWire(const ZIMBody* iBody) { return iBody ? ZIMCast<ZIMWire>(iBody->GetDomain(1)) : nullptr; }
+
 ZIMBody* CreateBodyMonoVertex(ZIMVertex* iVertex, ZIMGeoFactory* iFactory) { return CreateBodyOf(iVertex, iFactory); }
 
 ZIMBody* CreateBodyMonoWireMonoEdge(ZIMEdge* iEdge, ZIMGeoFactory* iFactory) { return CreateBodyOf(iEdge, iFactory); }

@@ -10,6 +10,8 @@
 ZIMBody* CreateBodyMonoVertex(ZIMVertex* iVertex, ZIMGeoFactory* iFactory);
 /// The vertex of a point body: the first cell of its first domain when that domain is a point; null otherwise.
 ZIMVertex* GetPointVertex(const ZIMBody* iBody);
+/// The first domain of a body when it is a wire; null otherwise, and without a body or a domain.
+ZIMWire* GetFirstWire(const ZIMBody* iBody);
 ZIMBody* CreateBodyMonoWireMonoEdge(ZIMEdge* iEdge, ZIMGeoFactory* iFactory);
 /// Makes the edge as well, between two points on the curve; a null point is the curve's limit.
 ZIMBody* CreateBodyMonoWireMonoEdge(ZIMEdgeCurve* iCurve, ZIMPointOnEdgeCurve* iStart, ZIMPointOnEdgeCurve* iEnd,

@@ -21,8 +21,6 @@
 
 namespace {
 
-ZIMWire* FirstWire(const ZIMBody* iBody) { return iBody ? ZIMCast<ZIMWire>(iBody->GetDomain(1)) : nullptr; }
-
 /// Where a point comes nearest to a wire: the edge, its orientation in the wire and the parameter on its curve.
 struct WireFoot {
   ZIMEdge* edge = nullptr;
@@ -310,7 +308,7 @@ int ZIMTopCornerVy2::GetOrientationOnWire() const {
   GetCurReportVertices(onCurve1, onCurve2);
   const ZIMVertex* tangency1 = GetPointVertex(onCurve1);
   const ZIMVertex* tangency2 = GetPointVertex(onCurve2);
-  const ZIMWire* wire = FirstWire(GetCorner());
+  const ZIMWire* wire = GetFirstWire(GetCorner());
   if (!wire || !tangency1 || !tangency2 || wire->GetNbCells() == 0) return 0;
 
   const ZIMVertex* start = wire->GetVertex(0);
@@ -424,8 +422,8 @@ int ZIMTopCornerVy2::ComputeTangencyOrientation(ZIMBody* iCorner, int iCurve, in
   if (!tangencyBody && iCornerIndex >= 0 && iCornerIndex < static_cast<int>(tangencies.size()))
     tangencyBody = tangencies[iCornerIndex];
   const ZIMVertex* tangency = GetPointVertex(tangencyBody);
-  const ZIMWire* curve = FirstWire(GetCurve(iCurve));
-  const ZIMWire* corner = FirstWire(iCorner);
+  const ZIMWire* curve = GetFirstWire(GetCurve(iCurve));
+  const ZIMWire* corner = GetFirstWire(iCorner);
   if (!tangency || !curve || !corner) return 0;
 
   const ZIMMathPoint point = tangency->GetMathPoint();

@@ -11,6 +11,7 @@
 #include "topology/ZIMTopCutting.h"
 #include "topology/ZIMWire.h"
 #include "topology/cell_geometry.h"
+#include "topology/small_bodies.h"
 #include "topops/parallel/parallel_utilities.h"
 
 namespace {
@@ -101,7 +102,7 @@ bool ZIMSelectCurveParallelTool::GetSupports(ZIMEdge* iEdge, ZIMCurve*& oCurve, 
     // Along an edge of the shell: the face on the parallel's side of the wire.
     ZIMEdge* host = HostInShell(iEdge, _Shell, shell);
     short inWire = 1;
-    if (const ZIMWire* wire = _Wire ? ZIMCast<ZIMWire>(_Wire->GetDomain(1)) : nullptr) wire->Owns(iEdge, &inWire);
+    if (const ZIMWire* wire = GetFirstWire(_Wire)) wire->Owns(iEdge, &inWire);
     if (host) chosen = FaceOnSide(faces, iEdge, host, *shell, inWire, ParallelSide(_DistanceTool));
   }
   oFace = ZIMCast<ZIMFace>(faces[chosen]);

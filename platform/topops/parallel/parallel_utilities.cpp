@@ -18,6 +18,7 @@
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMWire.h"
 #include "topology/cell_geometry.h"
+#include "topology/small_bodies.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ bool GetMathWireExtremity(const ZIMWire* iWire, int iEnd, ZIMMathPoint& oPoint) 
 }
 
 bool GetMathWireTangent(const ZIMBody* iBody, int iEnd, ZIMMathVector& oTangent, ZIMEdge*& oEdge) {
-  const ZIMWire* wire = iBody && iBody->GetNbDomains() > 0 ? ZIMCast<ZIMWire>(iBody->GetDomain(1)) : nullptr;
+  const ZIMWire* wire = GetFirstWire(iBody);
   ZIM_RETURN_IF_NULL(wire && wire->GetNbCells() > 0, false);
   const bool atStart = iEnd == 1;
   short orientation = 1;

@@ -23,6 +23,7 @@
 #include "topology/ZIMTopologicalOperator.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMWire.h"
+#include "topology/small_bodies.h"
 #include "topops/ZIMHybDisconnect.h"
 #include "topops/ZIMLayDownOperator.h"
 #include "topops/ZIMTopDuplicateDomains.h"
@@ -46,11 +47,6 @@ class AtScopeEnd {
 
 /// The literal level of the unit, under its label: from 1 on, joined wires are checked and kept as assembled.
 constexpr short kCheckedJoinLevel = 1;
-
-const ZIMWire* FirstWireOf(const ZIMBody* iBody) {
-  const ZIMDomain* domain = iBody && iBody->GetNbDomains() > 0 ? iBody->GetDomain(1) : nullptr;
-  return domain && domain->IsATypeOf(kWireType) ? static_cast<const ZIMWire*>(domain) : nullptr;
-}
 
 /// The unit tangent of the wire's edge at that position, at one of its ends, along the wire.
 ZIMMathVector TangentAlongWire(const ZIMWire* iWire, int iPosition, const ZIMVertex* iAt) {
@@ -102,7 +98,7 @@ struct TrimPlace {
 /// body is kept in ioLaid for the caller to remove.
 std::optional<TrimPlace> FindTrimPlace(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iPoint,
                                        ZIMBody* iCurve, ZIMBody*& ioLaid) {
-  const ZIMWire* wire = FirstWireOf(iCurve);
+  const ZIMWire* wire = GetFirstWire(iCurve);
   ZIMVertex* point = FirstVertexOf(iPoint);
   if (!wire || !point) return std::nullopt;
   const ZIMTopData noJournal(iData.GetSoftwareConfiguration(), nullptr);
@@ -299,8 +295,8 @@ std::optional<TrimModes> FindTrimModes(ZIMGeoFactory* iFactory, const ZIMTopData
 /// Whether the result's wire starts away from the curve's start and ends away from its end; false when either is no
 /// wire or lacks its end vertices.
 bool EndsApartFromCurve(const ZIMBody* iResult, const ZIMBody* iCurve, double iTolerance) {
-  const ZIMWire* resultWire = FirstWireOf(iResult);
-  const ZIMWire* curveWire = FirstWireOf(iCurve);
+  const ZIMWire* resultWire = GetFirstWire(iResult);
+  const ZIMWire* curveWire = GetFirstWire(iCurve);
   if (!resultWire || !curveWire) return false;
   const std::array<WireEnd, 2> resultEnds = EndsOf(resultWire);
   const std::array<WireEnd, 2> curveEnds = EndsOf(curveWire);
@@ -355,7 +351,7 @@ std::optional<std::array<CurveMeeting, 2>> CutCurveAtPoints(ZIMGeoFactory* iFact
     oCut = disconnection->GetResult();
   }
   if (!oCut) ThrowCornerNull();
-  return FindCurveMeetings(*disconnection, FirstWireOf(oCut), iCutters, iTolerance);
+  return FindCurveMeetings(*disconnection, GetFirstWire(oCut), iCutters, iTolerance);
 }
 
 /// Whether the curve keeps its two outer parts rather than the middle one. Which point goes with which end of the arc,
@@ -470,7 +466,7 @@ void ZIMSmoothTgtsImpl(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
   ZIMTopData data = iData;
   const short level = GetQRXLevel(iData.GetSoftwareConfiguration(), "a");
 
-  const ZIMWire* arc = FirstWireOf(iArc);
+  const ZIMWire* arc = GetFirstWire(iArc);
   ZIM_RETURN_IF_NULL(arc && arc->GetNbCells() > 0);
   const std::array<WireEnd, 2> arcEnds = EndsOf(arc);
   ZIM_RETURN_IF_NULL(arcEnds[1].vertex);
@@ -531,7 +527,7 @@ void TrimAndAssemble(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* 
   ZIMQRXJournalList* journal = iData.GetJournal();
   ZIMSoftwareConfiguration* config = iData.GetSoftwareConfiguration();
   const short level = GetQRXLevel(config, "a");
-  const ZIMWire* curve = FirstWireOf(iCurve);
+  const ZIMWire* curve = GetFirstWire(iCurve);
   if (curve && curve->IsClosed()) throw ZIMTopOpInError("TopOpInConnectClosedTrim_ERR_6311");
   const bool hasPrivateJournals = journal && HasLevel(ZIMQRXVersionLevel_Corner_Journal, config, "Corner_Journal");
 
@@ -541,7 +537,7 @@ void TrimAndAssemble(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* 
     if (journal && curve) ReportWireDeleted(*journal, curve);
   } else {
     short firstOrientation = 1;
-    if (const ZIMWire* pieceWire = FirstWireOf(piece)) pieceWire->GetCell(1, &firstOrientation);
+    if (const ZIMWire* pieceWire = GetFirstWire(piece)) pieceWire->GetCell(1, &firstOrientation);
     ZIMBody* assembled = AssembleWithPiece(iFactory, iData, piece, ioBody, hasPrivateJournals);
     if (level >= kCheckedJoinLevel) {
       oResult = assembled;
@@ -561,8 +557,8 @@ void ZIMSmoothOneCurve(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
   oResult = nullptr;
   ZIM_RETURN_IF_NULL(iFactory && iCurve && iPoint1 && iPoint2 && iArc);
   ZIM_RETURN_IF_NULL(iCurve->GetNbDomains() == 1 && iArc->GetNbDomains() == 1);
-  const ZIMWire* arc = FirstWireOf(iArc);
-  ZIM_RETURN_IF_NULL(arc && FirstWireOf(iCurve));
+  const ZIMWire* arc = GetFirstWire(iArc);
+  ZIM_RETURN_IF_NULL(arc && GetFirstWire(iCurve));
   const double tolerance = iFactory->GetResolution();
   ZIMSoftwareConfiguration* config = iData.GetSoftwareConfiguration();
   ZIMQRXJournalList* journal = iData.GetJournal();
@@ -585,7 +581,7 @@ void ZIMSmoothOneCurve(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
     const std::optional<std::array<CurveMeeting, 2>> meetings =
         CutCurveAtPoints(iFactory, data, iCurve, points, cutters, tolerance, cut);
     if (!meetings) return;
-    const ZIMWire* wire = FirstWireOf(cut);
+    const ZIMWire* wire = GetFirstWire(cut);
 
     const std::array<WireEnd, 2> arcEnds = EndsOf(arc);
     ZIM_RETURN_IF_NULL(arcEnds[0].vertex && arcEnds[1].vertex);
@@ -610,12 +606,12 @@ void ZIMSmoothOneCurve(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody
 
 int ZIMSmoothValidationImpl(ZIMGeoFactory* iFactory, ZIMBody* iJoined, ZIMBody* iCurve1, ZIMBody*) {
   if (!iFactory || !iJoined) return kSmoothNotTangent;
-  const ZIMWire* joined = iJoined->GetNbDomains() == 1 ? FirstWireOf(iJoined) : nullptr;
+  const ZIMWire* joined = iJoined->GetNbDomains() == 1 ? GetFirstWire(iJoined) : nullptr;
   if (!joined || joined->GetNbCells() == 0) return kSmoothNotOneWire;
   const std::array<WireEnd, 2> r = EndsOf(joined);
   std::optional<std::array<WireEnd, 2>> c;
   if (iCurve1) {
-    const ZIMWire* curve = FirstWireOf(iCurve1);
+    const ZIMWire* curve = GetFirstWire(iCurve1);
     if (!curve || curve->GetNbCells() == 0) return kSmoothNoCurveExtremity;
     c = EndsOf(curve);
     if (!(*c)[0].vertex) return kSmoothNoCurveExtremity;

@@ -68,8 +68,6 @@ ZIMVertex* RequiredPointVertex(const ZIMBody* iBody) {
   return vertex;
 }
 
-ZIMWire* FirstWire(const ZIMBody* iBody) { return iBody ? ZIMCast<ZIMWire>(iBody->GetDomain(1)) : nullptr; }
-
 /// Removes a body made from iKept unless it is iKept itself.
 void RemoveUnless(ZIMGeoFactory* iFactory, ZIMBody* iBody, const ZIMBody* iKept) {
   if (iBody && iBody != iKept) iFactory->Remove(iBody, ZIMRemoveMode::kWithDependencies);
@@ -120,7 +118,7 @@ void SearchOnFaces(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMListPtrZ
 /// The closed wire made of an open wire whose ends meet, in a new body; null when the wire is closed already or its
 /// ends are apart.
 ZIMBody* CloseIfNeeded(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody) {
-  ZIMWire* wire = FirstWire(iBody);
+  ZIMWire* wire = GetFirstWire(iBody);
   if (!wire || wire->IsClosed()) return nullptr;
   ZIMBody* closed = nullptr;
   if (ZIMParallelCloseWire(iFactory, iData, wire, closed) != ZIMCloseWireAnswer::kClosed) return nullptr;
@@ -546,7 +544,7 @@ bool ZIMTopCircleBib::MissesLimits(RunState& ioState, ZIMBody* iResult) const {
 
 void ZIMTopCircleBib::CutToArc(RunState& ioState) {
   ZIMGeoFactory* factory = ioState.factory;
-  ZIMWire* circle = FirstWire(_Result);
+  ZIMWire* circle = GetFirstWire(_Result);
   if (!_FirstLimit || !_LastLimit || _Result->GetNbDomains() != 1 || !circle || !circle->IsClosed()) return;
   const ZIMVertex* firstVertex = GetPointVertex(_FirstLimit);
   const ZIMVertex* lastVertex = GetPointVertex(_LastLimit);
@@ -564,7 +562,7 @@ void ZIMTopCircleBib::CutToArc(RunState& ioState) {
     if (!disconnect) ThrowCornerNull();
     disconnect->Run();
     bodies.cut = disconnect->GetResult();
-    ZIMWire* wire = FirstWire(bodies.cut);
+    ZIMWire* wire = GetFirstWire(bodies.cut);
     if (!wire) ThrowCornerNull();
 
     const std::optional<ArcEnds> ends =
@@ -598,7 +596,7 @@ int ZIMTopCircleBib::ReportRun(RunState& ioState) {
     for (ZIMCell* carrier : carriers) sources.Append(carrier);
     journal->Report(ZIMQRXJournal::kCreation, sources, {edge});
   }
-  ZIMWire* wire = FirstWire(_Result);
+  ZIMWire* wire = GetFirstWire(_Result);
   if (_Result->GetNbDomains() == 0) ThrowCornerTooManySolutions();
   ZIMVertex* start = nullptr;
   ZIMVertex* end = nullptr;

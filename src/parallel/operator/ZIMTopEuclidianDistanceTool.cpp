@@ -25,6 +25,7 @@
 #include "topology/ZIMShell.h"
 #include "topology/ZIMVertex.h"
 #include "topology/ZIMWire.h"
+#include "topology/small_bodies.h"
 #include "topops/ZIMLayDownOperator.h"
 #include "topops/ZIMTopCreateDomains.h"
 #include "topops/ZIMTopIntersect.h"
@@ -49,11 +50,6 @@ ZIMVertex* VertexOf(ZIMGeometry* iGeometry) {
   const ZIMBody* body = ZIMCast<ZIMBody>(iGeometry);
   const ZIMDomain* domain = body && body->GetNbDomains() > 0 ? body->GetDomain(1) : nullptr;
   return domain && domain->GetDimension() == kVertexDimension ? ZIMCast<ZIMVertex>(domain->GetCell(1)) : nullptr;
-}
-
-/// The first wire of a wire body.
-ZIMWire* WireOf(const ZIMBody* iBody) {
-  return iBody && iBody->GetNbDomains() > 0 ? ZIMCast<ZIMWire>(iBody->GetDomain(1)) : nullptr;
 }
 
 /// The bodies that the tool makes for itself, removed in every case unless kept.
@@ -110,7 +106,7 @@ double DistanceAt(const ZIMCompositeLaw* iLaw, std::span<ZIMLaw* const> iMapping
 /// The edge of the wire that the vertex stands on: the edge it lies in, else the one that a vertex of the wire at
 /// its place gives.
 bool EdgeUnder(ZIMVertex* iVertex, ZIMBody* iWireBody, WirePlace& oPlace) {
-  ZIMWire* wire = WireOf(iWireBody);
+  ZIMWire* wire = GetFirstWire(iWireBody);
   if (!wire || wire->GetNbCells() == 0) return false;
   ZIMListPtrZIMCell cells;
   if (iVertex->IsInBody(iWireBody)) cells.Append(iVertex);
@@ -387,7 +383,7 @@ double ZIMTopEuclidianDistanceTool::ComputeRadius(ZIMGeoFactory* iFactory, ZIMTo
     place.param = ProjectOnEdge(iFactory, iData->GetSoftwareConfiguration(), iVertex->GetMathPoint(), place.edge);
     if (!place.param) {
       // The vertex off its edge: the end of the edge where the wire starts, or else where it ends.
-      const ZIMWire* wire = WireOf(iWire);
+      const ZIMWire* wire = GetFirstWire(iWire);
       ZIMVertex* start = place.edge->GetStartVertex();
       ZIMVertex* end = place.edge->GetEndVertex();
       if (wire->GetVertexIndex(start) < 0 && wire->GetVertexIndex(end) < 0) return 0;

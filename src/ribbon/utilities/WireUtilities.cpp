@@ -12,6 +12,7 @@
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
 #include "topology/ZIMWire.h"
+#include "topology/small_bodies.h"
 #include "topops/DraftUtilities.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::unique_ptr<WireUtilities> WireUtilities::CreateWireUtilities(const ZIMListP
                                                                   ZIMSoftwareConfiguration* iConfig) {
   ZIM_RETURN_IF_NULL(iFactory && iConfig, nullptr);
   ZIMBody* body = DraftUtilities::CreateSingleWireFromEdges(iFactory, iEdges);
-  ZIMWire* wire = body ? ZIMCast<ZIMWire>(body->GetDomain(1)) : nullptr;
+  ZIMWire* wire = GetFirstWire(body);
   if (!wire) {
     iFactory->Remove(body);
     return nullptr;
