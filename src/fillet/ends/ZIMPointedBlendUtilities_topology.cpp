@@ -45,8 +45,6 @@ constexpr short kPointedCrossing = kSmooth;
 /// |tangent . normal| below this (half a degree) makes an edge tangent to a face.
 constexpr double kTangencyCosine = ZIMHalfDegree;
 
-ZIMFace* AsFace(ZIMCell* iCell) { return ZIMCast<ZIMFace>(iCell); }
-
 /// The orientation given to a pointed vertex of the edge support: minus the support's for its first vertex, plus it
 /// for its second.
 int OrientationAt(const ZIMEdge* iEdge, const ZIMVertex* iVertex, const ZIMTopRibSupport* iEdgeSupport) {
@@ -207,7 +205,7 @@ struct RadialWalk {
         PassEdge(edge);
         continue;
       }
-      ZIMFace* face = AsFace(cell);
+      ZIMFace* face = ZIMCast<ZIMFace>(cell);
       if (face && !PassFace(face, domain)) return false;
     }
     return true;
@@ -321,8 +319,8 @@ void ZIMPointedBlendUtilities::GetTopoPointedVertices(ZIMBlendNuplet* iNuplet, i
   ZIMCell* secondCell = second->GetSuppCell();
   ZIM_RETURN_IF_NULL(firstCell && secondCell);
 
-  ZIMFace* firstFace = AsFace(firstCell);
-  ZIMFace* secondFace = AsFace(secondCell);
+  ZIMFace* firstFace = ZIMCast<ZIMFace>(firstCell);
+  ZIMFace* secondFace = ZIMCast<ZIMFace>(secondCell);
   if (firstFace && secondFace && firstFace != secondFace) {
     oFaceFace = true;
     ZIMListPtrZIMCell* common = tool->GetCommonCells(firstFace, secondFace);
@@ -338,7 +336,7 @@ void ZIMPointedBlendUtilities::GetTopoPointedVertices(ZIMBlendNuplet* iNuplet, i
   // An edge support and a face support, in either order.
   ZIMTopRibSupport* edgeSupport = ZIMCast<ZIMEdge>(firstCell) ? first : second;
   auto* edge = ZIMCast<ZIMEdge>(edgeSupport->GetSuppCell());
-  ZIMFace* face = AsFace(edgeSupport == first ? secondCell : firstCell);
+  ZIMFace* face = ZIMCast<ZIMFace>(edgeSupport == first ? secondCell : firstCell);
   if (!edge || !face) return;
   FindTopoPointedOnChain(body, config, tool->GetSA(), edge, face, edgeSupport, oVertices, oOrientations);
   if (oVertices.IsEmpty()) FindGeoPointedOnFace(body, config, edge, face, edgeSupport, oVertices, oOrientations);

@@ -38,9 +38,6 @@ constexpr int kStopOnSnappingWarningMode = 701;
 /// The solution bits under which a side's last index walks back towards the start.
 constexpr int kLastIndexWalkBits = kSolOut | kSolAny;
 
-ZIMFace* AsFace(ZIMCell* iCell) { return dynamic_cast<ZIMFace*>(iCell); }
-ZIMVertex* AsVertex(ZIMCell* iCell) { return dynamic_cast<ZIMVertex*>(iCell); }
-ZIMEdge* AsEdge(ZIMCell* iCell) { return dynamic_cast<ZIMEdge*>(iCell); }
 ZIMFilletSurface* FilletSurfaceOf(ZIMFace* iFace) {
   return iFace ? dynamic_cast<ZIMFilletSurface*>(iFace->GetSurface()) : nullptr;
 }
@@ -158,7 +155,7 @@ ZIMEdge* ZIMSmartSnapping::FindCommonEdge() const {
   ZIMEdge* found = nullptr;
   int count = 0;
   for (int i = 1; i <= common.Size(); ++i)
-    if (ZIMEdge* edge = AsEdge(common[i])) {
+    if (ZIMEdge* edge = ZIMCast<ZIMEdge>(common[i])) {
       found = edge;
       ++count;
     }
@@ -271,7 +268,7 @@ void ZIMSmartSnapping::BuildSnapTargetsFromContact(int iSide) {
   ZIMSupContact inner;
   section->GetSupContact(-_Direction, ZIMTopRibPropagation::kNormal, position, &inner);
   ZIMVertex* image = inner.GetLinkCell() == far ? section->GetEndVertex(-_Direction, position) : nullptr;
-  BuildSnapTargets(iSide, far, image, AsVertex(link), contact.GetEndVertex(), 1);
+  BuildSnapTargets(iSide, far, image, ZIMCast<ZIMVertex>(link), contact.GetEndVertex(), 1);
 }
 
 int ZIMSmartSnapping::SnapOnFaces(int iKind, int iIndex, bool iAtLeast, int iSide, ZIMFace* iBlendFace,
@@ -281,7 +278,7 @@ int ZIMSmartSnapping::SnapOnFaces(int iKind, int iIndex, bool iAtLeast, int iSid
   _BlendFace = iBlendFace;
   _Kind = iKind;
   _SnappedFace = iSnappedFace;
-  _OppositeFace = AsFace(iOppositeFace);
+  _OppositeFace = ZIMCast<ZIMFace>(iOppositeFace);
   _SnappedSide = 1 - iSide;
   _TargetEdge = FindCommonEdge();
   if (!_TargetEdge) return kNoTargetEdge;
@@ -306,7 +303,7 @@ int ZIMSmartSnapping::SnapOnFaces(int iKind, int iIndex, bool iAtLeast, int iSid
     ZIMTopRibNuplet* last = _Rib->GetNuplet(_LastIndices[iSide]);
     ZIMSupContact contact;
     last->GetSupContact(_Direction, ZIMTopRibPropagation::kNormal, _MacroTool->GetPosRolling(iSide + 1), &contact);
-    if (ZIMVertex* link = AsVertex(contact.GetLinkCell())) {
+    if (ZIMVertex* link = ZIMCast<ZIMVertex>(contact.GetLinkCell())) {
       // The blend face's border between the contact's vertex and the far vertex joins the entries.
       const ZIMListPtrZIMEdge borders = _BlendFace->GetEdges();
       for (int i = 1; i <= borders.Size(); ++i) {
@@ -341,7 +338,7 @@ void ZIMSmartSnapping::Analysis::SetUp() {
     }
   }
   for (int side = 0; side < 2 && end; ++side) {
-    faces[side] = AsFace(end->GetSupp(positions[side])->GetSuppCell());
+    faces[side] = ZIMCast<ZIMFace>(end->GetSupp(positions[side])->GetSuppCell());
     contacts[side] = ContactAt(endIndex, direction, side);
   }
   if (!candidate && reportedFaces.Size() > 1) {
@@ -361,7 +358,7 @@ int ZIMSmartSnapping::Analysis::SnappedFaceStep() {
   for (int k = 0; k < 2; ++k) {
     ZIMCell* link = contacts[1 - k].GetLinkCell();
     ZIMCell* near = contacts[k].GetLinkCell();
-    if (!AsVertex(link) || !Bounds(link, face)) continue;
+    if (!ZIMCast<ZIMVertex>(link) || !Bounds(link, face)) continue;
     if (!chain || (link != chain->GetStartVertex() && link != chain->GetEndVertex())) continue;
     if (!ReachesFaceAtVertex(k, face, near)) continue;
     return SnapOntoFace(k, face, link, near);
@@ -370,7 +367,7 @@ int ZIMSmartSnapping::Analysis::SnappedFaceStep() {
 }
 
 bool ZIMSmartSnapping::Analysis::ReachesFaceAtVertex(int iSide, ZIMFace* iFace, ZIMCell*& ioNear) {
-  if (AsVertex(ioNear) && Bounds(ioNear, iFace)) {
+  if (ZIMCast<ZIMVertex>(ioNear) && Bounds(ioNear, iFace)) {
     self._LastIndices[iSide] = endIndex;
     return true;
   }
@@ -378,7 +375,7 @@ bool ZIMSmartSnapping::Analysis::ReachesFaceAtVertex(int iSide, ZIMFace* iFace, 
   if (!end->IsConfused(positions[iSide], &confusedWith) || !Bounds(confusedWith, iFace)) return false;
   contacts[iSide] = ContactAt(endIndex, -direction, iSide);
   ioNear = contacts[iSide].GetLinkCell();
-  if (!AsVertex(ioNear) || !Bounds(ioNear, iFace)) return false;
+  if (!ZIMCast<ZIMVertex>(ioNear) || !Bounds(ioNear, iFace)) return false;
   self._LastIndices[iSide] = endIndex - direction;
   return true;
 }
@@ -389,7 +386,7 @@ int ZIMSmartSnapping::Analysis::SnapOntoFace(int iSide, ZIMFace* iFace, ZIMCell*
   self._OppositeFace = faces[1 - iSide];
   const bool third = Level(ZIMQRXVersionLevel_Fillet_SmartSnapping_3);
   ZIMListPtrZIMEdge edges;
-  GetBnddEdgesOnFaceAndLoop(AsVertex(iNear), iFace, iFace->GetLoop(1), third ? 2 : 1, edges);
+  GetBnddEdgesOnFaceAndLoop(ZIMCast<ZIMVertex>(iNear), iFace, iFace->GetLoop(1), third ? 2 : 1, edges);
   ZIMEdge* target = nullptr;
   for (int i = 1; i <= edges.Size() && !target; ++i)
     if (Bounds(iLink, edges[i])) target = edges[i];
@@ -403,8 +400,8 @@ int ZIMSmartSnapping::Analysis::SnapOntoFace(int iSide, ZIMFace* iFace, ZIMCell*
   self._BlendFace = GetAdjFace(target, iFace, body);
   self._LastIndices[self._SnappedSide] = endIndex;
   self._StartIndex = endIndex;
-  self.BuildSnapTargets(self._SnappedSide, AsVertex(iLink), contacts[self._SnappedSide].GetEndVertex(), AsVertex(iNear),
-                        contacts[iSide].GetEndVertex(), 1);
+  self.BuildSnapTargets(self._SnappedSide, ZIMCast<ZIMVertex>(iLink), contacts[self._SnappedSide].GetEndVertex(),
+                        ZIMCast<ZIMVertex>(iNear), contacts[iSide].GetEndVertex(), 1);
   return 0;
 }
 
@@ -446,7 +443,7 @@ int ZIMSmartSnapping::Analysis::BlendBorderOnFilletSupport(int iSide, ZIMFace* i
 
     ZIMCell* linkA = contacts[0].GetLinkCell();
     ZIMCell* linkB = contacts[1].GetLinkCell();
-    ZIMVertex* common = AsVertex(linkA) && linkA == linkB ? AsVertex(linkA) : nullptr;
+    ZIMVertex* common = ZIMCast<ZIMVertex>(linkA) && linkA == linkB ? ZIMCast<ZIMVertex>(linkA) : nullptr;
     if (!common)
       WalkAlongTargetEdge(k, target);
     else if (Bounds(common, self._OppositeFace) && Bounds(common, self._BlendFace) && Bounds(common, self._SnappedFace))
@@ -469,7 +466,7 @@ void ZIMSmartSnapping::Analysis::WalkAlongTargetEdge(int iSide, ZIMEdge* iTarget
     if (!goesOn && Level(ZIMQRXVersionLevel_Fillet_R17SP3))
       if (ZIMBlendNuplet* previous = Section(Inward(self._StartIndex))) {
         ZIMCell* link = previous->GetContactLinkCell(direction, position);
-        goesOn = AsVertex(link) && Bounds(link, iTarget);
+        goesOn = ZIMCast<ZIMVertex>(link) && Bounds(link, iTarget);
       }
     const int inner = goesOn ? Inward(self._StartIndex) : 0;
     if (inner == 0) break;
@@ -480,7 +477,7 @@ void ZIMSmartSnapping::Analysis::WalkAlongTargetEdge(int iSide, ZIMEdge* iTarget
     if (Level(ZIMQRXVersionLevel_Fillet_R17SP3) && contacts[k].GetLinkCell() == iTarget)
       if (const int inner = Inward(endIndex); inner != 0) endIndex = inner;
   } else if (ZIMBlendNuplet* reached = Section(self._StartIndex);
-             reached && AsVertex(reached->GetContactLinkCell(direction, position))) {
+             reached && ZIMCast<ZIMVertex>(reached->GetContactLinkCell(direction, position))) {
     self._Kind = kOnFilletSupport;
     self._LastIndices[k] = self._StartIndex;
     if (const int outer = Outward(self._StartIndex); outer != 0) self._StartIndex = outer;
@@ -516,7 +513,7 @@ void ZIMSmartSnapping::Analysis::WalkBackLastIndices(bool iRereadFaces) {
     self._LastIndices[side] = index;
     contacts[side] = ContactAt(index, direction, side);
     if (ZIMBlendNuplet* section = Section(index); section && iRereadFaces)
-      faces[side] = AsFace(section->GetSupp(positions[side])->GetSuppCell());
+      faces[side] = ZIMCast<ZIMFace>(section->GetSupp(positions[side])->GetSuppCell());
   }
 }
 
@@ -527,11 +524,11 @@ bool ZIMSmartSnapping::Analysis::TakesFilletAcross(int iSide, ZIMFace* iFillet, 
                           false))
     return false;
   ZIMCell* otherLink = contacts[1 - iSide].GetLinkCell();
-  auto* otherEdge = AsEdge(otherLink);
+  auto* otherEdge = ZIMCast<ZIMEdge>(otherLink);
   const bool onChain = otherEdge && iChain && iChain->IsLyingOn(otherEdge);
   bool takes = onChain;
   if (Level(ZIMQRXVersionLevel_Fillet_R16SP5))
-    takes = takes || (contacts[0].GetEndVertex() != contacts[1].GetEndVertex() && !AsVertex(otherLink));
+    takes = takes || (contacts[0].GetEndVertex() != contacts[1].GetEndVertex() && !ZIMCast<ZIMVertex>(otherLink));
   return takes;
 }
 
@@ -540,14 +537,14 @@ bool ZIMSmartSnapping::Analysis::BlendBorderAroundVertex(int iSide, const std::a
   const int k = iSide;
   self._OppositeFace = self._BlendFace = self._SnappedFace = nullptr;
   WalkBackLastIndices(false);
-  ZIMVertex* corner = AsVertex(contacts[k].GetLinkCell());
+  ZIMVertex* corner = ZIMCast<ZIMVertex>(contacts[k].GetLinkCell());
   if (!corner) return false;
 
   ZIMListPtrZIMCell around;
   TopologicalBasic::GetAllBnddCell(corner, body, around);
   ZIMEdgeRibbon* chain = macroTool->GetSA();
   for (int i = 1; i <= around.Size(); ++i) {
-    ZIMFace* face = AsFace(around[i]);
+    ZIMFace* face = ZIMCast<ZIMFace>(around[i]);
     if (!face || face == faces[k]) continue;
     ZIMListPtrZIMCell shared;
     TopologicalBasic::GetCommonBorderCells(face, faces[k], shared);
@@ -585,12 +582,12 @@ int ZIMSmartSnapping::Analysis::SupportCandidateStep() {
   WalkBackLastIndices(true);
   ZIMEdgeRibbon* chain = macroTool->GetSA();
   for (int k = 0; k < 2 && self._Kind == kNoKind; ++k) {
-    if (!AsEdge(contacts[k].GetLinkCell())) continue;
+    if (!ZIMCast<ZIMEdge>(contacts[k].GetLinkCell())) continue;
     ZIMBlendNuplet* section = Section(self._LastIndices[k]);
     ZIMTopRibSupCand* candidates = section ? section->GetSupCand(direction, positions[k]) : nullptr;
     for (int c = 1; candidates && c <= candidates->GetNbSupportCandidates() && self._Kind == kNoKind; ++c) {
       ZIMTopRibSupport* support = candidates->ReadSupportCandidate(c);
-      ZIMFace* face = support ? AsFace(support->GetSuppCell()) : nullptr;
+      ZIMFace* face = support ? ZIMCast<ZIMFace>(support->GetSuppCell()) : nullptr;
       if (!face) continue;
       faces[k] = face;
       if (const int code = SnapOnCandidateFace(k, face); code != 0) return code;
@@ -598,7 +595,7 @@ int ZIMSmartSnapping::Analysis::SupportCandidateStep() {
     if (self._Kind == kNoKind) continue;
     int step = 1;
     if (Level(ZIMQRXVersionLevel_Fillet_R16SP5)) {
-      auto* otherEdge = AsEdge(contacts[1 - k].GetLinkCell());
+      auto* otherEdge = ZIMCast<ZIMEdge>(contacts[1 - k].GetLinkCell());
       if (otherEdge && chain && chain->IsLyingOn(otherEdge)) step = 0;
     }
     const int index = self._LastIndices[k] + step * direction;
@@ -641,10 +638,10 @@ bool ZIMSmartSnapping::Analysis::FindEdgeAndFacesRound(ZIMVertex* iFirst, ZIMVer
   int nbEdges = 0;
   for (int i = 1; i <= aroundFirst.Size(); ++i) {
     if (!aroundSecond.Contains(aroundFirst[i])) continue;
-    if (ZIMEdge* shared = AsEdge(aroundFirst[i])) {
+    if (ZIMEdge* shared = ZIMCast<ZIMEdge>(aroundFirst[i])) {
       oEdge = shared;
       ++nbEdges;
-    } else if (ZIMFace* face = AsFace(aroundFirst[i])) {
+    } else if (ZIMFace* face = ZIMCast<ZIMFace>(aroundFirst[i])) {
       oFaces.Append(face);
     }
   }
@@ -680,8 +677,8 @@ int ZIMSmartSnapping::Analysis::TwistedEndStep() {
     self._LastIndices[side] = rib->GetLastIn(direction, &positions[side]);
     contacts[side] = ContactAt(self._LastIndices[side], direction, side);
   }
-  ZIMVertex* first = AsVertex(contacts[0].GetLinkCell());
-  ZIMVertex* second = AsVertex(contacts[1].GetLinkCell());
+  ZIMVertex* first = ZIMCast<ZIMVertex>(contacts[0].GetLinkCell());
+  ZIMVertex* second = ZIMCast<ZIMVertex>(contacts[1].GetLinkCell());
   if (!first || !second) return 0;
   const int low = std::min(self._LastIndices[0], self._LastIndices[1]);
   const int high = std::max(self._LastIndices[0], self._LastIndices[1]);

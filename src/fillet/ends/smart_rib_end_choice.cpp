@@ -91,7 +91,6 @@ const int kSmartJointSwitch = ZIMMathDebug::IsActive() ? ZIMMathDebug::_integerG
 
 int GetSmartJointSwitch() { return kSmartJointSwitch; }
 
-ZIMFace* AsFace(ZIMCell* iCell) { return dynamic_cast<ZIMFace*>(iCell); }
 bool IsVertex(ZIMCell* iCell) { return dynamic_cast<ZIMVertex*>(iCell) != nullptr; }
 
 /// What the end of a stopped ribbon finds on one side (0 or 1): its last section in, the contact there, the target
@@ -227,7 +226,7 @@ std::unique_ptr<ZIMSmartRibEnd> StopEnd::TrySnapping(int iSide, ZIMTopRibNuplet*
 
   auto snapping = std::make_unique<ZIMSmartSnapping>(rib, dir);
   ZIMCell* opposite = iSection->GetSupp(other)->GetSuppCell();
-  if (AsFace(opposite) && bound.Size() == 2) opposite = bound[1] != blendFace ? bound[1] : bound[2];
+  if (ZIMCast<ZIMFace>(opposite) && bound.Size() == 2) opposite = bound[1] != blendFace ? bound[1] : bound[2];
   if (snapping->SnapOnFaces(ZIMSmartSnapping::kOnStop, sides[iSide].index, IsVertex(sides[iSide].link), iSide,
                             blendFace, snapped, opposite) != 0)
     return nullptr;
@@ -259,7 +258,7 @@ std::unique_ptr<ZIMSmartRibEnd> StopEnd::ExamineSide(int iSide) {
   const int supportOrientation = section->GetSupp(position)->GetOrientation();
   for (int pos = 1; pos <= candidates->GetNbSupportCandidates() && !side.target; ++pos) {
     ZIMTopRibSupport* candidate = candidates->ReadSupportCandidate(pos);
-    ZIMFace* face = candidate ? AsFace(candidate->GetSuppCell()) : nullptr;
+    ZIMFace* face = candidate ? ZIMCast<ZIMFace>(candidate->GetSuppCell()) : nullptr;
     if (!face) continue;
     ZIMIsoDirection kind = ZIMIsoDirection::kNotIso;
     if (!ZIMSmartRibEnd::GetFilletRadiusAt(config, face, side.endVertex, link, side.paramAtContact, side.radius,

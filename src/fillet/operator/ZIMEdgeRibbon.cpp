@@ -22,10 +22,6 @@
 
 namespace {
 
-ZIMFace* AsFace(ZIMGeometry* iObject) {
-  return iObject && iObject->IsATypeOf(kFaceType) ? static_cast<ZIMFace*>(iObject) : nullptr;
-}
-
 ZIMEdge* AsEdge(ZIMCell* iCell) { return ZIMTopRibObject::ConvertToEdge(iCell); }
 
 /// Runs an operator that has its settings.
@@ -434,7 +430,7 @@ void ZIMEdgeRibbon::Update(ZIMQRXJournalList* iJournal) {
       // A face that many packets cut has many images: the list makes room for them at once.
       ioFaces.Reserve(ioFaces.Size() + images.Size());
       for (ZIMGeometry* image : images) {
-        ZIMFace* imageFace = AsFace(image);
+        ZIMFace* imageFace = ZIMCast<ZIMFace>(image);
         if (imageFace && imageFace != face) ioFaces.Append(imageFace);
       }
     }
