@@ -291,8 +291,8 @@ void ZIMBlendNuplet::FindBorderExits(int iSupport, ZIMRawCollPV* iNuplets, int* 
                                      BorderRun& oRun) {
   oRun.undecided = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, GetSoftwareConfiguration(),
                             "ZIMBlendNuplet::EdgeMatchingTopo")
-                       ? -1
-                       : 0;
+                       ? kIsoTopoUnset
+                       : kIsoTopoNotMatching;
   if (!ZIMCast<ZIMFace>(GetSupp(iSupport)->GetSuppCell())) {
     oRun.stage = BorderRun::Stage::kWalk;
     oRun.answer = oRun.undecided;
@@ -354,14 +354,14 @@ bool ZIMBlendNuplet::FindBorderWalk(int iSupport, BorderRun& ioRun) {
     ioRun.answer = ioRun.undecided;
     return true;
   }
-  const bool isNewer = ioRun.undecided == -1;
+  const bool isNewer = ioRun.undecided == kIsoTopoUnset;
   ioRun.walker = walker;
   ioRun.stop = stop;
   ioRun.walkerLoop = ioRun.loopNumbers[walkerPosition];
   ioRun.way = static_cast<short>(-side);
   // Once round the loop when the run leaves and comes back through one edge, at the newer level.
   ioRun.goesRound = isNewer && walker == stop && ioRun.loop.Size() > 1;
-  ioRun.offLoop = isNewer && !(looksOnSurface && _IsAdjacentModeOfInit) ? -1 : 0;
+  ioRun.offLoop = isNewer && !(looksOnSurface && _IsAdjacentModeOfInit) ? kIsoTopoUnset : kIsoTopoNotMatching;
   return true;
 }
 
@@ -369,7 +369,7 @@ int ZIMBlendNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, int iSupport, ZIMRawCollPV*
                                      bool* ioCyclic, bool /*iUnused*/) {
   const bool isNewer = HasLevel(ZIMQRXVersionLevel_Fillet_IsotopoSpecsOnSupports, GetSoftwareConfiguration(),
                                 "ZIMBlendNuplet::EdgeMatchingTopo");
-  ZIM_RETURN_IF_NULL(GetBlendMacroTool(), isNewer ? -1 : 0);
+  ZIM_RETURN_IF_NULL(GetBlendMacroTool(), isNewer ? kIsoTopoUnset : kIsoTopoNotMatching);
 
   // What the walk finds before it looks for the edge is the same for every edge: a test of several edges shares it.
   const bool isCyclic = ioCyclic && *ioCyclic;
@@ -377,8 +377,8 @@ int ZIMBlendNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, int iSupport, ZIMRawCollPV*
   BorderRun own;
   BorderRun& run = shared ? *shared : own;
   if (run.stage == BorderRun::Stage::kNone) FindBorderExits(iSupport, iNuplets, iStart, iEnd, isCyclic, run);
-  if (iEdge && (iEdge == run.afterLink || iEdge == run.beforeLink)) return 1;
-  if (run.stage == BorderRun::Stage::kExits && !FindBorderWalk(iSupport, run)) return 0;
+  if (iEdge && (iEdge == run.afterLink || iEdge == run.beforeLink)) return kIsoTopoMatching;
+  if (run.stage == BorderRun::Stage::kExits && !FindBorderWalk(iSupport, run)) return kIsoTopoNotMatching;
   if (run.answer) return *run.answer;
 
   const int edgePosition = iEdge ? run.loop.Locate(iEdge) : 0;
@@ -387,6 +387,7 @@ int ZIMBlendNuplet::EdgeMatchingTopo(ZIMEdge* iEdge, int iSupport, ZIMRawCollPV*
     return run.offLoop;
   }
   if (run.loopNumbers[edgePosition] != run.walkerLoop) return run.undecided;
-  return WalkMeetsEdge(run.walker, run.stop, iEdge, run.goesRound, run.loop, run.loopNumbers, run.nbLoops, run.way) ? 1
-                                                                                                                    : 0;
+  return WalkMeetsEdge(run.walker, run.stop, iEdge, run.goesRound, run.loop, run.loopNumbers, run.nbLoops, run.way)
+             ? kIsoTopoMatching
+             : kIsoTopoNotMatching;
 }
