@@ -12,6 +12,7 @@
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/operator/ZIMFilletEdge.h"
+#include "fillet/operator/fillet_edge_sections.h"
 #include "geometry/ZIMSurLimits.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
 #include "ribbon/model/ZIMTopRibNupletCand.h"
@@ -29,12 +30,10 @@ namespace {
 /// The debug channel that shows an initial ribbon with its iso-topological matchings.
 constexpr int kIsotopoDebugChannel = 21;
 
-bool IsIn(ZIMTopRibNuplet* iSection) { return iSection && (iSection->GetGlobalSolType() & kSolIn) != 0; }
-
 /// The last index of the run of in-sections that follows iStart, up to iEnd at most; iStart when the next is not in.
 int EndOfInRun(ZIMTopRib& iRibbon, int iStart, int iEnd) {
   int last = iStart;
-  while (last < iEnd && IsIn(iRibbon.GetNuplet(last + 1))) ++last;
+  while (last < iEnd && IsSectionIn(iRibbon.GetNuplet(last + 1))) ++last;
   return last;
 }
 
@@ -290,7 +289,7 @@ void ZIMFilletEdge::SetInitSolution(ZIMArrayOfNupletsLists& ioLists, const std::
   int start = ribbon->GetStartOfRib();
   const int end = ribbon->GetEndOfRib();
   if (start != 0 && start <= end) {
-    while (start < end && !IsIn(ribbon->GetNuplet(start))) ++start;
+    while (start < end && !IsSectionIn(ribbon->GetNuplet(start))) ++start;
     SetEffectivePart(*ribbon, start, EndOfInRun(*ribbon, start, end));
   }
   if (_AdjacentMode) {

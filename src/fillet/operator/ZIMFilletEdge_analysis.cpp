@@ -10,6 +10,7 @@
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "fillet/operator/ZIMFilletEdge.h"
+#include "fillet/operator/fillet_edge_sections.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "math/ZIMTolerance.h"
 #include "relimitation/parting/ZIMParting.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kMaxRollingSupportsUnderParting = 4;
 
 bool IsOut(ZIMTopRibNuplet& iSection) { return (iSection.GetGlobalSolType() & kSolOut) != 0; }
-bool IsIn(ZIMTopRibNuplet* iSection) { return iSection && (iSection->GetGlobalSolType() & kSolIn) != 0; }
 
 bool HasConfusedRange(const ZIMFilletPaquage& iPackage) {
   return iPackage.FirstConfused != 0 && iPackage.FirstConfused <= iPackage.LastConfused;
@@ -196,10 +196,10 @@ void ZIMFilletEdge::MarkMatchingRange(AnalysisState& ioState, bool iIsoTest) {
   for (int index = std::max(range.matchStart, 1); index <= std::min(range.matchEnd, sections.Size()); ++index)
     mark(index);
   while (range.matchEnd >= 1 && range.matchEnd < std::min(range.end, sections.Size()) &&
-         IsIn(sections[range.matchEnd + 1]))
+         IsSectionIn(sections[range.matchEnd + 1]))
     mark(++range.matchEnd);
   while (range.matchStart > std::max(range.start, 1) && range.matchStart <= sections.Size() &&
-         IsIn(sections[range.matchStart - 1]))
+         IsSectionIn(sections[range.matchStart - 1]))
     mark(--range.matchStart);
 }
 
@@ -220,7 +220,8 @@ bool KeepsPartingSide(ZIMListPtrZIMTopRibNuplet& iSections, const ZIMFilletPaqua
   for (int j = std::max(iPackage.First, 1); j <= iPackage.Last; ++j) {
     ZIMBlendNuplet* section = ToBlendNuplet(iSections[j]);
     if (!section || (section->GetGlobalTypeVsParting() & kPartingOut) != 0) continue;
-    if (IsIn(section) || (!IsOut(*section) && section->IsInOrConfused(ZIMTopRibNuplet::kAllSupports, nullptr, false)))
+    if (IsSectionIn(section) ||
+        (!IsOut(*section) && section->IsInOrConfused(ZIMTopRibNuplet::kAllSupports, nullptr, false)))
       return true;
   }
   return false;
