@@ -2,6 +2,7 @@
 // are brought onto the two vertices of the border edge of that blend on which the new fillet ends.
 
 #include "fillet/ends/ZIMSmartSnapping.h"
+#include "fillet/blend/blend_section.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,9 +78,7 @@ struct ZIMSmartSnapping::Analysis {
         positions{ioSelf._MacroTool->GetPosRolling(1), ioSelf._MacroTool->GetPosRolling(2)} {}
 
   bool Level(int iLevel) const { return HasLevel(iLevel, config, "ZIMSmartSnapping::ComputeTargetDef"); }
-  ZIMBlendNuplet* Section(int iIndex) const {
-    return rib->HasIndex(iIndex) ? dynamic_cast<ZIMBlendNuplet*>(rib->GetNuplet(iIndex)) : nullptr;
-  }
+  ZIMBlendNuplet* Section(int iIndex) const { return BlendSectionAt(*rib, iIndex); }
   ZIMSupContact ContactAt(int iIndex, int iEnd, int iSide) const {
     ZIMSupContact contact;
     if (ZIMBlendNuplet* section = Section(iIndex))

@@ -13,6 +13,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/untwist/ZIMTopRibUnTwistVFill.h"
 #include "frame/ZIMBlendParams.h"
 #include "geometry/ZIMCrvLimits.h"
@@ -105,9 +106,7 @@ struct FillExport {
   std::vector<CuttingPoint> cuttingPoints = {};
   ZIMListPtrZIMFace faces = {};
 
-  ZIMBlendNuplet* Section(int iIndex) const {
-    return rib->HasIndex(iIndex) ? dynamic_cast<ZIMBlendNuplet*>(rib->GetNuplet(iIndex)) : nullptr;
-  }
+  ZIMBlendNuplet* Section(int iIndex) const { return BlendSectionAt(*rib, iIndex); }
   int Next(int iIndex) const { return rib->GetAdjacentNupletIndex(kForward, iIndex, true); }
 
   void BuildInput();

@@ -9,6 +9,7 @@
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
 #include "fillet/blend/ZIMBlendTool.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
 #include "frame/ZIMBlendParams.h"
 #include "frame/ZIMRibInit.h"
@@ -32,9 +33,7 @@ struct TwistedEnd {
   int kept = 0;
   int twistedSupport = 0;
 
-  ZIMBlendNuplet* Section(int iIndex) const {
-    return rib->HasIndex(iIndex) ? ToBlendNuplet(rib->GetNuplet(iIndex)) : nullptr;
-  }
+  ZIMBlendNuplet* Section(int iIndex) const { return BlendSectionAt(*rib, iIndex); }
   /// Whether the index lies before the end, or at it, seen from the kept sections.
   bool IsUpToEnd(int iIndex) const { return (end - iIndex) * dir >= 0; }
   int GlobalSolType(int iIndex) const {

@@ -17,6 +17,7 @@
 #include "fillet/blend/ZIMBlendMacroTool.h"
 #include "fillet/blend/ZIMBlendNuplet.h"
 #include "fillet/blend/ZIMBlendRib.h"
+#include "fillet/blend/blend_section.h"
 #include "fillet/untwist/ZIMTopRibUnTwist.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -251,9 +252,7 @@ struct InnerTwistExtension {
   std::vector<std::unique_ptr<ZIMSurLimits>> ownedLimits;
   bool local = false;
 
-  ZIMBlendNuplet* Section(int iIndex) const {
-    return rib->HasIndex(iIndex) ? dynamic_cast<ZIMBlendNuplet*>(rib->GetNuplet(iIndex)) : nullptr;
-  }
+  ZIMBlendNuplet* Section(int iIndex) const { return BlendSectionAt(*rib, iIndex); }
   int Next(int iDir, int iIndex) const { return rib->GetAdjacentNupletIndex(iDir, iIndex, true); }
   const ZIMTopRibUnTwist::Zone& Data() const { return untwist.GetZone(zone); }
   bool IsClosed() const { return rib->GetType() == ZIMRibClosure::kClosed; }
