@@ -307,9 +307,11 @@ void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtr
   ZIMListPtrZIMCell cells;
   cells.Reserve(kRoomAtFirst);
   GatherCells(iDimension, cells);
-  // A loop gives the ends of its uses in travel order, so that each vertex mostly comes twice in a row: it is asked
-  // once, and the answer keeps only first comers anyway.
-  cells.Resize(static_cast<int>(std::unique(cells.begin(), cells.end()) - cells.begin()));
+  // A loop gives the ends of its uses in travel order, so that each vertex mostly comes twice in a row, and a closed
+  // loop's first vertex once more at its end: it is asked once, and the answer keeps only first comers anyway.
+  auto distinct = std::unique(cells.begin(), cells.end());
+  if (distinct - cells.begin() > 1 && *(distinct - 1) == cells.First()) --distinct;
+  cells.Resize(static_cast<int>(distinct - cells.begin()));
   if (cells.Size() <= kFewCells || HasMoreUsesThan(iCell, cells.Size() * kUsesPerQuestion)) {
     cells.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(iCell); });
   } else {
