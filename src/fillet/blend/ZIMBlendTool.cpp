@@ -206,9 +206,9 @@ const ZIMListPtrZIMCell& FindCommonBorder(ZIMCell* iCell1, ZIMCell* iCell2) {
 }
 
 /// The cells of the answer that lie on the chain, in chain order, in place of the others; the answer stays when none
-/// does.
+/// does, and so a single cell always stays.
 void KeepChainCells(const ZIMListPtrZIMEdge* iChain, ZIMListPtrZIMCell& ioCells) {
-  if (!iChain) return;
+  if (!iChain || ioCells.Size() < 2) return;
   ZIMListPtrZIMCell onChain;
   for (ZIMEdge* edge : *iChain)
     if (ioCells.Contains(static_cast<ZIMCell*>(edge))) onChain.Append(edge);
