@@ -34,7 +34,7 @@ void LetGoLocalCurve(ZIMSimCurve*& ioCurve) {
 
 ZIMBlendGeoNuplet::ZIMBlendGeoNuplet(ZIMConnectPiece* iPiece, ZIMGeoFactory* iFactory, int iNbSupports) {
   if (!iPiece || !iFactory) ZIMQRXnull();
-  if (iNbSupports > kMaxNbSupports) ThrowInternalError(kCodeBadSupportIndex);
+  if (iNbSupports < 0 || iNbSupports > kMaxNbSupports) ThrowInternalError(kCodeBadSupportIndex);
   _ConnectPiece = iPiece;
   _Factory = iFactory;
   _NbSupports = iNbSupports;
@@ -141,16 +141,22 @@ bool ZIMBlendGeoNuplet::IsClosed() {
 // ---- Tracks
 
 ZIMGeometry* ZIMBlendGeoNuplet::GetTrack(int iTrack) {
-  if (iTrack < 0 || iTrack >= _NbSupports) ThrowInternalError(kCodeBadSupportIndex);
-  if (_CurveTracks[iTrack]) return _CurveTracks[iTrack];
-  if (_PointTracks[iTrack]) return _PointTracks[iTrack];
+  if (IsTrack(iTrack)) {
+    if (_CurveTracks[iTrack]) return _CurveTracks[iTrack];
+    if (_PointTracks[iTrack]) return _PointTracks[iTrack];
+  }
+  return BuildAndCacheTrack(iTrack);
+}
+
+[[gnu::noinline]] ZIMGeometry* ZIMBlendGeoNuplet::BuildAndCacheTrack(int iTrack) {
+  if (!IsTrack(iTrack)) ThrowInternalError(kCodeBadSupportIndex);
   ZIMGeometry* track = BuildTrack(iTrack);
   if (track) SetTrack(iTrack, track);
   return track;
 }
 
 void ZIMBlendGeoNuplet::SetTrack(int iTrack, ZIMGeometry* iGeometry) {
-  if (iTrack < 0 || iTrack >= _NbSupports) ThrowInternalError(kCodeBadSupportIndex);
+  if (!IsTrack(iTrack)) ThrowInternalError(kCodeBadSupportIndex);
   // The new one may be one of the old ones.
   Hold(iGeometry);
   LetGo(_CurveTracks[iTrack]);
@@ -167,10 +173,14 @@ void ZIMBlendGeoNuplet::SetTrack(int iTrack, ZIMGeometry* iGeometry) {
 }
 
 short ZIMBlendGeoNuplet::GetTrackDimension(int iTrack) {
-  if (iTrack >= 0 && iTrack < _NbSupports) {
+  if (IsTrack(iTrack)) {
     if (_CurveTracks[iTrack]) return kEdgeDimension;
     if (_PointTracks[iTrack]) return kVertexDimension;
   }
+  return FetchTrackDimension(iTrack);
+}
+
+[[gnu::noinline]] short ZIMBlendGeoNuplet::FetchTrackDimension(int iTrack) {
   GetTrack(iTrack);
   return _CurveTracks[iTrack] ? kEdgeDimension : kVertexDimension;
 }

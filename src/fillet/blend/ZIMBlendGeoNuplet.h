@@ -183,6 +183,13 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
                        int iMode = kFirstTwistedZone, const std::vector<ZIMCrvLimits>* iKnown = nullptr);
 
  private:
+  /// What GetTrack and GetTrackDimension do where the track is not cached. Out of line, so that a cached track is read
+  /// without the room for building one.
+  ZIMGeometry* BuildAndCacheTrack(int iTrack);
+  short FetchTrackDimension(int iTrack);
+  /// Whether the index, from 0, names one of the tracks: one comparison, as the constructor refuses a negative count.
+  bool IsTrack(int iTrack) const { return static_cast<unsigned>(iTrack) < static_cast<unsigned>(_NbSupports); }
+
   /// Each holds a reference; at most one of the two is set for a track.
   std::array<ZIMGeometry*, kMaxNbSupports> _CurveTracks{};
   std::array<ZIMGeometry*, kMaxNbSupports> _PointTracks{};
