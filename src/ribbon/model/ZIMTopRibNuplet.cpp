@@ -132,12 +132,6 @@ ZIMGeoFactory* ZIMTopRibNuplet::GetFactory() const {
   return body ? body->GetFactory() : nullptr;
 }
 
-ZIMSoftwareConfiguration* ZIMTopRibNuplet::GetSoftwareConfiguration() const {
-  const ZIMTopRibMacroTool* macroTool = GetTool()->GetMacroTool();
-  ZIM_RETURN_IF_NULL(macroTool, nullptr);
-  return macroTool->GetSoftwareConfiguration();
-}
-
 ZIMDomain* ZIMTopRibNuplet::GetSupportDomain(int iSupport) const { return GetTool()->GetSupportDomain(iSupport); }
 
 ZIMBody* ZIMTopRibNuplet::GetSupportBody(int iSupport) const { return GetTool()->GetSupportBody(iSupport); }

@@ -12,6 +12,7 @@
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMCrvParam.h"
 #include "math/ZIMMathSet.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "ribbon/model/ZIMTopRibSupport.h"
 #include "ribbon/model/cut_tracks.h"
 #include "ribbon/model/ribbon_types.h"
@@ -80,7 +81,12 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   ZIMTopologicalOperator* GetTopologicalOperator() const;
   ZIMBody* GetCreationBody() const;
   ZIMGeoFactory* GetFactory() const;
-  ZIMSoftwareConfiguration* GetSoftwareConfiguration() const;
+  /// Read inline: the section's questions ask it at most of their steps.
+  ZIMSoftwareConfiguration* GetSoftwareConfiguration() const {
+    const ZIMTopRibMacroTool* macroTool = GetTool()->GetMacroTool();
+    ZIM_RETURN_IF_NULL(macroTool, nullptr);
+    return macroTool->GetSoftwareConfiguration();
+  }
   ZIMDomain* GetSupportDomain(int iSupport) const;
   ZIMBody* GetSupportBody(int iSupport) const;
 
