@@ -12,6 +12,7 @@
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMKnotVector.h"
+#include "geometry/ZIMLine.h"
 #include "geometry/ZIMPCircle.h"
 #include "geometry/ZIMPLine.h"
 #include "geometry/ZIMPNurbs.h"
@@ -444,6 +445,47 @@ TEST(Disconnection, AWireIsSplitInItsOwnOrderAndAlone) {
   EXPECT_EQ(original->GetEdge(1), edge);
   EXPECT_EQ(edge->GetEndVertex(), oldEnd);
   EXPECT_FALSE(edge->IsRetired());
+}
+
+// A frozen edge outside the shell, at a corner that a guest's end takes over, is replaced by a copy that follows the
+// guest's vertex when a wire of the working body uses it, and is left alone when only a frozen wire does.
+TEST(Disconnection, AnEdgeThatTheBodyUsesOutsideTheShellFollowsTheCornerItEnds) {
+  for (const bool isUsedByTheBody : {true, false}) {
+    SCOPED_TRACE(isUsedByTheBody ? "in a wire of the body" : "in a frozen wire only");
+    Plate plate;
+    ZIMVertex* corner = nullptr;
+    for (ZIMVertex* vertex : plate.face->GetVertices())
+      if (vertex->GetMathPoint().DistanceTo(ZIMMathPoint(0, 0, 0)) < 1e-9) corner = vertex;
+    ASSERT_NE(corner, nullptr);
+    BodySketch sketch(&plate.factory);
+    ZIMEdge* stem = sketch.AddEdge({plate.factory.CreateLine(ZIMMathPoint(0, 0, 0), ZIMMathPoint(0, 0, -10))});
+    stem->ReplaceVertex(stem->GetStartVertex(), corner);
+    ZIMWire* frozen = sketch.GetBody()->CreateWire();
+    frozen->AddCell(stem, 1);
+    sketch.GetBody()->AddDomain(frozen);
+    sketch.GetBody()->Freeze();
+    ZIMWire* wire = plate.work->CreateWire();
+    if (isUsedByTheBody) {
+      wire->AddCell(stem, 1);
+      plate.work->AddDomain(wire);
+    }
+    plate.Chain({{0, 0}, {30, 10}, {100, 0}});
+    plate.op.DisconnectShell(plate.shell, false);
+    ASSERT_EQ(plate.GetImages(plate.face).size(), 2u);
+
+    const ZIMVertex* guestEnd = plate.GetImages(plate.guests.front()).front()->GetStartVertex();
+    EXPECT_NE(guestEnd, corner);
+    EXPECT_EQ(stem->GetStartVertex(), corner);
+    const std::vector<ZIMEdge*> images = plate.GetImages(stem);
+    ASSERT_EQ(images.size(), 1u);
+    if (isUsedByTheBody) {
+      EXPECT_EQ(wire->GetEdge(1), images.front());
+      EXPECT_NE(images.front(), stem);
+      EXPECT_EQ(images.front()->GetStartVertex(), guestEnd);
+    } else {
+      EXPECT_EQ(images.front(), stem);
+    }
+  }
 }
 
 }  // namespace
