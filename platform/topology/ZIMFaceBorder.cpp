@@ -1094,18 +1094,17 @@ ZIMFaceBorder::KeptLoops::KeptLoops(const ZIMFace* iFace) : _Face(iFace) {
   _MayBeChanged = ZIMShapeEdits::IsAnyChangedSince(iFace, _Moment);
 }
 
-std::optional<ZIMSurParam> ZIMFaceBorder::KeptLoops::FindFirstMiddle(int iIndex) const {
+std::optional<ZIMSurParam> ZIMFaceBorder::KeptLoops::FindFirstMiddle(const ZIMLoop* iLoop, int iIndex) const {
   if (!_Border || iIndex > std::ssize(_Border->_Loops)) return std::nullopt;
   // A loop that keeps its stamp keeps its uses, and their edges their curves and bounds.
   const Loop& entry = _Border->_Loops[static_cast<std::size_t>(iIndex) - 1];
-  const ZIMLoop* loop = _Face->GetLoop(iIndex);
-  if (entry.source != loop || entry.sourceTag != loop->GetTag() || entry.sourceStamp != loop->GetShapeStamp())
+  if (entry.source != iLoop || entry.sourceTag != iLoop->GetTag() || entry.sourceStamp != iLoop->GetShapeStamp())
     return std::nullopt;
   const Traced& traced = *entry.traced;
   if (traced.path.empty()) return std::nullopt;
   // A frozen trace's first edge, the loop's still, keeps the bounds that it had then and needs no reading.
   if (!entry.isFrozen || !traced.isFirstBounded) {
-    const ZIMCellUse& use = loop->GetUse(1);
+    const ZIMCellUse& use = iLoop->GetUse(1);
     const auto* edge = static_cast<const ZIMEdge*>(use.cell);
     if (!edge->GetStartVertex() || !edge->GetEndVertex()) return std::nullopt;
     if (_MayBeChanged && !entry.isFrozen && !IsUseUnchangedSince(use, _Moment)) return std::nullopt;

@@ -148,8 +148,9 @@ class ZIMFaceBorder {
     explicit KeptLoops(const ZIMFace* iFace);
     /// The point halfway along the first use of the face's loop at that place (from 1), in its direction of travel, as
     /// the use's p-curve gives it, when the loop and what its first use reads have not changed since the border held;
-    /// otherwise nothing. It is worked out once for all the borders that share the loop.
-    std::optional<ZIMSurParam> FindFirstMiddle(int iIndex) const;
+    /// otherwise nothing. It is worked out once for all the borders that share the loop. iLoop is the face's loop at
+    /// that place, which a walk of the face's loops holds already.
+    std::optional<ZIMSurParam> FindFirstMiddle(const ZIMLoop* iLoop, int iIndex) const;
     /// What `FindKeptTrace` gives of each use of the loop, for the uses that the border's trace of the same loop holds
     /// as they are now, found in their order without a search of the records; nothing for the others.
     void FindTraces(const ZIMLoop* iLoop, std::span<std::optional<UseTrace>> oTraces) const;

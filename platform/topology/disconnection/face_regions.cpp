@@ -566,7 +566,8 @@ class FaceGraph {
       const int nbUses = reading ? static_cast<int>(reading->uses.size()) : loop->GetNbCells();
       if (nbUses == 0) continue;
       if (loop->GetLocation() == ZIMLocation::kInner) {
-        const std::optional<ZIMSurParam> middle = kept ? kept->FindFirstMiddle(index + 1) : std::nullopt;
+        const std::optional<ZIMSurParam> middle =
+            kept ? kept->FindFirstMiddle(loop, static_cast<int>(index) + 1) : std::nullopt;
         // The hole is made in its place in the list, not moved there.
         ZIMTracedLoop traced = TraceIntact(loop, reading);
         const ZIMSurParam point = middle ? *middle : MakeHalf(GetUse(loop, reading, 1)).GetMiddle();
