@@ -228,24 +228,16 @@ ZIMFaceRegion MakeRegion(ZIMTracedLoop iLoop, Path iOutline, double iArea, const
   return region;
 }
 
-/// The smallest region whose outline goes round the point. When it is sure to be in one, the last need not be asked.
-int FindSmallestAround(const Regions& iRegions, const ZIMSurParam& iPoint, int iSkipped, bool iIsSure) {
-  const auto mayHold = [&](int iIndex) {
-    const ZIMFaceRegion& region = iRegions[static_cast<std::size_t>(iIndex)];
-    return iIndex != iSkipped && (region.outline.empty() || region.box.IsContaining(iPoint));
-  };
-  // A face has few regions and may have many holes to place, most of them in the box of one region only.
-  int only = kNone, nbHolding = 0;
-  for (int index = 0; index < std::ssize(iRegions); ++index) {
-    if (!mayHold(index)) continue;
-    ++nbHolding;
-    only = index;
-  }
-  if (nbHolding == 0) return kNone;
-  if (nbHolding == 1) {
-    const Path& outline = iRegions[static_cast<std::size_t>(only)].outline;
-    return outline.empty() || iIsSure || WindingNumber(iPoint, outline) != 0 ? only : kNone;
-  }
+/// Whether the region may hold the point: it is not the one skipped, and it is unbounded or its box holds the point.
+bool MayHold(const Regions& iRegions, int iIndex, const ZIMSurParam& iPoint, int iSkipped) {
+  const ZIMFaceRegion& region = iRegions[static_cast<std::size_t>(iIndex)];
+  return iIndex != iSkipped && (region.outline.empty() || region.box.IsContaining(iPoint));
+}
+
+/// FindSmallestAround where several regions may hold the point: their outlines are asked from the smallest one on. Kept
+/// apart, so that the room that it needs is not made for each of the many holes that one region alone may hold.
+[[gnu::noinline]] int FindSmallestOfSeveral(const Regions& iRegions, const ZIMSurParam& iPoint, int iSkipped,
+                                            bool iIsSure) {
   // The candidates in order of area, the first of equal ones first.
   constexpr std::size_t kFew = 8;
   std::array<int, kFew> few{};
@@ -256,7 +248,7 @@ int FindSmallestAround(const Regions& iRegions, const ZIMSurParam& iPoint, int i
   };
   std::size_t count = 0;
   for (int index = 0; index < std::ssize(iRegions); ++index) {
-    if (!mayHold(index)) continue;
+    if (!MayHold(iRegions, index, iPoint, iSkipped)) continue;
     const auto end = candidates.begin() + static_cast<std::ptrdiff_t>(count++);
     const auto place = std::upper_bound(candidates.begin(), end, index, isSmaller);
     std::move_backward(place, end, end + 1);
@@ -268,6 +260,21 @@ int FindSmallestAround(const Regions& iRegions, const ZIMSurParam& iPoint, int i
       return candidates[rank];
   }
   return kNone;
+}
+
+/// The smallest region whose outline goes round the point. When it is sure to be in one, the last need not be asked.
+int FindSmallestAround(const Regions& iRegions, const ZIMSurParam& iPoint, int iSkipped, bool iIsSure) {
+  // A face has few regions and may have many holes to place, most of them in the box of one region only.
+  int only = kNone, nbHolding = 0;
+  for (int index = 0; index < std::ssize(iRegions); ++index) {
+    if (!MayHold(iRegions, index, iPoint, iSkipped)) continue;
+    ++nbHolding;
+    only = index;
+  }
+  if (nbHolding == 0) return kNone;
+  if (nbHolding > 1) return FindSmallestOfSeveral(iRegions, iPoint, iSkipped, iIsSure);
+  const Path& outline = iRegions[static_cast<std::size_t>(only)].outline;
+  return outline.empty() || iIsSure || WindingNumber(iPoint, outline) != 0 ? only : kNone;
 }
 
 /// The cycles of the guests and of the loops that they touch.
