@@ -196,7 +196,8 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   virtual bool EdgeMatchingTopo(ZIMEdge* iEdge, ZIMRawCollPV* iNuplets, int* iStart, int* iEnd, bool* ioCyclic,
                                 bool iSetMarks, bool iPassed, bool iSkipMatched);
   /// Whether the border of one face support reaches the edge, walking the face's pseudo loop from the link cells of the
-  /// border contacts: 1, 0, or -1 when undecided (from a level on). The last argument is not read.
+  /// border contacts: kIsoTopoMatching, kIsoTopoNotMatching, or kIsoTopoUnset when undecided (from a level on). The
+  /// last argument is not read.
   int EdgeMatchingTopo(ZIMEdge* iEdge, int iSupport, ZIMRawCollPV* iNuplets, int* iStart, int* iEnd, bool* ioCyclic,
                        bool iUnused) override;
   /// Tests the chain's edges in order until one matches, setting the marks.
