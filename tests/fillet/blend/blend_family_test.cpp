@@ -149,8 +149,17 @@ TEST(BlendGeoNuplet, AnswersThePieceOfTheBoxEdge) {
         << row.secondTrack;
   }
   EXPECT_EQ(section.Deform({}), ZIMBlendGeoNuplet::kNotDeformed);
-  EXPECT_EQ(CodeOf([&] { section.GetTrack(2); }), kCodeBadSupportIndex);
-  EXPECT_EQ(CodeOf([&] { ZIMBlendGeoNuplet(pieces[0], &scene.factory, 5); }), kCodeBadSupportIndex);
+  // Indices past either end of the tracks, and counts of supports below none or above the most, are refused.
+  const std::function<void()> misuses[] = {
+      [&] { section.GetTrack(2); },
+      [&] { section.GetTrack(-1); },
+      [&] { section.GetTrackDimension(2); },
+      [&] { section.GetTrackDimension(-1); },
+      [&] { ZIMBlendGeoNuplet(pieces[0], &scene.factory, 5); },
+      [&] { ZIMBlendGeoNuplet(pieces[0], &scene.factory, -1); },
+  };
+  for (std::size_t misuse = 0; misuse < std::size(misuses); ++misuse)
+    EXPECT_EQ(CodeOf(misuses[misuse]), kCodeBadSupportIndex) << "misuse " << misuse;
 }
 
 TEST(BlendGeoNuplet, CopiesHoldTheirOwnReferencesOnTheTracks) {
