@@ -400,7 +400,7 @@ ZIMCrvParam FindNearestParamAmong(const ZIMCurve& iCurve, const ZIMMathPoint& iP
 
 bool TangentToCurve(const ZIMCurve* iCurve, const ZIMCrvParam& iParam, ZIMMathDirection& oTangent) {
   if (!iCurve) return false;
-  ZIMMathVector tangent = iCurve->EvalAt(iParam.GetValue(), 1).first;
+  ZIMMathVector tangent = iCurve->EvalFirstAt(iParam.GetValue());
   if (!(tangent.Norm() > kShapeRounding)) {
     // The curve halts here: it leaves along its second derivative, and arrives against it.
     const bool isEnd = iParam >= iCurve->GetEndLimit();

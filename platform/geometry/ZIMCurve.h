@@ -88,6 +88,8 @@ class ZIMCurve : public ZIMGeometry {
   virtual ZIMMathPoint EvalPointAt(double iValue) const { return EvalAt(iValue, 0).point; }
   ZIMMathPoint EvalPoint(const ZIMCrvParam& iParam) const { return EvalPointAt(iParam.GetValue()); }
   ZIMMathPoint EvalPoint(double iValue) const { return EvalPointAt(iValue); }
+  /// The first derivative of EvalAt at order 1, to the bit; a curve that can give it without the point does.
+  virtual ZIMMathVector EvalFirstAt(double iValue) const { return EvalAt(iValue, 1).first; }
 
   // Shape
 

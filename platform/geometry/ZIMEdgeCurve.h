@@ -129,6 +129,7 @@ class ZIMEdgeCurve : public ZIMCurve {
   const ZIMCurve* GetLeadingLeaf() const override { return Leader()->GetLeadingLeaf(); }
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override { return Leader()->EvalAt(iValue, iOrder); }
   ZIMMathPoint EvalPointAt(double iValue) const override { return Leader()->EvalPointAt(iValue); }
+  ZIMMathVector EvalFirstAt(double iValue) const override { return Leader()->EvalFirstAt(iValue); }
   double GetLength(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const override { return Leader()->GetLength(iA, iB); }
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override { return Leader()->GetBox(iLimits); }
   std::vector<double> GetBreaks(const ZIMCrvLimits& iLimits) const override { return Leader()->GetBreaks(iLimits); }

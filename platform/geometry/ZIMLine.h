@@ -19,6 +19,7 @@ class ZIMLine final : public ZIMCurve {
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
   ZIMMathPoint EvalPointAt(double iValue) const override { return _Origin + _Direction * iValue; }
+  ZIMMathVector EvalFirstAt(double) const override { return _Direction; }
   double GetLength(const ZIMCrvParam& iA, const ZIMCrvParam& iB) const override;
   ZIMMathBox GetBox(const ZIMCrvLimits& iLimits) const override;
   std::optional<ZIMMathLine> GetMathLine() const override;

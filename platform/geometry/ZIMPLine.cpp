@@ -110,6 +110,14 @@ ZIMMathPoint ZIMPLine::EvalPointAt(double iValue) const {
   return ZIMMathPoint() + (frame.origin.AsVector() + frame.x * uv[0] + frame.y * uv[1]);
 }
 
+ZIMMathVector ZIMPLine::EvalFirstAt(double iValue) const {
+  // As EvalAt works the first derivative out: on a plane the image of the velocity in the plane's frame.
+  const ZIMPlane* plane = ZIMCast<ZIMPlane>(_Surface);
+  if (!plane) return ZIMPCurve::EvalAt(iValue, 1).first;
+  const ZIMFrame& frame = plane->GetFrame();
+  return frame.x * _Velocity[0] + frame.y * _Velocity[1];
+}
+
 ZIMSurLimits ZIMPLine::GetUVBox(const ZIMCrvLimits& iLimits) const {
   if (iLimits.IsEmpty()) return {};
   return {EvalSurParam(iLimits.GetLow()), EvalSurParam(iLimits.GetHigh())};

@@ -29,6 +29,7 @@ class ZIMPLine final : public ZIMPCurve {
   ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
   ZIMCrvEvalLocal EvalAt(double iValue, int iOrder) const override;
   ZIMMathPoint EvalPointAt(double iValue) const override;
+  ZIMMathVector EvalFirstAt(double iValue) const override;
   ZIMSurLimits GetUVBox(const ZIMCrvLimits& iLimits) const override;
   ZIMPCurve* CreateCopyOn(ZIMSurface* iSurface) const override;
   std::optional<ZIMMathLine> GetMathLine() const override;

@@ -261,7 +261,7 @@ void ZIMEdge::SetBound(short iSide, ZIMVertex* iVertex, ZIMPointOnEdgeCurve* iPo
 ZIMMathPoint ZIMEdge::EvalPoint(const ZIMCrvParam& iParam) const { return RequireCurve(*this).EvalPoint(iParam); }
 
 ZIMMathVector ZIMEdge::EvalDerivative(const ZIMCrvParam& iParam) const {
-  return RequireCurve(*this).EvalAt(iParam.GetValue(), 1).first * _Orientation;
+  return RequireCurve(*this).EvalFirstAt(iParam.GetValue()) * _Orientation;
 }
 
 bool ZIMEdge::EvalTangent(const ZIMCrvParam& iParam, ZIMMathVector& oTangent) const {
