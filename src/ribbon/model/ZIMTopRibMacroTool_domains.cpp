@@ -137,7 +137,7 @@ bool ZIMTopRibMacroTool::IsInGoodDomain(int iSupport, ZIMCell* iCell, ZIMCell* i
     return false;
   }
 
-  if (_Parting && _PartingMode != 0 && face && neighbour) {
+  if (_Parting && _PartingMode != kNoPartingTypes && face && neighbour) {
     const std::optional<int> type = PartingTypeOf(*_Parting, face), neighbourType = PartingTypeOf(*_Parting, neighbour);
     if (type)
       return (_PartingMode & *type) &&
