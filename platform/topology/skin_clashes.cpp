@@ -118,6 +118,33 @@ PointerSet<ZIMFace> FindFacesBesideAllSkin(const ZIMListPtrZIMFace& iSkin, const
   return beside;
 }
 
+/// The faces of a result that may clash with the skin, and the box that pairs each; the skin's boxes among them.
+struct PairingBoxes {
+  ZIMListPtrZIMFace others;
+  std::vector<ZIMMathBox> boxes;
+  std::vector<ZIMMathBox> skinBoxes;
+};
+
+/// A face beside all the skin is left out. A face of the skin, or one made after the input's latest, is paired by its
+/// clash reach where it has one; any other by its own box.
+PairingBoxes GetPairingBoxes(const ZIMListPtrZIMFace& iFaces, const ZIMListPtrZIMFace& iSkin,
+                             const PointerSet<ZIMFace>& iSkinSet, const PointerSet<ZIMFace>& iBeside, int iLatestInput,
+                             ZIMVertexBoxes& ioVertexBoxes) {
+  PairingBoxes pairing;
+  pairing.boxes.reserve(static_cast<std::size_t>(iFaces.Size()));
+  pairing.skinBoxes.reserve(static_cast<std::size_t>(iSkin.Size()));
+  for (ZIMFace* face : iFaces) {
+    if (iBeside.contains(face)) continue;
+    pairing.others.Append(face);
+    const bool isSkin = iSkinSet.contains(face);
+    const std::optional<ZIMMathBox> reach =
+        isSkin || face->GetTag() > iLatestInput ? FindClashReach(face) : std::nullopt;
+    pairing.boxes.push_back(reach ? *reach : face->GetBoundingBox(ioVertexBoxes));
+    if (isSkin) pairing.skinBoxes.push_back(pairing.boxes.back());
+  }
+  return pairing;
+}
+
 }  // namespace
 
 bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZIMBody& oCrossings) {
@@ -135,21 +162,12 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   // face of the input mostly keeps its own box; the faces made since have later tags.
   const PointerSet<ZIMFace> beside = FindFacesBesideAllSkin(skin, skinSet);
   const int latestInput = inputFaces.IsEmpty() ? 0 : std::ranges::max(inputFaces, {}, &ZIMFace::GetTag)->GetTag();
-  ZIMListPtrZIMFace others;
-  std::vector<ZIMMathBox> boxes, skinBoxes;
-  boxes.reserve(static_cast<std::size_t>(faces.Size()));
-  skinBoxes.reserve(static_cast<std::size_t>(skin.Size()));
   // Faces side by side meet at their corners, whose boxes are worked out once.
   ZIMVertexBoxes vertexBoxes;
-  for (ZIMFace* face : faces) {
-    if (beside.contains(face)) continue;
-    others.Append(face);
-    const bool isSkin = skinSet.contains(face);
-    const std::optional<ZIMMathBox> reach =
-        isSkin || face->GetTag() > latestInput ? FindClashReach(face) : std::nullopt;
-    boxes.push_back(reach ? *reach : face->GetBoundingBox(vertexBoxes));
-    if (isSkin) skinBoxes.push_back(boxes.back());
-  }
+  const PairingBoxes pairing = GetPairingBoxes(faces, skin, skinSet, beside, latestInput, vertexBoxes);
+  const ZIMListPtrZIMFace& others = pairing.others;
+  const std::vector<ZIMMathBox>& boxes = pairing.boxes;
+  const std::vector<ZIMMathBox>& skinBoxes = pairing.skinBoxes;
   ZIMGeoFactory* factory = skin.First()->GetFactory();
   const double gap = factory->GetResolution();
   const auto areBoxesNear = [&](const ZIMFace* iFirst, const ZIMFace* iSecond) {
