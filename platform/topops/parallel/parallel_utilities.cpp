@@ -86,6 +86,21 @@ std::optional<ZIMCrvParam> ParamOnEdge(ZIMVertex* iVertex, ZIMEdge* iEdge, ZIMEd
   return NearestOnCurve(point, curve, limits).param;
 }
 
+/// Reports the deletion of the body's edges, then its vertices, save those that a kept body holds too.
+void ReportErasedCells(ZIMQRXJournalList& ioJournal, const ZIMBody* iBody, const ZIMListPtrZIMBody& iKeptBodies) {
+  const auto isKept = [&](const ZIMCell* iCell) {
+    for (const ZIMBody* kept : iKeptBodies)
+      if (kept && iCell->IsInBody(kept)) return true;
+    return false;
+  };
+  for (int dimension = kEdgeDimension; dimension >= kVertexDimension; --dimension) {
+    ZIMListPtrZIMCell cells;
+    iBody->GetAllCells(dimension, cells);
+    for (ZIMCell* cell : cells)
+      if (!isKept(cell)) ioJournal.ReportDeletion(cell);
+  }
+}
+
 }  // namespace
 
 ZIMShell* ZIMSupportShellOf(const ZIMBody* iSupport) {
@@ -209,22 +224,10 @@ void ZIMTopParallelErase(ZIMGeoFactory* iFactory, const ZIMTopData& iData, const
                          const ZIMListPtrZIMBody& iKeptBodies) {
   ZIM_RETURN_IF_NULL(iFactory);
   ZIMQRXJournalList* journal = iData.GetJournal();
-  const auto isKept = [&](const ZIMCell* iCell) {
-    for (const ZIMBody* kept : iKeptBodies)
-      if (kept && iCell->IsInBody(kept)) return true;
-    return false;
-  };
   ZIMListPtrZIMBody removed;
   for (ZIMBody* body : iBodies) {
     if (!body || body->IsRemoved() || iKeptBodies.Contains(body) || removed.Contains(body)) continue;
-    if (journal) {
-      for (int dimension = kEdgeDimension; dimension >= kVertexDimension; --dimension) {
-        ZIMListPtrZIMCell cells;
-        body->GetAllCells(dimension, cells);
-        for (ZIMCell* cell : cells)
-          if (!isKept(cell)) journal->ReportDeletion(cell);
-      }
-    }
+    if (journal) ReportErasedCells(*journal, body, iKeptBodies);
     removed.Append(body);
     iFactory->Remove(body);
   }
