@@ -292,21 +292,32 @@ FaceSupports ReadSupports(ZIMFace* iFace, ZIMSoftwareConfiguration* iConfig) {
   return read;
 }
 
-/// A support of the not-plain face that is a fillet one of whose supports is the surface.
-ZIMSurface* FindFilletOn(const FaceSupports& iNotPlain, const ZIMSurface* iSurface) {
-  for (const SurfaceSupport& support : iNotPlain.supports) {
+/// A support of the face that is a fillet one of whose supports passes the test.
+template <class Test>
+ZIMSurface* FindFilletWith(const FaceSupports& iFace, const Test& iIsWanted) {
+  for (const SurfaceSupport& support : iFace.supports) {
     const ZIMDerivedSurface* fillet = AsFilletOnTwo(support.surface);
     if (!fillet) continue;
     for (int index = 0; index < fillet->GetNbSupports(); ++index)
-      if (fillet->GetSupportSurface(index) == iSurface) return support.surface;
+      if (iIsWanted(fillet->GetSupportSurface(index))) return support.surface;
   }
   return nullptr;
+}
+
+/// A support of the not-plain face that is a fillet one of whose supports is the surface.
+ZIMSurface* FindFilletOn(const FaceSupports& iNotPlain, const ZIMSurface* iSurface) {
+  return FindFilletWith(iNotPlain, [&](const ZIMSurface* iSupport) { return iSupport == iSurface; });
 }
 
 bool HasSupportSurface(const FaceSupports& iFace, const ZIMSurface* iSurface) {
   for (const SurfaceSupport& support : iFace.supports)
     if (support.surface == iSurface) return true;
   return false;
+}
+
+/// A support of the face that is a fillet one of whose supports is also a support of the other face.
+ZIMSurface* FindFilletOnSupportOf(const FaceSupports& iFace, const FaceSupports& iOther) {
+  return FindFilletWith(iFace, [&](const ZIMSurface* iSupport) { return HasSupportSurface(iOther, iSupport); });
 }
 
 /// Whether the edge curve has a component on the surface.
@@ -430,12 +441,7 @@ ZIMSurface* GetCommonSurface(ZIMFace* const iFirst[2], ZIMFace* const iSecond[2]
     AdoptNeighbourSurface(faces[plain], plainFace, faces[other], iBody, iConfig);
   } else if (!faces[0].isPlain) {
     for (int k = 0; k < 2; ++k) {
-      for (const SurfaceSupport& support : faces[k].supports) {
-        const ZIMDerivedSurface* fillet = AsFilletOnTwo(support.surface);
-        if (!fillet) continue;
-        for (int index = 0; index < fillet->GetNbSupports(); ++index)
-          if (HasSupportSurface(faces[1 - k], fillet->GetSupportSurface(index))) return support.surface;
-      }
+      if (ZIMSurface* fillet = FindFilletOnSupportOf(faces[k], faces[1 - k])) return fillet;
     }
   }
 
