@@ -410,10 +410,6 @@ ZIMSurface* FindSharedSupport(const FaceSupports& iFirst, const FaceSupports& iS
           first.orientation == second.orientation || first.orientation == 0 || second.orientation == 0;
       if (!orientationsAgree) continue;
       if (first.surface && first.surface == second.surface) return first.surface;
-      if (iCountsEdgeSupports && !first.surface && !second.surface && first.element &&
-          first.element == second.element) {
-        if (ZIMSurface* surface = first.surface ? first.surface : second.surface) return surface;
-      }
       if (iCountsEdgeSupports && first.surface && !second.surface && LiesOn(second.element, first.surface))
         return first.surface;
       if (iCountsEdgeSupports && second.surface && !first.surface && LiesOn(first.element, second.surface))
