@@ -51,6 +51,19 @@ void ZIMTopRib::FindInitialNuplet(const ZIMRibStartSlots& iSlots, const ZIMRawCo
     if (traces) Trace("ZIMTopRib:FindInitialNuplet : Combi numero ", iCombination);
     FindInitialNupletHi(iKind, iSlots, orientations, iExtension, ioSolutions, ioStarts, ioEnds, iStrategy, iTies);
   };
+  // The first oriented support turned over alone, then the second alone, where the macro tool lets each be.
+  const auto searchEachTurnedAlone = [&](StartStrategy iStrategy) {
+    const bool firstAlone = macroTool->IndividualSwitchOfSupportOriAllowed(1);
+    if (firstAlone) {
+      turnOver(0);
+      search(3, iStrategy);
+    }
+    if (macroTool->IndividualSwitchOfSupportOriAllowed(2) && oriented.size() >= 2) {
+      if (firstAlone) turnOver(0);
+      turnOver(1);
+      search(4, iStrategy);
+    }
+  };
 
   macroTool->AddRefLookingForRibbonInit();
   try {
@@ -61,18 +74,7 @@ void ZIMTopRib::FindInitialNuplet(const ZIMRibStartSlots& iSlots, const ZIMRawCo
         for (int rank = 0; rank < std::ssize(oriented); ++rank) turnOver(rank);
         search(2, strategy);
       }
-      if (nbCombinations == 4 && !oriented.empty()) {
-        const bool firstAlone = macroTool->IndividualSwitchOfSupportOriAllowed(1);
-        if (firstAlone) {
-          turnOver(0);
-          search(3, strategy);
-        }
-        if (macroTool->IndividualSwitchOfSupportOriAllowed(2) && oriented.size() >= 2) {
-          if (firstAlone) turnOver(0);
-          turnOver(1);
-          search(4, strategy);
-        }
-      }
+      if (nbCombinations == 4 && !oriented.empty()) searchEachTurnedAlone(strategy);
     }
   } catch (const ZIMError&) {
     macroTool->ReleaseLookingForRibbonInit();
