@@ -660,7 +660,7 @@ bool ZIMBlendNuplet::HasNewCandidates(int iDirection, int iSupport) {
   ZIMTopRibTool* tool = GetTool();
   for (int rank = 1; rank <= tool->GetNbRollingSupp(); ++rank) {
     const int support = tool->GetPosRolling(rank);
-    if (iSupport != 0 && support != iSupport) continue;
+    if (iSupport != kAllSupports && support != iSupport) continue;
     GetNupletCand(iDirection);
     ZIMTopRibSupCand* candidates = HasSupCand(iDirection, support);
     if (!candidates) continue;

@@ -145,7 +145,7 @@ struct PackageSorter {
         ribbon->GetSupportCandidates(iDir, ZIMTopRibPropagation::kNormal, iSection, false);
     if (!candidates || !candidates->HasCandidate()) return false;
     return !HasLevel(ZIMQRXVersionLevel_Fillet_LongPropagation_Three, config, "CutInitIfNecessary") ||
-           iSection->HasNewCandidates(iDir, 0) || !iSection->IsSortOfBlendNuplet();
+           iSection->HasNewCandidates(iDir, ZIMTopRibNuplet::kAllSupports) || !iSection->IsSortOfBlendNuplet();
   }
 
   /// Cuts the package at the section when a ribbon could start on either side of it.
