@@ -679,7 +679,7 @@ void ZIMBlendNuplet::UnLockSuppCand(int iDirection, int iSupport) {
   ZIMTopRibTool* tool = GetTool();
   for (int rank = 1; rank <= tool->GetNbRollingSupp(); ++rank) {
     const int support = tool->GetPosRolling(rank);
-    if (iSupport != 0 && support != iSupport) continue;
+    if (iSupport != kAllSupports && support != iSupport) continue;
     if (ZIMTopRibSupCand* candidates = HasSupCand(iDirection, support)) candidates->UnLock();
   }
 }

@@ -114,7 +114,7 @@ int ZIMBlendRib::StepOutPropag(int iDir, ZIMTopRibPropagation iMode) {
   int result = ZIMTopRib::GetNewNuplets(iDir, ZIMTopRibPropagation::kNormal);
   if (isLong && result == 0 && !NeedLongPropagation(iDir)) {
     SetLongPropagation(iDir, false);
-    formerEnd->UnLockSuppCand(iDir, 0);
+    formerEnd->UnLockSuppCand(iDir, ZIMTopRibNuplet::kAllSupports);
     result = ZIMTopRib::GetNewNuplets(iDir, ZIMTopRibPropagation::kNormal);
   }
   if (result == 0) return 0;
@@ -197,7 +197,7 @@ int ZIMBlendRib::GetNewNupletsPropag(int iDir, ZIMTopRibPropagation iMode, bool 
   int result = ZIMTopRib::GetNewNuplets(iDir, iMode);
   if (isLong && iMode == ZIMTopRibPropagation::kNormal && result == 0 && !NeedLongPropagation(iDir)) {
     SetLongPropagation(iDir, false);
-    if (formerEnd) formerEnd->UnLockSuppCand(iDir, 0);
+    if (formerEnd) formerEnd->UnLockSuppCand(iDir, ZIMTopRibNuplet::kAllSupports);
     result = ZIMTopRib::GetNewNuplets(iDir, ZIMTopRibPropagation::kNormal);
   }
   return result;
