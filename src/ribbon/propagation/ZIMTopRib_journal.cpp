@@ -29,6 +29,9 @@
 
 namespace {
 
+/// Where an operation of the ribbon takes it in place of a support, as those of its sections do.
+constexpr int kAllSupports = ZIMTopRibNuplet::kAllSupports;
+
 /// The journal numbers of the vertices that end a chain of track edges.
 constexpr int kStartVertexInfo = 1;
 constexpr int kEndVertexInfo = 2;
@@ -42,9 +45,9 @@ ZIMCell* ParentCellOf(const ZIMTopRibSupport& iSupport) {
   return iSupport.GetSuppCell();
 }
 
-/// The supports that an operation takes: the one given, or all of them for 0.
+/// The supports that an operation takes: the one given, or all of them for kAllSupports.
 std::vector<int> SupportsOf(int iSupport, int iNbSupports) {
-  if (iSupport != 0) return {iSupport};
+  if (iSupport != kAllSupports) return {iSupport};
   std::vector<int> supports;
   for (int support = 1; support <= iNbSupports; ++support) supports.push_back(support);
   return supports;
@@ -62,7 +65,7 @@ void ZIMTopRib::RecordAllCreatedEdges(ZIMQRXJournalList* iJournal, int iFrom, in
   const bool isRangeValid = _StartOfRib <= iFrom && iFrom <= iTo && iTo <= _EndOfRib && iFrom != 0;
   if (!isRangeValid || iSupport < 0 || iSupport > nbSupports) ThrowInternalError(kCodeBadArgument);
   const std::vector<int> recorded = SupportsOf(iSupport, nbSupports);
-  const std::vector<int> parentSupports = SupportsOf(iParentsOfThisSupportOnly ? iSupport : 0, nbSupports);
+  const std::vector<int> parentSupports = SupportsOf(iParentsOfThisSupportOnly ? iSupport : kAllSupports, nbSupports);
 
   // A track that several sections share is journaled once.
   ZIMListPtrZIMCell done;
@@ -118,7 +121,7 @@ void ZIMTopRib::RecordCreatedVertices(ZIMQRXJournalList* iJournal, int iSupport,
   ZIMListPtrZIMVertex done;
   for (const int support : considered) {
     const ZIMTopRibSupport* supportObject = nuplet->GetSupp(support);
-    if (iSupport == 0 && !(supportObject->GetSupportType() & kSupportRolling)) continue;
+    if (iSupport == kAllSupports && !(supportObject->GetSupportType() & kSupportRolling)) continue;
     if (!(supportObject->GetSolType() & kSolIn)) continue;
     ZIMVertex* vertex = ZIMCast<ZIMVertex>(nuplet->GetTrack(support));
     if (!vertex) ThrowInternalError(kCodeBadArgument);
@@ -161,7 +164,7 @@ void ZIMTopRib::CreateWiresWithTracks(ZIMListPtrZIMDomain& ioWires, bool iSkipOu
     if (iSkipOutNuplets && (nuplet->GetSolType() & kSolOut)) continue;
 
     std::vector<int> supports;
-    if (iSupport != 0) {
+    if (iSupport != kAllSupports) {
       supports.push_back(iSupport);
     } else {
       for (int rank = 1; rank <= tool->GetNbRollingSupp(); ++rank) supports.push_back(tool->GetPosRolling(rank));
