@@ -21,6 +21,9 @@
 
 namespace {
 
+/// Where an operation of the ribbon takes it in place of a support, as those of its sections do.
+constexpr int kAllSupports = ZIMTopRibNuplet::kAllSupports;
+
 /// The domain of the list that an edge continues: the first wire one of whose ends is a vertex of the edge. A null
 /// entry is reported, and ends the search.
 ZIMDomain* FindWireEndingAt(const ZIMListPtrZIMDomain& iDomains, const ZIMEdge* iEdge) {
@@ -151,8 +154,8 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
   const int last = iLast > 0 ? std::min(iLast, _EndOfRib) : _EndOfRib;
   ZIMTopRibNuplet* firstSection = GetNuplet(first);
   if (iSupport > kMaxNbSupports || firstSection->GetDimension() > kMaxNbSupports) ThrowInternalError(kCodeBadArgument);
-  const int fromSupport = iSupport != 0 ? iSupport : 1;
-  const int toSupport = iSupport != 0 ? iSupport : firstSection->GetDimension();
+  const int fromSupport = iSupport != kAllSupports ? iSupport : 1;
+  const int toSupport = iSupport != kAllSupports ? iSupport : firstSection->GetDimension();
 
   const int dimension = HighestTrackDimension(*firstSection, fromSupport, toSupport);
   ZIMBody* body = macroTool->GetCreationBody();
@@ -163,7 +166,7 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
     if (first != last) ThrowInternalError(kCodeBadArgument);
     if (!ExportLoneVertices(*firstSection, fromSupport, toSupport, iSelection, iDestroy, *body, *topOp, ioDomains))
       return;
-    RecordCreatedVertices(iJournal, 0, nullptr);
+    RecordCreatedVertices(iJournal, kAllSupports, nullptr);
     return;
   }
 
@@ -176,7 +179,7 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
     ioChain.openWire = nullptr;
     if (ioChain.first == 0) return;
     RecordAllCreatedEdges(iJournal, ioChain.first, iLastIndex, nullptr, iChainSupport, ioChain.endVertices,
-                          iSupport != 0, &ioChain.exported);
+                          iSupport != kAllSupports, &ioChain.exported);
     ioChain.exported.RemoveAll();
     ioChain.endVertices = kJournalStartVertex | kJournalEndVertex;
     ioChain.first = 0;
@@ -192,7 +195,7 @@ void ZIMTopRib::ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDom
       for (Chain& chain : chains) chain.endVertices = kJournalStartVertex;
 
     ZIMTopRibNuplet* section = index <= last ? GetNuplet(index) : nullptr;
-    if (section && lastSupport == 0) lastSupport = iSupport != 0 ? iSupport : section->GetDimension();
+    if (section && lastSupport == 0) lastSupport = iSupport != kAllSupports ? iSupport : section->GetDimension();
     if (section && isSkipped(section)) section = nullptr;
 
     for (int support = fromSupport; support <= lastSupport; ++support) {
