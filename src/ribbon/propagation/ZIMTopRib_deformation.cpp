@@ -163,7 +163,7 @@ bool ZIMTopRib::SetConnexionData(int iIndex, int iSupport, const ZIMCrvParam& iS
   ZIMJointRecord& record = _Connexions[iIndex];
 
   if (iWhat == kRecordNothing) {
-    if (iSupport == 0) {
+    if (iSupport == ZIMTopRibNuplet::kAllSupports) {
       record.reset();
     } else if (record && iSupport >= 1 && iSupport <= nbSupports) {
       record->RemoveSupp(iSupport - 1);
