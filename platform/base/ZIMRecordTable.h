@@ -23,19 +23,36 @@
 /// Hash gives a std::size_t of every bit of the key; the table spreads it over all the bits itself.
 template <class Key, class Value, class Hash>
 class ZIMRecordTable {
+  struct Entry;
+
  public:
+  /// Where a key lies in the table, found once for the reading, erasing and adding of its record that follow. It holds
+  /// until a record is added or the table is emptied or compacted.
+  class Place {
+    friend class ZIMRecordTable;
+    Entry* _Entry;
+    std::uint64_t _Hash;
+    Place(Entry* iEntry, std::uint64_t iHash) : _Entry(iEntry), _Hash(iHash) {}
+  };
+
   /// The records in place, erased or not.
   std::size_t GetSize() const { return _Size; }
 
+  Place Locate(const Key& iKey) {
+    const std::uint64_t hash = Spread(iKey);
+    return {FindEntry(iKey, hash), hash};
+  }
+
   /// The record of that key, or null.
-  Value* Find(const Key& iKey) {
-    Entry* entry = FindEntry(iKey, Spread(iKey));
-    return entry && !entry->isErased ? &entry->value : nullptr;
+  Value* Find(const Key& iKey) { return Find(Locate(iKey)); }
+  Value* Find(const Place& iPlace) {
+    return iPlace._Entry && !iPlace._Entry->isErased ? &iPlace._Entry->value : nullptr;
   }
 
   /// The key has no record until one is added.
-  void Erase(const Key& iKey) {
-    if (Entry* entry = FindEntry(iKey, Spread(iKey))) entry->isErased = true;
+  void Erase(const Key& iKey) { Erase(Locate(iKey)); }
+  void Erase(const Place& iPlace) {
+    if (iPlace._Entry) iPlace._Entry->isErased = true;
   }
 
   /// The key has no record: this one becomes it.
@@ -60,8 +77,13 @@ class ZIMRecordTable {
   /// large record would be. iMake neither reads nor changes the table. When it throws, the key still has no record.
   template <class Make>
   Value& AddMade(const Key& iKey, const Make& iMake) {
-    const std::uint64_t hash = Spread(iKey);
-    if (Entry* erased = FindEntry(iKey, hash)) {
+    return AddMade(iKey, Locate(iKey), iMake);
+  }
+  /// The same, at the key's place.
+  template <class Make>
+  Value& AddMade(const Key& iKey, const Place& iPlace, const Make& iMake) {
+    const std::uint64_t hash = iPlace._Hash;
+    if (Entry* erased = iPlace._Entry) {
       erased->value = iMake();
       erased->isErased = false;
       return erased->value;

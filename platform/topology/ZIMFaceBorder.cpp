@@ -127,7 +127,8 @@ struct UseKeyHash {
 /// The records of the uses met so far, emptied when full. A factory serves one thread at a time, and so do they.
 struct RememberedUses : ZIMFactoryState {
   static constexpr std::size_t kCapacity = 1 << 14;
-  ZIMRecordTable<UseKey, UseRecord, UseKeyHash> records;
+  using Records = ZIMRecordTable<UseKey, UseRecord, UseKeyHash>;
+  Records records;
 
   void OnCollect(const ZIMGeoFactory& iFactory) override {
     records.EraseIf([&](const UseKey& iKey, const UseRecord& iRecord) {
@@ -149,7 +150,7 @@ bool IsFrozenSurfaceKept(const ZIMSurface& iSurface, ZIMShapeMoment& ioMoment) {
 
 /// Neither the edge nor what the record read through it has changed since it was made; the record's key is renewed
 /// when that is so.
-bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, UseRecord& ioRecord) {
+inline bool IsKept(const ZIMEdge* iEdge, const UseKey& iKey, UseRecord& ioRecord) {
   // What was frozen then is neither reshaped nor relinked since, but for a frozen surface that gains spans.
   if (ioRecord.trace.isFrozen)
     return iEdge->GetShapeStamp() == ioRecord.key.stamp && IsFrozenSurfaceKept(*iKey.surface, ioRecord.key.moment);
@@ -238,11 +239,12 @@ UseKey MakeUseKey(const ZIMFace* iFace, const ZIMCellUse& iUse) {
 }
 
 /// The record of the use when it holds; one that no longer holds is dropped.
-const UseRecord* FindRecord(const UseKey& iKey, double iResolution, RememberedUses& ioRemembered) {
-  UseRecord* record = ioRemembered.records.Find(iKey);
+inline const UseRecord* FindRecord(const UseKey& iKey, const RememberedUses::Records::Place& iPlace, double iResolution,
+                                   RememberedUses& ioRemembered) {
+  UseRecord* record = ioRemembered.records.Find(iPlace);
   if (!record) return nullptr;
   if (record->resolution == iResolution && IsKept(iKey.edge, iKey, *record)) return record;
-  ioRemembered.records.Erase(iKey);
+  ioRemembered.records.Erase(iPlace);
   return nullptr;
 }
 
@@ -251,10 +253,11 @@ const UseRecord* FindRecord(const UseKey& iKey, double iResolution, RememberedUs
 const Trace& FindTrace(const ZIMFace* iFace, const ZIMCellUse& iUse, double iResolution, RememberedUses& ioRemembered) {
   const auto* edge = static_cast<const ZIMEdge*>(iUse.cell);
   const UseKey key = MakeUseKey(iFace, iUse);
-  if (const UseRecord* record = FindRecord(key, iResolution, ioRemembered)) return record->trace;
+  const RememberedUses::Records::Place place = ioRemembered.records.Locate(key);
+  if (const UseRecord* record = FindRecord(key, place, iResolution, ioRemembered)) return record->trace;
   const ZIMCell::ShapeKey shapeKey = edge->GetShapeKey();
   // The trace is made in its record, which it fills for the most part.
-  UseRecord& record = ioRemembered.records.AddMade(key, [&] {
+  UseRecord& record = ioRemembered.records.AddMade(key, place, [&] {
     return UseRecord{MakeTrace(iFace, iUse, iResolution), 0, iResolution, shapeKey};
   });
   Trace& trace = record.trace;
@@ -416,8 +419,10 @@ ZIMCrvParam ZIMFaceBorder::Contact::GetParamOnEdge() const {
 std::optional<ZIMFaceBorder::UseTrace> ZIMFaceBorder::FindKeptTrace(const ZIMFace* iFace, const ZIMCellUse& iUse) {
   if (!MayBeRecorded(iFace, iUse) || !iFace->GetSurface()) return std::nullopt;
   ZIMGeoFactory* factory = iFace->GetFactory();
-  const UseRecord* record = FindRecord(MakeUseKey(iFace, iUse), ZIMGetTolerance(factory).GetResolution(),
-                                       factory->GetState<RememberedUses>());
+  RememberedUses& remembered = factory->GetState<RememberedUses>();
+  const UseKey key = MakeUseKey(iFace, iUse);
+  const UseRecord* record =
+      FindRecord(key, remembered.records.Locate(key), ZIMGetTolerance(factory).GetResolution(), remembered);
   if (!record) return std::nullopt;
   const Trace& trace = record->trace;
   return UseTrace{trace.pcurve, trace.from, trace.to, trace.stretch.uvBox};
