@@ -142,8 +142,10 @@ std::optional<ZIMMathLine> ZIMPLine::GetMathLine() const {
   if (basic->IsOfAnyKind(kRuledRevolvedKinds | kRoundRevolvedKinds) && !isRuledMeridian) return std::nullopt;
   if (_KeptLine && IsKeptSince(_KeptLine->moment)) return _KeptLine->form;
   KeptForm<ZIMMathLine> kept{ZIMShapeEdits::Now(this), std::nullopt};
-  const bool isStraight =
-      basic->IsATypeOf(kPlaneType) || (IsIsoParametric() && _Surface->GetIsoLine(GetIsoDirection(), _Origin));
+  // A cylinder or a cone is made and read only with a straight meridian, which the surfaces derived from it take their
+  // iso-lines from: its iso-line there would only tell again that the line is straight.
+  const bool isStraight = basic->IsATypeOf(kPlaneType) || isRuledMeridian ||
+                          (IsIsoParametric() && _Surface->GetIsoLine(GetIsoDirection(), _Origin));
   if (isStraight) {
     const ZIMCrvEvalLocal local = EvalAt(0, 1);
     kept.form = ZIMMathLine(local.point, local.first);
