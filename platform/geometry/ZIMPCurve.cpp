@@ -178,9 +178,10 @@ ZIMCrvEvalLocal ZIMPCurve::Compose(const ZIMSurEvalLocal& iSurface, const ZIMPCr
 }
 
 ZIMPCurve::BoxSource ZIMPCurve::GetBoxSource() const {
-  // A p-line on a plane is straight, which its line, worked out at the first ask, would only tell again.
+  // A p-line on a plane, or along a meridian of a cylinder or a cone, is straight, which its line, worked out at the
+  // first ask, would only tell again.
   const auto* line = ZIMCast<ZIMPLine>(this);
-  if (line && _Surface->IsATypeOf(kPlaneType)) return BoxSource::kEnds;
+  if (line && (_Surface->IsATypeOf(kPlaneType) || line->IsRuledMeridian())) return BoxSource::kEnds;
   if (GetMathLine()) return BoxSource::kEnds;
   // A surface of revolution gives the tight box of a parallel or a meridian whole.
   if (line && line->IsIsoParametric() && ZIMRevolvedSurface::From(_Surface)) return BoxSource::kUVBox;

@@ -23,6 +23,10 @@ std::optional<ZIMMathVector2D> ChordOf(const ZIMSurParam& iStart, const ZIMSurPa
 constexpr ZIMKindSet kRuledRevolvedKinds = ZIMKindBit(kCylinderType) | ZIMKindBit(kConeType);
 constexpr ZIMKindSet kRoundRevolvedKinds = ZIMKindBit(kSphereType) | ZIMKindBit(kTorusType);
 
+bool RunsAlongRuling(ZIMIsoDirection iDirection, const ZIMSurface& iBasic) {
+  return iDirection == ZIMIsoDirection::kConstantU && iBasic.IsOfAnyKind(kRuledRevolvedKinds);
+}
+
 }  // namespace
 
 ZIMPLine* ZIMGeoFactory::CreatePLine(const ZIMSurParam& iStart, const ZIMSurParam& iEnd, ZIMSurface* iSurface) {
@@ -129,6 +133,8 @@ bool ZIMPLine::IsKeptSince(ZIMShapeMoment& ioMoment) const {
   return true;
 }
 
+bool ZIMPLine::IsRuledMeridian() const { return RunsAlongRuling(GetIsoDirection(), *_Surface->GetBasicSurface()); }
+
 std::optional<ZIMMathLine> ZIMPLine::GetMathLine() const {
   if (_LineOnPlane) return _LineOnPlane;
   if (_Surface->IsATypeOf(kPlaneType)) {
@@ -137,8 +143,7 @@ std::optional<ZIMMathLine> ZIMPLine::GetMathLine() const {
   }
   // On a surface of revolution only the meridians of a cylinder or a cone are straight, whatever its definition.
   const ZIMSurface* basic = _Surface->GetBasicSurface();
-  const bool isRuledMeridian =
-      GetIsoDirection() == ZIMIsoDirection::kConstantU && basic->IsOfAnyKind(kRuledRevolvedKinds);
+  const bool isRuledMeridian = RunsAlongRuling(GetIsoDirection(), *basic);
   if (basic->IsOfAnyKind(kRuledRevolvedKinds | kRoundRevolvedKinds) && !isRuledMeridian) return std::nullopt;
   if (_KeptLine && IsKeptSince(_KeptLine->moment)) return _KeptLine->form;
   KeptForm<ZIMMathLine> kept{ZIMShapeEdits::Now(this), std::nullopt};

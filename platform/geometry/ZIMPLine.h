@@ -24,6 +24,8 @@ class ZIMPLine final : public ZIMPCurve {
 
   ZIMIsoDirection GetIsoDirection() const;
   bool IsIsoParametric() const { return GetIsoDirection() != ZIMIsoDirection::kNotIso; }
+  /// Whether it runs along a meridian of a cylinder or a cone, or of a surface derived from one, and so is straight.
+  bool IsRuledMeridian() const;
 
   ZIMCrvLimits GetMaxLimits() const override;
   ZIMPCrvEvalLocal EvalUVAt(double iValue, int iOrder) const override;
