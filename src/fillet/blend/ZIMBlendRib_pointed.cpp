@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
@@ -63,25 +63,45 @@ struct PointedReading {
   bool merge = false;
   bool evaluationOk = true;
   double tolerance = 0.0;
-  /// Of the rolling supports, in their order: the first nbContacts.
-  std::array<ZIMSupContact, kMaxNbSupports> contactRoom;
-  std::size_t nbContacts = 0;
   ZIMInlineVector<ZIMMathPoint, 4> points;
 
-  std::span<const ZIMSupContact> Contacts() const { return {contactRoom.data(), nbContacts}; }
+  PointedReading() {}
+  PointedReading(const PointedReading&) = delete;
+  PointedReading& operator=(const PointedReading&) = delete;
+  ~PointedReading() {
+    for (std::size_t index = _NbContacts; index > 0; --index) std::destroy_at(&_Room[index - 1].contact);
+  }
+
+  /// Makes the contact of the next rolling support, empty: the room of the others is left unset.
+  ZIMSupContact& AddContact() {
+    ZIMSupContact* contact = std::construct_at(&_Room[_NbContacts].contact);
+    ++_NbContacts;
+    return *contact;
+  }
+  /// Of the rolling supports, in their order, from 0.
+  const ZIMSupContact& operator[](std::size_t iIndex) const { return _Room[iIndex].contact; }
+  std::size_t NbContacts() const { return _NbContacts; }
+
+ private:
+  union Slot {
+    Slot() {}
+    ~Slot() {}
+    ZIMSupContact contact;
+  };
+  std::array<Slot, kMaxNbSupports> _Room;
+  std::size_t _NbContacts = 0;
 };
 
 /// The contacts of the rolling supports at the section's end, and what their vertices and link cells say about a point
 /// there. With iVertexOnly only identical end vertices make the same point.
-PointedReading ReadPointedEnd(ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet& iSection, int iDir, bool iVertexOnly) {
+void ReadPointedEnd(ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet& iSection, int iDir, bool iVertexOnly,
+                    PointedReading& ioReading) {
   const int nbRolling = iMacroTool.GetNbRollingSupp();
   if (nbRolling > kMaxNbSupports) ThrowInternalError(kCodeBadSupportIndex);
-  PointedReading reading;
-  std::array<ZIMSupContact, kMaxNbSupports>& contacts = reading.contactRoom;
-  // Written in place: each slot is a new contact.
+  const PointedReading& contacts = ioReading;
   for (int rank = 1; rank <= nbRolling; ++rank)
     iSection.GetSupContact(iDir, ZIMTopRibPropagation::kNormal, iMacroTool.GetPosRolling(rank),
-                           &contacts[reading.nbContacts++]);
+                           &ioReading.AddContact());
 
   const int firstSupport = iMacroTool.GetPosRolling(1);
   ZIMVertex* firstVertex = contacts[0].GetEndVertex();
@@ -94,13 +114,13 @@ PointedReading ReadPointedEnd(ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet& iS
   for (int rank = 2; rank <= nbRolling; ++rank) {
     const int support = iMacroTool.GetPosRolling(rank);
     const ZIMSupContact& contact = contacts[rank - 1];
-    reading.samePoint = reading.samePoint &&
-                        (contact.GetEndVertex() == firstVertex || (linkVertex && contact.GetLinkCell() == linkVertex));
-    if (contact.GetEndVertex() != firstVertex) reading.merge = true;
-    if (iVertexOnly && reading.merge) reading.samePoint = false;
+    ioReading.samePoint = ioReading.samePoint && (contact.GetEndVertex() == firstVertex ||
+                                                  (linkVertex && contact.GetLinkCell() == linkVertex));
+    if (contact.GetEndVertex() != firstVertex) ioReading.merge = true;
+    if (iVertexOnly && ioReading.merge) ioReading.samePoint = false;
 
     const bool out = (iSection.GetSolTypeOnSupport(support) & kSolOut) != 0;
-    if (!reading.linkCellsOk || (contact.GetLinkCell() != firstLink && !out && !firstOut)) {
+    if (!ioReading.linkCellsOk || (contact.GetLinkCell() != firstLink && !out && !firstOut)) {
       // The link cells differ: they agree still when one lies on the other's support.
       const ZIMCell* cellA = nullptr;
       const ZIMCell* cellB = nullptr;
@@ -112,10 +132,9 @@ PointedReading ReadPointedEnd(ZIMTopRibMacroTool& iMacroTool, ZIMBlendNuplet& iS
         cellB = iSection.GetSupp(firstSupport)->GetSuppCell();
       }
       const bool sameDomain = iMacroTool.GetSupportDomain(support, nullptr, 0) == firstDomain;
-      reading.linkCellsOk = !(!LinkLiesOn(cellA, cellB) && sameDomain);
+      ioReading.linkCellsOk = !(!LinkLiesOn(cellA, cellB) && sameDomain);
     }
   }
-  return reading;
 }
 
 /// The end points of the rolling tracks, and the tolerance within which they make one point: worked out only for an
@@ -124,11 +143,11 @@ bool EvalPointedEnd(ZIMBlendRib& iRib, ZIMTopRibMacroTool& iMacroTool, ZIMBlendN
                     PointedReading& ioReading) {
   ioReading.tolerance = ZIMGetTolerance(iRib.GetFactory()).GetResolution();
   if (HasLevel(ZIMQRXVersionLevel_Fillet_R16SP3, iRib.GetSoftwareConfiguration(), "ZIMBlendRib::CheckIfPointedBlend"))
-    for (const ZIMSupContact& contact : ioReading.Contacts())
-      ioReading.tolerance = std::max(ioReading.tolerance, contact.EvalGapOnLink());
+    for (std::size_t index = 0; index < ioReading.NbContacts(); ++index)
+      ioReading.tolerance = std::max(ioReading.tolerance, ioReading[index].EvalGapOnLink());
 
   const int nbRolling = iMacroTool.GetNbRollingSupp();
-  ioReading.points.reserve(ioReading.nbContacts);
+  ioReading.points.reserve(ioReading.NbContacts());
   for (int rank = 1; rank <= nbRolling; ++rank) {
     ZIMMathPoint point;
     ZIMMathVector normal;
@@ -158,7 +177,8 @@ bool ZIMBlendRib::CheckIfPointedBlend(int iDir, int& ioIndex, bool iVertexOnly) 
   const int nbRolling = macroTool->GetNbRollingSupp();
   if (nbRolling == 0) return false;
   ZIMBlendNuplet* section = AsBlend(GetNuplet(ioIndex));
-  PointedReading reading = ReadPointedEnd(*macroTool, *section, iDir, iVertexOnly);
+  PointedReading reading;
+  ReadPointedEnd(*macroTool, *section, iDir, iVertexOnly, reading);
   if (iVertexOnly) return reading.samePoint;
   reading.merge = reading.merge && reading.linkCellsOk;
 
