@@ -23,7 +23,7 @@ inline constexpr int kContactOnOtherBorder = 32;
 inline constexpr int kContactNotComputed = 128;
 
 /// How one track of a section ends on one support. A value that holds plain pointers, any of which may be null.
-class ZIMSupContact : public ZIMTopRibObject {
+class ZIMSupContact final : public ZIMTopRibObject {
  public:
   ZIM_POOLED_ALLOCATION(ZIMSupContact);
 
