@@ -228,8 +228,9 @@ class ZIMBlendNuplet : public ZIMTopRibNuplet {
   int WasStoppedByABumper(int iEnd);
   /// The base's, except that a singular contact whose given contacts all end at one vertex is refused.
   bool IncludeContact(int iEnd, int iContact, ZIMSupContacts& ioContacts, double iTolerance) override;
-  /// Whether some rolling support, or the one at iSupport, has a candidate on another cell.
+  /// Whether the rolling support at iSupport, or with kAllSupports any of them, has a candidate on another cell.
   bool HasNewCandidates(int iDirection, int iSupport) override;
+  /// Unlocks the candidates of the rolling support at iSupport, or with kAllSupports of all of them.
   virtual void UnLockSuppCand(int iDirection, int iSupport);
 
   // ---- Where the solution lies

@@ -349,7 +349,7 @@ class ZIMTopRib : public ZIMTopRibObject {
                              ZIMTopRibNupletConnexion* iRecord);
 
   /// Records where the tracks on a support must meet, at the joint before iIndex. iWhat is one of the kRecord values;
-  /// with kRecordNothing, support 0 means all.
+  /// with kRecordNothing, ZIMTopRibNuplet::kAllSupports means all.
   bool SetConnexionData(int iIndex, int iSupport, const ZIMCrvParam& iStart, const ZIMCrvParam& iEnd, int iWhat,
                         bool iLargeGap);
 
@@ -525,14 +525,14 @@ class ZIMTopRib : public ZIMTopRibObject {
   void RazExportedPart();
 
   /// Chains the tracks of a range into wires of the creation body (lone vertices, for a ribbon reduced to a point), and
-  /// journals them. Wires already in ioDomains are continued. iLast below 1 is the end, and support 0 means all.
+  /// journals them. Wires already in ioDomains are continued. iLast below 1 is the end, and kAllSupports means all.
   virtual void ExportRibbonTracks(ZIMQRXJournalList* iJournal, ZIMListPtrZIMDomain& ioDomains,
                                   ZIMTrackSelection iSelection, int iFirst, int iLast,
                                   const ZIMListPtrZIMTopRibNuplet* iSkipped, bool iDestroy, int iSupport,
                                   bool iAcceptConfused);
 
-  /// One wire for each chain of connected track edges of the support, or of each rolling support (0), that are not
-  /// out.
+  /// One wire for each chain of connected track edges of the support, or of each rolling support (kAllSupports), that
+  /// are not out.
   void CreateWiresWithTracks(ZIMListPtrZIMDomain& ioWires, bool iSkipOutNuplets, int iSupport, bool iAddToBody);
 
   /// One body for each section, holding its track.
@@ -768,8 +768,8 @@ class ZIMTopRib : public ZIMTopRibObject {
   /// Deforms that geometric section to meet its neighbours, as the records ask. False when they ask nothing.
   virtual bool ComputeDeformation(ZIMTopRibGeoNuplet* iGeoNuplet, int iFirst, int iLast);
 
-  /// Journals the tracks of a range (support 0: on all supports) as created from the support cells. iEndVertices is a
-  /// set of the kJournal bits, and iOnly, when given, restricts the sections.
+  /// Journals the tracks of a range (kAllSupports: on all supports) as created from the support cells. iEndVertices is
+  /// a set of the kJournal bits, and iOnly, when given, restricts the sections.
   virtual void RecordAllCreatedEdges(ZIMQRXJournalList* iJournal, int iFrom, int iTo, ZIMListPtrZIMEdge* ioEdges,
                                      int iSupport, int iEndVertices, bool iParentsOfThisSupportOnly,
                                      const ZIMListPtrZIMTopRibNuplet* iOnly);
