@@ -51,10 +51,17 @@ class ZIMSurLimits {
     _Low = Lower(_Low, iParam);
     _High = Upper(_High, iParam);
   }
+  // The same as adding its two corners in turn, without asking twice whether this box is empty. Its high corner
+  // cannot lower the low one; the two are still both taken into the high corner, which keeps the sign of a zero.
   void AddInside(const ZIMSurLimits& iLimits) {
     if (iLimits.IsEmpty()) return;
-    AddInside(iLimits._Low);
-    AddInside(iLimits._High);
+    if (IsEmpty()) {
+      _Low = iLimits._Low;
+      _High = Upper(iLimits._Low, iLimits._High);
+      return;
+    }
+    _Low = Lower(_Low, iLimits._Low);
+    _High = Upper(Upper(_High, iLimits._Low), iLimits._High);
   }
   /// Moves every side outwards. Empty limits stay empty; negative amounts may empty them.
   void Widen(double iDu, double iDv);
