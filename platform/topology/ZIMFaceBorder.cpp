@@ -14,6 +14,7 @@
 
 #include "base/ZIMPooledAllocator.h"
 #include "base/ZIMRecordTable.h"
+#include "base/hash_combine.h"
 #include "base/word_match.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
@@ -118,8 +119,8 @@ struct UseKey {
 struct UseKeyHash {
   std::size_t operator()(const UseKey& iKey) const noexcept {
     std::size_t hash = std::hash<const void*>()(iKey.edge);
-    hash = hash * 1000003u ^ std::hash<const void*>()(iKey.usePCurve);
-    hash = hash * 1000003u ^ std::hash<const void*>()(iKey.surface);
+    hash = ZIMCombineHash(hash, std::hash<const void*>()(iKey.usePCurve));
+    hash = ZIMCombineHash(hash, std::hash<const void*>()(iKey.surface));
     return hash * 4u ^ static_cast<std::size_t>((iKey.side + 2) * 2 + (iKey.faceOrientation > 0 ? 1 : 0));
   }
 };

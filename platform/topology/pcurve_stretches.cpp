@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/ZIMRecordTable.h"
+#include "base/hash_combine.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
@@ -30,7 +31,7 @@ struct StretchHash {
   std::size_t operator()(const StretchKey& iKey) const noexcept {
     std::size_t hash = std::hash<const void*>()(iKey.pcurve) ^ static_cast<std::size_t>(iKey.tag);
     for (const double value : {iKey.low, iKey.high}) {
-      hash = hash * 1000003u ^ std::hash<std::uint64_t>()(std::bit_cast<std::uint64_t>(value));
+      hash = ZIMCombineHash(hash, std::hash<std::uint64_t>()(std::bit_cast<std::uint64_t>(value)));
     }
     return hash;
   }

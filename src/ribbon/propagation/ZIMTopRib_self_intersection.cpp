@@ -17,6 +17,7 @@
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
 #include "base/faults.h"
+#include "base/hash_combine.h"
 #include "geometry/ZIMCrvLimits.h"
 #include "geometry/ZIMCurve.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -214,7 +215,8 @@ class EndInclusions {
   };
   struct KeyHash {
     std::size_t operator()(const Key& iKey) const noexcept {
-      const std::size_t hash = std::hash<const void*>()(iKey.outer) * 1000003u ^ std::hash<const void*>()(iKey.inner);
+      const std::size_t hash =
+          ZIMCombineHash(std::hash<const void*>()(iKey.outer), std::hash<const void*>()(iKey.inner));
       return hash * 8u ^ static_cast<std::size_t>(iKey.track * 2 + (iKey.end > 0 ? 1 : 0));
     }
   };
