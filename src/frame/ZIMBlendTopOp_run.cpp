@@ -33,9 +33,6 @@
 
 namespace {
 
-/// The direction for ZIMBlendRib::Run that grows the ribbon at both ends, the better one first.
-constexpr int kBothEndsBestFirst = 0;
-
 /// The ids of the errors that ThrowRibbonRelimitationError and ThrowRibbonInitializationError raise: the failure of a
 /// relimitation, a skin export or a sewing that no ribbon explains better, and a ribbon that cannot be started.
 constexpr std::string_view kImpossibleTrimKey = "TopOpInImpossibleTrim_ERR_6138";
@@ -297,7 +294,7 @@ bool ZIMBlendTopOp::ComputeRibbons() {
         if (!GetCheckOption()) continue;
       }
       // Its answer says only whether a pass propagated.
-      blend->Run(kBothEndsBestFirst, ZIMTopRibPropagation::kNormal);
+      blend->Run(ZIMTopRib::kBothWays, ZIMTopRibPropagation::kNormal);  // both ends, the better first
     }
     if (init->GetSkinMode()) _IsOpenRun = true;
   }
