@@ -899,6 +899,61 @@ bool AreSearchedInPlace(const Loops& iLoops) {
   return count <= kArcsForTree;
 }
 
+std::uint64_t BitsOf(double iValue) { return std::bit_cast<std::uint64_t>(iValue); }
+
+/// The cells of one kind that a border's words name, numbered from 1 in the order in which they first come: which arcs
+/// share them is what a placing reads of them. A cell is looked for from the latest, as an arc mostly meets the one
+/// before it there.
+class CellNumbers {
+ public:
+  /// That of the cell, which is numbered now if it has not come before; 0 for none.
+  std::uint64_t Number(const void* iCell) {
+    if (!iCell) return 0;
+    for (std::size_t index = _Cells.size(); index-- > 0;) {
+      if (_Cells[index] == iCell) return index + 1;
+    }
+    _Cells.push_back(iCell);
+    return _Cells.size();
+  }
+
+ private:
+  ZIMInlineVector<const void*, 16> _Cells;
+};
+
+/// The words of one arc of a border, with its path and (u, v) box, as `ZIMFaceBorder::AppendValues` lists them: its
+/// edge and the vertices at its bounds numbered last, in that order.
+std::array<std::uint64_t, 25> GetArcWords(const ZIMFaceBorder::Arc& iArc, const ZIMLoopArc& iPath,
+                                          const ZIMSurLimits& iUVBox, CellNumbers& ioEdges, CellNumbers& ioVertices) {
+  const ZIMMathPoint& low = iArc.box.GetLow();
+  const ZIMMathPoint& high = iArc.box.GetHigh();
+  return {static_cast<std::uint64_t>(iArc.side + 1) | static_cast<std::uint64_t>(iArc.orientation + 1) << 2 |
+              (iArc.isDegenerate ? 16u : 0u),
+          BitsOf(iArc.limits.GetLowValue()),
+          BitsOf(iArc.limits.GetHighValue()),
+          BitsOf(iArc.tolerance),
+          BitsOf(iPath.start.GetValue()),
+          BitsOf(iPath.end.GetValue()),
+          BitsOf(low[0]),
+          BitsOf(low[1]),
+          BitsOf(low[2]),
+          BitsOf(high[0]),
+          BitsOf(high[1]),
+          BitsOf(high[2]),
+          BitsOf(iArc.ends[0][0]),
+          BitsOf(iArc.ends[0][1]),
+          BitsOf(iArc.ends[0][2]),
+          BitsOf(iArc.ends[1][0]),
+          BitsOf(iArc.ends[1][1]),
+          BitsOf(iArc.ends[1][2]),
+          BitsOf(iUVBox.GetLowU()),
+          BitsOf(iUVBox.GetLowV()),
+          BitsOf(iUVBox.GetHighU()),
+          BitsOf(iUVBox.GetHighV()),
+          ioEdges.Number(iArc.edge),
+          ioVertices.Number(iArc.edge->GetVertex(kSideStart)),
+          ioVertices.Number(iArc.edge->GetVertex(kSideEnd))};
+}
+
 }  // namespace
 
 template <class Visit>
@@ -932,23 +987,13 @@ void ZIMFaceBorder::VisitArcsNear(const ZIMMathBox& iBox, Visit&& iVisit) const 
 
 template <class Put>
 bool ZIMFaceBorder::PutValues(Put& iPut) const {
-  constexpr auto bitsOf = [](double iValue) { return std::bit_cast<std::uint64_t>(iValue); };
   const std::array<std::uint64_t, 3> head{
       static_cast<std::uint64_t>(_Orientation + 1) | (_IsInfinite ? 4u : 0u) | (_Loops.size() << 3),
-      bitsOf(_Resolution), bitsOf(_MaxGap)};
+      BitsOf(_Resolution), BitsOf(_MaxGap)};
   if (!iPut(std::span<const std::uint64_t>(head))) return false;
-  // The edges and the vertices by the order in which they come, each kind on its own: which arcs share them is what a
-  // placing reads of them. A vertex is looked for from the latest, as an arc mostly meets the one before it there.
-  ZIMInlineVector<const void*, 16> edges;
-  ZIMInlineVector<const void*, 16> vertices;
-  const auto number = [](ZIMInlineVector<const void*, 16>& ioCells, const void* iCell) -> std::uint64_t {
-    if (!iCell) return 0;
-    for (std::size_t index = ioCells.size(); index-- > 0;) {
-      if (ioCells[index] == iCell) return index + 1;
-    }
-    ioCells.push_back(iCell);
-    return ioCells.size();
-  };
+  // The edges and the vertices are numbered by the order in which they come, each kind on its own.
+  CellNumbers edges;
+  CellNumbers vertices;
   for (const Loop& loop : _Loops) {
     const Traced& traced = *loop.traced;
     const std::array<std::uint64_t, 1> size{traced.arcs.size()};
@@ -957,36 +1002,7 @@ bool ZIMFaceBorder::PutValues(Put& iPut) const {
       const Arc& arc = traced.arcs[i];
       const ZIMLoopArc& path = traced.path[i];
       if (arc.pcurve->GetSurface() != _Surface || path.curve != arc.pcurve) return false;
-      const ZIMSurLimits& uvBox = traced.uvBoxes[i];
-      const ZIMMathPoint& low = arc.box.GetLow();
-      const ZIMMathPoint& high = arc.box.GetHigh();
-      const std::array<std::uint64_t, 25> words{static_cast<std::uint64_t>(arc.side + 1) |
-                                                    static_cast<std::uint64_t>(arc.orientation + 1) << 2 |
-                                                    (arc.isDegenerate ? 16u : 0u),
-                                                bitsOf(arc.limits.GetLowValue()),
-                                                bitsOf(arc.limits.GetHighValue()),
-                                                bitsOf(arc.tolerance),
-                                                bitsOf(path.start.GetValue()),
-                                                bitsOf(path.end.GetValue()),
-                                                bitsOf(low[0]),
-                                                bitsOf(low[1]),
-                                                bitsOf(low[2]),
-                                                bitsOf(high[0]),
-                                                bitsOf(high[1]),
-                                                bitsOf(high[2]),
-                                                bitsOf(arc.ends[0][0]),
-                                                bitsOf(arc.ends[0][1]),
-                                                bitsOf(arc.ends[0][2]),
-                                                bitsOf(arc.ends[1][0]),
-                                                bitsOf(arc.ends[1][1]),
-                                                bitsOf(arc.ends[1][2]),
-                                                bitsOf(uvBox.GetLowU()),
-                                                bitsOf(uvBox.GetLowV()),
-                                                bitsOf(uvBox.GetHighU()),
-                                                bitsOf(uvBox.GetHighV()),
-                                                number(edges, arc.edge),
-                                                number(vertices, arc.edge->GetVertex(kSideStart)),
-                                                number(vertices, arc.edge->GetVertex(kSideEnd))};
+      const std::array<std::uint64_t, 25> words = GetArcWords(arc, path, traced.uvBoxes[i], edges, vertices);
       if (!iPut(std::span<const std::uint64_t>(words))) return false;
     }
   }
