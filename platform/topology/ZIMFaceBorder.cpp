@@ -480,27 +480,33 @@ void ZIMFaceBorder::CheckUses(const ZIMFace* iFace) {
   }
 }
 
-bool ZIMFaceBorder::AreUnjoinedUsesApart(const ZIMFace* iFace) {
-  if (!iFace->GetSurface()) ThrowBadTopology();
-  // An arc's box is its stretch's widened by its tolerance, which is at most the largest gap: boxes that miss each
-  // other widened by that much miss each other as the arcs' boxes.
-  const double widest = ZIMGetTolerance(iFace->GetFactory()).GetMaxGap();
-  struct Reach {
-    const ZIMEdge* edge;
-    ZIMMathBox box;
-  };
-  // A use's own p-curve is mostly the one that the border reads: one of another kind leaves the face to the border
-  // before any use is read.
+namespace {
+
+/// Whether the own p-curve of a use of the face's loops is other than a p-line. A use's own p-curve is mostly the one
+/// that the border reads: one of another kind leaves the face to the border before any use is read.
+bool HasOwnPCurveOtherThanPLine(const ZIMFace* iFace) {
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
     const ZIMLoop* loop = iFace->GetLoop(index);
     for (int use = 1; use <= loop->GetNbCells(); ++use) {
       const ZIMPCurve* own = loop->GetUse(use).pcurve;
-      if (own && !own->IsATypeOf(kPLineType)) return false;
+      if (own && !own->IsATypeOf(kPLineType)) return true;
     }
   }
-  ZIMInlineVector<Reach, kMostUsesApart> reaches;
-  // The face's limits, as `FindKeptLimits` reads them from a border of exact (u, v) boxes, which a p-line's are.
-  ZIMSurLimits limits;
+  return false;
+}
+
+/// How far a use's arc may reach: the box of its stretch widened by the largest gap, with the use's edge.
+struct Reach {
+  const ZIMEdge* edge;
+  ZIMMathBox box;
+};
+using Reaches = ZIMInlineVector<Reach, ZIMFaceBorder::kMostUsesApart>;
+
+/// Appends the reach of each use of the face's loops to ioReaches, in their order, each stretch's box widened by
+/// iWidest, and adds the (u, v) box of each stretch of the loops that are not inner ones to ioLimits, as
+/// `FindKeptLimits` reads them from a border of exact (u, v) boxes, which a p-line's are. False, as soon as it is met,
+/// where the p-curve of a use is not a p-line. Throws "TopOpIntBadTopology" when a use lacks a p-curve or a bound.
+bool GatherReaches(const ZIMFace* iFace, double iWidest, Reaches& ioReaches, ZIMSurLimits& ioLimits) {
   for (int index = 1; index <= iFace->GetNbLoops(); ++index) {
     const ZIMLoop* loop = iFace->GetLoop(index);
     const bool isReadForLimits = loop->GetLocation() != ZIMLocation::kInner;
@@ -512,18 +518,37 @@ bool ZIMFaceBorder::AreUnjoinedUsesApart(const ZIMFace* iFace) {
       // A p-line's stretch reads its box from what GetBox reads it from, in the same order: it is that box, which needs
       // no points of the ends where the (u, v) box gives it.
       ZIMMathBox box = travel.pcurve->GetBox(travel.limits);
-      box.Inflate(widest);
-      reaches.push_back({static_cast<const ZIMEdge*>(cellUse.cell), box});
-      if (isReadForLimits && !travel.limits.IsEmpty()) limits.AddInside(travel.pcurve->GetUVBox(travel.limits));
+      box.Inflate(iWidest);
+      ioReaches.push_back({static_cast<const ZIMEdge*>(cellUse.cell), box});
+      if (isReadForLimits && !travel.limits.IsEmpty()) ioLimits.AddInside(travel.pcurve->GetUVBox(travel.limits));
     }
   }
-  for (std::size_t first = 0; first < reaches.size(); ++first) {
-    for (std::size_t second = first + 1; second < reaches.size(); ++second) {
-      if (reaches[first].box.IsIntersecting(reaches[second].box) &&
-          !GetSharedVertex(reaches[first].edge, reaches[second].edge))
-        return false;
+  return true;
+}
+
+/// Whether two of the reaches meet while their edges share no vertex.
+bool AreUnjoinedReachesMet(const Reaches& iReaches) {
+  for (std::size_t first = 0; first < iReaches.size(); ++first) {
+    for (std::size_t second = first + 1; second < iReaches.size(); ++second) {
+      if (iReaches[first].box.IsIntersecting(iReaches[second].box) &&
+          !GetSharedVertex(iReaches[first].edge, iReaches[second].edge))
+        return true;
     }
   }
+  return false;
+}
+
+}  // namespace
+
+bool ZIMFaceBorder::AreUnjoinedUsesApart(const ZIMFace* iFace) {
+  if (!iFace->GetSurface()) ThrowBadTopology();
+  // An arc's box is its stretch's widened by its tolerance, which is at most the largest gap: boxes that miss each
+  // other widened by that much miss each other as the arcs' boxes.
+  const double widest = ZIMGetTolerance(iFace->GetFactory()).GetMaxGap();
+  if (HasOwnPCurveOtherThanPLine(iFace)) return false;
+  Reaches reaches;
+  ZIMSurLimits limits;
+  if (!GatherReaches(iFace, widest, reaches, limits) || AreUnjoinedReachesMet(reaches)) return false;
   // No border is kept to give the limits, which the clash check of a skin reads next.
   iFace->TakeLimits(limits);
   return true;
