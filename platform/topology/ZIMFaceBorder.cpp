@@ -288,11 +288,17 @@ ZIMLoopArc MakeLoopArc(const Trace& iTrace) {
   return {iTrace.pcurve, iTrace.pcurve->CreateParam(iTrace.from), iTrace.pcurve->CreateParam(iTrace.to)};
 }
 
-/// The arc of a use, between the traces of the uses before and after it in the loop.
-ZIMFaceBorder::Arc MakeArc(const ZIMCellUse& iUse, const Trace& iBefore, const Trace& iTrace, const Trace& iAfter,
+/// How far the trace of a use lies from those of the uses before and after it in the loop, as `GetJump` measures it.
+struct Jumps {
+  double in;
+  double out;
+};
+
+/// The arc of a use, between the uses before and after it in the loop.
+ZIMFaceBorder::Arc MakeArc(const ZIMCellUse& iUse, const Trace& iTrace, const Jumps& iJumps,
                            const ZIMTolerance& iTolerances) {
   const double resolution = iTolerances.GetResolution();
-  const double gap = std::max({iTrace.gapAlong, GetJump(iBefore, iTrace), GetJump(iTrace, iAfter)});
+  const double gap = std::max({iTrace.gapAlong, iJumps.in, iJumps.out});
   const double tolerance = std::clamp(gap, resolution, iTolerances.GetMaxGap());
   ZIMMathBox box = iTrace.stretch.box;
   box.Inflate(tolerance);
@@ -790,6 +796,9 @@ bool ZIMFaceBorder::PushArcs(const ZIMLoop* iLoop, const FormerUses& iTaken, con
   ioTraced.path.reserve(count);
   ioTraced.uvBoxes.reserve(count);
   bool isFrozen = true;
+  // Two arcs that follow each other share the jump between their uses, which is measured once: the jump out of an arc
+  // is the next one's jump in, and the first arc's jump in is the last one's jump out.
+  std::optional<double> jumpIn, firstJumpIn;
   for (std::size_t i = 0; i < count; ++i) {
     bool isUseFrozen = false;
     if (iIsTaken(i)) {
@@ -797,11 +806,15 @@ bool ZIMFaceBorder::PushArcs(const ZIMLoop* iLoop, const FormerUses& iTaken, con
       const std::size_t index = iTaken[i].index;
       PushArc(ioTraced, former.path[index], former.uvBoxes[index], [&] { return former.arcs[index]; });
       isUseFrozen = former.uses[index].isFrozen;
+      jumpIn.reset();
     } else {
       const Trace& trace = iTraces[i];
+      const double in = jumpIn ? *jumpIn : GetJump(iTraces[i + count - 1], trace);
+      if (i == 0) firstJumpIn = in;
+      const double out = i + 1 == count && firstJumpIn ? *firstJumpIn : GetJump(trace, iTraces[i + 1]);
+      jumpIn = out;
       PushArc(ioTraced, MakeLoopArc(trace), trace.stretch.uvBox, [&] {
-        return MakeArc(iLoop->GetUse(static_cast<int>(i) + 1), iTraces[i + count - 1], trace, iTraces[i + 1],
-                       iTolerances);
+        return MakeArc(iLoop->GetUse(static_cast<int>(i) + 1), trace, {in, out}, iTolerances);
       });
       isUseFrozen = trace.isFrozen;
     }
