@@ -1403,8 +1403,7 @@ class KeptPlacings : public ZIMFactoryState {
       if (entry.key != iKey) continue;
       if (!AreArcsAlike(ioAlike)) return std::nullopt;
       // The words are compared as they are read, and none are written: a placing found needs no words of its own.
-      if (!HasValues(ioAlike.track, ioAlike.arcs, entry.values) || !AreCornersInPlace(ioAlike.arcs, entry.corners))
-        continue;
+      if (!HasValues(ioAlike.track, ioAlike.arcs, index) || !AreCornersInPlace(ioAlike.arcs, entry.corners)) continue;
       Placing placing = entry.placing;
       for (std::size_t i = 0; i < placing.stations.size(); ++i) {
         Station& station = placing.stations[i];
@@ -1455,10 +1454,12 @@ class KeptPlacings : public ZIMFactoryState {
     const std::size_t place = _Alike.TakePlace();
     AlikeEntry& entry = _Alike[place];
     _AlikeHashes[place] = HashOf(ioAlike, iKey);
+    entry.serial = ++_NbKeptAlike;
     entry.key.size = iKey.size;
     std::copy_n(iKey.words.begin(), iKey.size, entry.key.words.begin());
     // The words go to the entry, whose former room takes the next ones.
     std::swap(entry.values, _Values);
+    if (_BorderWords.size != 0) NoteBorderWords(ioAlike.track, ioAlike.track.pcurve->GetSurface(), place, _BorderWords);
     ioAlike.isTold.reset();
     entry.placing = iPlacing;
     entry.stationArcs.clear();
@@ -1482,6 +1483,7 @@ class KeptPlacings : public ZIMFactoryState {
     }
     _Alike.Clear();
     _Seen = {};
+    _KeptBorderWords.Clear();
   }
 
  private:
@@ -1590,12 +1592,19 @@ class KeptPlacings : public ZIMFactoryState {
     });
   }
 
+  /// A stretch of words.
+  struct WordsPlace {
+    std::size_t from = 0;
+    std::size_t size = 0;
+  };
+
   /// What a placing of a p-line or a p-circle on a surface told by value reads besides the key, by value, in words: the
   /// surface's (`PutSurfaceValues`), the border's (`ZIMFaceBorder::AppendValues`), and the definitions and limits of
   /// its arcs' p-lines and p-circles, which iArcs lists (`PutCurveValues`). False where the border is not on the
-  /// track's surface or is too long to be told by value.
-  static bool MakeValues(const ZIMTrackOnFace& iTrack, const ZIMFaceBorder::ArcList& iArcs,
-                         std::vector<std::uint64_t>& oWords) {
+  /// track's surface or is too long to be told by value. The border's words are copied from an entry that holds them
+  /// (`FindBorderWords`), and where they are made, their place among the words is noted in `_BorderWords`.
+  bool MakeValues(const ZIMTrackOnFace& iTrack, const ZIMFaceBorder::ArcList& iArcs,
+                  std::vector<std::uint64_t>& oWords) {
     // Room for all the words at once, as a rule: the border's are 25 an arc and a few, the curves' 10 an arc.
     oWords.clear();
     oWords.reserve(40 + 40 * iArcs.size());
@@ -1605,20 +1614,62 @@ class KeptPlacings : public ZIMFactoryState {
       return true;
     };
     PutSurfaceValues(surface, push);
-    if (!iTrack.border->AppendValues(surface, oWords)) return false;
+    _BorderWords = {oWords.size(), 0};
+    if (const std::optional<std::span<const std::uint64_t>> kept = FindBorderWords(iTrack, surface)) {
+      push(*kept);
+    } else if (!iTrack.border->AppendValues(surface, oWords)) {
+      return false;
+    } else {
+      _BorderWords.size = oWords.size() - _BorderWords.from;
+    }
     PutCurveValues(iArcs, push);
     return true;
   }
 
-  /// Whether the words of what the placing reads (see `MakeValues`) are iWords, told word by word as they are read, up
-  /// to the first that differs.
-  static bool HasValues(const ZIMTrackOnFace& iTrack, const ZIMFaceBorder::ArcList& iArcs,
-                        const std::vector<std::uint64_t>& iWords) {
+  /// Whether the words of what the placing reads (see `MakeValues`) are those of the entry kept by value at that
+  /// place, told word by word as they are read, up to the first that differs.
+  bool HasValues(const ZIMTrackOnFace& iTrack, const ZIMFaceBorder::ArcList& iArcs, std::size_t iEntry) {
+    const std::vector<std::uint64_t>& words = _Alike[iEntry].values;
     const ZIMSurface* surface = iTrack.pcurve->GetSurface();
     std::size_t next = 0;
-    auto match = [&](std::span<const std::uint64_t> iPart) { return ZIMMatchWords(iWords, next, iPart); };
-    return PutSurfaceValues(surface, match) && iTrack.border->HasValues(surface, iWords, next) &&
-           PutCurveValues(iArcs, match) && next == iWords.size();
+    auto match = [&](std::span<const std::uint64_t> iPart) { return ZIMMatchWords(words, next, iPart); };
+    return PutSurfaceValues(surface, match) && HasBorderValues(iTrack, surface, iEntry, next) &&
+           PutCurveValues(iArcs, match) && next == words.size();
+  }
+
+  /// Whether the words of the entry at that place, from ioNext on, begin with the border's words
+  /// (`ZIMFaceBorder::HasValues`), ioNext then moved past them; read from an entry that holds them when one does
+  /// (`FindBorderWords`).
+  bool HasBorderValues(const ZIMTrackOnFace& iTrack, const ZIMSurface* iSurface, std::size_t iEntry,
+                       std::size_t& ioNext) {
+    const std::vector<std::uint64_t>& words = _Alike[iEntry].values;
+    if (const std::optional<std::span<const std::uint64_t>> kept = FindBorderWords(iTrack, iSurface))
+      return ZIMMatchWords(words, ioNext, *kept);
+    const std::size_t from = ioNext;
+    if (!iTrack.border->HasValues(iSurface, words, ioNext)) return false;
+    NoteBorderWords(iTrack, iSurface, iEntry, {from, ioNext - from});
+    return true;
+  }
+
+  /// The border's words on that surface (`ZIMFaceBorder::AppendValues`), as an entry still kept holds them, or nothing.
+  /// The placings of a fillet made again against one border are kept each with its own copy of the same words, and
+  /// the border, which `ZIMFaceBorder::Of` gives again only while its face, its edges' bounds and its p-curves' links
+  /// stand as they were, would give the same words again.
+  std::optional<std::span<const std::uint64_t>> FindBorderWords(const ZIMTrackOnFace& iTrack,
+                                                                const ZIMSurface* iSurface) const {
+    for (const KeptBorderWords& kept : _KeptBorderWords) {
+      if (kept.border != iTrack.border || kept.surface != iSurface) continue;
+      const AlikeEntry& entry = _Alike[kept.entry];
+      if (entry.serial != kept.serial) continue;
+      return std::span<const std::uint64_t>(entry.values).subspan(kept.place.from, kept.place.size);
+    }
+    return std::nullopt;
+  }
+
+  /// Notes that the words of the entry at that place hold the border's words there.
+  void NoteBorderWords(const ZIMTrackOnFace& iTrack, const ZIMSurface* iSurface, std::size_t iEntry,
+                       const WordsPlace& iPlace) {
+    _KeptBorderWords[_KeptBorderWords.TakePlace()] = {iTrack.border, iSurface, iEntry, _Alike[iEntry].serial, iPlace};
   }
 
   /// Whether a placing of a key of that hash was asked before, as far as the table of the hashes asked holds them, each
@@ -1692,6 +1743,8 @@ class KeptPlacings : public ZIMFactoryState {
   struct AlikeEntry {
     Key key{};
     std::vector<std::uint64_t> values;
+    /// Its number among the entries kept (`_NbKeptAlike`).
+    std::uint64_t serial = 0;
     Placing placing;
     ZIMInlineVector<short, kFewStations> stationArcs;
     ZIMInlineVector<short, kFewStations> stretchArcs;
@@ -1711,6 +1764,23 @@ class KeptPlacings : public ZIMFactoryState {
   /// more kept.
   static constexpr std::size_t kSeenSlots = 8 * kAlikeCapacity;
   std::vector<std::uint64_t> _Seen;
+  /// How many placings were kept by value, which numbers each entry.
+  std::uint64_t _NbKeptAlike = 0;
+  /// Where, in the words that `MakeValues` made last, the border's words lie, when it made them rather than copied
+  /// them.
+  WordsPlace _BorderWords;
+  /// A border's words on that surface, as the entry at that place holds them while it keeps its number (see
+  /// `FindBorderWords`). The border is held, so that no other border takes its place in memory while it is kept here.
+  struct KeptBorderWords {
+    std::shared_ptr<const ZIMFaceBorder> border;
+    const ZIMSurface* surface = nullptr;
+    std::size_t entry = 0;
+    std::uint64_t serial = 0;
+    WordsPlace place;
+  };
+  /// As many as the borders kept for modifiable faces (`ZIMFaceBorder::Of`).
+  static constexpr std::size_t kKeptBorderWordsCapacity = 16;
+  ZIMRecentList<KeptBorderWords, kKeptBorderWordsCapacity> _KeptBorderWords;
 
   /// Enough for the tracks of one ribbon round a loop of four edges.
   static constexpr std::size_t kCapacity = 16;
