@@ -925,6 +925,15 @@ bool IsSmoothAlongEdge(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFac
          kSmooth;
 }
 
+bool IsSmoothAlongEdge(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell) {
+  if (iShell && iEdge && iFace1 && iFace2) {
+    // Only where the second face has a side in the shell and the first has none is the turn measured another way.
+    const KeptSides kept = GetKeptSides(GetSidesInShell(iShell, iFace1, iFace2));
+    if (kept.sides != SidesInShell{0, 0}) return iEdge->GetSharpness(iFace1, iFace2, iShell).kind == kSmooth;
+  }
+  return IsSmoothAlongEdge(iEdge, iFace1, iFace2);
+}
+
 bool EvalSharpnessAngle(const ZIMSoftwareConfiguration*, const ZIMEdge* iEdge, const ZIMFace* iFace1,
                         const ZIMFace* iFace2, const ZIMShell* iShell1, const ZIMShell* iShell2, double& oAngle) {
   if (!iEdge) return false;

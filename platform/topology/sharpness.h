@@ -27,6 +27,10 @@ bool IsSmoothEdge(const ZIMSoftwareConfiguration* iConfig, const ZIMEdge* iEdge,
 /// Whether `ZIMEdge::GetSharpness` finds the faces smooth along the edge, which is measured only up to its first sharp
 /// place.
 bool IsSmoothAlongEdge(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2);
+/// Whether `ZIMEdge::GetSharpness` in the shell finds the faces smooth along the edge. The faces' sides in a shell that
+/// holds the first face, or neither, turn only the sign of the measured angle, which leaves the kind: that is then the
+/// search above.
+bool IsSmoothAlongEdge(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell);
 
 /// For faces of two shells that the edge lies on: the angle from the first matter normal to the second about the edge's
 /// tangent, at mid edge, in [-pi, pi]. Both 0 and pi are tangent.

@@ -181,6 +181,28 @@ TEST(SmoothAlongEdge, AgreesWithTheWholeMeasureOnEveryEdgeOfTheSamples) {
   }
 }
 
+// Asked in a shell, the search for a sharp place tells what the whole measure in that shell tells: in the solid's
+// shell, and in a shell of one of the two faces alone, with the face outside it first or second.
+TEST(SmoothAlongEdge, AgreesWithTheWholeMeasureInAShell) {
+  ZIMGeoFactory factory;
+  for (const SampleSolid& sample : GetSampleSolids()) {
+    SCOPED_TRACE(sample.name);
+    ZIMBody* solid = sample.build(&factory);
+    for (const ZIMEdge* edge : solid->GetEdges()) {
+      const std::vector<ZIMCellIterator::Entry> users = edge->GetUsers(solid);
+      if (users.size() != 2 || users[0].cell == users[1].cell) continue;
+      auto *face1 = static_cast<ZIMFace*>(users[0].cell), *face2 = static_cast<ZIMFace*>(users[1].cell);
+      ZIMShell* alone = ZIMCreateOpenShell(solid, {face2})->GetFirstShell();
+      for (const ZIMShell* shell : {solid->GetFirstShell(), alone}) {
+        EXPECT_EQ(IsSmoothAlongEdge(edge, face1, face2, shell),
+                  edge->GetSharpness(face1, face2, shell).kind == kSmooth);
+        EXPECT_EQ(IsSmoothAlongEdge(edge, face2, face1, shell),
+                  edge->GetSharpness(face2, face1, shell).kind == kSmooth);
+      }
+    }
+  }
+}
+
 // Along a modifiable copy of one face of every edge of the samples, the turn asked at a place after the whole measure
 // and the smoothness, either way round, is the turn there on a copy that nothing was asked about; once the copy is
 // turned over, it is the turn on a new copy turned over.

@@ -1,5 +1,5 @@
-// Where a fillet is pointed: chords below the resolution, vertices round which every crossing is of sharpness kind 2,
-// and the pointed vertices of a section.
+// Where a fillet is pointed: chords below the resolution, vertices round which the faces meet smoothly at every
+// crossing, and the pointed vertices of a section.
 
 #include <algorithm>
 #include <array>
@@ -40,8 +40,6 @@
 
 namespace {
 
-/// The sharpness kind that the walk round a pointed vertex asks of every edge it crosses: its faces meet smoothly.
-constexpr short kPointedCrossing = kSmooth;
 /// |tangent . normal| below this (half a degree) makes an edge tangent to a face.
 constexpr double kTangencyCosine = ZIMHalfDegree;
 
@@ -166,22 +164,19 @@ std::optional<FirstCrossing> FindPlainFirstCrossing(const ZIMBody* iBody, const 
 
 /// Whether the first crossing from the start edge, where the cells about the vertex tell it alone, already fails: an
 /// edge off the border of either face when the borders are checked, or faces that do not turn smoothly across it.
-bool FailsAtPlainFirstCrossing(ZIMBody* iBody, ZIMSoftwareConfiguration* iConfig, ZIMVertex* iVertex, ZIMCell* iStart,
-                               ZIMFace* iFace, ZIMEdge* iIgnoredEdge, bool iBordersChecked) {
+bool FailsAtPlainFirstCrossing(ZIMBody* iBody, ZIMVertex* iVertex, ZIMCell* iStart, ZIMFace* iFace,
+                               ZIMEdge* iIgnoredEdge, bool iBordersChecked) {
   const std::optional<FirstCrossing> first = FindPlainFirstCrossing(iBody, iVertex, ZIMCast<ZIMEdge>(iStart), iFace);
   if (!first || first->edge == iIgnoredEdge) return false;
   if (iBordersChecked &&
       !(TopologicalBasic::IsOnBorder(first->edge, iFace) && TopologicalBasic::IsOnBorder(first->edge, first->face)))
     return true;
-  ZIMTopSharpness sharpness;
-  GetGlobalSharpness(iConfig, first->edge, iFace, first->face, sharpness, nullptr, ZIMCast<ZIMShell>(first->shell));
-  return sharpness.kind != kPointedCrossing;
+  return !IsSmoothAlongEdge(first->edge, iFace, first->face, ZIMCast<ZIMShell>(first->shell));
 }
 
-/// The walk round a vertex, cell after cell: each edge crossed between two faces must be of the pointed kind, and two
+/// The walk round a vertex, cell after cell: the two faces of each edge crossed must meet smoothly along it, and two
 /// edges in a row leave a hole in the fan, which fails the walk.
 struct RadialWalk {
-  ZIMSoftwareConfiguration* config;
   ZIMEdge* ignoredEdge;
   bool sameDomain;
   bool bordersChecked;
@@ -230,11 +225,8 @@ struct RadialWalk {
       if (bordersChecked &&
           !(TopologicalBasic::IsOnBorder(lastEdge, lastFace) && TopologicalBasic::IsOnBorder(lastEdge, iFace)))
         return false;
-      auto* shell = ZIMCast<ZIMShell>(iDomain);
-      ZIMTopSharpness sharpness;
-      GetGlobalSharpness(config, lastEdge, lastFace, iFace, sharpness, nullptr,
-                         iDomain == lastDomain ? shell : nullptr);
-      failed = sharpness.kind != kPointedCrossing;
+      failed =
+          !IsSmoothAlongEdge(lastEdge, lastFace, iFace, iDomain == lastDomain ? ZIMCast<ZIMShell>(iDomain) : nullptr);
     }
     lastFace = iFace;
     lastDomain = iDomain;
@@ -269,13 +261,13 @@ bool ZIMPointedBlendUtilities::TopoPointedCheck(ZIMBody* iBody, ZIMSoftwareConfi
 
   // The walk fails at its first crossing unless the faces turn smoothly there: where the cells about the vertex tell
   // that crossing alone, it is judged without turning round the vertex, and the walk is made only if it may succeed.
-  if (FailsAtPlainFirstCrossing(iBody, iConfig, iVertex, iStart, iFaces[0], iIgnoredEdge, bordersChecked)) return false;
+  if (FailsAtPlainFirstCrossing(iBody, iVertex, iStart, iFaces[0], iIgnoredEdge, bordersChecked)) return false;
 
   std::unique_ptr<ZIMVertexIterator> around = CreateRadialIterator(iVertex, iBody, ZIMTopData(iConfig));
   if (!around) return false;
   around->StartAt(ZIMCast<ZIMEdge>(iStart), iFaces[0]);
   around->Next();
-  RadialWalk walk{iConfig, iIgnoredEdge, sameDomain, bordersChecked};
+  RadialWalk walk{iIgnoredEdge, sameDomain, bordersChecked};
   if (!walk.Run(*around)) return false;
   return (walk.lastFace == iFaces[0] || walk.lastFace == iFaces[1]) && walk.nbFaces > 1 && !walk.failed;
 }
