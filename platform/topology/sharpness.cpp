@@ -649,6 +649,52 @@ void Keep(KeyedMeasures& ioMeasures, const KeyedSharpness& iMeasured) {
   ioMeasures.push_back(iMeasured);
 }
 
+/// The question about those faces with those sides, judged under the keys of the edge and the faces taken now, before
+/// anything is worked out; nothing is measured yet.
+KeyedSharpness StartAsking(const ZIMEdge* iEdge, const Question& iQuestion, const std::array<const ZIMFace*, 2>& iFaces,
+                           const std::array<int, 2>& iFaceTags, const SidesInShell& iKeptSides, double iTolerance) {
+  return {iEdge->GetTag(),
+          iQuestion,
+          iFaces,
+          iFaceTags,
+          iKeptSides,
+          iTolerance,
+          {},
+          {},
+          iEdge->GetShapeKey(),
+          {iFaces[0]->GetShapeStamp(), iFaces[1]->GetShapeStamp()},
+          {}};
+}
+
+/// The same question about the faces the other way round, to be measured with it: only for a whole measure of two
+/// faces, when that is not kept already.
+std::optional<KeyedSharpness> FindReversedToMeasure(const KeyedMeasures& iMeasures, const ZIMEdge* iEdge,
+                                                    const KeyedSharpness& iAsked) {
+  if (iAsked.question.kind != Question::Kind::kWhole || iAsked.faces[0] == iAsked.faces[1]) return std::nullopt;
+  KeyedSharpness reversed = Reversed(iAsked);
+  if (FindKept(iMeasures, iEdge, reversed.question, reversed.faces, reversed.faceTags, reversed.sidesInShell,
+               reversed.tolerance))
+    return std::nullopt;
+  return reversed;
+}
+
+/// Where every place turns alike, the turn that the measure took at the middle alone answers a turn asked at any place
+/// after (`FindTurnElsewhere`), as the turn asked there would: it is kept as one asked at the middle, under the keys
+/// and on the p-curves of the measure, and holds while they do (`IsStillMeasured`).
+void KeepTurnsAtMiddle(KeyedMeasures& ioMeasures, const Dihedral& iDihedral, const KeyedSharpness& iAsked, short iSign,
+                       const std::optional<KeyedSharpness>& iReversed, const MiddleTurns& iMiddle) {
+  if (iAsked.question.kind == Question::Kind::kAt || !iDihedral.IsSameAllAlong()) return;
+  const Question atMiddle{Question::Kind::kAt, iDihedral.GetMiddle()};
+  const auto keepAtMiddle = [&](KeyedSharpness iMeasured, const std::optional<Turn>& iTurn, short iTurnSign) {
+    if (!iTurn || std::isnan(iTurn->angle)) return;
+    iMeasured.question = atMiddle;
+    iMeasured.turn = Signed(*iTurn, iTurnSign, atMiddle);
+    Keep(ioMeasures, iMeasured);
+  };
+  keepAtMiddle(iAsked, iMiddle[0], iSign);
+  if (iReversed) keepAtMiddle(*iReversed, iMiddle[1], 1);
+}
+
 /// The answer to a question about two faces along an edge, kept under the keys of the three (for a whole measure or
 /// the smoothness, only where one of them is modifiable; a frozen edge keeps those itself): a question asked again
 /// while they hold is answered without building the dihedral. A place is judged by its value alone, as evaluation is,
@@ -670,28 +716,11 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
           FindTurnElsewhere(measures, iEdge, iQuestion, faces, faceTags, kept.sides, iTolerance))
     return Signed(elsewhere->turn, kept.sign, iQuestion);
 
-  KeyedSharpness asked{iEdge->GetTag(),
-                       iQuestion,
-                       faces,
-                       faceTags,
-                       kept.sides,
-                       iTolerance,
-                       {},
-                       {},
-                       iEdge->GetShapeKey(),
-                       {iFace1->GetShapeStamp(), iFace2->GetShapeStamp()},
-                       {}};
+  KeyedSharpness asked = StartAsking(iEdge, iQuestion, faces, faceTags, kept.sides, iTolerance);
   const Dihedral dihedral(iEdge, iFace1, iFace2, sidesInShell, iTolerance);
   asked.pcurves = dihedral.GetPCurves();
   if (asked.pcurves[0] && asked.pcurves[1]) asked.pcurveTags = {asked.pcurves[0]->GetTag(), asked.pcurves[1]->GetTag()};
-  // Only a whole measure of two faces is kept the other way round too, when that is not kept already.
-  std::optional<KeyedSharpness> reversed;
-  if (iQuestion.kind == Question::Kind::kWhole && iFace1 != iFace2) {
-    reversed = Reversed(asked);
-    if (FindKept(measures, iEdge, reversed->question, reversed->faces, reversed->faceTags, reversed->sidesInShell,
-                 reversed->tolerance))
-      reversed.reset();
-  }
+  std::optional<KeyedSharpness> reversed = FindReversedToMeasure(measures, iEdge, asked);
   Turn reversedTurn;
   MiddleTurns middle;
   const Turn turn = MeasureAnew(dihedral, iQuestion, reversed.has_value(), reversedTurn, middle);
@@ -703,20 +732,7 @@ Turn MeasureKept(const ZIMEdge* iEdge, const ZIMFace* iFace1, const ZIMFace* iFa
     reversed->turn = reversedTurn;
     Keep(measures, *reversed);
   }
-  // Where every place turns alike, the turn that the measure took at the middle alone answers a turn asked at any place
-  // after (`FindTurnElsewhere`), as the turn asked there would: it is kept as one asked at the middle, under the keys
-  // and on the p-curves of the measure, and holds while they do (`IsStillMeasured`).
-  if (iQuestion.kind != Question::Kind::kAt && dihedral.IsSameAllAlong()) {
-    const Question atMiddle{Question::Kind::kAt, dihedral.GetMiddle()};
-    const auto keepAtMiddle = [&](KeyedSharpness iMeasured, const std::optional<Turn>& iTurn, short iSign) {
-      if (!iTurn || std::isnan(iTurn->angle)) return;
-      iMeasured.question = atMiddle;
-      iMeasured.turn = Signed(*iTurn, iSign, atMiddle);
-      Keep(measures, iMeasured);
-    };
-    keepAtMiddle(asked, middle[0], kept.sign);
-    if (reversed) keepAtMiddle(*reversed, middle[1], 1);
-  }
+  KeepTurnsAtMiddle(measures, dihedral, asked, kept.sign, reversed, middle);
   return turn;
 }
 
