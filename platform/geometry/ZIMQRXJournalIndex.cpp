@@ -131,14 +131,6 @@ void ZIMQRXJournalIndex::Disturb(const ZIMQRXJournalList& iJournal) {
   for (const auto& nesting : iJournal._Nestings) Disturb(*nesting.parent);
 }
 
-void ZIMQRXJournalIndex::NoteEntry(ZIMQRXJournalItem* iItem, const Path& iPath) {
-  if (_Appended.empty() || iPath > _Appended.back().path) {
-    _Appended.emplace_back(iPath, iItem);
-  } else if (iPath != _Appended.back().path || iItem != _Appended.back().item) {
-    NoteDisorder();
-  }
-}
-
 void ZIMQRXJournalIndex::NoteDisorder() { _Memos.clear(); }
 
 void ZIMQRXJournalIndex::ApplyToEntries(Change iChange, const ZIMQRXJournalList& iJournal, const Path& iPath) {
@@ -159,16 +151,25 @@ void ZIMQRXJournalIndex::Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const
   }
 }
 
-void ZIMQRXJournalIndex::EnterItem(ZIMQRXJournalItem* iItem, const Path& iPath) {
-  NoteEntry(iItem, iPath);
-  for (const ZIMGeometry* source : iItem->GetFirstObjs()) Enter(source, iItem, iPath).isSource = true;
-  for (const ZIMGeometry* result : iItem->GetLastObjs()) Enter(result, iItem, iPath).isResult = true;
+// Inline, as each item entered asks it.
+[[gnu::always_inline]] inline void ZIMQRXJournalIndex::NoteEntry(ZIMQRXJournalItem* iItem, const Path& iPath) {
+  if (_Appended.empty() || iPath > _Appended.back().path) {
+    _Appended.emplace_back(iPath, iItem);
+  } else if (iPath != _Appended.back().path || iItem != _Appended.back().item) {
+    NoteDisorder();
+  }
 }
 
-ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObject, ZIMQRXJournalItem* iItem,
-                                                       const Path& iPath) {
+// Inline, as each item entered asks it once for every object that it names.
+[[gnu::always_inline]] inline ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObject,
+                                                                                     ZIMQRXJournalItem* iItem,
+                                                                                     const Path& iPath) {
   const std::size_t hash = HashOf(iObject);
-  std::size_t named = FindNamed(iObject, hash);
+  // One probe finds the object or, where it is new, enters the place that it takes next.
+  const std::size_t next = _Named.size();
+  std::size_t named = _NamedIndex.FindOrEnter(
+      hash, next, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject && _Named[iPlace].hash == hash; },
+      [&](std::size_t iPlace) { return _Named[iPlace].hash; });
   if (named == ZIMPositionIndex::kAbsent) named = AddNamed(iObject, hash);
   Mentions& mentions = _Named[named].mentions;
   // Items are mostly entered in order, so that the new mention goes at the end.
@@ -176,10 +177,15 @@ ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Enter(const ZIMGeometry* iObjec
   return EnterAmong(mentions, iItem, iPath);
 }
 
+void ZIMQRXJournalIndex::EnterItem(ZIMQRXJournalItem* iItem, const Path& iPath) {
+  NoteEntry(iItem, iPath);
+  for (const ZIMGeometry* source : iItem->GetFirstObjs()) Enter(source, iItem, iPath).isSource = true;
+  for (const ZIMGeometry* result : iItem->GetLastObjs()) Enter(result, iItem, iPath).isResult = true;
+}
+
 std::size_t ZIMQRXJournalIndex::AddNamed(const ZIMGeometry* iObject, std::size_t iHash) {
   const std::size_t named = _Named.size();
   _Named.emplace_back(iObject, iHash, _MentionStore);
-  _NamedIndex.Enter(iHash, named, [&](std::size_t iPlace) { return _Named[iPlace].hash; });
   _Named.back().mentions.reserve(kUsualMentions);
   return named;
 }

@@ -225,7 +225,7 @@ class ZIMQRXJournalIndex {
     std::size_t hash;
     Mentions mentions;
   };
-  /// Names a new object, with room for its usual mentions: its place in _Named.
+  /// Names a new object, with room for its usual mentions, at the place in _Named that the index of them holds already.
   std::size_t AddNamed(const ZIMGeometry* iObject, std::size_t iHash);
   /// Enter for a path that is not after all the object's mentions.
   static Mention& EnterAmong(Mentions& ioMentions, ZIMQRXJournalItem* iItem, const Path& iPath);
