@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ZIMInlineVector.h"
+#include "base/ZIMPooledAllocator.h"
 #include "base/ZIMPositionIndex.h"
 #include "geometry/ZIMGeometry.h"
 #include "geometry/ZIMQRXJournalIndex.h"
@@ -135,8 +136,9 @@ class Walk {
       for (ZIMGeometry* result : item->GetLastObjs()) Reach(result, &path);
     }
   }
-  /// In journal order.
-  using Followed = std::vector<std::pair<Path, const ZIMQRXJournalItem*>>;
+  /// In journal order. A walk follows a few items and goes with its query, so that its room is the thread's shelves'.
+  using FollowedItem = std::pair<Path, const ZIMQRXJournalItem*>;
+  using Followed = std::vector<FollowedItem, ZIMPooledAllocator<FollowedItem>>;
   const Followed& GetFollowed() const { return _Followed; }
 
   /// Whether the earliest followed item that names the object makes it from other objects.
