@@ -75,39 +75,58 @@ std::size_t BlockBytes(std::size_t iSizeClass) { return kHeaderBytes + iSizeClas
   return *shelves;
 }
 
-BlockShelves& ThreadShelves() {
-  BlockShelves* shelves = tShelves;
-  if (!shelves) [[unlikely]]
-    return MakeThreadShelves();
-  return *shelves;
-}
-
-/// A block of that size class, or null when none is kept.
-void* Take(std::size_t iSizeClass) {
-  BlockShelves& shelves = ThreadShelves();
-  BlockShelves::FreeBlock*& first = shelves.firsts[iSizeClass - 1];
-  BlockShelves::FreeBlock* block = first;
-  if (!block) return nullptr;
-  first = block->next;
-  shelves.bytes -= BlockBytes(iSizeClass);
-  return block;
-}
-
-/// Keeps the block, unless the shelves already hold as much as they may or the thread is ending.
-bool Put(void* iBlock, std::size_t iSizeClass) {
-  BlockShelves& shelves = ThreadShelves();
-  const std::size_t bytes = BlockBytes(iSizeClass);
-  if (shelves.isReaped || shelves.bytes + bytes > BlockShelves::kMostBytes) return false;
-  BlockShelves::FreeBlock*& first = shelves.firsts[iSizeClass - 1];
-  first = ::new (iBlock) BlockShelves::FreeBlock{first};
-  shelves.bytes += bytes;
-  return true;
-}
-
 /// The size class of an object of that size, kUnshelved when it is too large.
 std::size_t SizeClassOf(std::size_t iBytes) {
   if (iBytes > kLargestShelved) return kUnshelved;
   return std::max<std::size_t>(1, (iBytes + kSizeStep - 1) / kSizeStep);
+}
+
+/// Writes the size class in the block's header, which the object follows.
+void* ObjectIn(void* iBlock, std::size_t iSizeClass) {
+  *::new (iBlock) std::size_t = iSizeClass;
+  return static_cast<std::byte*>(iBlock) + kHeaderBytes;
+}
+
+/// A block of that size class, or null when none is kept.
+void* Take(BlockShelves& ioShelves, std::size_t iSizeClass) {
+  BlockShelves::FreeBlock*& first = ioShelves.firsts[iSizeClass - 1];
+  BlockShelves::FreeBlock* block = first;
+  if (!block) return nullptr;
+  first = block->next;
+  ioShelves.bytes -= BlockBytes(iSizeClass);
+  return block;
+}
+
+/// Keeps the block, unless the shelves already hold as much as they may or the thread is ending.
+bool Put(BlockShelves& ioShelves, void* iBlock, std::size_t iSizeClass) {
+  const std::size_t bytes = BlockBytes(iSizeClass);
+  if (ioShelves.isReaped || ioShelves.bytes + bytes > BlockShelves::kMostBytes) return false;
+  BlockShelves::FreeBlock*& first = ioShelves.firsts[iSizeClass - 1];
+  first = ::new (iBlock) BlockShelves::FreeBlock{first};
+  ioShelves.bytes += bytes;
+  return true;
+}
+
+// The paths that call out are out of line, so that taking or keeping a block asks for no frame.
+
+/// An object that no kept block serves: a block of the global allocator's.
+[[gnu::noinline]] void* AllocateAnew(std::size_t iBytes, std::size_t iSizeClass) {
+  // No block can hold the header and so many bytes: the global allocator refuses them as it would the size alone.
+  if (iSizeClass == kUnshelved && iBytes > std::numeric_limits<std::size_t>::max() - kHeaderBytes)
+    throw std::bad_alloc();
+  void* block = ::operator new(iSizeClass != kUnshelved ? BlockBytes(iSizeClass) : kHeaderBytes + iBytes);
+  return ObjectIn(block, iSizeClass);
+}
+
+/// The first object of a thread, which makes its shelves.
+[[gnu::noinline]] void* AllocateMakingShelves(std::size_t iBytes, std::size_t iSizeClass) {
+  void* block = Take(MakeThreadShelves(), iSizeClass);
+  return block ? ObjectIn(block, iSizeClass) : AllocateAnew(iBytes, iSizeClass);
+}
+
+/// A block freed by a thread that has no shelves yet, which makes them.
+[[gnu::noinline]] void FreeMakingShelves(void* iBlock, std::size_t iSizeClass) noexcept {
+  if (!Put(MakeThreadShelves(), iBlock, iSizeClass)) ::operator delete(iBlock);
 }
 
 }  // namespace
@@ -115,15 +134,12 @@ std::size_t SizeClassOf(std::size_t iBytes) {
 void* zimqrxnew(std::size_t iBytes) {
   if constexpr (kIsAddressSanitized) return ::operator new(iBytes);
   const std::size_t sizeClass = SizeClassOf(iBytes);
-  void* block = sizeClass != kUnshelved ? Take(sizeClass) : nullptr;
-  if (!block) {
-    // No block can hold the header and so many bytes: the global allocator refuses them as it would the size alone.
-    if (sizeClass == kUnshelved && iBytes > std::numeric_limits<std::size_t>::max() - kHeaderBytes)
-      throw std::bad_alloc();
-    block = ::operator new(sizeClass != kUnshelved ? BlockBytes(sizeClass) : kHeaderBytes + iBytes);
-  }
-  *::new (block) std::size_t = sizeClass;
-  return static_cast<std::byte*>(block) + kHeaderBytes;
+  if (sizeClass == kUnshelved) return AllocateAnew(iBytes, sizeClass);
+  BlockShelves* shelves = tShelves;
+  if (!shelves) [[unlikely]]
+    return AllocateMakingShelves(iBytes, sizeClass);
+  void* block = Take(*shelves, sizeClass);
+  return block ? ObjectIn(block, sizeClass) : AllocateAnew(iBytes, sizeClass);
 }
 
 void zimqrxdel(void* iObject) noexcept {
@@ -131,6 +147,9 @@ void zimqrxdel(void* iObject) noexcept {
   if constexpr (kIsAddressSanitized) return ::operator delete(iObject);
   void* block = static_cast<std::byte*>(iObject) - kHeaderBytes;
   const std::size_t sizeClass = *static_cast<const std::size_t*>(block);
-  if (sizeClass != kUnshelved && Put(block, sizeClass)) return;
-  ::operator delete(block);
+  if (sizeClass == kUnshelved) return ::operator delete(block);
+  BlockShelves* shelves = tShelves;
+  if (!shelves) [[unlikely]]
+    return FreeMakingShelves(block, sizeClass);
+  if (!Put(*shelves, block, sizeClass)) ::operator delete(block);
 }
