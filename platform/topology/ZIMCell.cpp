@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <ranges>
 #include <tuple>
 
@@ -543,19 +544,25 @@ void ZIMCell::DetachDomain(ZIMDomain* iDomain) {
 }
 
 void ZIMCell::DetachDomains(std::span<ZIMDomain* const> iDomains) {
-  std::vector<ZIMDomain*> leaving(iDomains.begin(), iDomains.end());
   // They mostly leave in the order in which the cell lists them; then, as the cell holds each domain once, those that
-  // are met in turn are all that leave, and no search is needed.
+  // are met in turn are all that leave, in that order, and neither a search nor a list of them is needed.
   std::size_t next = 0;
   for (const ZIMDomain* domain : _Domains) {
-    if (next < leaving.size() && leaving[next] == domain) ++next;
+    if (next < iDomains.size() && iDomains[next] == domain) ++next;
   }
-  const bool isInOrder = next == leaving.size();
-  if (!isInOrder) std::ranges::sort(leaving);
+  // A part of its own list is copied first, as the pass below rewrites that list.
+  const bool isOwnList = !iDomains.empty() && std::less_equal<>()(_Domains.data(), iDomains.data()) &&
+                         std::less<>()(iDomains.data(), _Domains.data() + _Domains.size());
+  const bool isInOrder = next == iDomains.size() && !isOwnList;
+  std::vector<ZIMDomain*> leaving;
+  if (!isInOrder) {
+    leaving.assign(iDomains.begin(), iDomains.end());
+    std::ranges::sort(leaving);
+  }
   next = 0;
   const auto isLeaving = [&](ZIMDomain* domain) {
     if (!isInOrder) return std::ranges::binary_search(leaving, domain);
-    if (next == leaving.size() || leaving[next] != domain) return false;
+    if (next == iDomains.size() || iDomains[next] != domain) return false;
     ++next;
     return true;
   };
@@ -565,18 +572,18 @@ void ZIMCell::DetachDomains(std::span<ZIMDomain* const> iDomains) {
   // The domains that stay close up in one pass, so a face that hands hundreds of loops on does not shift its list
   // once for each.
   std::vector<ZIMDomain*> detached;
-  detached.reserve(leaving.size());
+  if (!isInOrder) detached.reserve(leaving.size());
   auto kept = first;
   next = 0;
   for (auto domain = first; domain != _Domains.end(); ++domain) {
-    if (isLeaving(*domain)) {
-      detached.push_back(*domain);
-    } else {
+    if (!isLeaving(*domain)) {
       *kept++ = *domain;
+    } else if (!isInOrder) {
+      detached.push_back(*domain);
     }
   }
   _Domains.erase(kept, _Domains.end());
-  for (ZIMDomain* domain : detached) {
+  for (ZIMDomain* domain : isInOrder ? iDomains : std::span<ZIMDomain* const>(detached)) {
     std::erase(domain->_BoundedCells, this);
     Unuse(domain);
   }
