@@ -338,10 +338,13 @@ void ZIMFace::AddLoops(std::span<const std::pair<ZIMLoop*, ZIMLocation>> iLoops)
     const ZIMFace* previous = loop ? loop->GetFace() : nullptr;
     if (previous && !previous->IsModifiable()) ThrowBadTopology();
   }
-  std::vector<std::pair<ZIMFace*, std::vector<ZIMDomain*>>> handed;
-  // A division hands most pieces a few loops.
+  // A division hands most pieces a few loops. As a rule, one face hands over all of them: the first face met keeps its
+  // loops in a short list of their own, and any other face in a list with it.
   ZIMInlineVector<ZIMDomain*, 8> loops;
   ZIMInlineVector<ZIMLocation, 8> locations;
+  ZIMFace* firstPrevious = nullptr;
+  ZIMInlineVector<ZIMDomain*, 8> firstHeld;
+  std::vector<std::pair<ZIMFace*, std::vector<ZIMDomain*>>> handed;
   loops.reserve(iLoops.size());
   locations.reserve(iLoops.size());
   for (const auto& [loop, location] : iLoops) {
@@ -349,10 +352,15 @@ void ZIMFace::AddLoops(std::span<const std::pair<ZIMLoop*, ZIMLocation>> iLoops)
     locations.push_back(location);
     ZIMFace* previous = loop ? loop->GetFace() : nullptr;
     if (!previous || previous == this) continue;
+    if (!firstPrevious || previous == firstPrevious) {
+      if (!firstPrevious) firstHeld.reserve(iLoops.size());
+      firstPrevious = previous;
+      firstHeld.push_back(loop);
+      continue;
+    }
     const auto isPrevious = [&](const auto& entry) { return entry.first == previous; };
     auto entry = std::ranges::find_if(handed, isPrevious);
     if (entry == handed.end()) {
-      // As a rule, one face hands over all of them.
       entry = handed.insert(handed.end(), {previous, {}});
       entry->second.reserve(iLoops.size());
     }
@@ -360,6 +368,7 @@ void ZIMFace::AddLoops(std::span<const std::pair<ZIMLoop*, ZIMLocation>> iLoops)
   }
   // The face takes its new stamp once for all of them.
   AttachDomains(loops, locations);
+  if (firstPrevious) firstPrevious->DetachDomains(firstHeld);
   for (auto& [previous, held] : handed) previous->DetachDomains(held);
 }
 
