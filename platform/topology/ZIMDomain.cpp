@@ -355,9 +355,18 @@ void ZIMDomain::EraseUses(std::span<const int> iPositions) {
     erased.uses.push_back(_Uses[position - 1].get());
     _Uses[position - 1].release();
   }
-  const int first = std::ranges::min(iPositions);
-  _Uses.erase(std::remove(_Uses.begin() + (first - 1), _Uses.end(), nullptr), _Uses.end());
-  RenumberFrom(first);
+  // The uses that stay close up and take their new positions in one pass, which a long shell walks once. The place
+  // that a use moves from takes the null from the place it moves to.
+  int position = std::ranges::min(iPositions);
+  const auto end = _Uses.end();
+  auto kept = _Uses.begin() + (position - 1);
+  for (auto use = kept; use != end; ++use) {
+    if (!*use) continue;
+    (*use)->position = position++;
+    if (kept != use) kept->swap(*use);
+    ++kept;
+  }
+  _Uses.erase(kept, _Uses.end());
   Restamp();
 
   for (ZIMCellUse* use : erased.uses) {

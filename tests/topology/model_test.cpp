@@ -250,6 +250,8 @@ TEST_F(TopologyModel, EachUseOfAnEditedLoopKnowsItsPlace) {
        },
        {2, 1, 2, 3, 4, 1}},
       {"erase one", [&] { loop->ReplaceUse(3, {}); }, {2, 1, 3, 4, 1}},
+      {"remove one held twice", [&] { loop->RemoveCell(of(1).cell); }, {2, 3, 4}},
+      {"erase the first", [&] { loop->ReplaceUse(1, {}); }, {3, 4}},
   };
   for (const auto& [name, edit, expected] : edits) {
     edit();
