@@ -734,12 +734,13 @@ void ZIMDisconnection::Report(ZIMReportedImages* oTold) const {
     Cells found;
     AppendImages(cell, replacement, found);
     if (oTold) {
-      // As the journal would keep them: a deletion and a replacement other than by the cell itself are items.
-      ZIMReportedImages::Told told{{}, !(found.size() == 1 && found[0] == cell)};
+      // As the journal would keep them: a deletion and a replacement other than by the cell itself are items. The
+      // images are listed where the report keeps them.
+      const auto [told, isNew] = oTold->cells.TryInsert(cell, {{}, !(found.size() == 1 && found[0] == cell)});
+      if (!isNew) continue;
       for (ZIMCell* image : found) {
-        if (image && std::ranges::find(told.images, image) == told.images.end()) told.images.push_back(image);
+        if (image && std::ranges::find(told->images, image) == told->images.end()) told->images.push_back(image);
       }
-      oTold->cells.TryInsert(cell, std::move(told));
       continue;
     }
     images.assign(found.begin(), found.end());
