@@ -51,9 +51,9 @@ class ZIMFewMap {
  private:
   static constexpr std::size_t kFew = 8;
 
-  V& Append(const K& iKey, V iValue) {
+  V& Append(const K& iKey, V&& ioValue) {
     if (_Pairs.empty()) _Pairs.reserve(kFew);
-    _Pairs.emplace_back(iKey, std::move(iValue));
+    _Pairs.emplace_back(iKey, std::move(ioValue));
     const auto hashAt = [this](std::size_t iPlace) { return Hash{}(_Pairs[iPlace].first); };
     if (_Pairs.size() == kFew + 1) {
       for (std::size_t place = 0; place < _Pairs.size(); ++place) _Index.Enter(hashAt(place), place, hashAt);
