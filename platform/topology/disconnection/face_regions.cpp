@@ -478,7 +478,9 @@ class FaceGraph {
     const int count = static_cast<int>(_Halves.size()) - first;
     // A loop whose uses are all halves, in their order, may be edited in place.
     if (count == iLoop->GetNbCells() && !reading) _WholeLoops.push_back({iLoop, first});
-    for (int offset = 0; offset < count; ++offset) _Halves[first + offset].next = first + (offset + 1) % count;
+    // Each half leads on to the next, and the last back to the first, with no division for each.
+    for (int index = first; index + 1 < first + count; ++index) _Halves[index].next = index + 1;
+    if (count > 0) _Halves[first + count - 1].next = first;
     for (int index = first; index < first + count; ++index) {
       const HalfEdge& half = _Halves[index];
       const ZIMVertex* arrival = half.edge->GetVertex(static_cast<short>(-half.side));
@@ -544,7 +546,7 @@ class FaceGraph {
     SortBranches(branches, ioNode.nbCorners, _Face->GetOrientation(), _MaxGap);
     for (std::size_t i = 0; i < branches.size(); ++i) {
       if (branches[i].arriving == kNone) continue;
-      const int next = branches[(i + branches.size() - 1) % branches.size()].leaving;
+      const int next = branches[i == 0 ? branches.size() - 1 : i - 1].leaving;
       if (next == kNone) ThrowBadTopology();
       _Halves[branches[i].arriving].next = next;
     }
