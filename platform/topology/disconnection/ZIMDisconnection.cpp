@@ -525,7 +525,7 @@ ZIMDisconnection::Readings ZIMDisconnection::ReadLoops(const ZIMFace* iFace, std
     reading.isEdited = static_cast<int>(reading.uses.size()) != reading.loop->GetNbCells();
     for (std::size_t place = 0; place < reading.uses.size(); ++place) {
       ZIMCellUse& use = reading.uses[place];
-      const ZIMCellUse& next = reading.uses[(place + 1) % reading.uses.size()];
+      const ZIMCellUse& next = reading.uses[place + 1 < reading.uses.size() ? place + 1 : 0];
       if (!GetArrivalVertex(use) || GetArrivalVertex(use) != GetDepartureVertex(next)) return {};
       if (!reading.isEdited) reading.isEdited = use.cell != reading.loop->GetUse(static_cast<int>(place) + 1).cell;
       use.position = static_cast<int>(place) + 1;
