@@ -45,10 +45,6 @@ void ZIMSurLimits::SetToUnion(const ZIMSurLimits& iA, const ZIMSurLimits& iB) {
   *this = both;
 }
 
-void ZIMSurLimits::SetToIntersection(const ZIMSurLimits& iA, const ZIMSurLimits& iB) {
-  *this = iA.IsIntersecting(iB) ? ZIMSurLimits(Upper(iA._Low, iB._Low), Lower(iA._High, iB._High)) : ZIMSurLimits();
-}
-
 bool ZIMSurLimits::IsContaining(const ZIMSurLimits& iLimits, double iTolerance) const {
   return !iLimits.IsEmpty() && IsContaining(iLimits._Low, iTolerance) && IsContaining(iLimits._High, iTolerance);
 }

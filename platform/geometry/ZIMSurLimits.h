@@ -67,7 +67,19 @@ class ZIMSurLimits {
   void Widen(double iDu, double iDv);
   /// This may be one of the arguments.
   void SetToUnion(const ZIMSurLimits& iA, const ZIMSurLimits& iB);
-  void SetToIntersection(const ZIMSurLimits& iA, const ZIMSurLimits& iB);
+  /// This may be one of the arguments. Limits that only touch meet on their common side; empty ones meet nothing.
+  // Read inline: the domain of each connect and each pair of surfaces ask it several times.
+  void SetToIntersection(const ZIMSurLimits& iA, const ZIMSurLimits& iB) {
+    const bool meets = !iA.IsEmpty() && !iB.IsEmpty() && iB._Low[0] <= iA._High[0] && iB._High[0] >= iA._Low[0] &&
+                       iB._Low[1] <= iA._High[1] && iB._High[1] >= iA._Low[1];
+    if (!meets) {
+      SetEmpty();
+      return;
+    }
+    const ZIMSurParam low = Upper(iA._Low, iB._Low);
+    _High = Lower(iA._High, iB._High);
+    _Low = low;
+  }
 
   /// The border counts. Empty limits contain and meet nothing, and are contained in nothing.
   bool IsContaining(const ZIMSurParam& iParam, double iTolerance = 0) const {
