@@ -20,9 +20,10 @@ ZIMSurLimits Common(const ZIMSurLimits& iA, const ZIMSurLimits& iB) {
   return common;
 }
 
-ZIMSurLimits InModel(const ZIMSurLimits& iLimits) {
-  return Common(iLimits, {-kModelSize, -kModelSize, kModelSize, kModelSize});
-}
+/// The parameters that a connect may reach at most, made once.
+const ZIMSurLimits kModelLimits(-kModelSize, -kModelSize, kModelSize, kModelSize);
+
+ZIMSurLimits InModel(const ZIMSurLimits& iLimits) { return Common(iLimits, kModelLimits); }
 
 /// The distance inside a box, leaving out the sides that it shares with the reach.
 double GetDepth(const ZIMSurParam& iParam, const ZIMSurLimits& iBox, const ZIMSurLimits& iReach) {
@@ -45,10 +46,18 @@ ZIMConnectDomain::ZIMConnectDomain(const std::vector<ZIMConnectInput>& iInputs,
     const ZIMConnectLimits& given = iLimits[index];
     Boxes& boxes = _Boxes[index];
     const ZIMSurLimits wanted = InModel(given.wanted.IsEmpty() ? input.GetLimits() : given.wanted);
-    if (given.isExtendable && !wanted.IsEmpty() && !input.GetMaxLimits().IsContaining(wanted)) input.Extend(wanted);
-
     boxes.isExtendable = given.isExtendable;
-    boxes.reach = given.isExtendable ? InModel(input.GetMaxLimits()) : Common(wanted, input.GetLimits());
+    if (given.isExtendable) {
+      // The maximal limits are read again only once the input has grown.
+      ZIMSurLimits maxLimits = input.GetMaxLimits();
+      if (!wanted.IsEmpty() && !maxLimits.IsContaining(wanted)) {
+        input.Extend(wanted);
+        maxLimits = input.GetMaxLimits();
+      }
+      boxes.reach = InModel(maxLimits);
+    } else {
+      boxes.reach = Common(wanted, input.GetLimits());
+    }
     boxes.wanted = Common(wanted, boxes.reach);
     boxes.cell = Common(given.cell, boxes.wanted);
     if (boxes.cell.IsEmpty()) continue;
