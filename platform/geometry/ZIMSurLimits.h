@@ -9,6 +9,7 @@ class ZIMMathBox2D;
 
 /// A mask of the sides of a ZIMSurLimits.
 using ZIMSurSides = int;
+inline constexpr ZIMSurSides kNoSurSides = 0;
 inline constexpr ZIMSurSides kLowU = 1;
 inline constexpr ZIMSurSides kHighU = 2;
 inline constexpr ZIMSurSides kLowV = 4;

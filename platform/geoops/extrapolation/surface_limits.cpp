@@ -48,9 +48,9 @@ ZIMSurParam Estimate(const ZIMSurface* iSurface, const ZIMSurParam& iFrom, const
 }  // namespace
 
 bool ZIMExtandSurLimits(const ZIMSoftwareConfiguration*, const ZIMSurLimits& iLimits, const ZIMSurLimits& iOuter,
-                        double iRatio, ZIMSurLimits& oResult, ZIMSurface* iSurface, int iSides, bool iExtend,
+                        double iRatio, ZIMSurLimits& oResult, ZIMSurface* iSurface, ZIMSurSides iSides, bool iExtend,
                         std::optional<double> iLowURatio, std::optional<double> iHighURatio,
-                        std::optional<double> iLowVRatio, std::optional<double> iHighVRatio, int iFirstSides) {
+                        std::optional<double> iLowVRatio, std::optional<double> iHighVRatio, ZIMSurSides iFirstSides) {
   if (iLimits.IsEmpty()) return false;
   for (const std::optional<double>& ownRatio : {iLowURatio, iHighURatio, iLowVRatio, iHighVRatio}) {
     if (!std::isfinite(ownRatio.value_or(iRatio))) return false;
@@ -62,11 +62,11 @@ bool ZIMExtandSurLimits(const ZIMSoftwareConfiguration*, const ZIMSurLimits& iLi
                              iLimits.GetLowV() - margin(iLowVRatio, iLimits.GetSizeV()),
                              iLimits.GetHighU() + margin(iHighURatio, iLimits.GetSizeU()),
                              iLimits.GetHighV() + margin(iHighVRatio, iLimits.GetSizeV()));
-  const ZIMSurLimits wanted = iSides == 0 ? widened : MoveSides(iLimits, widened, iSides);
+  const ZIMSurLimits wanted = iSides == kExtendAllSides ? widened : MoveSides(iLimits, widened, iSides);
 
   ZIMSurLimits outer = iOuter;
   if (iSurface && iExtend) {
-    if (iFirstSides != 0) iSurface->Extend(MoveSides(iLimits, wanted, iFirstSides));
+    if (iFirstSides != kNoSurSides) iSurface->Extend(MoveSides(iLimits, wanted, iFirstSides));
     iSurface->Extend(wanted);
     outer = iSurface->GetLimits();
   }

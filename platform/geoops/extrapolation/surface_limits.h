@@ -9,16 +9,20 @@
 
 class ZIMMathBox;
 
+/// The iSides of ZIMExtandSurLimits that moves all four sides. It is the empty mask, which that function alone reads
+/// so; elsewhere, as in its iFirstSides, an empty mask names no side.
+inline constexpr ZIMSurSides kExtendAllSides = 0;
+
 /// Moves sides of iLimits outwards by iRatio (100 at most), or by their own ratios, times the size of iLimits. iSides
-/// is a ZIMSurSides mask, 0 for all. The result stays within iOuter, unless there is a surface and iExtend is set: the
-/// surface's limits then grow to hold the result as far as they can, the sides of iFirstSides first.
-/// oResult may be iLimits. False when there is no result.
+/// is a ZIMSurSides mask, or kExtendAllSides. The result stays within iOuter, unless there is a surface and iExtend is
+/// set: the surface's limits then grow to hold the result as far as they can, the sides of iFirstSides first. oResult
+/// may be iLimits. False when there is no result.
 bool ZIMExtandSurLimits(const ZIMSoftwareConfiguration* iConfig, const ZIMSurLimits& iLimits,
                         const ZIMSurLimits& iOuter, double iRatio, ZIMSurLimits& oResult,
-                        ZIMSurface* iSurface = nullptr, int iSides = 0, bool iExtend = false,
+                        ZIMSurface* iSurface = nullptr, ZIMSurSides iSides = kExtendAllSides, bool iExtend = false,
                         std::optional<double> iLowURatio = {}, std::optional<double> iHighURatio = {},
                         std::optional<double> iLowVRatio = {}, std::optional<double> iHighVRatio = {},
-                        int iFirstSides = 0);
+                        ZIMSurSides iFirstSides = kNoSurSides);
 
 /// Widens ioLimits, within the admissible limits, so that they hold the parameter; true when they have grown.
 bool ExtendSurLimitsToParam(const ZIMSurParam* iParam, int* oCrossed, const ZIMSurLimits* iReference,

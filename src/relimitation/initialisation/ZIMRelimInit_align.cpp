@@ -114,8 +114,8 @@ void ZIMRelimInit::ExtrapolRelimFacesForAlign(const ZIMListPtrZIMEdge& iEdges, c
 
     // Only the growth of the surface matters here.
     ZIMSurLimits unused;
-    ZIMExtandSurLimits(_Config, limits, surface->GetLimits(), 0.0, unused, surface, 0, true, ratios[0], ratios[1],
-                       ratios[2], ratios[3], 0);
+    ZIMExtandSurLimits(_Config, limits, surface->GetLimits(), 0.0, unused, surface, kExtendAllSides, true, ratios[0],
+                       ratios[1], ratios[2], ratios[3], kNoSurSides);
   }
 }
 

@@ -738,7 +738,7 @@ void ZIMIntRibNuplet::SetUVBoxesOnIntersection(ZIMIntersectionSurSur& ioIntersec
   ZIM_RETURN_IF_NULL(iSurface1 && iSurface2);
 
   const std::array<ZIMSurface*, 2> surfaces = {iSurface1, iSurface2};
-  std::array<ZIMSurSides, 2> sides = {0, 0};
+  std::array<ZIMSurSides, 2> sides = {kExtendAllSides, kExtendAllSides};
   std::array<bool, 2> isFilletLimited = {false, false};
   if (HasLevel(ZIMQRXVersionLevel_Rib_PropagCoarseEnhancement_OutsideNeutralDraft, config,
                "ZIMIntRibNuplet::SetUVBoxesOnIntersection") &&

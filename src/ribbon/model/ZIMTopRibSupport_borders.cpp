@@ -71,7 +71,8 @@ struct BorderExtrapolation {
   double ratio;
   bool isLevelFixed;
   std::vector<ZIMSurParam> points{};
-  ZIMSurSides sides = 0;
+  /// The sides that grow; while none is found, ZIMExtandSurLimits moves them all.
+  ZIMSurSides sides = kNoSurSides;
   bool followsCurve = false;
   /// One for each of kSides, when a box is to be covered.
   std::optional<std::array<double, 4>> sideRatios{};
@@ -141,8 +142,8 @@ struct BorderExtrapolation {
     const auto& [lowU, highU, lowV, highV] = *sideRatios;
     const bool isOrdered =
         HasLevel(ZIMQRXVersionLevel_ExtandSurLimits_OrderOfExtrapol, config, "ExtandSurLimits_OrderOfExtrapol");
-    ZIMExtandSurLimits(config, limits, surface->GetMaxLimits(), 0, result, surface, 0, true, lowU, highU, lowV, highV,
-                       isOrdered ? sides : 0);
+    ZIMExtandSurLimits(config, limits, surface->GetMaxLimits(), 0, result, surface, kExtendAllSides, true, lowU, highU,
+                       lowV, highV, isOrdered ? sides : kNoSurSides);
     return result;
   }
 };

@@ -80,7 +80,7 @@ bool ReachContactOnFace(const ZIMTopRibSupport& iModel, const ZIMSupContact& iCo
   if (mustExtend) {
     // Only the surface grows; the support keeps its limits.
     ZIMSurLimits extended;
-    ZIMExtandSurLimits(iConfig, limits, maxLimits, kRatioBeyondContact, extended, surface, 0, true);
+    ZIMExtandSurLimits(iConfig, limits, maxLimits, kRatioBeyondContact, extended, surface, kExtendAllSides, true);
     if (ZIMTopRibObject::GetTraceOption())
       Trace("vdkvdk : ZIMTopRibSupport : passage ds ZIMExtandSurLimits ds le Create");
   }
@@ -158,7 +158,8 @@ void ZIMTopRibSupport::GetGeometry(double iRatio, ZIMSoftwareConfiguration* iCon
     GetSurfaceValidMaxBox(factory, oSurface, ZIMSurParam(0.5, 0.5, limits), validBox, passesConfig ? iConfig : nullptr);
     if (iParamToContain) ExtendSurLimitsToParam(iParamToContain, oCrossed, working, &validBox, oSurface, &limits);
     if (iRatio > 0) {
-      ZIMExtandSurLimits(iConfig, limits, validBox, iRatio, oLimits, oSurface, 0, iExtrapolate && !_DoNotExtendSurface);
+      ZIMExtandSurLimits(iConfig, limits, validBox, iRatio, oLimits, oSurface, kExtendAllSides,
+                         iExtrapolate && !_DoNotExtendSurface);
       return;
     }
   }

@@ -151,17 +151,17 @@ TEST_F(Extrapolation, LimitsGrowByTheirRatiosWithinTheOuterOnesOrWithTheSurface)
   ASSERT_TRUE(ZIMExtandSurLimits(nullptr, limits, outer, 0.5, result, nullptr, kHighU | kLowV, false, {}, 2));
   EXPECT_EQ(result, ZIMSurLimits(0, -10, 30, 20));
   EXPECT_FALSE(ZIMExtandSurLimits(nullptr, limits, {50, 50, 60, 60}, 0.5, result));
-  EXPECT_FALSE(ZIMExtandSurLimits(nullptr, limits, outer, 0.5, result, nullptr, 0, false, NAN));
+  EXPECT_FALSE(ZIMExtandSurLimits(nullptr, limits, outer, 0.5, result, nullptr, kExtendAllSides, false, NAN));
 
   ZIMSurface* patch = CreatePatch();
   patch->Freeze();
-  ASSERT_TRUE(ZIMExtandSurLimits(nullptr, limits, limits, 0.5, result, patch, 0, true));
+  ASSERT_TRUE(ZIMExtandSurLimits(nullptr, limits, limits, 0.5, result, patch, kExtendAllSides, true));
   EXPECT_EQ(result, ZIMSurLimits(-5, -10, 15, 30));
   EXPECT_EQ(patch->GetLimits(), result);
 
   // A cylinder has only one turn to give.
-  ASSERT_TRUE(
-      ZIMExtandSurLimits(nullptr, limits, limits, 4, result, factory.CreateCylinder({}, 10, 0, 20, 0, 1), 0, true));
+  ASSERT_TRUE(ZIMExtandSurLimits(nullptr, limits, limits, 4, result, factory.CreateCylinder({}, 10, 0, 20, 0, 1),
+                                 kExtendAllSides, true));
   EXPECT_NEAR(result.GetSizeU(), 20 * ZIMPI, 1e-9);
 }
 
