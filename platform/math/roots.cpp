@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <span>
 #include <utility>
 
 #include "base/fault_injection.h"
@@ -39,44 +38,6 @@ double StepToVertex(const Sample& iBest, const Sample& iSecond, const Sample& iT
   const double q = (iBest.x - iThird.x) * (iBest.y - iSecond.y);
   if (q == r) return std::numeric_limits<double>::infinity();
   return ((iBest.x - iSecond.x) * r - (iBest.x - iThird.x) * q) / (2 * (q - r));
-}
-
-double Evaluate(std::span<const double> iCoefficients, double iX) {
-  double value = 0;
-  for (double coefficient : iCoefficients) value = value * iX + coefficient;
-  return value;
-}
-
-/// The value, or exactly zero when it is lost in the rounding of its terms.
-double EvaluateOrZero(std::span<const double> iCoefficients, double iX) {
-  double magnitude = 0;
-  for (double coefficient : iCoefficients) magnitude = magnitude * std::abs(iX) + std::abs(coefficient);
-  const double value = Evaluate(iCoefficients, iX);
-  return std::isfinite(value) && std::abs(value) <= kRoundingError * magnitude ? 0 : value;
-}
-
-/// A polynomial is monotonic between the roots of its derivative, so each such stretch holds one root at most.
-ZIMRoots SolveBetweenExtrema(std::span<const double> iCoefficients, const ZIMRoots& iExtrema) {
-  double bound = 0;
-  for (std::size_t k = 1; k < iCoefficients.size(); ++k) {
-    bound = std::max(bound, std::pow(std::abs(iCoefficients[k] / iCoefficients[0]), 1.0 / static_cast<double>(k)));
-  }
-  bound = 2 * bound + 1;
-
-  ZIMRoots roots;
-  const auto polynomial = [&](double iX) { return Evaluate(iCoefficients, iX); };
-  Sample previous{-bound, polynomial(-bound)};
-  for (int index = 0; index <= iExtrema.Size(); ++index) {
-    const double x = index < iExtrema.Size() ? iExtrema[index] : bound;
-    const Sample next{x, EvaluateOrZero(iCoefficients, x)};
-    if (next.y == 0) {
-      roots.Add(x);
-    } else if (previous.y != 0) {
-      if (const auto root = FindRoot(polynomial, previous.x, previous.y, next.x, next.y, 0)) roots.Add(*root);
-    }
-    previous = next;
-  }
-  return roots;
 }
 
 }  // namespace
@@ -167,9 +128,4 @@ ZIMRoots SolveQuadratic(double iA, double iB, double iC) {
     roots.Add(std::max(q / iA, iC / q));
   }
   return roots;
-}
-
-ZIMRoots SolveCubic(double iA, double iB, double iC, double iD) {
-  if (iA == 0) return SolveQuadratic(iB, iC, iD);
-  return SolveBetweenExtrema(std::array{iA, iB, iC, iD}, SolveQuadratic(3 * iA, 2 * iB, iC));
 }

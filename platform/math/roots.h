@@ -41,7 +41,6 @@ class ZIMRoots {
   int _Size = 0;
 };
 
-/// Coefficients go from the highest power down; leading ones may be zero. An extremum whose value is zero within the
+/// Coefficients go from the highest power down; leading ones may be zero. A vertex whose value is zero within the
 /// rounding of the coefficients is a root, given once. The zero polynomial has no roots.
 ZIMRoots SolveQuadratic(double iA, double iB, double iC);
-ZIMRoots SolveCubic(double iA, double iB, double iC, double iD);

@@ -74,7 +74,7 @@ TEST(Roots, MinimumInsideAtAKinkOrAtAnEnd) {
   EXPECT_EQ(FindMinimum([](double iX) { return iX; }, 1, 3, 1e-6).argument, 1);
 }
 
-TEST(Roots, PolynomialsUpToTheFourthDegree) {
+TEST(Roots, Quadratics) {
   const struct {
     ZIMRoots found;
     std::vector<double> expected;
@@ -82,9 +82,6 @@ TEST(Roots, PolynomialsUpToTheFourthDegree) {
       {SolveQuadratic(1, -1e8, 1), {1e-8, 1e8}},
       {SolveQuadratic(1, -0.2, 0.01), {0.1}},
       {SolveQuadratic(1, 0, 1), {}},
-      {SolveCubic(0, 0, 2, 1), {-0.5}},
-      {SolveCubic(1, -3, 3, -1), {1}},
-      {SolveCubic(1e-18, 1, -3, 2), {-1e18, 1, 2}},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(&row - cases);
