@@ -12,6 +12,7 @@
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
+#include "geoops/distance/pcurve_loop.h"
 #include "relimitation/initialisation/ZIMRelimCandidateFaces.h"
 #include "relimitation/loop/ZIMBlendRlm.h"
 #include "relimitation/operator/ZIMRelimTopOp.h"
@@ -611,9 +612,9 @@ void ZIMRelimTopOp::FilterInitDataForLocalTweaking(const ZIMListPtrZIMRlmRib& /*
     if (iNuplets.Size() != 1) ThrowInvalidInput();
     const int position = IsPointInsideSplitNupFace(param, static_cast<ZIMRlmNuplet*>(iNuplets.First()), *sectionFace,
                                                    static_cast<short>(iValues[1]), resolution);
-    if (position == 1) {
+    if (position == ZIMPositionPtLoop::kInside) {
       loop->SetHasBeenUsed(true);
-    } else if (position != -1) {
+    } else if (position != ZIMPositionPtLoop::kOutside) {
       ThrowInvalidInput();
     }
   }

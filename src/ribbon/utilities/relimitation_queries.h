@@ -27,7 +27,8 @@ bool NupletSuppOnSameLoopWithAtLeastOneMultiComplLoop(ZIMTopRibNuplet* iFirst, Z
 int GetNextIndexInList(const ZIMRawCollPV* iList, int iLow, int iHigh, bool iCyclic, int iDir, int iIndex);
 
 /// Where the point of the face's surface lies against the part of the face that the track of the section cuts off,
-/// bounded by the border of the face between the track's ends: +1 inside, -1 outside, 0 on the border or unknown.
+/// bounded by the border of the face between the track's ends, as ZIMPositionPtLoop tells it: kInside, kOutside, or
+/// kOnLoop on the border or when unknown.
 int IsPointInsideSplitNupFace(const ZIMSurParam& iPoint, ZIMRlmNuplet* iSection, ZIMFace* iFace, short iOrientation,
                               double iTolerance);
 
