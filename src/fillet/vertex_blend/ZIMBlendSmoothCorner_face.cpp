@@ -42,9 +42,6 @@ constexpr std::string_view kTrackCreationError = "TopOpInVertexBlendTrackCreatio
 constexpr double kMaxG0Deviation = 0.1;
 constexpr double kMaxG1DeviationDegrees = 2.0;
 
-/// The segmentation mode in which the boundary edges are reported as made from their faces.
-constexpr int kSegmentationReportingEdges = 2;
-
 /// The boundary tracks of a corner, chained head to tail, with the faces they lie on.
 struct TrackChain {
   ZIMListPtrZIMEdge edges;
@@ -121,7 +118,8 @@ struct CornerFill {
     for (int index = 1; index <= chain.edges.Size(); ++index)
       input.Append(chain.edges[index], static_cast<short>(chain.orientations[index]), chain.faces[index],
                    ZIMTopFillingInput::kPlainSide, 0);
-    if (static_cast<int>(iParams.GetSegmentationMode(0)) == kSegmentationReportingEdges)
+    // Without trimming, the boundary edges are reported as made from their faces.
+    if (iParams.GetSegmentationMode(0) == ZIMDynSegmentationMode::kNoTrim)
       for (int index = 1; index <= chain.edges.Size(); ++index)
         journal->ReportCreation({chain.faces[index]}, chain.edges[index]);
 
