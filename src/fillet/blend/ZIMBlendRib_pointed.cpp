@@ -193,7 +193,7 @@ bool ZIMBlendRib::CheckIfPointedBlend(int iDir, int& ioIndex, bool iVertexOnly) 
     if (reading.merge) MergePointedVertices(iDir, section);
   }
 
-  if (GetTraceOption(0)) {
+  if (GetTraceOption()) {
     ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
     out << "ZIMBlendRib::CheckIfPointedBlend returns Ended=" << ended << ", CurNuplet=" << ioIndex
         << ", Direction=" << iDir << ", LkcOk=" << reading.linkCellsOk << ", Merge=" << reading.merge << std::endl;

@@ -205,14 +205,14 @@ void ZIMRlmOutNuplet::TryNextStrategy(int iSide, ZIMRlmTool& iTool, const ZIMExt
 
   ZIMRlmUtil util;
   iTool.SetUpRlmUtil(util, this, iSide);
-  if (GetTraceOption(0))
+  if (GetTraceOption())
     Trace("GetNextExtrapolationEdgeRibbon : Strategy for extrapolation is ", static_cast<int>(strategy));
   const Strategy tried = strategy;
   util.CreateExtrapolationEdgeRibbon(iTool.GetCreationBody(), vertex, support, tangent, oRibEnd, oRib, oKind, contact,
                                      trackEdge, strategy, smoothSide, exits.get());
   if (strategy != tried) {
     _Strategies[iSide] = strategy;
-    if (GetTraceOption(0))
+    if (GetTraceOption())
       Trace("GetNextExtrapolationEdgeRibbon : Strategy for extrapolation was ", static_cast<int>(strategy));
   }
   if (oRib && (oRib->GetStartOfRib() < 1 || oRib->GetEndOfRib() < 1)) DeleteWithMacroTool(std::exchange(oRib, nullptr));
