@@ -22,6 +22,10 @@ class ZIMRlmMacroTool;
 class ZIMTopRibUnTwist;
 ZIM_DECLARE_LIST(ZIMRlmRib);
 
+/// The trace channel of the fillet's sections and ribbons as they are made, made hermetic and given faces and
+/// transversal edges.
+inline constexpr int kBlendTraceChannel = 6;
+
 /// A section of a fillet ribbon: one cross-section over one combination of supports, whose geometry is a
 /// ZIMBlendGeoNuplet cut from one piece of the connect's solution. It is the base of the sections of every fillet
 /// variant, of the sweep, the develop and the both-sides draft, which their tools make.

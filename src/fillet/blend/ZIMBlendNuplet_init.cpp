@@ -46,7 +46,6 @@
 
 namespace {
 
-inline constexpr int kTraceOption = 6;
 inline constexpr int kInitChannel = 6;
 /// Entry of the previous-support table that no previous support has set.
 inline constexpr int kUnsetSupportType = 99;
@@ -79,7 +78,7 @@ class ZIMBlendNuplet::ContactReading {
         tool(ioTool),
         connect(ioConnect),
         config(ioSection.GetSoftwareConfiguration()),
-        traced(GetTraceOption(kTraceOption)),
+        traced(GetTraceOption(kBlendTraceChannel)),
         nbSupports(ioTool.GetNbSupports()),
         readsPrevious(ioConnect.TakesPreviousSupportTypes()),
         previousTypes(readsPrevious ? static_cast<std::size_t>(nbSupports) : 0, kUnsetSupportType),
@@ -358,7 +357,7 @@ class ZIMBlendNuplet::InitReport {
         slot(iSlot),
         params(ioParams),
         config(ioSection.GetSoftwareConfiguration()),
-        traced(GetTraceOption(kTraceOption)) {}
+        traced(GetTraceOption(kBlendTraceChannel)) {}
 
   /// An edge support: the start re-converges on the edge curve, at the contact's vertex.
   bool OntoEdge(ZIMEdge* iEdge, const ZIMSupContact& iContact);
@@ -391,7 +390,7 @@ bool ZIMBlendNuplet::ReportInit(int iSupport, const ZIMSupContacts& iContacts, Z
   if (!IsFace(cell) && !IsEdge(cell)) ThrowInternalError(kCodeBadArgument);
   const ZIMSupContact& contact = iContacts[static_cast<std::size_t>(iSupport - 1)];
   if (!contact.GetLinkCell()) return false;
-  if (GetTraceOption(kTraceOption))
+  if (GetTraceOption(kBlendTraceChannel))
     Trace("ZIMBlendNuplet::ReportInit support ", iSupport, ", dimension ", cell->GetDimension(),
           GetSupp(iSupport)->GetSupportType() & kGuideType ? ", De type Guide " : ", De type Rolling ");
 
@@ -542,7 +541,7 @@ bool ZIMBlendNuplet::SetInitDataOnConnect(ZIMConnect* iConnect, bool& oInitSet, 
   oExitSet = false;
   ZIM_RETURN_IF_NULL(iConnect, false);
   ZIMBlendTool* tool = Required(GetBlendTool());
-  const bool traced = GetTraceOption(kTraceOption);
+  const bool traced = GetTraceOption(kBlendTraceChannel);
   const int nbContacts = tool->GetNbExitContact();
   if (traced) Trace("ZIMBlendNuplet::SetInitDataOnConnect : NbInitExits = ", nbContacts);
 

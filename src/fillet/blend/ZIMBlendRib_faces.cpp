@@ -47,9 +47,8 @@ constexpr int kMaxTwistSplits = 8;
 /// Where an extra section is split: the part kept is the 30 % next to the piece, at either end.
 constexpr double kEndSplitRatio = 0.3;
 constexpr double kStartSplitRatio = 0.7;
-/// The debug channel of the face displays, and the trace channel of the edge dumps and analyses.
+/// The debug channel of the face displays.
 constexpr int kFacesChannel = 4;
-constexpr int kTraceChannel = 6;
 
 }  // namespace
 
@@ -520,7 +519,7 @@ void ZIMBlendRib::FaceCreation::FindNearerEnd(Piece& ioPiece) {
 }
 
 void ZIMBlendRib::FaceCreation::DumpEdge(ZIMEdge* iEdge) const {
-  if (GetTraceOption(kTraceChannel)) DumpFamily(iEdge, ZIMQRXOutput::GetOut(), 0);
+  if (GetTraceOption(kBlendTraceChannel)) DumpFamily(iEdge, ZIMQRXOutput::GetOut(), 0);
 }
 
 void ZIMBlendRib::FaceCreation::ShowEdge(ZIMEdge* iEdge, ZIMFace* iFace) {
@@ -654,7 +653,8 @@ void ZIMBlendRib::FaceCreation::AddTrackEdge(Piece& ioPiece, ZIMEdge* iEdge, ZIM
 
 void ZIMBlendRib::FaceCreation::AddUse(Piece& ioPiece, ZIMEdge* iEdge, short iSense, ZIMPCurve* iPCurve) {
   ioPiece.waitingUses.push_back({iEdge, iSense, iPCurve});
-  if (GetCheckOption() > 1 || GetTraceOption(kTraceChannel) || GetTopRibDebug(kFacesChannel)) MakeWaitingUses(ioPiece);
+  if (GetCheckOption() > 1 || GetTraceOption(kBlendTraceChannel) || GetTopRibDebug(kFacesChannel))
+    MakeWaitingUses(ioPiece);
 }
 
 void ZIMBlendRib::FaceCreation::MakeWaitingUses(Piece& ioPiece) {
@@ -739,7 +739,7 @@ void ZIMBlendRib::FaceCreation::SmoothTransversalEdges(const Piece& iPiece) {
 }
 
 void ZIMBlendRib::FaceCreation::AnalyseFaceEdges(Piece& ioPiece) {
-  if (!GetTraceOption(kTraceChannel)) return;
+  if (!GetTraceOption(kBlendTraceChannel)) return;
   ZIMQRXOutput::GetOut() << "===== ZIMBlendRib::CreateFaces : analysis of the face edges =====" << std::endl;
   for (int k = 0; k < 2; ++k) {
     if (!ioPiece.tracedTransEdges[k]) continue;

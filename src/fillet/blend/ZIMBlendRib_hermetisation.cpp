@@ -34,8 +34,6 @@
 
 namespace {
 
-inline constexpr int kTraceOption = 6;
-
 ZIMEdge* EdgeTrack(ZIMTopRibNuplet* iNuplet, int iSupport) {
   ZIMCell* track = iNuplet->GetTrack(iSupport, nullptr);
   return track && track->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(track) : nullptr;
@@ -165,7 +163,7 @@ void ZIMBlendRib::InitForHermetisation(const ZIMRibHermetisationEnd& iStart, con
   int dir = iGeoNuplet->GetCommonTrackOrientation();
   if (newLevel) {
     dir = ioStart.GetValue() < ioEnd.GetValue() ? 1 : -1;
-    if (GetTraceOption(kTraceOption) &&
+    if (GetTraceOption(kBlendTraceChannel) &&
         dir != iGeoNuplet->GetTrackOrientation(iRefSupport - 1) * iGeoNuplet->GetCommonTrackOrientation())
       Trace("HERM3_TZO_21 : ZIMBlendRib::InitForHermetisation : Orientation not correct");
   }

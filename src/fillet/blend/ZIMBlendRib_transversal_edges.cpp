@@ -35,8 +35,6 @@
 
 namespace {
 
-inline constexpr int kTraceOption = 6;
-
 /// The end points of an edge on its curve, start first; null where a vertex holds no point on it.
 std::array<ZIMPointOnEdgeCurve*, 2> EndPoints(ZIMEdge* iEdge) {
   return {TopologicalBasic::GetGeometryOn(iEdge->GetStartVertex(), iEdge),
@@ -301,7 +299,7 @@ bool ZIMBlendRib::HermetiseTransversalEdge(ZIMGeoFactory* iFactory, int iNeighbo
 
 void ZIMBlendRib::AnalyseTransversalEdge(ZIMEdge* iEdge, bool iWithAngle, const std::array<ZIMSurface*, 2>* iSurfaces,
                                          std::optional<double> iGapTol, std::optional<double> iAngleTol) const {
-  if (!GetTraceOption(kTraceOption) || !iEdge) return;
+  if (!GetTraceOption(kBlendTraceChannel) || !iEdge) return;
   ZIMGeoFactory* factory = GetFactory();
   const double gapTolerance = iGapTol.value_or(ZIMGetTolerance(factory).GetResolution());
   const double angleTolerance = iAngleTol.value_or(ZIMGetTolerance(factory).GetAngularResolution());
