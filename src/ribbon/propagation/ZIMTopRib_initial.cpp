@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kStartSearchTrace = 9;
-
 /// The orientations given for the supports, or all +1 when they do not fit; 0 stands for +1.
 ZIMRawCollint WorkingOrientations(const ZIMRawCollint& iGiven, int iNbSlots) {
   ZIMRawCollint orientations;

@@ -23,8 +23,6 @@ namespace {
 
 using RibArgType = ZIMTopRib::RibArgType;
 
-constexpr int kStartSearchTrace = 9;
-
 ZIMCell* CellOf(const ZIMRibStart& iStart, RibArgType iKind) {
   return iKind == RibArgType::kCells ? iStart.cell : Required(iStart.support)->GetSuppCell();
 }

@@ -29,6 +29,9 @@ inline constexpr int kJoinDegenerateNext = 4;  ///< on a degenerate section just
 
 // Initial sections
 
+/// The trace channel of the search for a ribbon's first section.
+inline constexpr int kStartSearchTrace = 9;
+
 /// Something that a ribbon may start on: a cell, or a ready-made support. It owns neither.
 struct ZIMRibStart {
   ZIMRibStart() = default;
