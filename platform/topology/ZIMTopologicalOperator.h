@@ -73,7 +73,7 @@ class ZIMTopologicalOperator {
   /// are not looked at.
   void SetCutting(ZIMFace* iFace, ZIMEdge* iEdge, ZIMPCurve* iPCurve);
   /// The vertex lies on a border edge or a guest of the face, at that point of the host's curve, which joins its macro
-  /// point. The side is 2 unless it picks one use of a seam. The track that ends there is not kept.
+  /// point. The side is kSideUnknown unless it picks one use of a seam. The track that ends there is not kept.
   void SetCutting(ZIMFace* iFace, ZIMEdge* iHost, short iSide, ZIMVertex* iVertex, ZIMPointOnEdgeCurve* iPoint,
                   ZIMEdge* iTrack = nullptr);
   /// The vertex stands on a vertex of the face's border, or of one of its guests.

@@ -30,8 +30,6 @@ using Local = ZIMIgnoreSharpEdgeLocalIntersection;
 
 namespace {
 
-/// The mode of a cutting recorded on a face at a point of a border edge's curve: no particular use of a seam.
-constexpr short kAnySideOfSeam = 2;
 /// Which vertex of the hermetic edge an end datum stood at.
 constexpr short kAtFirstVertex = 1;
 constexpr short kAtSecondVertex = 2;
@@ -282,7 +280,7 @@ bool Local::SetCuttingOnSupport() {
         continue;
       }
       // The track is cut on its support where the two ribbons now meet.
-      topOperator->SetCutting(static_cast<ZIMFace*>(support), track, kAnySideOfSeam, vertex, point);
+      topOperator->SetCutting(static_cast<ZIMFace*>(support), track, kSideUnknown, vertex, point);
     }
   }
   ZIM_RETURN_IF_NULL(isOk, false);
