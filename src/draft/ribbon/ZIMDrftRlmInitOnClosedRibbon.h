@@ -31,9 +31,9 @@ class ZIMDrftRlmInitOnClosedRibbon : public ZIMQRXVirtual {
   ZIMDrftRlmInitOnClosedRibbon& operator=(const ZIMDrftRlmInitOnClosedRibbon&) = delete;
   ~ZIMDrftRlmInitOnClosedRibbon() override;
 
-  /// Appends the faces met, and one side per face of oFaces, all that of the first: -1 when the first face's best
-  /// point lies in it or on its border, +1 when it lies outside. False when no face is met. Without candidate faces
-  /// and without a face below the curve, throws "TopOpIntBadTopology". Run once.
+  /// Appends the faces met, and one side per face of oFaces, all that of the first: kPositionInside when the first
+  /// face's best point lies in it or on its border, kPositionOutside when it lies outside. False when no face is met.
+  /// Without candidate faces and without a face below the curve, throws "TopOpIntBadTopology". Run once.
   bool Run(ZIMListPtrZIMFace& oFaces, ZIMRawCollint& oSides);
   /// The surface and the parameter on it of the best point of the first face met. Before Run has found one, throws
   /// "TopOpIntBadTopology".

@@ -39,8 +39,6 @@
 
 namespace {
 
-/// The side of the pieces of a split edge that lie outside the face.
-constexpr short kOutsidePiece = 1;
 /// The debug channel under which the cuttings of a clipped face are shown.
 constexpr int kClipDebugChannel = 1;
 
@@ -189,7 +187,7 @@ bool ZIMSmartRibEnd::ClipEdgeOnFace(ZIMEdge*& ioEdge, ZIMFace* iFace) {
   const ZIMEdgePieces pieces = topOp->SplitEdge(ioEdge, iFace, &sides);
   ZIMEdge* kept = nullptr;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (!kept && i < sides.size() && sides[i] != kOutsidePiece) {
+    if (!kept && i < sides.size() && sides[i] != kPositionOutside) {
       kept = pieces[i];
       continue;
     }

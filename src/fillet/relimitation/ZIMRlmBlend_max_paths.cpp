@@ -36,9 +36,6 @@
 namespace {
 
 constexpr int kMaxChannel = 1;
-/// The side of a piece of a split edge that lies inside the face, and outside it.
-constexpr short kPieceInside = -1;
-constexpr short kPieceOutside = 1;
 
 /// One end of the pair: the relimitation ribbon, its direction and its end section.
 struct PairEnd {
@@ -206,12 +203,12 @@ struct MaxEdgeLaying {
     }
     if (pieces.size() != 2) ThrowInternalError(kCodeBadArgument);
     for (std::size_t index = 0; index < pieces.size(); ++index) {
-      if (sides[index] == kPieceInside) {
+      if (sides[index] == kPositionInside) {
         Record(iFirst, pieces[index]);
-      } else if (sides[index] == kPieceOutside) {
+      } else if (sides[index] == kPositionOutside) {
         ZIMPieceSides secondSides;
         const ZIMEdgePieces onSecond = topology.SplitEdge(pieces[index], iSecond, &secondSides);
-        if (onSecond.size() != 1 || secondSides[0] == kPieceOutside) return false;
+        if (onSecond.size() != 1 || secondSides[0] == kPositionOutside) return false;
         Record(iSecond, onSecond[0]);
       } else {
         ThrowInternalError(kCodeBadSide);

@@ -102,7 +102,7 @@ void RestoreCuttings(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig, ZIMQR
     iEdge->Release();
     ZIMListPtrZIMEdge kept;
     for (std::size_t piece = 0; piece < oPieces.size(); ++piece) {
-      if (piece < sides.size() && sides[piece] == 1) {
+      if (piece < sides.size() && sides[piece] == kPositionOutside) {
         cutter->DestroyEdge(oPieces[piece]);
       } else {
         kept.Append(oPieces[piece]);

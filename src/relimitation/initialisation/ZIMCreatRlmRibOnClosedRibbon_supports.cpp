@@ -30,6 +30,7 @@
 #include "topology/ZIMLoop.h"
 #include "topology/ZIMShell.h"
 #include "topology/ZIMTopTools.h"
+#include "topology/ZIMTopologicalOperator.h"
 #include "topology/adjacency.h"
 #include "topology/bad_topology.h"
 #include "topology/cell_geometry.h"
@@ -440,7 +441,7 @@ void ZIMCreatRlmRibOnClosedRibbon::CastRayOnSkinFaces(const ZIMMathPoint& iPoint
   ZIMRawCollint sides;
   if (!init.Run(faces, sides) || sides.Size() != faces.Size()) return;
   for (int index = 1; index <= faces.Size(); ++index) {
-    if (sides[index] != -1) continue;
+    if (sides[index] != kPositionInside) continue;
     if (const int position = _SkinFaces.Locate(faces[index]); position != 0) oIndices.AppendIfAbsent(position);
   }
 }
