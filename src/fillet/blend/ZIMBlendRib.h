@@ -424,9 +424,9 @@ class ZIMBlendRib : public ZIMTopRib {
   /// The places where the sections stop or start being twisted; counted once.
   int GetNumberOfLimitingElements();
   /// The body across the ribbon at iDistance along the track wire of support 2 from element iIndex (from 1), with
-  /// its orientation; null and 2 when it cannot be placed or contradicts a manual element. oValues, when given, holds
-  /// six values: the point, then, for the last element, the lengths of the wires of supports 1 to 3. A bad index or a
-  /// negative distance throws "TopOpInDraftAutomaticLimiting_ERR_6176".
+  /// its orientation; null and kNoOrientation when it cannot be placed or contradicts a manual element. oValues, when
+  /// given, holds six values: the point, then, for the last element, the lengths of the wires of supports 1 to 3. A bad
+  /// index or a negative distance throws "TopOpInDraftAutomaticLimiting_ERR_6176".
   void GetLimitingElement(int iIndex, double iDistance, ZIMBody*& oElement, short& oOrientation,
                           ZIMQRXJournalList* iJournal, ZIMListPtrZIMBody* iManualElements,
                           ZIMRawCollint* iManualOrientations, double* oValues);

@@ -30,8 +30,6 @@ namespace {
 
 /// The support whose track wire carries the limiting elements.
 inline constexpr int kWireSupport = 2;
-/// The orientation of a limiting element that could not be given.
-inline constexpr short kNoElement = 2;
 inline constexpr const char* kBadLimitingElement = "TopOpInDraftAutomaticLimiting_ERR_6176";
 
 bool HasVertexTrack(ZIMTopRibNuplet* iNuplet) {
@@ -184,7 +182,7 @@ void ZIMBlendRib::GetLimitingElement(int iIndex, double iDistance, ZIMBody*& oEl
   if (placed && _MLELocationDone) placed = CheckALEValidity(reached, reachedParam, static_cast<short>(orientation));
 
   oElement = nullptr;
-  oOrientation = kNoElement;
+  oOrientation = kNoOrientation;
   if (placed) {
     ZIMMathPoint point;
     oElement = AsBlend(GetNuplet(reached))->GetLimitingElement(kWireSupport, reachedParam, &point);

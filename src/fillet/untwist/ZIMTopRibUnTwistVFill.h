@@ -91,7 +91,8 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
 
   // ---- Edges for the untwisting and the relimitation
 
-  /// Appends the border edges of the rebuilt skin on side iSide (0 or 1); answers their orientation, 2 when unset.
+  /// Appends the border edges of the rebuilt skin on side iSide (0 or 1); answers their orientation, kNoOrientation
+  /// when unset.
   short GetSideFillEdges(int iSide, ZIMListPtrZIMEdge& ioEdges) const;
   /// Appends the new border edges and their faces as cells (and supports, when asked), then the zone's fill edges
   /// with their bounding cells (and supports). The supports stay the fill's.
@@ -366,7 +367,7 @@ class ZIMTopRibUnTwistVFill : public ZIMTopRibObject {
 
   std::array<ZIMListPtrZIMEdge, kSides> _SideEdges;
   std::array<ZIMListPtrZIMFace, kSides> _SideFaces;
-  std::array<short, kSides> _SideOrientation{2, 2};
+  std::array<short, kSides> _SideOrientation{kNoOrientation, kNoOrientation};
 
   ZIMListPtrZIMEdge _NewEdges;
   ZIMListPtrZIMFace _NewFaces;

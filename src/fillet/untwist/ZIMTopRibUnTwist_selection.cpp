@@ -46,8 +46,6 @@ namespace {
 constexpr int kInsideLimiting = 0;
 constexpr int kOutsideLimiting = 1;
 constexpr int kInFailedZone = 2;
-/// The value of a fill side whose border edges are not oriented.
-constexpr short kUnsetSide = 2;
 
 constexpr const char* kStarLine = "*****************************************************";
 constexpr const char* kFailureLegend[] = {
@@ -265,7 +263,7 @@ void CollectFacesCarrying(ZIMTopologicalOperator& ioCutter, ZIMEdge* iEdge, cons
 void GatherSidesOfFill(const ZIMTopRibUnTwistVFill* iFill, ZIMListPtrZIMEdge (&ioSides)[2], int& ioSideLists) {
   for (int side = 0; side < 2; ++side) {
     ZIMListPtrZIMEdge edges;
-    const short value = iFill ? iFill->GetSideFillEdges(side, edges) : kUnsetSide;
+    const short value = iFill ? iFill->GetSideFillEdges(side, edges) : kNoOrientation;
     if (value == 1) {
       ioSides[0].AppendMissing(edges);
     } else if (value == -1) {
