@@ -151,7 +151,8 @@ bool ZIMBlendRib::CheckClosureAtEnd(int iDir, ZIMTopRibPropagation iMode, int& i
       ioEnd = GetNupletIndex(atEnd);
   }
   ZIMParting* parting = macroTool->GetPartingElement();
-  if (parting && parting->IsSmartCrossParting(0)) ZIMSmartCrossParting::CheckIfEnded(this, iDir, ioEnd);
+  if (parting && parting->IsSmartCrossParting(ZIMParting::kAnyParting))
+    ZIMSmartCrossParting::CheckIfEnded(this, iDir, ioEnd);
   return closed;
 }
 

@@ -124,7 +124,7 @@ ZIMShell* ZIMSmartCrossParting::GetShellForRlm(short& oOrientation) {
 bool ZIMSmartCrossParting::CheckIfEnded(ZIMBlendRib* iRib, int iDir, int& ioEnd) {
   ZIMTopRibMacroTool* macroTool = iRib ? iRib->GetMacroTool() : nullptr;
   ZIMParting* parting = macroTool ? macroTool->GetPartingElement() : nullptr;
-  if (!parting || !parting->IsSmartCrossParting(0)) return false;
+  if (!parting || !parting->IsSmartCrossParting(ZIMParting::kAnyParting)) return false;
 
   std::array<int, 2> last{};
   std::array<bool, 2> meets{};

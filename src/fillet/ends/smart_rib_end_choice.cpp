@@ -46,7 +46,7 @@ std::vector<std::unique_ptr<ZIMSmartRibEnd>> BuildCandidates(ZIMBlendRib* iRib, 
   if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_SmartPointingKeepEdge, config, "ZIMSmartRibEndCreate"))
     candidates.push_back(std::make_unique<ZIMSmartPointingKeepEdge>(iRib, iDirection));
   ZIMParting* parting = iMacroTool->GetPartingElement();
-  if (parting && parting->IsSmartCrossParting(0))
+  if (parting && parting->IsSmartCrossParting(ZIMParting::kAnyParting))
     candidates.push_back(std::make_unique<ZIMSmartCrossParting>(iRib, iDirection));
   if (ZIMTopCheckRibVersion(ZIMQRXVersionLevel_Fillet_SmartSnapping, config, "ZIMSmartRibEndCreate"))
     candidates.push_back(std::make_unique<ZIMSmartSnapping>(iRib, iDirection));

@@ -47,6 +47,8 @@ class ZIMParting : public ZIMTopRibObject {
   static constexpr int kStartOnParting = 1;
   static constexpr int kEndOnParting = 2;
   static constexpr int kBothEndsOnParting = kStartOnParting | kEndOnParting;
+  /// In place of the index of a parting: any of them.
+  static constexpr int kAnyParting = 0;
 
   /// Registers parting 1 as Add does, and traces "ZIMParting : iPartingOri = " with the orientation. A null body or an
   /// empty face list is reported, and leaves the object empty.
@@ -105,7 +107,7 @@ class ZIMParting : public ZIMTopRibObject {
   void UnforcePartingUntil() { _IsUntilForced = false; }
   /// Forced, and parting 1 is "until".
   bool IsPartingUntilForced() const;
-  /// With 0, whether any parting is.
+  /// With kAnyParting, whether any parting is.
   bool IsSmartCrossParting(int iIndex) const;
   /// Whether parting iIndex is kSmartCrossOnBoundary; oLinker gets the linker.
   bool IsCrossPartingOnBoundary(int iIndex, ZIMFilletCrossPartingLinker** oLinker = nullptr) const;

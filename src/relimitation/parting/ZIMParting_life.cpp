@@ -144,7 +144,7 @@ bool ZIMParting::IsPartingUntil(int iIndex) const { return GetEntry(iIndex).isUn
 bool ZIMParting::IsPartingUntilForced() const { return _IsUntilForced && !_Partings.empty() && IsPartingUntil(1); }
 
 bool ZIMParting::IsSmartCrossParting(int iIndex) const {
-  if (iIndex != 0) return GetEntry(iIndex).smartCrossMode != kPlainParting;
+  if (iIndex != kAnyParting) return GetEntry(iIndex).smartCrossMode != kPlainParting;
   for (const Entry& entry : _Partings)
     if (entry.smartCrossMode != kPlainParting) return true;
   return false;

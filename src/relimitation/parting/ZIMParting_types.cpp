@@ -86,7 +86,7 @@ struct RunningTyping {
   /// The track enters across the parting: the sections still pending lie across it from this one.
   void TypeEntry() {
     if (side == runningType || side == kPartingUnknown) {
-      if (!parting.IsSmartCrossParting(0)) return Fail(false);
+      if (!parting.IsSmartCrossParting(ZIMParting::kAnyParting)) return Fail(false);
       if (TouchesSmartCross())
         side = runningType;
       else if (side == kPartingIn)
@@ -102,7 +102,7 @@ struct RunningTyping {
     if ((runningType != kPartingUnknown && side != runningType) || side == kPartingUnknown) {
       if (TouchesSmartCross())
         side = runningType;
-      else if (parting.IsSmartCrossParting(0) && (side & kPartingOut))
+      else if (parting.IsSmartCrossParting(ZIMParting::kAnyParting) && (side & kPartingOut))
         runningType = side;
       else
         return Fail(true);
