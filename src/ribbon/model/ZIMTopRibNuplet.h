@@ -266,7 +266,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   // ---- Contacts, computed on demand and cached
 
   void GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iSupport, ZIMSupContact* oContact);
-  /// In the normal mode.
+  /// In the normal mode; the contact is made where it is returned, so that a caller may make it in its own room.
   ZIMSupContact GetSupContact(int iEnd, int iSupport);
   ZIMCell* GetContactLinkCell(int iEnd, int iSupport, ZIMTopRibPropagation iMode = ZIMTopRibPropagation::kNormal);
   /// The link cell and the support's cell of the contact that GetSupContact gives in the normal mode.
@@ -753,16 +753,29 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   void ClearSupCand(int iDirection, int iSupport);
 
   // Contacts
-  /// Works the contact out from the records and the topology, and writes it into oContact in place, as an assignment
-  /// from a new contact would leave it: no master, and the vertex that oContact holds kept.
-  void ComputeSupContact(int iEnd, int iSupport, ZIMSupContact& oContact);
-  /// The contact kept for that end in the slot, if it still holds.
-  bool ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact* oContact);
+  /// The cells and the kind of a support's contact at one end of the section.
+  struct ContactParts {
+    ZIMVertex* endVertex;
+    ZIMCell* linkCell;
+    ZIMCell* trackCell;
+    ZIMCell* baseCell;
+    int type;
+    bool isConfused;
+    ZIMCell* upperLinkCell;
+  };
+  /// The contact that GetSupContact gives, from the cache, the kept contact or the records, in that order; a contact
+  /// worked out is cached or kept as it allows.
+  ContactParts ReadSupContact(Slot& ioSlot, int iEnd, ZIMTopRibPropagation iMode, int iSupport);
+  /// Works the contact out from the records and the topology.
+  ContactParts ComputeSupContact(int iEnd, int iSupport);
+  /// Writes the contact in place, as an assignment from a new contact would leave it: no master, and the vertex that
+  /// oContact holds kept.
+  static void WriteContact(const ContactParts& iParts, ZIMSupContact& oContact);
   /// The contact kept for that end in the slot, or null unless it is set and still holds. Its vertex, track and support
   /// cell are then the section's own.
   const KeptContact* HeldKeptContact(const Slot& iSlot, int iEnd) const;
   /// Keeps the contact that ComputeSupContact has just read from the records, with the stamps it holds under.
-  void KeepContact(const ZIMSupContact& iContact, KeptContact& oKept) const;
+  void KeepContact(const ContactParts& iParts, KeptContact& oKept) const;
   void CopyContacts(const Slot& iFrom, int iSupport);
   /// Holds the upper link cell of the cached contact, releasing the one it held.
   void SetUpperLinkCell(int iEnd, ZIMCell* iCell, int iSupport);

@@ -55,30 +55,6 @@ std::uint64_t LatestRecordChangeOfHosts(const ZIMVertex* iVertex) {
   return latest;
 }
 
-/// The cells and the kind of a support's contact at one end of a section.
-struct ContactParts {
-  ZIMVertex* endVertex;
-  ZIMCell* linkCell;
-  ZIMCell* trackCell;
-  ZIMCell* baseCell;
-  int type;
-  bool isConfused;
-  ZIMCell* upperLinkCell;
-};
-
-/// Writes the contact in place, as an assignment from a new contact would leave it: no master, and the vertex it holds
-/// kept. A confused link marks the contact so; a contact marked before stays marked.
-void WriteContact(const ContactParts& iParts, ZIMSupContact& oContact) {
-  oContact.SetMasterOperator(nullptr);
-  oContact.SetEndVertex(iParts.endVertex);
-  oContact.SetLinkCell(iParts.linkCell);
-  oContact.SetTrackCell(iParts.trackCell);
-  oContact.SetBaseCell(iParts.baseCell);
-  oContact.SetContactType(iParts.type);
-  if (iParts.isConfused) oContact.SetLinkCellAsConfused();
-  oContact.SetUpperLinkCell(iParts.upperLinkCell);
-}
-
 /// Holds a reference on iCell in ioHeld, in place of the one held there.
 void Hold(ZIMCell*& ioHeld, ZIMCell* iCell) {
   if (iCell == ioHeld) return;
@@ -89,9 +65,46 @@ void Hold(ZIMCell*& ioHeld, ZIMCell* iCell) {
 
 }  // namespace
 
+// Inline in the two forms of GetSupContact, so that each writes the parts where its contact lies.
+[[gnu::always_inline]] inline ZIMTopRibNuplet::ContactParts ZIMTopRibNuplet::ReadSupContact(Slot& ioSlot, int iEnd,
+                                                                                            ZIMTopRibPropagation iMode,
+                                                                                            int iSupport) {
+  CachedContact& cached = ioSlot.contacts[iEnd];
+  Required(_Tool);
+
+  if (iMode == ZIMTopRibPropagation::kNormal && cached.type != kContactNotComputed) {
+    const auto [track, vertex] = ContactEndIn(ioSlot, iEnd);
+    ZIMCell* base = Required(SupportIn(ioSlot))->GetSuppCell();
+    return {vertex, cached.linkCell, track, base, cached.type, cached.isConfused, cached.upperLinkCell};
+  }
+
+  if (ioSlot.keptContacts[iEnd].isSet) {
+    // As the border rule would give it again.
+    if (const KeptContact* kept = HeldKeptContact(ioSlot, iEnd))
+      return {kept->vertex,     kept->linkCell, kept->track,        kept->supportCell,
+              kContactOnBorder, false,          kept->upperLinkCell};
+  }
+  const std::uint64_t clock = ZIMTopologyClock();
+  _IsContactFromRecords = false;
+  const ContactParts parts = ComputeSupContact(iEnd, iSupport);
+  // A cell that is still being built may yet be split or merged away: its contact holds only while nothing changes.
+  if (parts.linkCell && parts.linkCell->IsModifiable()) {
+    if (_IsContactFromRecords && clock == ZIMTopologyClock()) KeepContact(parts, SlotOf(iSupport).keptContacts[iEnd]);
+    return parts;
+  }
+  SetLinkCellOf(cached, parts.linkCell);
+  Hold(cached.upperLinkCell, parts.upperLinkCell);
+  cached.type = parts.type;
+  cached.isConfused = parts.isConfused;
+  return parts;
+}
+
 ZIMSupContact ZIMTopRibNuplet::GetSupContact(int iEnd, int iSupport) {
-  ZIMSupContact contact;
-  GetSupContact(iEnd, ZIMTopRibPropagation::kNormal, iSupport, &contact);
+  // Made from its parts where it is returned, rather than made empty and filled.
+  const ContactParts parts = ReadSupContact(SlotOf(iSupport), iEnd, ZIMTopRibPropagation::kNormal, iSupport);
+  ZIMSupContact contact(parts.endVertex, parts.linkCell, parts.trackCell, parts.baseCell, parts.type);
+  if (parts.isConfused) contact.SetLinkCellAsConfused();
+  contact.SetUpperLinkCell(parts.upperLinkCell);
   return contact;
 }
 
@@ -126,36 +139,11 @@ int ZIMTopRibNuplet::GetContactType(int iEnd, int iSupport) {
 
 void ZIMTopRibNuplet::GetSupContact(int iEnd, ZIMTopRibPropagation iMode, int iSupport, ZIMSupContact* oContact) {
   Slot& slot = SlotOf(iSupport);
-  CachedContact& cached = slot.contacts[iEnd];
   ZIM_RETURN_IF_NULL(oContact);
-  Required(_Tool);
-
-  if (iMode == ZIMTopRibPropagation::kNormal && cached.type != kContactNotComputed) {
-    const auto [track, vertex] = ContactEndIn(slot, iEnd);
-    ZIMCell* base = Required(SupportIn(slot))->GetSuppCell();
-    WriteContact({vertex, cached.linkCell, track, base, cached.type, cached.isConfused, cached.upperLinkCell},
-                 *oContact);
-    return;
-  }
-
-  if (slot.keptContacts[iEnd].isSet && ReadKeptContact(slot, iEnd, oContact)) return;
-  const std::uint64_t clock = ZIMTopologyClock();
-  _IsContactFromRecords = false;
-  ComputeSupContact(iEnd, iSupport, *oContact);
-  ZIMCell* link = oContact->GetLinkCell();
-  // A cell that is still being built may yet be split or merged away: its contact holds only while nothing changes.
-  if (link && link->IsModifiable()) {
-    if (_IsContactFromRecords && clock == ZIMTopologyClock())
-      KeepContact(*oContact, SlotOf(iSupport).keptContacts[iEnd]);
-    return;
-  }
-  SetLinkCellOf(cached, link);
-  Hold(cached.upperLinkCell, oContact->GetUpperLinkCell());
-  cached.type = oContact->GetContactType();
-  cached.isConfused = oContact->IsConfusedLinkCell();
+  WriteContact(ReadSupContact(slot, iEnd, iMode, iSupport), *oContact);
 }
 
-void ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport, ZIMSupContact& oContact) {
+ZIMTopRibNuplet::ContactParts ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport) {
   ZIMTopRibSupport* support = GetSupp(iSupport);
   ZIMCell* supportCell = support->GetSuppCell();
   ZIMCell* track = nullptr;
@@ -181,17 +169,7 @@ void ZIMTopRibNuplet::ComputeSupContact(int iEnd, int iSupport, ZIMSupContact& o
     link = supportCell;
   }
 
-  WriteContact({vertex, link, track, supportCell, type, isConfused && link, upper}, oContact);
-}
-
-bool ZIMTopRibNuplet::ReadKeptContact(const Slot& iSlot, int iEnd, ZIMSupContact* oContact) {
-  const KeptContact* kept = HeldKeptContact(iSlot, iEnd);
-  if (!kept) return false;
-  // As the border rule would give it again.
-  WriteContact(
-      {kept->vertex, kept->linkCell, kept->track, kept->supportCell, kContactOnBorder, false, kept->upperLinkCell},
-      *oContact);
-  return true;
+  return {vertex, link, track, supportCell, type, isConfused && link, upper};
 }
 
 const ZIMTopRibNuplet::KeptContact* ZIMTopRibNuplet::HeldKeptContact(const Slot& iSlot, int iEnd) const {
@@ -213,19 +191,30 @@ const ZIMTopRibNuplet::KeptContact* ZIMTopRibNuplet::HeldKeptContact(const Slot&
   return &kept;
 }
 
-void ZIMTopRibNuplet::KeepContact(const ZIMSupContact& iContact, KeptContact& oKept) const {
-  ZIMVertex* vertex = iContact.GetEndVertex();
-  ZIMCell* supportCell = iContact.GetBaseCell();
+void ZIMTopRibNuplet::KeepContact(const ContactParts& iParts, KeptContact& oKept) const {
+  ZIMVertex* vertex = iParts.endVertex;
+  ZIMCell* supportCell = iParts.baseCell;
   oKept = {vertex->GetGuestRecordStamp(),
            supportCell->GetShapeStamp(),
            _IsContactThroughHosts ? LatestRecordChangeOfHosts(vertex) : 0,
            true,
            _IsContactThroughHosts,
            vertex,
-           iContact.GetTrackCell(),
+           iParts.trackCell,
            supportCell,
-           iContact.GetLinkCell(),
-           iContact.GetUpperLinkCell()};
+           iParts.linkCell,
+           iParts.upperLinkCell};
+}
+
+void ZIMTopRibNuplet::WriteContact(const ContactParts& iParts, ZIMSupContact& oContact) {
+  oContact.SetMasterOperator(nullptr);
+  oContact.SetEndVertex(iParts.endVertex);
+  oContact.SetLinkCell(iParts.linkCell);
+  oContact.SetTrackCell(iParts.trackCell);
+  oContact.SetBaseCell(iParts.baseCell);
+  oContact.SetContactType(iParts.type);
+  if (iParts.isConfused) oContact.SetLinkCellAsConfused();
+  oContact.SetUpperLinkCell(iParts.upperLinkCell);
 }
 
 ZIMVertex* ZIMTopRibNuplet::GetSupportContact(int iEnd, int iSupport, ZIMCell*& oTrack) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -92,6 +93,35 @@ struct CommonCell {
   ZIMVertex* vertex = nullptr;
   bool isDirect = false;
   std::array<bool, 2> isLinkFromCommon{};
+};
+
+/// The two sections' contacts on one support, each made in its room by the section's reading of it rather than made
+/// empty and then filled. Only those read are destroyed.
+class JointContacts {
+ public:
+  JointContacts() {}
+  JointContacts(const JointContacts&) = delete;
+  JointContacts& operator=(const JointContacts&) = delete;
+  ~JointContacts() {
+    for (int side = _Size; side > 0; --side) std::destroy_at(&_Room[side - 1].contact);
+  }
+
+  /// Reads the contact of the next section, the first and then the second, in the normal mode.
+  void Read(ZIMTopRibNuplet& iSection, int iEnd, int iSupport) {
+    ::new (&_Room[_Size].contact) ZIMSupContact(iSection.GetSupContact(iEnd, iSupport));
+    ++_Size;
+  }
+  /// The contact of a section, 0 the first and 1 the second, once read.
+  const ZIMSupContact& operator[](int iSide) const { return _Room[iSide].contact; }
+
+ private:
+  union Room {
+    Room() {}
+    ~Room() {}
+    ZIMSupContact contact;
+  };
+  std::array<Room, 2> _Room;
+  int _Size = 0;
 };
 
 /// The geometry on which two cells are compared: the surface of a face, or the curve of an edge.
@@ -233,7 +263,7 @@ std::optional<CommonCell> FindCommonCell(const Joint& iJoint, const std::array<Z
 
 /// Where two supports that are not on one cell both stand out of their cells, the track end may be compared on the
 /// shared geometry as it is, unless the section still has somewhere else to go.
-bool CountsAsSameCell(const Joint& iJoint, const std::array<ZIMSupContact, 2>& iContacts,
+bool CountsAsSameCell(const Joint& iJoint, const JointContacts& iContacts,
                       const std::array<ZIMTopRibSupport*, 2>& iSupports) {
   const bool firstFree = !iContacts[0].GetLinkCell() && IsOut(iSupports[0]);
   const bool secondFree = !iContacts[1].GetLinkCell() && IsOut(iSupports[1]);
@@ -303,7 +333,7 @@ class SupportCheck {
   int _NbCompared;
   ZIMSoftwareConfiguration* _Config = nullptr;
   double _VertexTolerance = 0;
-  std::array<ZIMSupContact, 2> _Contacts;
+  JointContacts _Contacts;
   std::array<ZIMTopRibSupport*, 2> _Supports{};
   std::array<ZIMCell*, 2> _Cells{};
   std::array<ZIMCell*, 2> _Links{};
@@ -353,8 +383,8 @@ bool SupportCheck::Place() {
                                        second->TransSupp(_Compared, _Joint.rollingOnly)};
   bool isDuplicated = false;
   macroTool->GetSupportDomain(supports[0], &isDuplicated, 0);
-  first->GetSupContact(_Joint.firstSide, ZIMTopRibPropagation::kNormal, supports[0], &_Contacts[0]);
-  second->GetSupContact(_Joint.secondSide, ZIMTopRibPropagation::kNormal, supports[1], &_Contacts[1]);
+  _Contacts.Read(*first, _Joint.firstSide, supports[0]);
+  _Contacts.Read(*second, _Joint.secondSide, supports[1]);
 
   if (first->IsSingleTrack() && !isDuplicated) return true;
   if (_Contacts[0].GetEndVertex() == _Contacts[1].GetEndVertex()) return true;
