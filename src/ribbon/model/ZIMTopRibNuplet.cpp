@@ -14,9 +14,6 @@
 
 namespace {
 
-/// For the data that reads any value other than -1 as the end.
-int StartElseEnd(int iEnd) { return iEnd == kAtStart ? kAtStart : kAtEnd; }
-
 /// A step of a destructor, whose failure must neither escape nor prevent the next.
 template <class Step>
 void Attempt(const Step& iStep) noexcept {
@@ -278,10 +275,6 @@ void ZIMTopRibNuplet::DeleteNupletCand(int iDirection) {
   }
   RequireDirection(iDirection);
   _Candidates[iDirection].reset();
-}
-
-void ZIMTopRibNuplet::ClearSupCand(int iDirection, int iSupport) {
-  if (const auto& candidates = _Candidates[StartElseEnd(iDirection)]) candidates->ClearSupCand(iSupport);
 }
 
 // What only some families can answer

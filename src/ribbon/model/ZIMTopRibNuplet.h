@@ -723,6 +723,8 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   static ZIMTopRibSupport* SupportIn(const Slot& iSlot) { return iSlot.support ? &*iSlot.support : nullptr; }
   /// The bound of an edge that runs with the section, at one end of the section.
   static short BoundAt(int iEnd) { return iEnd == kAtStart ? kSideStart : kSideEnd; }
+  /// For the data that reads any value other than -1 as the end.
+  static int StartElseEnd(int iEnd) { return iEnd == kAtStart ? kAtStart : kAtEnd; }
   /// GetTrack and GetEndVertex on a slot already found.
   static ZIMCell* TrackIn(const Slot& iSlot) {
     if (!iSlot.isVertexTrack) return iSlot.track;
@@ -750,9 +752,10 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
 
   // Ownership
   void DeleteExtrapolationRibbons();
-  void ClearSupCand(int iDirection, int iSupport);
 
   // Contacts
+  /// Forgets the candidates found beyond that end of the support, as the forgetting of its contact does.
+  void ClearSupCand(int iDirection, int iSupport);
   /// The cells and the kind of a support's contact at one end of the section.
   struct ContactParts {
     ZIMVertex* endVertex;

@@ -11,6 +11,7 @@
 #include "geometry/ZIMMacroPoint.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "ribbon/model/ZIMTopRibNuplet.h"
+#include "ribbon/model/ZIMTopRibNupletCand.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "topology/TopologicalBasic.h"
 #include "topology/ZIMEdge.h"
@@ -343,4 +344,8 @@ void ZIMTopRibNuplet::ForgetContacts(int iSupport) {
 void ZIMTopRibNuplet::ClearContact(int iEnd, int iSupport) {
   SetContactType(iEnd, kContactNotComputed, iSupport);
   ClearSupCand(iEnd, iSupport);
+}
+
+void ZIMTopRibNuplet::ClearSupCand(int iDirection, int iSupport) {
+  if (const auto& candidates = _Candidates[StartElseEnd(iDirection)]) candidates->ClearSupCand(iSupport);
 }
