@@ -167,8 +167,7 @@ void ZIMRlmNuplet::MergeEndVertexWithLinkCell() {
   ZIMTopologicalOperator* topOperator = GetMacroTool()->GetTopologicalOperator(nullptr, nullptr);
   ZIM_RETURN_IF_NULL(topOperator);
   for (const int side : kBothEnds) {
-    ZIMSupContact contact;
-    GetSupContact(side, ZIMTopRibPropagation::kNormal, skin, &contact);
+    const ZIMSupContact contact = GetSupContact(side, skin);
     ZIMVertex* endVertex = contact.GetEndVertex();
     ZIMCell* link = contact.GetLinkCell();
     if (!contact.IsOnBorder() || !link || !endVertex || link == endVertex) continue;

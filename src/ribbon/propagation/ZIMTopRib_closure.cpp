@@ -187,8 +187,7 @@ bool ZIMTopRib::IsOnFreeBrdr(int iDir, int iSupport, bool iAlongTrackCounts) {
       (section->GetSolTypeOnSupport(iSupport) & kSolOut))
     return false;
 
-  ZIMSupContact contact;
-  section->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, iSupport, &contact);
+  const ZIMSupContact contact = section->GetSupContact(iDir, iSupport);
   ZIMCell* link = contact.GetLinkCell();
 
   if (!contact.IsOnBorder()) {

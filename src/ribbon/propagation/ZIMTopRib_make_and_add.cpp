@@ -93,8 +93,7 @@ double AngleBetweenSupports(ZIMTopRibNuplet& iSection, int iDir, int iNbSupports
 bool BeginsOnStartContacts(ZIMTopRibNuplet& iSection, int iDir, const ZIMSupContacts& iStarts) {
   bool fits = true;
   for (int support = 1; support <= iSection.GetDimension(); ++support) {
-    ZIMSupContact contact;
-    iSection.GetSupContact(-iDir, ZIMTopRibPropagation::kNormal, support, &contact);
+    const ZIMSupContact contact = iSection.GetSupContact(-iDir, support);
     const ZIMVertex* expected = support <= std::ssize(iStarts) ? iStarts[support - 1].GetEndVertex() : nullptr;
     if (expected == contact.GetEndVertex() || expected == contact.GetLinkCell()) continue;
     fits = false;

@@ -36,9 +36,8 @@ bool CleanLinks(const End& iFirst, const End& iSecond) {
     ZIMTopRibSupport* firstSupport = iFirst.section->GetSupp(support);
     if (!firstSupport->HasSuppCell() || firstSupport->GetSuppCell() != iSecond.section->GetSupp(support)->GetSuppCell())
       continue;
-    ZIMSupContact first, second;
-    iFirst.section->GetSupContact(iFirst.side, ZIMTopRibPropagation::kNormal, support, &first);
-    iSecond.section->GetSupContact(iSecond.side, ZIMTopRibPropagation::kNormal, support, &second);
+    const ZIMSupContact first = iFirst.section->GetSupContact(iFirst.side, support);
+    const ZIMSupContact second = iSecond.section->GetSupContact(iSecond.side, support);
 
     ZIMCell* firstLink = first.GetLinkCell();
     ZIMCell* secondLink = second.GetLinkCell();
