@@ -38,8 +38,16 @@ constexpr int kCellCarriesTrack = 1;
 constexpr int kMaxFaceRank = 98;
 
 template <class... Values>
-void DebugTrace(const Values&... iValues) {
-  if (ZIMMathDebug::IsActive() && GetTopRibDebug(kCandidatesChannel)) Trace(iValues...);
+[[gnu::noinline]] void TraceOnCandidatesChannel(const Values&... iValues) {
+  if (GetTopRibDebug(kCandidatesChannel)) Trace(iValues...);
+}
+
+/// Traces on the candidates' channel when it is followed. Inline, so that with the facility off, which is the rule,
+/// the search pays the test of its flag alone.
+template <class... Values>
+[[gnu::always_inline]] inline void DebugTrace(const Values&... iValues) {
+  if (ZIMMathDebug::IsActive()) [[unlikely]]
+    TraceOnCandidatesChannel(iValues...);
 }
 
 int TagOf(const ZIMCell* iCell) { return iCell ? iCell->GetTag() : 0; }
