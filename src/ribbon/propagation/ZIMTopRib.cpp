@@ -42,11 +42,6 @@ void ZIMTopRib::SetMacroTool(ZIMTopRibMacroTool* iMacroTool) {
   SetMasterOperator(iMacroTool);
 }
 
-ZIMSoftwareConfiguration* ZIMTopRib::GetSoftwareConfiguration() const {
-  ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
-  return _MacroTool->GetSoftwareConfiguration();
-}
-
 ZIMBody* ZIMTopRib::GetCreationBody() const {
   ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
   return _MacroTool->GetCreationBody();

@@ -9,6 +9,7 @@
 #include "frame/ZIMSupContact.h"
 #include "frame/ZIMTopRibObject.h"
 #include "ribbon/model/ZIMArrayOfNupletsLists.h"
+#include "ribbon/model/ZIMTopRibMacroTool.h"
 #include "ribbon/model/ribbon_types.h"
 #include "ribbon/propagation/border_verdicts.h"
 #include "ribbon/propagation/propagation_types.h"
@@ -59,7 +60,11 @@ class ZIMTopRib : public ZIMTopRibObject {
     ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
     return _MacroTool;
   }
-  ZIMSoftwareConfiguration* GetSoftwareConfiguration() const;
+  /// Read inline: the ribbon's tests ask it at most of their steps.
+  ZIMSoftwareConfiguration* GetSoftwareConfiguration() const {
+    ZIM_RETURN_IF_NULL(_MacroTool, nullptr);
+    return _MacroTool->GetSoftwareConfiguration();
+  }
   ZIMBody* GetCreationBody() const;
   ZIMGeoFactory* GetFactory() const;
 
