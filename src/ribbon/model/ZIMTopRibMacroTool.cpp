@@ -143,15 +143,9 @@ void ZIMTopRibMacroTool::UpdateWithNewBody(ZIMBody* iOld, ZIMBody* iNew) {
     if (tool) tool->UpdateWithNewBody(iOld, iNew);
 }
 
-ZIMTopologicalOperator* ZIMTopRibMacroTool::GetTopologicalOperator(ZIMBody* iBody, ZIMQRXJournalList* iJournal) {
-  ZIMBody* body = iBody ? iBody : GetCreationBody();
-  if (_TopologicalOperator) {
-    _TopologicalOperator->SetBody(body);
-    _TopologicalOperator->SetJournal(iJournal);
-  } else {
-    _TopologicalOperator = std::make_unique<ZIMTopologicalOperator>(
-        body->GetFactory(), ZIMTopData(GetSoftwareConfiguration(), iJournal), body);
-  }
+ZIMTopologicalOperator* ZIMTopRibMacroTool::MakeTopologicalOperator(ZIMBody* iBody, ZIMQRXJournalList* iJournal) {
+  _TopologicalOperator = std::make_unique<ZIMTopologicalOperator>(
+      iBody->GetFactory(), ZIMTopData(GetSoftwareConfiguration(), iJournal), iBody);
   return _TopologicalOperator.get();
 }
 

@@ -9,6 +9,7 @@
 #include "geometry/ZIMSurLimits.h"
 #include "ribbon/model/ZIMTopRibTool.h"
 #include "ribbon/model/ribbon_types.h"
+#include "topology/ZIMTopologicalOperator.h"
 
 class ZIMBlendMacroTool;
 class ZIMIntRibNuplet;
@@ -71,8 +72,16 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
   void SetRibTopOpFromOtherMacroTool(const ZIMTopRibMacroTool* iOther);
   ZIMRibInit* ReadRibInit() const { return _RibInit; }
   void SetRibInit(ZIMRibInit* iInit) { _RibInit = iInit; }
-  /// The family's one operator, set to that body (by default the creation body) and that journal.
-  ZIMTopologicalOperator* GetTopologicalOperator(ZIMBody* iBody = nullptr, ZIMQRXJournalList* iJournal = nullptr);
+  /// The family's one operator, set to that body (by default the creation body) and that journal. Read inline once
+  /// made: the sections ask it at each contact that they work out.
+  ZIMTopologicalOperator* GetTopologicalOperator(ZIMBody* iBody = nullptr, ZIMQRXJournalList* iJournal = nullptr) {
+    ZIMBody* body = iBody ? iBody : GetCreationBody();
+    if (!_TopologicalOperator) [[unlikely]]
+      return MakeTopologicalOperator(body, iJournal);
+    _TopologicalOperator->SetBody(body);
+    _TopologicalOperator->SetJournal(iJournal);
+    return _TopologicalOperator.get();
+  }
   virtual ZIMVirtualTopologicalModeling* GetVirtualTopologicalModeling() { return _VirtualModeling; }
   virtual void SetVirtualTopologicalModeling(ZIMVirtualTopologicalModeling* iModeling) { _VirtualModeling = iModeling; }
 
@@ -375,6 +384,9 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
   int _PartingType = kNoPartingTypes;
 
  private:
+  /// The operator made at the first ask, on that body and with that journal.
+  ZIMTopologicalOperator* MakeTopologicalOperator(ZIMBody* iBody, ZIMQRXJournalList* iJournal);
+
   struct ExitSection {
     ZIMTopRibNuplet* section = nullptr;
     int ribbonNumber = 0;

@@ -114,10 +114,6 @@ void ZIMTopRibNuplet::SetTool(ZIMTopRibTool* iTool) {
 
 ZIMTopRibMacroTool* ZIMTopRibNuplet::GetMacroTool() const { return Required(GetTool()->GetMacroTool()); }
 
-ZIMTopologicalOperator* ZIMTopRibNuplet::GetTopologicalOperator() const {
-  return GetMacroTool()->GetTopologicalOperator();
-}
-
 ZIMBody* ZIMTopRibNuplet::GetCreationBody() const {
   ZIMBody* body = GetTool()->GetCreationBody();
   ZIM_RETURN_IF_NULL(body, nullptr);

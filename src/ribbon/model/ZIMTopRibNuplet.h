@@ -78,7 +78,7 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   void SetTool(ZIMTopRibTool* iTool);
   ZIMTopRibMacroTool* GetMacroTool() const;
   /// The family's operator, on the creation body.
-  ZIMTopologicalOperator* GetTopologicalOperator() const;
+  ZIMTopologicalOperator* GetTopologicalOperator() const { return GetMacroTool()->GetTopologicalOperator(); }
   ZIMBody* GetCreationBody() const;
   ZIMGeoFactory* GetFactory() const;
   /// Read inline: the section's questions ask it at most of their steps.
