@@ -136,7 +136,9 @@ class Walk {
       for (ZIMGeometry* result : item->GetLastObjs()) Reach(result, &path);
     }
   }
-  /// In journal order. A walk follows a few items and goes with its query, so that its room is the thread's shelves'.
+  /// In journal order. A walk mostly follows a few items and goes with its query, so that its room is the thread's
+  /// shelves'; one kept with the index (`RememberedWalk`) gives it back to whichever thread lets go of the index's
+  /// memos.
   using FollowedItem = std::pair<Path, const ZIMQRXJournalItem*>;
   using Followed = std::vector<FollowedItem, ZIMPooledAllocator<FollowedItem>>;
   const Followed& GetFollowed() const { return _Followed; }
