@@ -708,6 +708,52 @@ TEST(SplitByFace, ALineLaidFromACornerOfFacesMadeAnewMeetsItWhereItIsThen) {
   }
 }
 
+TEST(SplitByFace, ALineLaidAgainOnAFaceWhoseEntryWasTakenByAnotherFacesIsPlacedAsItsOwnBorderLies) {
+  // Two faces alike but for their bottom edge, of the same p-line: on the second it stops 0.05 short of the corner,
+  // whose gap widens the arcs there. A line laid on the first is kept by value, and the words of its border with it;
+  // 64 lines laid on the second take all the room, that entry's too. A line that ends 0.02 short of the right edge,
+  // laid on the second, touches it; laid then on the first, it stops inside.
+  FacesMadeAnew made;
+  made.op.SetBody(made.body);
+  const auto makeFace = [&made](bool iIsBottomShort) {
+    ZIMSurface* plane = made.NewPlane();
+    BodySketch::Loop outline = made.sketch.AddPolygon(plane, {{0, 0}, {100, 0}, {100, 60}, {0, 60}});
+    if (iIsBottomShort) {
+      ZIMSimCurve* curve =
+          made.factory.CreateSimCurveWithOneParameter({made.factory.CreatePLine({0, 0}, {100, 0}, plane)});
+      const ZIMCrvLimits limits = curve->GetLimits();
+      ZIMPointOnEdgeCurve* start = made.factory.CreatePointOnEdgeCurve(curve, curve->GetStartLimit());
+      ZIMPointOnEdgeCurve* end = made.factory.CreatePointOnEdgeCurve(
+          curve, curve->CreateParam(limits.GetLowValue() + 0.9995 * (limits.GetHighValue() - limits.GetLowValue())));
+      auto* bottom = static_cast<ZIMEdge*>(outline.front().cell);
+      ZIMVertex* from = bottom->GetStartVertex();
+      ZIMVertex* to = bottom->GetEndVertex();
+      from->GetMacroPoint()->AddPoint(start);
+      to->GetMacroPoint()->AddPoint(end);
+      outline.front() = {made.body->CreateEdge(curve, from, start, to, end)};
+    }
+    return std::pair{plane, made.sketch.AddFace(plane, {outline})};
+  };
+  const auto [plane, face] = makeFace(false);
+  const auto [shortPlane, shortFace] = makeFace(true);
+  // Each line is laid first on a face of its own, where its key is seen, so that the next lays keep it by value.
+  const auto [seenPlane, seenFace] = makeFace(false);
+  const auto endsOnAnEdge = [&made](ZIMSurface* iPlane, ZIMFace* iFace, double iV) {
+    const ZIMEdgePieces pieces = made.op.SplitEdge(made.Line(iPlane, {-10, iV}, {99.98, iV}), iFace);
+    const ZIMCell* host = made.op.GetCellSupport(pieces.back()->GetEndVertex(), iFace);
+    return host ? host->IsATypeOf(kEdgeType) : false;
+  };
+  endsOnAnEdge(seenPlane, seenFace, 30);
+  EXPECT_FALSE(endsOnAnEdge(plane, face, 30));
+  const double last = 30 + 0.1 * 64;
+  for (int line = 1; line <= 64; ++line) {
+    endsOnAnEdge(seenPlane, seenFace, 30 + 0.1 * line);
+    endsOnAnEdge(shortPlane, shortFace, 30 + 0.1 * line);
+  }
+  EXPECT_TRUE(endsOnAnEdge(shortPlane, shortFace, last));
+  EXPECT_FALSE(endsOnAnEdge(plane, face, last));
+}
+
 TEST(SplitByFace, ALineLaidOnFacesMadeAnewOfSeveralLoopsMeetsTheirEdgesAsOnTheFirst) {
   // Faces made anew alike, each of its own edges: an outer loop, travelled with its edges or against them, and holes of
   // two arcs, of one closed arc or of four lines; and the same faces turned over. Where a line laid on each meets the
