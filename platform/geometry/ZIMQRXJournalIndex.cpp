@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "geometry/ZIMGeometry.h"
 #include "geometry/ZIMQRXJournalList.h"
@@ -32,6 +33,10 @@ ZIMQRXJournalIndex::ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal, const 
   ApplyToEntries(Change::kEnter, iJournal, {});
 }
 
+ZIMQRXJournalIndex::~ZIMQRXJournalIndex() {
+  for (Named& named : _Named) named.mentions.Destroy();
+}
+
 void ZIMQRXJournalIndex::CountEntries(const ZIMQRXJournalList& iJournal, Counts& ioCounts) {
   for (const auto& entry : iJournal._Entries) {
     if (const ZIMQRXJournalItem* item = entry->CastToReportItem()) {
@@ -53,7 +58,7 @@ void ZIMQRXJournalIndex::CountEntries(const ZIMQRXJournalList& iJournal, Counts&
 std::span<const ZIMQRXJournalIndex::Mention> ZIMQRXJournalIndex::MentionsOf(const ZIMGeometry* iObject) const {
   const std::size_t place = FindNamed(iObject, HashOf(iObject));
   if (place == ZIMPositionIndex::kAbsent) return {};
-  return _Named[place].mentions;
+  return _Named[place].mentions.View();
 }
 
 void ZIMQRXJournalIndex::MentionStore::NewBlock(std::size_t iAtLeast) {
@@ -63,6 +68,30 @@ void ZIMQRXJournalIndex::MentionStore::NewBlock(std::size_t iAtLeast) {
   _Used = 0;
   _Size = bytes;
   _NextBytes = 2 * bytes;
+}
+
+void ZIMQRXJournalIndex::Mentions::Grow(MentionStore& ioStore) {
+  auto* data = static_cast<Mention*>(ioStore.Take(2 * _Room * sizeof(Mention), alignof(Mention)));
+  std::uninitialized_move_n(_Data, _Size, data);
+  std::destroy_n(_Data, _Size);
+  _Data = data;
+  _Room *= 2;
+}
+
+ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::Mentions::Insert(MentionStore& ioStore, Mention* iPlace,
+                                                                  const Path& iPath, ZIMQRXJournalItem* iItem) {
+  const std::ptrdiff_t place = iPlace - _Data;
+  if (iPlace == end()) return Append(ioStore, iPath, iItem);
+  if (_Size == _Room) Grow(ioStore);
+  new (_Data + _Size) Mention(std::move(_Data[_Size - 1]));
+  std::move_backward(_Data + place, _Data + _Size - 1, _Data + _Size);
+  ++_Size;
+  return _Data[place] = Mention{iPath, iItem};
+}
+
+void ZIMQRXJournalIndex::Mentions::Erase(Mention* iPlace) {
+  std::move(iPlace + 1, end(), iPlace);
+  std::destroy_at(_Data + --_Size);
 }
 
 std::size_t ZIMQRXJournalIndex::HashOf(const ZIMGeometry* iObject) { return ZIMTagHash{}(iObject); }
@@ -170,10 +199,10 @@ void ZIMQRXJournalIndex::Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const
   std::size_t named = _NamedIndex.FindOrEnter(
       hash, next, [&](std::size_t iPlace) { return _Named[iPlace].object == iObject && _Named[iPlace].hash == hash; },
       [&](std::size_t iPlace) { return _Named[iPlace].hash; });
-  if (named == ZIMPositionIndex::kAbsent) named = AddNamed(iObject, hash);
+  if (named == ZIMPositionIndex::kAbsent) return AddNamed(iObject, hash).Append(_MentionStore, iPath, iItem);
   Mentions& mentions = _Named[named].mentions;
   // Items are mostly entered in order, so that the new mention goes at the end.
-  if (mentions.empty() || mentions.back().path < iPath) return mentions.emplace_back(iPath, iItem);
+  if (mentions.empty() || mentions.back().path < iPath) return mentions.Append(_MentionStore, iPath, iItem);
   return EnterAmong(mentions, iItem, iPath);
 }
 
@@ -183,18 +212,15 @@ void ZIMQRXJournalIndex::EnterItem(ZIMQRXJournalItem* iItem, const Path& iPath) 
   for (const ZIMGeometry* result : iItem->GetLastObjs()) Enter(result, iItem, iPath).isResult = true;
 }
 
-std::size_t ZIMQRXJournalIndex::AddNamed(const ZIMGeometry* iObject, std::size_t iHash) {
-  const std::size_t named = _Named.size();
-  _Named.emplace_back(iObject, iHash, _MentionStore);
-  _Named.back().mentions.reserve(kUsualMentions);
-  return named;
+ZIMQRXJournalIndex::Mentions& ZIMQRXJournalIndex::AddNamed(const ZIMGeometry* iObject, std::size_t iHash) {
+  return _Named.emplace_back(iObject, iHash, Mentions(_MentionStore, kUsualMentions)).mentions;
 }
 
 ZIMQRXJournalIndex::Mention& ZIMQRXJournalIndex::EnterAmong(Mentions& ioMentions, ZIMQRXJournalItem* iItem,
                                                             const Path& iPath) {
   const auto place = std::ranges::lower_bound(ioMentions, iPath, {}, &Mention::path);
   if (place != ioMentions.end() && place->path == iPath) return *place;
-  return *ioMentions.insert(place, {iPath, iItem});
+  return ioMentions.Insert(_MentionStore, place, iPath, iItem);
 }
 
 void ZIMQRXJournalIndex::Withdraw(const ZIMGeometry* iObject, const Path& iPath) {
@@ -202,5 +228,5 @@ void ZIMQRXJournalIndex::Withdraw(const ZIMGeometry* iObject, const Path& iPath)
   if (named == ZIMPositionIndex::kAbsent) return;
   auto& mentions = _Named[named].mentions;
   const auto place = std::ranges::lower_bound(mentions, iPath, {}, &Mention::path);
-  if (place != mentions.end() && place->path == iPath) mentions.erase(place);
+  if (place != mentions.end() && place->path == iPath) mentions.Erase(place);
 }

@@ -113,6 +113,7 @@ class ZIMQRXJournalIndex {
   };
 
   explicit ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal);
+  ~ZIMQRXJournalIndex();
   // The mentions live in the index's own storage.
   ZIMQRXJournalIndex(const ZIMQRXJournalIndex&) = delete;
   ZIMQRXJournalIndex& operator=(const ZIMQRXJournalIndex&) = delete;
@@ -195,40 +196,50 @@ class ZIMQRXJournalIndex {
     std::size_t _Size = 0;
     std::size_t _NextBytes;
   };
-  /// Gives a list of mentions room from the store, and takes none back.
-  template <class T>
-  struct StoreAllocator {
-    using value_type = T;
-    MentionStore* store;
+  /// The mentions of one object, in order of path, in room from the store: a list that grows takes room twice as large
+  /// and leaves the former behind. It is plain data, so that the index moves its named objects by copying them as it
+  /// grows, and the index ends the lives of the mentions.
+  class Mentions {
+   public:
+    Mentions(MentionStore& ioStore, std::uint32_t iRoom)
+        : _Data(static_cast<Mention*>(ioStore.Take(iRoom * sizeof(Mention), alignof(Mention)))), _Room(iRoom) {}
 
-    explicit StoreAllocator(MentionStore* iStore) : store(iStore) {}
-    template <class U>
-    StoreAllocator(const StoreAllocator<U>& iOther) noexcept : store(iOther.store) {}
-    T* allocate(std::size_t iCount) { return static_cast<T*>(store->Take(iCount * sizeof(T), alignof(T))); }
-    void deallocate(T*, std::size_t) noexcept {}
-    template <class U>
-    bool operator==(const StoreAllocator<U>& iOther) const noexcept {
-      return store == iOther.store;
+    bool empty() const { return _Size == 0; }
+    Mention* begin() const { return _Data; }
+    Mention* end() const { return _Data + _Size; }
+    Mention& back() const { return _Data[_Size - 1]; }
+    std::span<const Mention> View() const { return {_Data, _Size}; }
+
+    Mention& Append(MentionStore& ioStore, const Path& iPath, ZIMQRXJournalItem* iItem) {
+      if (_Size == _Room) Grow(ioStore);
+      return *new (_Data + _Size++) Mention{iPath, iItem};
     }
+    /// Before the mention at that place, which may be the end.
+    Mention& Insert(MentionStore& ioStore, Mention* iPlace, const Path& iPath, ZIMQRXJournalItem* iItem);
+    void Erase(Mention* iPlace);
+    /// Ends the mentions' lives; the list is not used again.
+    void Destroy() { std::destroy_n(_Data, _Size); }
+
+   private:
+    void Grow(MentionStore& ioStore);
+
+    Mention* _Data;
+    std::uint32_t _Size = 0;
+    std::uint32_t _Room;
   };
-
-  /// The mentions of one object, in order of path; an object keeps its place once named.
-  using Mentions = std::vector<Mention, StoreAllocator<Mention>>;
+  /// An object keeps its place once named.
   struct Named {
-    /// Named as yet by no mention, with its list's room to come from the store.
-    Named(const ZIMGeometry* iObject, std::size_t iHash, MentionStore& ioStore)
-        : object(iObject), hash(iHash), mentions(StoreAllocator<Mention>(&ioStore)) {}
-
     /// It stays named once no item names it, and a collection may then free it and give its room to a new object: the
     /// hash of its tag, kept here, tells the two apart, and is all that the index reads of it as it grows.
     const ZIMGeometry* object;
     std::size_t hash;
     Mentions mentions;
   };
-  /// Names a new object, with room for its usual mentions, at the place in _Named that the index of them holds already.
-  std::size_t AddNamed(const ZIMGeometry* iObject, std::size_t iHash);
+  /// Names a new object, with room for its usual mentions, at the place in _Named that the index of them holds already;
+  /// its list of mentions.
+  Mentions& AddNamed(const ZIMGeometry* iObject, std::size_t iHash);
   /// Enter for a path that is not after all the object's mentions.
-  static Mention& EnterAmong(Mentions& ioMentions, ZIMQRXJournalItem* iItem, const Path& iPath);
+  Mention& EnterAmong(Mentions& ioMentions, ZIMQRXJournalItem* iItem, const Path& iPath);
   static std::size_t HashOf(const ZIMGeometry* iObject);
   /// Its place in _Named, or ZIMPositionIndex::kAbsent.
   std::size_t FindNamed(const ZIMGeometry* iObject, std::size_t iHash) const;
