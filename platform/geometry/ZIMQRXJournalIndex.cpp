@@ -34,7 +34,8 @@ ZIMQRXJournalIndex::ZIMQRXJournalIndex(const ZIMQRXJournalList& iJournal, const 
 }
 
 ZIMQRXJournalIndex::~ZIMQRXJournalIndex() {
-  for (Named& named : _Named) named.mentions.Destroy();
+  if (_HasDeepMentions)
+    for (Named& named : _Named) named.mentions.Destroy();
 }
 
 void ZIMQRXJournalIndex::CountEntries(const ZIMQRXJournalList& iJournal, Counts& ioCounts) {
@@ -207,6 +208,7 @@ void ZIMQRXJournalIndex::Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const
 }
 
 void ZIMQRXJournalIndex::EnterItem(ZIMQRXJournalItem* iItem, const Path& iPath) {
+  _HasDeepMentions = _HasDeepMentions || iPath.IsDeep();
   NoteEntry(iItem, iPath);
   for (const ZIMGeometry* source : iItem->GetFirstObjs()) Enter(source, iItem, iPath).isSource = true;
   for (const ZIMGeometry* result : iItem->GetLastObjs()) Enter(result, iItem, iPath).isResult = true;

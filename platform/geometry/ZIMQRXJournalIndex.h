@@ -60,6 +60,9 @@ class ZIMQRXJournalIndex {
       return path;
     }
 
+    /// Whether it keeps its positions apart from itself, and so has something to free.
+    bool IsDeep() const { return _Size > kInline; }
+
     friend bool operator==(const Path& iFirst, const Path& iSecond) {
       return std::ranges::equal(iFirst.Levels(), iSecond.Levels());
     }
@@ -248,5 +251,7 @@ class ZIMQRXJournalIndex {
   std::vector<Named> _Named;
   ZIMPositionIndex _NamedIndex;  // of _Named, by object
   std::vector<Appended> _Appended;
+  /// Whether a mention entered had a deep path: the others leave nothing to free as the index goes.
+  bool _HasDeepMentions = false;
   mutable std::map<std::pair<const ZIMGeometry*, int>, std::unique_ptr<Memo>> _Memos;
 };
