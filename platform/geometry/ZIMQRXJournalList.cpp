@@ -286,6 +286,7 @@ void ZIMQRXJournalList::DropEntriesFrom(std::size_t iNbEntries) {
       std::erase_if(nested->_Nestings, [&](const Nesting& iNesting) {
         return iNesting.parent == this && iNesting.position == static_cast<int>(position);
       });
+      --_NbNested;
       continue;
     }
     // An item shared from its owner stays the owner's; one of this journal's that another shares, the other copies.
@@ -330,11 +331,7 @@ void ZIMQRXJournalList::HandOver(ZIMQRXJournalList* ioTarget) {
   HandOverItems(*ioTarget);
 }
 
-bool ZIMQRXJournalList::IsFlat() const {
-  return _Nestings.empty() && std::ranges::none_of(_Entries, [](const std::shared_ptr<ZIMQRXJournalEntry>& iEntry) {
-           return iEntry->GetType() == kList;
-         });
-}
+bool ZIMQRXJournalList::IsFlat() const { return _Nestings.empty() && _NbNested == 0; }
 
 void ZIMQRXJournalList::HandOverItems(ZIMQRXJournalList& ioTarget) {
   DropIndexes();
@@ -404,6 +401,7 @@ void ZIMQRXJournalList::InsertJournal(std::shared_ptr<ZIMQRXJournalList> iJourna
   ZIM_ASSERT(!IsWithin(*iJournal));
   const int position = static_cast<int>(_Entries.size());
   _Entries.push_back(iJournal);
+  ++_NbNested;
   iJournal->_Nestings.push_back({this, position});
   ZIMQRXJournalIndex::Announce(ZIMQRXJournalIndex::Change::kEnter, *this, *iJournal, position);
 }
@@ -414,6 +412,7 @@ bool ZIMQRXJournalList::IsWithin(const ZIMQRXJournalList& iJournal) const {
 }
 
 void ZIMQRXJournalList::DetachNested() {
+  if (_NbNested == 0) return;
   for (const auto& entry : _Entries)
     if (ZIMQRXJournalList* nested = entry->CastToReportList())
       std::erase_if(nested->_Nestings, [&](const Nesting& nesting) { return nesting.parent == this; });

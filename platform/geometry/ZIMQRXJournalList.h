@@ -192,6 +192,8 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
 
   const ZIMSoftwareConfiguration* _Config;
   std::vector<std::shared_ptr<ZIMQRXJournalEntry>> _Entries;
+  /// How many of the entries are nested journals: with none, each entry is an item, and the walks need not ask.
+  std::size_t _NbNested = 0;
   std::vector<Nesting> _Nestings;
   /// Built by the first query, and kept up to date from then on.
   mutable std::unique_ptr<ZIMQRXJournalIndex> _Index;
@@ -221,6 +223,11 @@ class ZIMQRXJournalList final : public ZIMQRXJournalEntry {
 template <class Visit>
 void ZIMQRXJournalList::VisitFrom(std::size_t iPosition, Visit& iVisit) const {
   const auto end = _Entries.end();
+  if (_NbNested == 0) {
+    for (auto next = _Entries.begin() + static_cast<std::ptrdiff_t>(iPosition); next != end; ++next)
+      if (auto* item = static_cast<ZIMQRXJournalItem*>(next->get()); item->IsActive()) iVisit(item);
+    return;
+  }
   for (auto next = _Entries.begin() + static_cast<std::ptrdiff_t>(iPosition); next != end; ++next) {
     const std::shared_ptr<ZIMQRXJournalEntry>& entry = *next;
     if (ZIMQRXJournalItem* item = entry->CastToReportItem()) {

@@ -530,6 +530,7 @@ void ZIMQRXJournalList::Tass() {
   StopSharing();
   // The former items pin the objects until the new ones do.
   const auto formerEntries = std::exchange(_Entries, {});
+  _NbNested = 0;
   // The compaction's lists hold no null and nothing twice.
   for (const Event& event : compacted) ReportClean(event.type, event.sources, event.results, event.info);
 }
