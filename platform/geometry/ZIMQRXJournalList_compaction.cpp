@@ -518,10 +518,9 @@ void ZIMQRXJournalList::Tass() {
   std::array<std::byte, kStackRoom> room;
   std::pmr::monotonic_buffer_resource memory(room.data(), room.size());
   const std::size_t nbNamed = RoomFor(items);
-  // Most journals of a run are written compact: their items stay, as a second call leaves them.
-  const bool isFlat = std::ranges::equal(_Entries, items, [](const auto& iEntry, const ZIMQRXJournalItem* iItem) {
-    return iEntry.get() == static_cast<const ZIMQRXJournalEntry*>(iItem);
-  });
+  // Most journals of a run are written compact: their items stay, as a second call leaves them. The items listed are
+  // the entries themselves when none of these is a nested journal and none was left out as inactive.
+  const bool isFlat = _NbNested == 0 && static_cast<std::size_t>(items.Size()) == _Entries.size();
   if (isFlat && IsCompact(items, nbNamed, &memory)) return DropIndexes();
   const Events compacted = Compaction(items, nbNamed, &memory).Run();
 
