@@ -39,13 +39,20 @@ ZIMQRXJournalIndex::~ZIMQRXJournalIndex() {
 }
 
 void ZIMQRXJournalIndex::CountEntries(const ZIMQRXJournalList& iJournal, Counts& ioCounts) {
+  const auto count = [&](const ZIMQRXJournalItem& iItem) {
+    ++ioCounts.nbItems;
+    ioCounts.nbMentions += static_cast<std::size_t>(iItem.GetFirstObjs().Size() + iItem.GetLastObjs().Size());
+  };
+  // A journal that nests none holds items alone.
+  if (iJournal._NbNested == 0) {
+    for (const auto& entry : iJournal._Entries) count(static_cast<const ZIMQRXJournalItem&>(*entry));
+    return;
+  }
   for (const auto& entry : iJournal._Entries) {
-    if (const ZIMQRXJournalItem* item = entry->CastToReportItem()) {
-      ++ioCounts.nbItems;
-      ioCounts.nbMentions += static_cast<std::size_t>(item->GetFirstObjs().Size() + item->GetLastObjs().Size());
-    } else {
+    if (const ZIMQRXJournalItem* item = entry->CastToReportItem())
+      count(*item);
+    else
       CountEntries(*entry->CastToReportList(), ioCounts);
-    }
   }
 }
 
@@ -165,20 +172,27 @@ void ZIMQRXJournalIndex::NoteDisorder() { _Memos.clear(); }
 
 void ZIMQRXJournalIndex::ApplyToEntries(Change iChange, const ZIMQRXJournalList& iJournal, const Path& iPath) {
   std::uint32_t position = 0;
+  // A journal that nests none holds items alone.
+  if (iJournal._NbNested == 0) {
+    for (const auto& entry : iJournal._Entries)
+      ApplyToItem(iChange, static_cast<ZIMQRXJournalItem&>(*entry), iPath.Below(position++));
+    return;
+  }
   for (const auto& entry : iJournal._Entries) Apply(iChange, *entry, iPath.Below(position++));
 }
 
 void ZIMQRXJournalIndex::Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const Path& iPath) {
-  ZIMQRXJournalItem* item = iEntry.CastToReportItem();
-  if (!item) {
+  if (ZIMQRXJournalItem* item = iEntry.CastToReportItem())
+    ApplyToItem(iChange, *item, iPath);
+  else
     ApplyToEntries(iChange, *iEntry.CastToReportList(), iPath);
-  } else if (iChange == Change::kEnter) {
-    EnterItem(item, iPath);
-  } else {
-    if (!item->GetFirstObjs().IsEmpty() || !item->GetLastObjs().IsEmpty()) NoteDisorder();
-    for (const ZIMGeometry* source : item->GetFirstObjs()) Withdraw(source, iPath);
-    for (const ZIMGeometry* result : item->GetLastObjs()) Withdraw(result, iPath);
-  }
+}
+
+void ZIMQRXJournalIndex::ApplyToItem(Change iChange, ZIMQRXJournalItem& ioItem, const Path& iPath) {
+  if (iChange == Change::kEnter) return EnterItem(&ioItem, iPath);
+  if (!ioItem.GetFirstObjs().IsEmpty() || !ioItem.GetLastObjs().IsEmpty()) NoteDisorder();
+  for (const ZIMGeometry* source : ioItem.GetFirstObjs()) Withdraw(source, iPath);
+  for (const ZIMGeometry* result : ioItem.GetLastObjs()) Withdraw(result, iPath);
 }
 
 // Inline, as each item entered asks it.

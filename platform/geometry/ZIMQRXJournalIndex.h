@@ -164,6 +164,7 @@ class ZIMQRXJournalIndex {
                          const Path& iPath);
   void Apply(Change iChange, ZIMQRXJournalEntry& iEntry, const Path& iPath);
   void ApplyToEntries(Change iChange, const ZIMQRXJournalList& iJournal, const Path& iPath);
+  void ApplyToItem(Change iChange, ZIMQRXJournalItem& ioItem, const Path& iPath);
   /// The item's entry and its mentions.
   void EnterItem(ZIMQRXJournalItem* iItem, const Path& iPath);
   Mention& Enter(const ZIMGeometry* iObject, ZIMQRXJournalItem* iItem, const Path& iPath);
