@@ -304,12 +304,18 @@ std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::WorkOutContinu
                                                                                       short iEnd) const {
   const ZIMVertex* vertex = iLink.GetVertexAt(iEnd);
   // Each edge leaves the vertex the same way for every turn into or out of it, here and under the answers kept.
-  std::optional<Star> own;
-  Star& star = _Continuations ? _Continuations->StarAt(vertex, _Settings.body) : own.emplace(vertex, _Settings.body);
+  if (_Continuations) return FindContinuationIn(_Continuations->StarAt(vertex, _Settings.body), iLink, iEnd);
+  Star own(vertex, _Settings.body);
+  return FindContinuationIn(own, iLink, iEnd);
+}
+
+std::optional<ZIMTopPropagationEdge::Link> ZIMTopPropagationEdge::FindContinuationIn(Star& ioStar, const Link& iLink,
+                                                                                     short iEnd) const {
+  const ZIMVertex* vertex = ioStar.turns.GetVertex();
   std::optional<Link> continuation;
-  for (ZIMEdge* edge : star.edges) {
+  for (ZIMEdge* edge : ioStar.edges) {
     if (edge == iLink.edge || _Settings.keepEdges.Contains(edge)) continue;
-    if (star.turns.EvalSharpness(iLink.edge, edge) != kSmooth) continue;
+    if (ioStar.turns.EvalSharpness(iLink.edge, edge) != kSmooth) continue;
     const std::optional<Link> link = MakeLinkFrom(vertex, edge, iEnd);
     if (!link) continue;
     const ZIMTopSharpness sharpness = edge->GetSharpness(link->sideOne, link->sideTwo, _Settings.shell);

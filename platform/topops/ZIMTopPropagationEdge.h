@@ -120,6 +120,8 @@ class ZIMTopPropagationEdge : public ZIMTopOperator {
 
   /// The continuation that FindContinuation worked out for that end of the link.
   std::optional<Link> WorkOutContinuation(const Link& iLink, short iEnd) const;
+  /// The same, among the edges of the star of the vertex at that end.
+  std::optional<Link> FindContinuationIn(Star& ioStar, const Link& iLink, short iEnd) const;
 
   Settings _Settings;
   Chain _Chain;
