@@ -200,7 +200,8 @@ int ZIMTopPropagationEdge::RunOperator() {
     _Chain = chain->chain;
     return 0;
   }
-  const Settings asked = _Settings;
+  // The settings as asked, before the shell is found, are what a chain kept of a frozen body is found again by.
+  const std::optional<Settings> asked = kept ? std::optional<Settings>(_Settings) : std::nullopt;
   if (!_Settings.shell) _Settings.shell = ZIMTopTools::GetShell(seed, _Settings.body);
   KeptContinuations& continuations = seed->GetFactory()->GetState<KeptContinuations>();
   _Continuations = !isKept && continuations.scopes > 0 ? &continuations : nullptr;
@@ -213,7 +214,7 @@ int ZIMTopPropagationEdge::RunOperator() {
   Propagate(kAtEnd);
   Propagate(kAtStart);
   _Continuations = nullptr;
-  if (kept) kept->push_back({asked, _Settings.shell, _Chain, edits});
+  if (kept) kept->push_back({*asked, _Settings.shell, _Chain, edits});
   return 0;
 }
 
