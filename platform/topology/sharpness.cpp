@@ -390,8 +390,9 @@ class Dihedral {
     };
     if (_First.IsPlanar() && _Second.IsPlanar()) return middleTurns();
     std::array<Tally, 2> tallies;
-    const std::optional<Place> square = IsSameAllAlong() ? std::nullopt : FindSquarePlace(limits);
-    if (IsSameAllAlong() || square) {
+    const bool isSameAllAlong = IsSameAllAlong();
+    const std::optional<Place> square = isSameAllAlong ? std::nullopt : FindSquarePlace(limits);
+    if (isSameAllAlong || square) {
       const std::array<Turn, 2> turns =
           square ? std::array<Turn, 2>{TurnAt(square->normal1, square->normal2, square->tangent),
                                        reversed.TurnAt(square->normal2, square->normal1, square->tangent)}
