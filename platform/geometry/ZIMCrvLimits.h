@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <iosfwd>
 
 #include "geometry/ZIMCrvParam.h"
@@ -60,5 +61,33 @@ class ZIMCrvLimits {
   ZIMCrvParam _Low;
   ZIMCrvParam _High;
 };
+
+// Asked of limits at nearly every step of a split, a box or a measure, and read inline.
+
+inline void ZIMCrvLimits::AddInside(const ZIMCrvParam& iParam) {
+  if (!iParam.IsSet()) return;
+  if (IsEmpty()) _Low = _High = iParam;
+  if (iParam < _Low) _Low = iParam;
+  if (iParam > _High) _High = iParam;
+}
+
+inline void ZIMCrvLimits::AddInside(const ZIMCrvLimits& iLimits) {
+  if (iLimits.IsEmpty()) return;
+  AddInside(iLimits._Low);
+  AddInside(iLimits._High);
+}
+
+inline void ZIMCrvLimits::SetToIntersection(const ZIMCrvLimits& iA, const ZIMCrvLimits& iB) {
+  *this =
+      iA.IsIntersecting(iB) ? ZIMCrvLimits(std::max(iA._Low, iB._Low), std::min(iA._High, iB._High)) : ZIMCrvLimits();
+}
+
+inline bool ZIMCrvLimits::IsContaining(const ZIMCrvLimits& iLimits, double iTolerance) const {
+  return !iLimits.IsEmpty() && IsContaining(iLimits._Low, iTolerance) && IsContaining(iLimits._High, iTolerance);
+}
+
+inline bool ZIMCrvLimits::IsIntersecting(const ZIMCrvLimits& iLimits, double iTolerance) const {
+  return !IsEmpty() && !iLimits.IsEmpty() && iLimits._Low <= _High + iTolerance && iLimits._High >= _Low - iTolerance;
+}
 
 std::ostream& operator<<(std::ostream& ioStream, const ZIMCrvLimits& iLimits);
