@@ -24,6 +24,7 @@ class OpenRib : public OffsetRib {
   using ZIMTopRib::ComputeHermetisation;
   using ZIMTopRib::RecordAllCreatedEdges;
   using ZIMTopRib::RibbonIsSmallerThanGap;
+  using ZIMTopRib::UpdateExportedPart;
 
   /// The record of the joint before a section.
   ZIMJointRecord& GetJoint(int iIndex) { return _Connexions[iIndex]; }

@@ -41,7 +41,7 @@ ZIMTopRibMacroTool::~ZIMTopRibMacroTool() {
   for (SpecialSection& special : _SpecialSections) {
     const std::unique_ptr<ZIMTopRibNuplet> section(std::exchange(special.section, nullptr));
     try {
-      if (section) section->ClearOutputsBeforeDeletion();
+      if (section) section->ClearOutputs();
     } catch (...) {
       ZIMQRXnull();
     }

@@ -231,9 +231,6 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   void DestroyTracks(bool iKeepEndVertices);
   /// Removes tracks, end vertices and contacts.
   void ClearOutputs();
-  /// ClearOutputs for a section that is deleted next: its tracks and end vertices go now, in the same order, and its
-  /// contacts and candidates go with it.
-  void ClearOutputsBeforeDeletion();
   /// Whether the ends of the track, or of each, are within the tolerance of one another.
   bool IsDegenerate(double iTolerance, int iSupport = kAllSupports);
   /// Whether the track edge crosses itself on its face.
@@ -789,8 +786,6 @@ class ZIMTopRibNuplet : public ZIMTopRibObject {
   void SetLinkCellOf(CachedContact& ioCached, ZIMCell* iCell);
   /// Lets go of the link cells and upper link cells of all the cached contacts.
   void ReleaseContactCells();
-  /// The tracks and end vertices let go of, support by support, with the contacts too when iClearsContacts.
-  void ReleaseOutputs(bool iClearsContacts);
   bool FindConfusdLinkCell(int iSupport, ZIMVertex* iVertex, ZIMCell* iSupportCell, ZIMTopRibSupport* iSupportObject,
                            ZIMCell* iTrack, ZIMCell*& oLink);
   void UpdateCuttingForPropagation(int iDirection, ZIMArrayOfNupletsLists& ioLists);

@@ -174,16 +174,10 @@ void ZIMTopRibNuplet::DestroyTracks(bool iKeepEndVertices) {
   }
 }
 
-void ZIMTopRibNuplet::ClearOutputs() { ReleaseOutputs(true); }
-
-// The contacts hold only references to their link cells, which the destructor lets go of as clearing them would.
-void ZIMTopRibNuplet::ClearOutputsBeforeDeletion() { ReleaseOutputs(false); }
-
-void ZIMTopRibNuplet::ReleaseOutputs(bool iClearsContacts) {
+void ZIMTopRibNuplet::ClearOutputs() {
   for (int support = 1; support <= GetDimension(); ++support) {
     AddTrack(nullptr, support);
-    if (iClearsContacts)
-      for (const int end : kBothEnds) ClearContact(end, support);
+    for (const int end : kBothEnds) ClearContact(end, support);
     // With no track left, a support without its holder edge has no end vertex, which a swap for none leaves as it is.
     if (SlotOf(support).endVertexEdge)
       for (const int end : kBothEnds) SwapEndVertex(nullptr, support, end);

@@ -145,7 +145,7 @@ void ZIMTopRib::RemoveAllNuplets() {
     const int lastExported = _ExportedEnd ? _Nuplets.Locate(_ExportedEnd) : 0;
     if (firstExported != 0 && lastExported != 0 && firstExported <= lastExported)
       for (int index = firstExported; index <= lastExported; ++index)
-        if (_Nuplets[index]) _Nuplets[index]->ClearOutputsBeforeDeletion();
+        if (_Nuplets[index]) _Nuplets[index]->ClearOutputs();
     for (ZIMTopRibNuplet*& section : _Nuplets) {
       if (!section) continue;
       CleanPrevNuplet(section);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ZIMError.h"
+#include "base/faults.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPointOnEdgeCurve.h"
 #include "geometry/ZIMQRXJournalList.h"
@@ -268,6 +269,19 @@ TEST_F(RibbonJointChecksTest, TheSectionsBeyondTheEffectivePartGo) {
   EXPECT_EQ(ribbon.GetStartOfRib(), 0);
   EXPECT_EQ(ribbon.GetEndOfRib(), 0);
   EXPECT_EQ(ribbon.GetType(), ZIMRibClosure::kUndecided);
+}
+
+TEST_F(RibbonJointChecksTest, TheExportedSectionsLetGoOfTheirContactsBeforeAnySectionGoes) {
+  // The exported part is B and C; the contact at B's start holds A's track, which goes with A.
+  const ZIMListPtrZIMTopRibNuplet pieces = Solve(Front());
+  OpenRib& ribbon = MakeRibbon(pieces);
+  ribbon.UpdateExportedPart(kForward, 2, 3, false);
+  pieces[2]->SetLinkCell(kAtStart, pieces[1]->GetTrack(1), 1);
+  const std::size_t reports = ZIMGetNullReportCount();
+  ribbon.RemoveAllNuplets();
+  EXPECT_EQ(ribbon.GetSize(), 0);
+  // The link is let go of while its cell is there: a removed one would be reported.
+  EXPECT_EQ(ZIMGetNullReportCount(), reports);
 }
 
 TEST_F(RibbonJointChecksTest, ARangeThatRunsBackOverTheRibbonIsRemovedWhole) {
