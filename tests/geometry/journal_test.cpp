@@ -196,6 +196,26 @@ TEST_F(Journal, EntriesWithdrawnPastAMarkLeaveTheAnswersAsAtTheMark) {
   }
 }
 
+// A journal that no longer nests any, once it has dropped the nested one or compacted it into its own items, is flat
+// again: it hands its items over, and keeps none, rather than copying them.
+TEST_F(Journal, AJournalThatNoLongerNestsAnyHandsItsItemsOver) {
+  const std::function<void(ZIMQRXJournalList&, std::size_t)> unnestings[] = {
+      [](ZIMQRXJournalList& ioJournal, std::size_t iMark) { ioJournal.DropEntriesFrom(iMark); },
+      [](ZIMQRXJournalList& ioJournal, std::size_t) { ioJournal.Tass(); },
+  };
+  for (const auto& unnest : unnestings) {
+    const auto journal = Make("a>b");
+    const std::size_t mark = journal->GetNbEntries();
+    journal->InsertJournal(Make("b>c"));
+    unnest(*journal, mark);
+    const std::string text = Text(*journal);
+    const auto target = std::make_shared<ZIMQRXJournalList>();
+    journal->HandOver(target.get());
+    EXPECT_EQ(journal->GetNbEntries(), 0u) << text;
+    EXPECT_EQ(Text(*target), text);
+  }
+}
+
 TEST_F(Journal, AJournalNestedFiveDeepKeepsItsItemsInOrder) {
   // The innermost items lie between an item of the outer journal and one of the second.
   const auto outer = Make("a>b");
