@@ -55,7 +55,7 @@ std::optional<ZIMCrvParam> FindVertexOnTrack(const ZIMVertex* iVertex, const ZIM
 double GetGapOfLinks(ZIMTopRibNuplet& iSection, int iSupport) {
   double gap = 0;
   for (const int end : kBothEnds) {
-    if (const auto* link = ZIMCast<ZIMEdge>(iSection.GetSupContact(end, iSupport).GetLinkCell()))
+    if (const auto* link = ZIMCast<ZIMEdge>(iSection.GetContactCells(end, iSupport).link))
       gap = std::max(gap, link->GetTolerance());
   }
   return gap;
@@ -127,9 +127,8 @@ ZIMVertex* CreateTrackVertex(ZIMBody* iBody, ZIMGeometry* iGeometry) {
 
 /// An end that was taken from a contact stops on the border cell of that contact.
 void RecordInheritedLink(ZIMTopRibNuplet& ioSection, int iEnd, int iSupport, const ZIMVertex* iVertex) {
-  const ZIMSupContact contact = ioSection.GetSupContact(iEnd, iSupport);
-  ZIMCell* link = contact.GetLinkCell();
-  if (!link || link == contact.GetBaseCell()) return;
+  const auto [link, base] = ioSection.GetContactCells(iEnd, iSupport);
+  if (!link || link == base) return;
   if (!ZIMCast<ZIMEdge>(link) || !iVertex->IsOnBoundaryOf(link)) ioSection.SetCutting(iEnd, iSupport, link);
 }
 
