@@ -635,8 +635,8 @@ class FaceGraph {
       ZIMTracedLoop loop{nullptr, std::pmr::vector<ZIMOrientedCell>(_Memory)};
       Path path(_Memory);
       ZIMSurLimits box;
-      TraceCycle(cycle, loop, path, box);
-      if (IsSurelyRegion(cycle, path, box)) {
+      const bool isInClosedForm = TraceCycle(cycle, loop, path, box);
+      if (!isInClosedForm && IsSurelyRegion(cycle, path, box)) {
         regionOfCycle.push_back(static_cast<int>(ioRegions.size()));
         ioRegions.push_back(MakeRegionLeavingArea(cycle, std::move(loop), std::move(path), box));
         continue;
@@ -659,17 +659,21 @@ class FaceGraph {
     }
   }
 
-  /// The uses of a cycle, with the long loop that it edits, and its arcs and their box.
-  void TraceCycle(std::span<const int> iCycle, ZIMTracedLoop& oLoop, Path& oPath, ZIMSurLimits& oBox) const {
+  /// The uses of a cycle, with the long loop that it edits, and its arcs and their box. Whether all its arcs sweep in
+  /// closed form, told as they are traced rather than by another walk of a long cycle.
+  bool TraceCycle(std::span<const int> iCycle, ZIMTracedLoop& oLoop, Path& oPath, ZIMSurLimits& oBox) const {
     oLoop.uses.reserve(iCycle.size());
     oPath.reserve(iCycle.size());
+    bool isInClosedForm = true;
     for (const int index : iCycle) {
       const HalfEdge& half = _Halves[index];
       oLoop.uses.push_back({half.edge, half.side, half.pcurve});
       oPath.push_back(half.GetArc());
       oBox.AddInside(half.uvBox);
+      isInClosedForm = isInClosedForm && IsSweptInClosedForm(oPath.back());
     }
     FindEditedLoop(iCycle, oLoop);
+    return isInClosedForm;
   }
 
   /// A cycle that encloses no area of the face, as a hole placed by the middle of its first arc. The middles of the
@@ -728,10 +732,9 @@ class FaceGraph {
     return area;
   }
 
-  /// A cycle with curved arcs whose area is positive whatever those arcs add between them and their chords, as far as
-  /// the boxes of their stretches bound it: its area is left until a placing asks it.
+  /// A cycle with arcs that do not sweep in closed form, whose area is positive whatever those arcs add between them
+  /// and their chords, as far as the boxes of their stretches bound it: its area is left until a placing asks it.
   bool IsSurelyRegion(std::span<const int> iCycle, std::span<const ZIMLoopArc> iPath, const ZIMSurLimits& iBox) const {
-    if (std::ranges::all_of(iPath, IsSweptInClosedForm)) return false;
     const auto bound = [&](std::size_t iPosition) { return GetSegmentBound(_Halves[iCycle[iPosition]].uvBox); };
     return TellEnclosedAreaSign(iPath, iBox, bound, PlacesOfEnds(iCycle)) * _Face->GetOrientation() > 0;
   }
