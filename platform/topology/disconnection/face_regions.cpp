@@ -375,10 +375,11 @@ class FaceGraph {
            iEdge->GetLength() <= iEdge->GetFactory()->GetResolution();
   }
 
-  /// The places of the ends of the cycle's halves, by their positions in it, as its path's sweeps ask them.
+  /// The places of the ends of the cycle's halves, by their positions in it, as its path's sweeps ask them. The halves
+  /// are read where they lie, not through the graph at each ask.
   auto PlacesOfEnds(std::span<const int> iCycle) const {
-    return [this, iCycle](std::size_t iPosition, ArcEnd iEnd) {
-      const HalfEdge& half = _Halves[iCycle[iPosition]];
+    return [halves = _Halves.data(), iCycle](std::size_t iPosition, ArcEnd iEnd) {
+      const HalfEdge& half = halves[iCycle[iPosition]];
       return iEnd == ArcEnd::kStart ? half.start : half.end;
     };
   }
