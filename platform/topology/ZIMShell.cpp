@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -308,7 +309,6 @@ class ZIMShell::UseCount {
       // A domain edited since its part was counted is counted again.
       Part* released = TakeReleased(domain);
       const bool isKept = released && IsUnchanged(*released, domain);
-      if (released && !isKept) Count(released->used, -1);
       if (isKept) parts.push_back(std::move(*released));
       if (released) released->domain = nullptr;
       if (isKept) continue;
@@ -319,11 +319,28 @@ class ZIMShell::UseCount {
       part.used.reserve(static_cast<std::size_t>(domain->GetNbCells()));
       for (int position = 1; position <= domain->GetNbCells(); ++position)
         part.used.push_back(domain->GetUse(position).cell);
-      Count(part.used, +1);
+      if (released) {
+        CountChange(released->used, part.used);
+      } else {
+        Count(part.used, +1);
+      }
     }
   }
 
-  void Count(const std::vector<const ZIMCell*>& iUsed, int iStep) {
+  /// The counts go from what one part used to what it uses now. A long loop edited in place keeps most of its uses at
+  /// its two ends, which would be counted out and in again: those that the two lists share there are left as they are.
+  void CountChange(std::span<const ZIMCell* const> iBefore, std::span<const ZIMCell* const> iNow) {
+    std::size_t nbFirst = 0;
+    while (nbFirst < iBefore.size() && nbFirst < iNow.size() && iBefore[nbFirst] == iNow[nbFirst]) ++nbFirst;
+    std::size_t nbLast = 0;
+    while (nbFirst + nbLast < iBefore.size() && nbFirst + nbLast < iNow.size() &&
+           iBefore[iBefore.size() - 1 - nbLast] == iNow[iNow.size() - 1 - nbLast])
+      ++nbLast;
+    Count(iBefore.subspan(nbFirst, iBefore.size() - nbFirst - nbLast), -1);
+    Count(iNow.subspan(nbFirst, iNow.size() - nbFirst - nbLast), +1);
+  }
+
+  void Count(std::span<const ZIMCell* const> iUsed, int iStep) {
     for (const ZIMCell* used : iUsed) {
       const auto [before, after] = _Counts.Add(used, iStep);
       _NbUsedOnce += static_cast<int>(after == 1) - static_cast<int>(before == 1);

@@ -162,6 +162,19 @@ TEST_F(ShellClosure, AShellOfManyFacesCountsAsAFreshCountDoesThroughItsEdits) {
   expectClosed(false, "an edge taken out of a hole");
   hole->AddCell(edge, edgeSide);
   expectClosed(true, "the edge put back");
+  // An edge taken out of the middle of the plate's outer loop and put back in its place: the loop keeps the uses at
+  // its two ends.
+  ZIMLoop* outer = rebuilt->GetLoop(1);
+  ASSERT_GE(outer->GetNbCells(), 4);
+  const auto orientedAt = [&](int iPosition) {
+    const ZIMCellUse& use = outer->GetUse(iPosition);
+    return ZIMOrientedCell{use.cell, use.orientation, use.pcurve};
+  };
+  const ZIMOrientedCell firstAndMiddle[] = {orientedAt(1), orientedAt(2)};
+  outer->ReplaceUse(2, {});
+  expectClosed(false, "an edge taken out of the middle of the outer loop");
+  outer->ReplaceUse(1, firstAndMiddle);
+  expectClosed(true, "the edge put back in its place");
   copy->RemoveCell(rebuilt);
   expectClosed(false, "the plate taken out");
 }
