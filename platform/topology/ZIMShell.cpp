@@ -1,6 +1,7 @@
 #include "topology/ZIMShell.h"
 #include "base/hash_spread.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -219,6 +220,7 @@ class ZIMShell::UseCount {
     _Released.clear();
     _ReleasedIndex.Clear();
     _NextReleased = 0;
+    _LatestTagBefore = _LatestTag;
   }
 
   static std::size_t Hash(const void* iObject) { return reinterpret_cast<std::uintptr_t>(iObject); }
@@ -270,6 +272,8 @@ class ZIMShell::UseCount {
   /// The released part of that domain, taken out of those waiting; null when none is left. A face rebuilt from another
   /// takes its loops in their order, so the part is first looked for after the one taken last.
   Part* TakeReleased(const ZIMDomain* iDomain) {
+    // The parts released were all counted before this pass: a domain later than every one counted then has none.
+    if (iDomain->GetTag() > _LatestTagBefore) return nullptr;
     std::size_t index = _NextReleased;
     if (index >= _Released.size() || _Released[index].domain != iDomain) {
       if (_ReleasedIndex.IsEmpty()) {
@@ -315,6 +319,7 @@ class ZIMShell::UseCount {
       Part& part = parts.emplace_back();
       part.domain = domain;
       part.tag = domain->GetTag();
+      _LatestTag = std::max(_LatestTag, part.tag);
       part.stamp = domain->GetShapeStamp();
       part.used.reserve(static_cast<std::size_t>(domain->GetNbCells()));
       for (int position = 1; position <= domain->GetNbCells(); ++position)
@@ -359,6 +364,9 @@ class ZIMShell::UseCount {
   std::size_t _NextReleased = 0;
   /// Made when a part is not where it was looked for first.
   ZIMPositionIndex _ReleasedIndex;
+  /// The latest tag of a domain that a part has been counted for, and the same when this pass began.
+  int _LatestTag = 0;
+  int _LatestTagBefore = 0;
   CellCounts _Counts;
   int _NbUsedOnce = 0;
   std::uint32_t _Pass = 0;
