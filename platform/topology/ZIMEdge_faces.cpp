@@ -262,8 +262,9 @@ bool IsPCurveAloneAsked(const short* oOrientation, const ZIMCrvParam* oLow, cons
 
 /// The orientation and the ends' parameters of the p-curve found for a face, which is returned, with the direct member
 /// of the edge curve that is that p-curve, or null.
-ZIMPCurve* ReadPCurve(const ZIMEdge* iEdge, ZIMPCurve* iPCurve, const ZIMEdgeCurve::Member* iMember,
-                      short* oOrientation, ZIMCrvParam* oLow, ZIMCrvParam* oHigh) {
+[[gnu::always_inline]] inline ZIMPCurve* ReadPCurve(const ZIMEdge* iEdge, ZIMPCurve* iPCurve,
+                                                    const ZIMEdgeCurve::Member* iMember, short* oOrientation,
+                                                    ZIMCrvParam* oLow, ZIMCrvParam* oHigh) {
   if (!iPCurve) return nullptr;
   // Mostly the p-curve is a direct component of the edge curve, and the transfers are then its map alone.
   const ZIMEdgeCurve* curve = iEdge->GetCurve();
