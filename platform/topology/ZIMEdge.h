@@ -97,7 +97,9 @@ class ZIMEdge final : public ZIMCell {
                        ZIMCrvParam* oLow = nullptr, ZIMCrvParam* oHigh = nullptr) const;
   /// The same for that use of the edge on the face, which the face's loops need not hold yet: as a face will have it
   /// whose loops are rebuilt from uses worked out beforehand.
-  ZIMPCurve* GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse, short* oOrientation = nullptr,
+  ZIMPCurve* GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse) const;
+  /// The same, with what is asked of its orientation and ends.
+  ZIMPCurve* GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse, short* oOrientation,
                             ZIMCrvParam* oLow = nullptr, ZIMCrvParam* oHigh = nullptr) const;
   /// Whether the p-curve of that use may be taken from a record of the edge in the context face: the use's domain
   /// bounds no face, or it is a loop of the context and the use has no p-curve of its own that fits.

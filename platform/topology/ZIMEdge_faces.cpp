@@ -363,6 +363,10 @@ ZIMPCurve* ZIMEdge::GetPCurve(const ZIMFace* iFace, short iSide, short* oOrienta
   return ReadPCurve(this, pcurve, member, oOrientation, oLow, oHigh);
 }
 
+ZIMPCurve* ZIMEdge::GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse) const {
+  return iFace ? FindPCurveOfUse(this, iFace, &iUse, iUse.orientation) : nullptr;
+}
+
 ZIMPCurve* ZIMEdge::GetPCurveOfUse(const ZIMFace* iFace, const ZIMCellUse& iUse, short* oOrientation, ZIMCrvParam* oLow,
                                    ZIMCrvParam* oHigh) const {
   if (!iFace) return nullptr;
