@@ -151,7 +151,11 @@ ZIMTopologicalOperator* ZIMTopRibMacroTool::MakeTopologicalOperator(ZIMBody* iBo
 
 ZIMBody* ZIMTopRibMacroTool::GetSupportBody(int iSupport, int) { return _SupportBodies[iSupport]; }
 
-void ZIMTopRibMacroTool::RequireSupportDomain(int iSupport) const { RequireInRange(iSupport, _SupportDomains.Size()); }
+ZIMDomain* ZIMTopRibMacroTool::GetSupportDomain(int iSupport, bool* oIsDuplicated, int) {
+  RequireInRange(iSupport, _SupportDomains.Size());
+  if (oIsDuplicated) *oIsDuplicated = _DuplicationFlags[iSupport] != 0;
+  return _SupportDomains[iSupport];
+}
 
 int ZIMTopRibMacroTool::GetSupportOrientation(int iSupport, int) const {
   RequireInRange(iSupport, _SupportOrientations.Size());

@@ -103,13 +103,7 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
   const ZIMListPtrZIMBody& GetSupportBody() const { return _SupportBodies; }
   virtual ZIMBody* GetSupportBody(int iSupport, int iRank = 0);
   const ZIMListPtrZIMDomain& GetSupportDomain() const { return _SupportDomains; }
-  /// The domain of the support, from 1; oIsDuplicated, when given, says whether it is a copy that Set made. Out of
-  /// range throws kCodeBadSupport, as the tool's other range checks do.
-  ZIMDomain* GetSupportDomain(int iSupport, bool* oIsDuplicated = nullptr, int /*iRank*/ = 0) const {
-    if (iSupport < 1 || iSupport > _SupportDomains.Size()) RequireSupportDomain(iSupport);
-    if (oIsDuplicated) *oIsDuplicated = _DuplicationFlags[iSupport] != 0;
-    return _SupportDomains[iSupport];
-  }
+  virtual ZIMDomain* GetSupportDomain(int iSupport, bool* oIsDuplicated = nullptr, int iRank = 0);
   /// About the matter normal.
   ZIMRawCollint& GetSupportOrientation() { return _SupportOrientations; }
   int GetSupportOrientation(int iSupport, int iRank = 0) const;
@@ -390,9 +384,6 @@ class ZIMTopRibMacroTool : public ZIMTopRibObject {
   int _PartingType = kNoPartingTypes;
 
  private:
-  /// Throws kCodeBadSupport for a support out of the domains' range; out of line, so that the inline reading stays
-  /// short and the error comes from where the tool's other range checks raise it.
-  void RequireSupportDomain(int iSupport) const;
   /// The operator made at the first ask, on that body and with that journal.
   ZIMTopologicalOperator* MakeTopologicalOperator(ZIMBody* iBody, ZIMQRXJournalList* iJournal);
 

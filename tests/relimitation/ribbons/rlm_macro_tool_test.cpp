@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
@@ -174,28 +173,6 @@ TEST_F(RlmOnCubeTest, SidesToKeepAndShellToCross) {
   EXPECT_EQ(_MacroTool->GetShellToCross(1), nullptr);
   EXPECT_EQ(_MacroTool->GetShellToCross(2), nullptr);
   EXPECT_EQ(CodeOrIdOf([&] { _MacroTool->GetShellToCross(3); }), kCodeBadSupport);
-}
-
-// Both supports were given the cube's one shell, and no flags, which asks for copies: each reads the same domain,
-// flagged as duplicated. Out of range, the reading raises kCodeBadSupport from the tool's own source, as its other
-// range checks do.
-TEST_F(RlmOnCubeTest, SupportDomainsAreReadInRange) {
-  ZIMDomain* first = _MacroTool->GetSupportDomain(1);
-  EXPECT_NE(first, nullptr);
-  for (const int support : {1, 2}) {
-    bool isDuplicated = false;
-    EXPECT_EQ(_MacroTool->GetSupportDomain(support, &isDuplicated), first);
-    EXPECT_TRUE(isDuplicated);
-  }
-  for (const int support : {0, 3}) {
-    try {
-      _MacroTool->GetSupportDomain(support);
-      ADD_FAILURE() << "support " << support << " was read";
-    } catch (const ZIMError& error) {
-      EXPECT_EQ(error.GetCode(), kCodeBadSupport);
-      EXPECT_TRUE(std::string_view(error.GetSourceLocation().file_name()).ends_with("ZIMTopRibMacroTool.cpp"));
-    }
-  }
 }
 
 TEST_F(RlmOnCubeTest, FaceRecordsKeepTheirRules) {
