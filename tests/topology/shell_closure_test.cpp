@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "support/gapped_bodies.h"
@@ -175,6 +176,49 @@ TEST_F(ShellClosure, AShellOfManyFacesCountsAsAFreshCountDoesThroughItsEdits) {
   expectClosed(false, "an edge taken out of the middle of the outer loop");
   outer->ReplaceUse(1, firstAndMiddle);
   expectClosed(true, "the edge put back in its place");
+  // Edits that keep some uses at a loop's ends and change the others: a use repeated in place, a loop emptied and
+  // filled again, a loop moved to another face and back.
+  const ZIMOrientedCell second = orientedAt(2);
+  const ZIMOrientedCell secondTwice[] = {second, second};
+  std::vector<ZIMOrientedCell> holeUses;
+  for (int position = 1; position <= hole->GetNbCells(); ++position) {
+    const ZIMCellUse& use = hole->GetUse(position);
+    holeUses.push_back({use.cell, use.orientation, use.pcurve});
+  }
+  ZIMFace* diskCopy = work->CopyFace(disk);
+  struct Edit {
+    const char* name;
+    std::function<void()> apply;
+    bool isClosed;
+  };
+  const std::vector<Edit> edits{
+      {"the boss's top copied", [&] { copy->ReplaceCell(disk, diskCopy); }, true},
+      {"a use of the outer loop repeated in place", [&] { outer->ReplaceUse(2, secondTwice); }, true},
+      {"the edge and its repeated use taken out of the outer loop", [&] { outer->RemoveCell(second.cell); }, false},
+      {"the edge put back once", [&] { outer->ReplaceUse(1, firstAndMiddle); }, true},
+      {"a hole's loop emptied",
+       [&] {
+         while (hole->GetNbCells() > 0) hole->ReplaceUse(1, {});
+       },
+       false},
+      {"the hole's loop filled again", [&] { hole->AppendUses(holeUses); }, true},
+      {"the hole's loop moved to the boss's top",
+       [&] {
+         rebuilt->RemoveLoop(hole);
+         diskCopy->AddLoop(hole);
+       },
+       true},
+      {"the hole's loop moved back",
+       [&] {
+         diskCopy->RemoveLoop(hole);
+         rebuilt->AddLoop(hole);
+       },
+       true},
+  };
+  for (const Edit& edit : edits) {
+    edit.apply();
+    expectClosed(edit.isClosed, edit.name);
+  }
   copy->RemoveCell(rebuilt);
   expectClosed(false, "the plate taken out");
 }
