@@ -234,13 +234,13 @@ void ZIMTopRibSupport::ExtrapolOnBorder(double iMinRatio, ZIMCell* iCell, ZIMCel
     growth.sides = GetNearestLimits(growth.points.front(), growth.surface, growth.limits, factory->GetResolution());
   else
     growth.FindSidesOfEdge(factory);
-  if (growth.sides == 0 && !(isLevelFixed && ZIMExtrapolationFixedLevel1())) return;
+  if (growth.sides == kNoSurSides && !(isLevelFixed && ZIMExtrapolationFixedLevel1())) return;
 
   if (iCurve && iCurveLimits) growth.FollowCurve(iCurve, *iCurveLimits);
   const bool mayUseBoxes = !growth.followsCurve || HasLevel(ZIMQRXVersionLevel_Ribbon_RelimExtrapolationCombination,
                                                             iConfig, "RelimExtrapolationCombination");
   if (mayUseBoxes && growth.isLevelFixed && iShell && iOtherShell) growth.CoverShells(*iShell, *iOtherShell, iBoxScale);
-  if (growth.isLevelFixed && growth.sides == 0) return;
+  if (growth.isLevelFixed && growth.sides == kNoSurSides) return;
 
   const ZIMSurLimits extended = growth.Extend();
   if (oIsExtended) *oIsExtended = true;
