@@ -516,8 +516,9 @@ class FaceGraph {
       chains = chains && (position == 1 || (arrival && arrival == GetDepartureVertex(use)));
       arrival = GetArrivalVertex(use);
       if (IsAtReachedPole(static_cast<ZIMEdge*>(use.cell))) continue;
-      _Halves.push_back(kept.empty() ? MakeHalf(use) : MakeHalf(use, kept[static_cast<std::size_t>(position) - 1]));
-      HalfEdge& half = _Halves.back();
+      // Made in its place in the list, not copied there.
+      HalfEdge& half = _Halves.AppendMade(
+          [&] { return kept.empty() ? MakeHalf(use) : MakeHalf(use, kept[static_cast<std::size_t>(position) - 1]); });
       half.start = half.pcurve->EvalSurParam(half.from);
       half.end = half.pcurve->EvalSurParam(half.to);
     }
@@ -529,10 +530,14 @@ class FaceGraph {
     HalfEdge half = MakeHalfEdge(_Face, iGuest, kSideLeft);
     // The two directions share the places of the guest's ends.
     const ZIMSurParam start = half.pcurve->EvalSurParam(half.from), end = half.pcurve->EvalSurParam(half.to);
-    _Halves.push_back(
-        {iGuest, kSideLeft, half.pcurve, half.from, half.to, half.uvBox, backward, kNone, kNone, start, end});
-    _Halves.push_back(
-        {iGuest, kSideRight, half.pcurve, half.to, half.from, half.uvBox, forward, kNone, kNone, end, start});
+    _Halves.AppendMade([&] {
+      return HalfEdge{iGuest,   kSideLeft, half.pcurve, half.from, half.to, half.uvBox,
+                      backward, kNone,     kNone,       start,     end};
+    });
+    _Halves.AppendMade([&] {
+      return HalfEdge{iGuest,  kSideRight, half.pcurve, half.to, half.from, half.uvBox,
+                      forward, kNone,      kNone,       end,     start};
+    });
     for (const int index : {forward, backward}) {
       const ZIMBranch branch = GetLeavingBranch(index);
       NodesAt& nodes = NodesOf(iGuest->GetVertex(_Halves[index].side));
