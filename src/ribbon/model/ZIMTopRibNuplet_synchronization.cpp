@@ -28,16 +28,20 @@ constexpr int kFirstCut = 2;
 /// A section is mostly cut at a few points on its tracks.
 constexpr std::size_t kUsualCuts = 8;
 
-/// Adds the first or the last point of a track. All tracks share it, and the reference track has the say.
-void AddEndPoint(std::unique_ptr<ZIMPointOnNuplet> iPoint, ZIMListPtrZIMPointOnNuplet& ioPoints, int& ioPosition) {
+/// Adds the first or the last point of a track. All tracks share it, and the reference track has the say. The point
+/// of a later track is merged into the shared one in place, so that it takes no room of its own.
+void AddEndPoint(const ZIMPointOnNuplet& iPoint, ZIMListPtrZIMPointOnNuplet& ioPoints, int& ioPosition) {
   if (ioPosition == 0) {
-    ioPoints.Append(std::move(iPoint));
+    ioPoints.Append(std::make_unique<ZIMPointOnNuplet>(iPoint));
     ioPosition = ioPoints.Size();
     return;
   }
-  std::unique_ptr<ZIMPointOnNuplet>& known = ioPoints[ioPosition];
-  if (known->GetTrackIndex() - 1 != known->GetGeoNuplet()->GetSuppReference()) std::swap(known, iPoint);
-  known->Absorb(*iPoint);
+  ZIMPointOnNuplet& known = *ioPoints[ioPosition];
+  if (known.GetTrackIndex() - 1 == known.GetGeoNuplet()->GetSuppReference()) return known.Absorb(iPoint);
+  // The new point has the say: it takes the shared one in, and stands in its place.
+  ZIMPointOnNuplet merged = iPoint;
+  merged.Absorb(known);
+  known = merged;
 }
 
 /// The piece that leaves the vertex in the common direction of the tracks.
@@ -112,13 +116,18 @@ void ZIMTopRibNuplet::CreatePointsOnNuplet(ZIMTopRibSupport* iSupport, const ZIM
   const int firstRow = ioTable.GetNbRows();
   ioTable.ReserveRows(nbPieces + 1);
   ioTable.SetNbRows(firstRow + nbPieces + 1);
+  const auto setOnTrack = [&](ZIMPointOnNuplet& ioPoint, int iCut) {
+    ioPoint.SetOnTrack(iSupport, support, iCut > 0 ? ZIMCast<ZIMEdge>(iPieces[iCut]) : nullptr,
+                       iCut < nbPieces ? ZIMCast<ZIMEdge>(iPieces[iCut + 1]) : nullptr, curve, orientation);
+  };
   for (int cut = 0; cut <= nbPieces; ++cut) {
-    auto point = std::make_unique<ZIMPointOnNuplet>(GetDimension(), &ioTable, firstRow + cut, _GeoNuplet);
-    point->SetOnTrack(iSupport, support, cut > 0 ? ZIMCast<ZIMEdge>(iPieces[cut]) : nullptr,
-                      cut < nbPieces ? ZIMCast<ZIMEdge>(iPieces[cut + 1]) : nullptr, curve, orientation);
     if (cut == 0 || cut == nbPieces) {
-      AddEndPoint(std::move(point), ioPoints, cut == 0 ? ioFirst : ioLast);
+      ZIMPointOnNuplet point(GetDimension(), &ioTable, firstRow + cut, _GeoNuplet);
+      setOnTrack(point, cut);
+      AddEndPoint(point, ioPoints, cut == 0 ? ioFirst : ioLast);
     } else {
+      auto point = std::make_unique<ZIMPointOnNuplet>(GetDimension(), &ioTable, firstRow + cut, _GeoNuplet);
+      setOnTrack(*point, cut);
       ioPoints.Append(std::move(point));
     }
   }
