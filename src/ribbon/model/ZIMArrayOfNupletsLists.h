@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/ZIMPooledAllocator.h"
 #include "frame/ZIMTopRibObject.h"
 #include "ribbon/model/ribbon_types.h"
 
@@ -61,7 +62,7 @@ class ZIMArrayOfNupletsLists : public ZIMTopRibObject {
   void Clean(bool iCheckEmpty, int iKeptList);
 
  private:
-  /// Those in use, then those reserved.
-  std::vector<ZIMListPtrZIMTopRibNuplet> _Lists;
+  /// Those in use, then those reserved. A step makes and drops arrays by the dozen, so that their room is pooled.
+  std::vector<ZIMListPtrZIMTopRibNuplet, ZIMPooledAllocator<ZIMListPtrZIMTopRibNuplet>> _Lists;
   int _NbLists = 0;
 };
