@@ -1,10 +1,11 @@
 // Tracks without length, and flat solutions, which touch a face at one vertex only.
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
-#include <vector>
 
 #include "base/ZIMSoftwareConfiguration.h"
 #include "geometry/ZIMEdgeCurve.h"
@@ -90,7 +91,7 @@ bool OrderLinkCells(ZIMListPtrZIMCell& ioLinks, ZIMTopRibNuplet* iPrevious, int 
 
 /// The section without length that stands at the joint; null when its link cells cannot be ordered.
 std::unique_ptr<ZIMTopRibNuplet> CreateTransition(ZIMTopRibNuplet* iModel, const Joint& iJoint,
-                                                  std::vector<ZIMListPtrZIMCell>& ioLinks) {
+                                                  std::span<ZIMListPtrZIMCell> ioLinks) {
   ZIMTopRibTool* tool = iJoint.Either()->GetTool();
   std::unique_ptr<ZIMTopRibNuplet> transition(tool->CreateNuplet());
   ZIM_RETURN_IF_NULL(transition, nullptr);
@@ -195,8 +196,10 @@ void ZIMTopRibNuplet::ManageFlatSolutions(ZIMFace* iFace, const ZIMEdgePieces& i
 
 void ZIMTopRibNuplet::InsertDegeneratesForFlatSolutions(int iDirection, ZIMArrayOfNupletsLists& ioLists) {
   if (!HasLevel(ZIMQRXVersionLevel_Rib_FlatDegenNuplet, GetSoftwareConfiguration())) return;
-  // The link cells of each joint, emptied for the next one.
-  std::vector<ZIMListPtrZIMCell> links(GetDimension());
+  // The link cells of each joint, emptied for the next one: one list for each support, held here with no allocation.
+  if (GetDimension() > kMaxNbSupports) ThrowInternalError(kCodeBadSupportIndex);
+  std::array<ZIMListPtrZIMCell, kMaxNbSupports> room;
+  const std::span<ZIMListPtrZIMCell> links(room.data(), static_cast<std::size_t>(GetDimension()));
   for (int list = 1; list <= ioLists.GetNbLists(); ++list) {
     ZIMListPtrZIMTopRibNuplet& sections = ioLists.GetList(list);
     const int size = sections.Size();
