@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <utility>
-#include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
 #include "base/faults.h"
@@ -30,11 +30,14 @@ void DropIfWithoutGap(ZIMJointRecord& ioRecord) {
 
 bool HasDeformedGeometry(const ZIMJointRecord& iRecord) { return iRecord && iRecord->HasDefGeo(); }
 
+/// Sections in the order of a walk. Most insertions put one or two, which lie inside.
+using WalkedList = ZIMInlineVector<ZIMTopRibNuplet*, 4>;
+
 /// The sections from iFirst to iLast of the list, in the order of the walk.
-std::vector<ZIMTopRibNuplet*> WalkedSections(const ZIMListPtrZIMTopRibNuplet& iList, int iFirst, int iLast) {
+WalkedList WalkedSections(const ZIMListPtrZIMTopRibNuplet& iList, int iFirst, int iLast) {
   const int step = iLast >= iFirst ? 1 : -1;
   const int count = std::abs(iLast - iFirst) + 1;
-  std::vector<ZIMTopRibNuplet*> walked;
+  WalkedList walked;
   walked.reserve(static_cast<std::size_t>(count));
   for (int position = iFirst, n = 0; n < count; position += step, ++n) walked.push_back(iList[position]);
   return walked;
@@ -54,9 +57,9 @@ struct SectionMover {
 
   void Put(int iPosition, ZIMTopRibNuplet* iNuplet);
   /// Each section goes to the front: the first one ends next to the former first section. Answers the number put.
-  int PutAtFront(const std::vector<ZIMTopRibNuplet*>& iSections, bool iIsDecided);
+  int PutAtFront(const WalkedList& iSections, bool iIsDecided);
   /// The sections go after iIndex, towards the end or into the middle. Answers the position of the first one.
-  int PutAfter(int iIndex, int iDir, const std::vector<ZIMTopRibNuplet*>& iSections, bool iIsDecided);
+  int PutAfter(int iIndex, int iDir, const WalkedList& iSections, bool iIsDecided);
 };
 
 void SectionMover::Put(int iPosition, ZIMTopRibNuplet* iNuplet) {
@@ -73,7 +76,7 @@ void SectionMover::Put(int iPosition, ZIMTopRibNuplet* iNuplet) {
   walked += step;
 }
 
-int SectionMover::PutAtFront(const std::vector<ZIMTopRibNuplet*>& iSections, bool iIsDecided) {
+int SectionMover::PutAtFront(const WalkedList& iSections, bool iIsDecided) {
   const int count = static_cast<int>(iSections.size());
   for (int n = 0; n < count; ++n) {
     Put(1, iSections[n]);
@@ -88,7 +91,7 @@ int SectionMover::PutAtFront(const std::vector<ZIMTopRibNuplet*>& iSections, boo
   return count;
 }
 
-int SectionMover::PutAfter(int iIndex, int iDir, const std::vector<ZIMTopRibNuplet*>& iSections, bool iIsDecided) {
+int SectionMover::PutAfter(int iIndex, int iDir, const WalkedList& iSections, bool iIsDecided) {
   const int count = static_cast<int>(iSections.size());
   if (iDir == kInsideRibbon && iIndex + 1 >= 1 && iIndex + 1 <= nuplets.Size()) {
     // The joint that the sections go into is replaced by two new ones.
@@ -125,7 +128,7 @@ void DropEmptySlots(ZIMListPtrZIMTopRibNuplet& ioNuplets, ZIMList<ZIMJointRecord
   }
 }
 
-void ShowInsertedTracks(const std::vector<ZIMTopRibNuplet*>& iInserted) {
+void ShowInsertedTracks(const WalkedList& iInserted) {
   ZIMQRXActivateDebug* debug = GetTopRibDebug(kTracksChannel);
   if (!debug) return;
   for (ZIMTopRibNuplet* nuplet : iInserted)
@@ -221,7 +224,7 @@ int ZIMTopRib::InsertAt(int& ioIndex, int iDir, ZIMJointRecord iRecord, ZIMListP
   ZIMTopRibNuplet* const first = ioList[ioFirst];
   TransferComplementData(iDir, HasIndex(ioIndex) ? _Nuplets[ioIndex] : nullptr, first);
   // Taken before the list is trimmed.
-  const std::vector<ZIMTopRibNuplet*> inserted = WalkedSections(ioList, ioFirst, ioLast);
+  const WalkedList inserted = WalkedSections(ioList, ioFirst, ioLast);
   const int count = static_cast<int>(inserted.size());
   const int step = ioLast >= ioFirst ? 1 : -1;
 
