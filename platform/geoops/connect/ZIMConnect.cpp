@@ -102,8 +102,12 @@ std::unique_ptr<ZIMConnect> Create(ZIMGeoFactory* iFactory, std::vector<ZIMConne
     return iInput.GetGeometry() && (!isOriented || std::abs(iInput.GetOrientation()) == 1);
   };
   if (!iFactory || !iLaw || !std::ranges::all_of(iInputs, isSound)) return nullptr;
-  std::shared_ptr<const ZIMSectionSystem> system = iLaw->CreateSystem(std::move(iInputs));
-  return system ? RunIfAsked(std::make_unique<ZIMConnect>(iFactory, std::move(system)), iSkill) : nullptr;
+  std::unique_ptr<ZIMSectionSystem> made = iLaw->CreateSystem(std::move(iInputs));
+  if (!made) return nullptr;
+  // The count of the system's owners lies on the thread's shelves, as the connect does.
+  std::shared_ptr<const ZIMSectionSystem> system(made.release(), std::default_delete<ZIMSectionSystem>(),
+                                                 ZIMPooledAllocator<ZIMSectionSystem>());
+  return RunIfAsked(std::make_unique<ZIMConnect>(iFactory, std::move(system)), iSkill);
 }
 
 }  // namespace
