@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ZIMQRXVirtual.h"
 #include "geometry/ZIMSurParam.h"
 #include "geometry/spline_fitting.h"
 #include "math/ZIMMathInterval.h"
@@ -16,6 +17,8 @@ struct ZIMConnectStretch;
 /// the surfaces that are made for one piece, and each section is isoparametric.
 class ZIMBlendCarrier {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMBlendCarrier);
+
   /// A cylinder, a torus or a sphere where the sections have that shape; otherwise a spline.
   static std::unique_ptr<ZIMBlendCarrier> Create(const ZIMConnectStretch& iStretch);
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
+#include "base/ZIMPooledAllocator.h"
 #include "geoops/connect/ZIMBlendCarrier.h"
 #include "geoops/connect/ZIMConnectInput.h"
 #include "geoops/connect/ZIMConnectStretch.h"
@@ -17,6 +19,12 @@ namespace {
 
 constexpr int kNearestSpans = 6;
 constexpr int kNearestSteps = 4;
+
+/// A new carrier of the stretch, whose count of owners lies on the thread's shelves, as the carrier does.
+std::shared_ptr<const ZIMBlendCarrier> CreateSharedCarrier(const ZIMConnectStretch& iStretch) {
+  return {ZIMBlendCarrier::Create(iStretch).release(), std::default_delete<ZIMBlendCarrier>(),
+          ZIMPooledAllocator<ZIMBlendCarrier>()};
+}
 
 }  // namespace
 
@@ -60,7 +68,7 @@ bool ZIMConnectPath::AreInputsUnchangedSince(const ZIMShapeMoment& iMoment) cons
 }
 
 std::shared_ptr<const ZIMBlendCarrier> ZIMConnectPath::GetCarrier(const ZIMConnectStretch& iStretch) const {
-  if (iStretch.path.get() != this || !AreInputsSurfaces()) return ZIMBlendCarrier::Create(iStretch);
+  if (iStretch.path.get() != this || !AreInputsSurfaces()) return CreateSharedCarrier(iStretch);
   // The same bits, as for the last section: the two zeros may give two carriers.
   const std::array<std::uint64_t, 2> range{std::bit_cast<std::uint64_t>(iStretch.range.low),
                                            std::bit_cast<std::uint64_t>(iStretch.range.high)};
@@ -72,7 +80,7 @@ std::shared_ptr<const ZIMBlendCarrier> ZIMConnectPath::GetCarrier(const ZIMConne
     kept = {};
   }
   const ZIMShapeMoment moment = InputsNow();
-  std::shared_ptr<const ZIMBlendCarrier> carrier = ZIMBlendCarrier::Create(iStretch);
+  std::shared_ptr<const ZIMBlendCarrier> carrier = CreateSharedCarrier(iStretch);
   _Carriers.entries[_Carriers.next] = {range, iStretch.trackMoves, iStretch.centerMoves, moment, carrier};
   _Carriers.next = (_Carriers.next + 1) % KeptCarriers::kMost;
   return carrier;
