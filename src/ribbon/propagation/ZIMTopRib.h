@@ -826,6 +826,10 @@ class ZIMTopRib : public ZIMTopRibObject {
   void CloneNupletsOf(ZIMTopRib& iSource, int iFirst, int iLast);
   /// Makes the tools forget a section that is about to be deleted.
   void CleanPrevNuplet(ZIMTopRibNuplet* iNuplet);
+  /// Makes the tools forget the sections that go when every section is deleted in order, in one walk: a tool forgets
+  /// its previous section when that lies no later than the last section that has the tool, as a CleanPrevNuplet before
+  /// each delete would leave it.
+  void CleanPrevNupletsOfAll();
 
   // Loop guard
   bool NupletsAreIdentical(int iFirst, int iSecond) const;

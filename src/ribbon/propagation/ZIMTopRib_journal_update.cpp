@@ -146,11 +146,8 @@ void ZIMTopRib::RemoveAllNuplets() {
     if (firstExported != 0 && lastExported != 0 && firstExported <= lastExported)
       for (int index = firstExported; index <= lastExported; ++index)
         if (_Nuplets[index]) _Nuplets[index]->ClearOutputs();
-    for (ZIMTopRibNuplet*& section : _Nuplets) {
-      if (!section) continue;
-      CleanPrevNuplet(section);
-      delete std::exchange(section, nullptr);
-    }
+    CleanPrevNupletsOfAll();
+    for (ZIMTopRibNuplet*& section : _Nuplets) delete std::exchange(section, nullptr);
     _Nuplets.RemoveAll();
   }
   RemoveLastSolNuplet(kBackward);

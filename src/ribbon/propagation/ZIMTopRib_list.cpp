@@ -156,6 +156,19 @@ void ZIMTopRib::CleanPrevNuplet(ZIMTopRibNuplet* iNuplet) {
   }
 }
 
+void ZIMTopRib::CleanPrevNupletsOfAll() {
+  for (int index = 1; index <= _Nuplets.Size(); ++index) {
+    ZIMTopRibNuplet* section = _Nuplets[index];
+    if (!section) continue;
+    ZIMTopRibTool* tool = section->GetTool();
+    // Mostly none: the tools keep a previous section only after a twist.
+    const ZIMTopRibNuplet* previous = tool->GetPrevNuplet();
+    if (!previous) continue;
+    const int place = _Nuplets.Locate(previous);
+    if (place != 0 && place <= index) tool->SetPrevNuplet(nullptr);
+  }
+}
+
 void ZIMTopRib::CleanExtraNuplets() {
   if (_StartOfRib == 0) return;
   for (int index = _StartOfRib; index <= _EndOfRib; ++index) GetNuplet(index)->RemoveExtraNuplets();
