@@ -163,7 +163,11 @@ void ZIMTopRibSupCand::ClearSupportCandidates(int iFirst, int iLast) {
 }
 
 void ZIMTopRibSupCand::Clear() {
-  ClearSupportCandidates(1, _Candidates.Size());
+  // The list is often empty, as when a section clears a contact twice: nothing to delete or compact then.
+  if (!_Candidates.IsEmpty()) {
+    for (ZIMTopRibSupport*& candidate : _Candidates) delete std::exchange(candidate, nullptr);
+    _Candidates.RemoveAll();
+  }
   _Position = 0;
   UnLock();
 }
