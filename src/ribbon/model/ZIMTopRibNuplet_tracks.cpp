@@ -29,6 +29,15 @@ void DestroyEdgeQuietly(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge) {
   }
 }
 
+/// What AddEndVertex(end, nullptr) does at both ends, start first, on a support's holder edge of that factory: the
+/// holder lets go of each vertex it has, and goes once it has none.
+void ReleaseEndVertexHolder(ZIMEdge*& ioHolder, ZIMGeoFactory& ioFactory) {
+  for (const short bound : {kSideStart, kSideEnd})
+    if (ioHolder->GetVertex(bound)) ioHolder->SetVertex(nullptr, bound);
+  DeregisterUse(ioHolder);
+  ioFactory.Remove(std::exchange(ioHolder, nullptr), ZIMRemoveMode::kWithDependencies);
+}
+
 /// The section with its extra sections, in ribbon order, and the neighbours where it has no extra behind it.
 ZIMListPtrZIMTopRibNuplet SectionsAround(ZIMTopRibNuplet* iSection, int iEnd,
                                          const ZIMListPtrZIMTopRibNuplet* iNeighbours) {
@@ -164,10 +173,15 @@ void ZIMTopRibNuplet::TrimTracks(int iEnd, const ZIMListPtrZIMTopRibNuplet* iNei
 
 void ZIMTopRibNuplet::DestroyTracks(bool iKeepEndVertices) {
   for (int support = 1; support <= GetDimension(); ++support) {
-    // Without its holder edge a support has no end vertex to let go of: the sections cleared before they go have none.
-    if (!iKeepEndVertices && SlotOf(support).endVertexEdge)
-      for (const int end : kBothEnds) AddEndVertex(end, nullptr, support);
     Slot& slot = SlotOf(support);
+    // Without its holder edge a support has no end vertex to let go of: the sections cleared before they go have none.
+    if (!iKeepEndVertices && slot.endVertexEdge) {
+      if (ZIMGeoFactory* factory = slot.endVertexEdge->GetFactory()) {
+        ReleaseEndVertexHolder(slot.endVertexEdge, *factory);
+      } else {
+        for (const int end : kBothEnds) AddEndVertex(end, nullptr, support);  // which reports the missing factory
+      }
+    }
     if (slot.track) ReleaseReference(slot.track, GetSoftwareConfiguration(), slot.isVertexTrack);
     slot.track = nullptr;
     slot.isVertexTrack = false;
