@@ -37,17 +37,18 @@ ZIMTopRibNuplet::ZIMTopRibNuplet(int iNbSupports) {
 }
 
 ZIMTopRibNuplet::~ZIMTopRibNuplet() {
-  Attempt([this] { DeleteExtrapolationRibbons(); });
+  // Most sections have no extrapolation, display or completion ribbon left: those steps are skipped for them.
+  if (!_Extrapolations.empty()) Attempt([this] { DeleteExtrapolationRibbons(); });
   Attempt([this] { DestroyTracks(false); });
   Attempt([this] { SetTool(nullptr); });
   ZIMTopRibNuplet::UnsetGeoNuplet();
   _Candidates.end.reset();
   _Candidates.start.reset();
-  Attempt([this] { CleanDebug(); });
+  if (!_DebugGeometry.IsEmpty()) Attempt([this] { CleanDebug(); });
   RemoveExtraNuplets();
   ReleaseContactCells();
-  DeleteWithMacroTool(_CompletionRibbons.end);
-  DeleteWithMacroTool(_CompletionRibbons.start);
+  for (ZIMTopRib* ribbon : {_CompletionRibbons.end, _CompletionRibbons.start})
+    if (ribbon) DeleteWithMacroTool(ribbon);
 }
 
 void ZIMTopRibNuplet::DeleteExtrapolationRibbons() {
