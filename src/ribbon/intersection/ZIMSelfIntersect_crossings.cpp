@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
@@ -77,19 +78,38 @@ std::array<const ZIMVertex*, 2> EndsOf(const ZIMContactPair& iPair) {
   return {iPair[0].GetEndVertex(), iPair[1].GetEndVertex()};
 }
 
-/// Whether two crossings are one: an end vertex of one is an end vertex of the other, or lies on it within the
-/// resolution. Null, reported, when a vertex has no macro point.
-std::optional<bool> AreCoincident(const std::array<const ZIMVertex*, 2>& iEnds,
-                                  const std::array<const ZIMVertex*, 2>& iOtherEnds, double iResolution) {
+/// The places of the crossings' end vertices, by position in the lists, each read the first time that it is asked: no
+/// vertex moves while the crossings are compared.
+class EndPlaces {
+ public:
+  explicit EndPlaces(int iNbCrossings) : _Places(static_cast<std::size_t>(iNbCrossings) + 1) {}
+
+  /// The place of iVertex, the end iEnd (0 or 1) of the crossing at iPosition.
+  const ZIMMathPoint& Of(int iPosition, int iEnd, const ZIMVertex& iVertex) {
+    std::optional<ZIMMathPoint>& place = _Places[static_cast<std::size_t>(iPosition)][static_cast<std::size_t>(iEnd)];
+    if (!place) place = iVertex.GetMathPoint();
+    return *place;
+  }
+
+ private:
+  std::vector<std::array<std::optional<ZIMMathPoint>, 2>> _Places;
+};
+
+/// Whether the crossings at iPosition and iOther are one: an end vertex of one is an end vertex of the other, or lies
+/// on it within the resolution. Null, reported, when a vertex has no macro point.
+std::optional<bool> AreCoincident(const ZIMCrossingLists& iCrossings, int iPosition, int iOther, EndPlaces& ioPlaces,
+                                  double iResolution) {
+  const std::array<const ZIMVertex*, 2> ends = EndsOf(*iCrossings.pairs[iPosition]);
+  const std::array<const ZIMVertex*, 2> otherEnds = EndsOf(*iCrossings.pairs[iOther]);
   bool isCoincident = false;
-  for (const ZIMVertex* end : iEnds)
-    for (const ZIMVertex* otherEnd : iOtherEnds) isCoincident = isCoincident || (end && end == otherEnd);
+  for (const ZIMVertex* end : ends)
+    for (const ZIMVertex* otherEnd : otherEnds) isCoincident = isCoincident || (end && end == otherEnd);
   for (int i = 0; i < 2 && !isCoincident; ++i) {
     for (int j = 0; j < 2 && !isCoincident; ++j) {
-      if (!iEnds[i] || !iOtherEnds[j]) continue;
-      ZIM_RETURN_IF_NULL(iEnds[i]->GetMacroPoint() && iOtherEnds[j]->GetMacroPoint(), std::nullopt);
-      isCoincident =
-          (iEnds[i]->GetMathPoint() - iOtherEnds[j]->GetMathPoint()).SquareNorm() <= iResolution * iResolution;
+      if (!ends[i] || !otherEnds[j]) continue;
+      ZIM_RETURN_IF_NULL(ends[i]->GetMacroPoint() && otherEnds[j]->GetMacroPoint(), std::nullopt);
+      isCoincident = (ioPlaces.Of(iPosition, i, *ends[i]) - ioPlaces.Of(iOther, j, *otherEnds[j])).SquareNorm() <=
+                     iResolution * iResolution;
     }
   }
   return isCoincident;
@@ -98,12 +118,11 @@ std::optional<bool> AreCoincident(const std::array<const ZIMVertex*, 2>& iEnds,
 /// The crossing at iPosition and those after it up to iLast, not yet treated, that are one with it. Null, reported,
 /// when a vertex has no macro point.
 std::optional<ZIMRawCollint> GroupCoincident(const ZIMCrossingLists& iCrossings, int iPosition, int iLast,
-                                             const ZIMRawCollint& iTreated, double iResolution) {
-  const std::array<const ZIMVertex*, 2> ends = EndsOf(*iCrossings.pairs[iPosition]);
+                                             const ZIMRawCollint& iTreated, EndPlaces& ioPlaces, double iResolution) {
   ZIMRawCollint group = {iPosition};
   for (int other = iPosition + 1; other <= iLast; ++other) {
     if (iTreated.Contains(other)) continue;
-    const std::optional<bool> isCoincident = AreCoincident(ends, EndsOf(*iCrossings.pairs[other]), iResolution);
+    const std::optional<bool> isCoincident = AreCoincident(iCrossings, iPosition, other, ioPlaces, iResolution);
     if (!isCoincident) return std::nullopt;
     if (*isCoincident) group.Append(other);
   }
@@ -364,6 +383,7 @@ void ZIMSelfIntersect::RemoveUselessExitContacts(ZIMCrossingLists& ioCrossings) 
 
   ZIMRawCollint treated, removed;
   ZIMListPtrZIMVertex destroyed;
+  EndPlaces places(nbCrossings);
   // Whatever happens, the lists lose the crossings whose pairs went.
   struct Compaction {
     ZIMRawCollint& positions;
@@ -374,7 +394,8 @@ void ZIMSelfIntersect::RemoveUselessExitContacts(ZIMCrossingLists& ioCrossings) 
   // Of each group of crossings that are one, only the one that ComputeRedondantContactToKeep names stays.
   for (int position = 1; position < nbCrossings; ++position) {
     if (treated.Contains(position)) continue;
-    const std::optional<ZIMRawCollint> group = GroupCoincident(ioCrossings, position, nbCrossings, treated, resolution);
+    const std::optional<ZIMRawCollint> group =
+        GroupCoincident(ioCrossings, position, nbCrossings, treated, places, resolution);
     if (!group) return;
     if (group->Size() >= 2) {
       const int kept = ComputeRedondantContactToKeep(*group, ioCrossings);
