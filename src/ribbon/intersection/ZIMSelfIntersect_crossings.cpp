@@ -222,17 +222,26 @@ bool ZIMSelfIntersect::IntersectRibs(int iMode, ZIMCrossingLists& ioCrossings, Z
 
 bool ZIMSelfIntersect::CrossingSearch::CrossAllRibbons() {
   const int nbRibbons = relimitation.GetNumberOfRibs();
+  // Each ribbon is read once, when it is first crossed: the crossings leave the ribbons and their ranges as they are.
+  std::vector<std::optional<CrossingOperand>> operands(static_cast<std::size_t>(nbRibbons) + 1);
+  const auto operandAt = [&](int iPosition) -> const CrossingOperand* {
+    std::optional<CrossingOperand>& operand = operands[static_cast<std::size_t>(iPosition)];
+    if (!operand && !ReadOperand(relimitation, iPosition, mode, operand.emplace())) return nullptr;
+    return &*operand;
+  };
   for (int first = 1; first <= nbRibbons; ++first) {
-    CrossingOperand one;
-    if (!ReadOperand(relimitation, first, mode, one)) return false;
+    const CrossingOperand* read = operandAt(first);
+    if (!read) return false;
+    const CrossingOperand& one = *read;
     const int scar = one.ribbon->GetNumScar();
     const bool removesConfusions = HasLevel(ZIMQRXVersionLevel_FilletFaceFace_RemoveConfusionsInSelfIntersection,
                                             one.macroTool->GetSoftwareConfiguration(), "IntersectRibs");
     if (removesConfusions && owner.GetTraceOption()) Trace("\nSelf-intersection NewConfusionTreatement");
 
     for (int second = first; second <= nbRibbons; ++second) {
-      CrossingOperand two;
-      if (!ReadOperand(relimitation, second, mode, two)) return false;
+      const CrossingOperand* other = operandAt(second);
+      if (!other) return false;
+      const CrossingOperand& two = *other;
       if (two.ribbon->GetNumScar() != scar || (mode == kLastExportedParts && scar == 0)) continue;
       if (one.first == 0 || one.last == 0 || two.first == 0 || two.last == 0) continue;
       if (!CrossRibbons(one, two, removesConfusions)) return false;
