@@ -9,6 +9,9 @@
 /// on. A point that falls on a vertex of the wire, or off it, leaves the wire as it is, in a new body all the same.
 class ZIMTopModify : public ZIMTopOperator {
  public:
+  /// The mode of ZIMCreateModify, the only one: the wire is given a vertex at the point.
+  static constexpr int kVertexAtPoint = 1;
+
   ZIMTopModify(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iWire);
 
   /// A body of one vertex.
@@ -24,5 +27,5 @@ class ZIMTopModify : public ZIMTopOperator {
   ZIMListPtrZIMBody _Carriers;
 };
 
-/// iMode is 1, the only one.
+/// iMode is ZIMTopModify::kVertexAtPoint.
 std::unique_ptr<ZIMTopModify> ZIMCreateModify(ZIMBody* iWire, const ZIMTopData& iData, int iMode);

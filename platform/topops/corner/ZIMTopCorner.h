@@ -189,9 +189,11 @@ class ZIMTopCornerVy2 : public ZIMTopOperator {
   void InitIndexData();
   /// Gives each corner its rank, from 1, among the corners of the same orientations, in the order of the results.
   void ComputeIndexOfCorner();
+  /// The mode of ComputeTangencyOrientation, the only one: the directions of the two wires are compared.
+  static constexpr int kCompareWireDirections = 1;
   /// +1 when the corner (a wire) runs the same way as curve iCurve (1 or 2) at its tangency point, -1 when it runs
   /// against it, compared where each comes nearest the tangency point. The tangency point is that of iTangency, or
-  /// else the per-corner tangency of corner index iCorner on that curve. iMode 1 compares the wire directions of both.
+  /// else the per-corner tangency of corner index iCorner on that curve. iMode is kCompareWireDirections.
   /// 0 when it cannot be told (a point curve, no tangency point, a corner that is not a wire).
   int ComputeTangencyOrientation(ZIMBody* iCorner, int iCurve, int iCornerIndex, ZIMBody* iTangency, int iMode);
 

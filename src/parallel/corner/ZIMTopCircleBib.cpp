@@ -499,7 +499,7 @@ void ZIMTopCircleBib::Reconverge(RunState& ioState, ZIMBody* iLimit, const ZIMLi
   ZIMBody* const limit = ioState.level >= ZIMQRXVersionLevel_Corner_LyingSupportForReconvergence
                              ? LayDownOnEach(factory, ioState.data, iLimit, iBodies)
                              : iLimit;
-  std::unique_ptr<ZIMTopModify> modify = ZIMCreateModify(_Result, ioState.data, 1);
+  std::unique_ptr<ZIMTopModify> modify = ZIMCreateModify(_Result, ioState.data, ZIMTopModify::kVertexAtPoint);
   modify->SetVertex(limit);
   for (ZIMBody* body : iBodies) modify->AddCarrier(body);
   modify->Run();

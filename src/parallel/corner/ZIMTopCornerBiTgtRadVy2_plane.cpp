@@ -138,7 +138,7 @@ ZIMBody* CreateTangencyVertex(ZIMGeoFactory* iWorking, const ZIMTopData& iData, 
 /// removed. The wire must not be frozen yet: a frozen vertex cannot take its lying on the input.
 void PinToTangency(ZIMGeoFactory* iWorking, const ZIMTopData& iData, ZIMBody*& ioBody, ZIMBody* iVertex,
                    ZIMBody* iInput) {
-  std::unique_ptr<ZIMTopModify> modify = ZIMCreateModify(ioBody, iData, 1);
+  std::unique_ptr<ZIMTopModify> modify = ZIMCreateModify(ioBody, iData, ZIMTopModify::kVertexAtPoint);
   if (!modify) return;
   modify->SetVertex(iVertex);
   modify->AddCarrier(iInput);

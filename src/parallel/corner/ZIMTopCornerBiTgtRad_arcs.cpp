@@ -367,7 +367,8 @@ void ZIMTopCornerBiTgtRad::CheckTangencyOrientation(int iCorner, int& ioPosition
   for (int curve = 1; curve <= 2 && isAsked; ++curve) {
     const int wanted = GetTangentOrientation(curve);
     if (wanted == 0) continue;
-    const int found = ComputeTangencyOrientation(ioCorner, curve, iCorner, tangencies[curve - 1], 1);
+    const int found =
+        ComputeTangencyOrientation(ioCorner, curve, iCorner, tangencies[curve - 1], kCompareWireDirections);
     isAsked = wanted * found == 1;
   }
   const int begin = GetBeginOfCorner();
