@@ -9,6 +9,13 @@
 
 ZIM_STREAMABLE(ZIMDraftSurface);
 
+namespace {
+
+/// The kind that a stream gives a draft surface without creation data, after which nothing of it follows.
+constexpr int kNoCreationData = 0;
+
+}  // namespace
+
 // ---- Creation data -------------------------------------------------------------------------------------------------
 
 std::unique_ptr<ZIMDraftSurfaceCreationData> ZIMDraftSurfaceCreationData::Create(int iType, const Supports& iSupports,
@@ -56,7 +63,7 @@ ZIMGeometry* ZIMDraftSurface::Duplicate(const ZIMImages& iImages) const {
 
 void ZIMDraftSurface::Write(ZIMQRXStream& ioStream) const {
   ZIMDerivedSurface::Write(ioStream);
-  ioStream.PutInt(_CreationData ? _CreationData->GetType() : 0);
+  ioStream.PutInt(_CreationData ? _CreationData->GetType() : kNoCreationData);
   if (!_CreationData) return;
   for (const ZIMDraftSurfaceCreationData::Support& support : _CreationData->GetSupports()) {
     ioStream.WriteLink(support.element);
@@ -67,8 +74,8 @@ void ZIMDraftSurface::Write(ZIMQRXStream& ioStream) const {
 
 void ZIMDraftSurface::Read(ZIMQRXStream& ioStream) {
   ZIMDerivedSurface::Read(ioStream);
-  const int type = ioStream.TakeInt(0, ZIMDraftSurfaceCreationData::kBothSidesNeutralNeutral);
-  if (type == 0) return;
+  const int type = ioStream.TakeInt(kNoCreationData, ZIMDraftSurfaceCreationData::kBothSidesNeutralNeutral);
+  if (type == kNoCreationData) return;
   ZIMDraftSurfaceCreationData::Supports supports;
   for (ZIMDraftSurfaceCreationData::Support& support : supports) {
     support.element = ioStream.ReadLooseLink<ZIMGeometry>();

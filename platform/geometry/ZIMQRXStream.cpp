@@ -22,6 +22,8 @@ namespace {
 constexpr int kFrozenFlag = 1;
 constexpr int kExplicitFlag = 2;
 constexpr int kAllFlags = kFrozenFlag | kExplicitFlag;
+/// The number of a null link; objects count from 1.
+constexpr int kNullLink = 0;
 /// Leaves room for the tags and numbers that follow.
 constexpr int kHighestTag = 1 << 30;
 
@@ -200,7 +202,7 @@ void ZIMQRXStream::Rewind() {
 }
 
 void ZIMQRXStream::WriteLink(const ZIMGeometry* iObject) {
-  if (!iObject) return PutInt(0);
+  if (!iObject) return PutInt(kNullLink);
   const auto found = _Numbers.find(iObject);
   if (found == _Numbers.end()) {
     throw ZIMGeometricObjectsInternalError(std::string("A link to a ") + iObject->GetClassName() +
@@ -210,8 +212,8 @@ void ZIMQRXStream::WriteLink(const ZIMGeometry* iObject) {
 }
 
 ZIMGeometry* ZIMQRXStream::TakeLink(ZIMGeometricType iType, bool iMustBeRead) {
-  const int number = TakeInt(0);
-  if (number == 0) return nullptr;
+  const int number = TakeInt(kNullLink);
+  if (number == kNullLink) return nullptr;
   ZIMGeometry* object = _Batch ? _Batch->Find(number, iMustBeRead) : nullptr;
   Require(object && object->IsATypeOf(iType));
   return object;
