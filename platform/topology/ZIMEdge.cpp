@@ -291,7 +291,7 @@ void ZIMEdge::InheritFlags(const ZIMEdge* iOriginal) {
   ZIM_RETURN_IF_NULL(iOriginal);
   _IsJunction = iOriginal->_IsJunction;
   // Through SetSharpness, so that what is kept of the cells hears of a kind taken over as of one stored.
-  if (_Sharpness != iOriginal->_Sharpness) SetSharpness(nullptr, nullptr, iOriginal->_Sharpness, 0);
+  if (_Sharpness != iOriginal->_Sharpness) SetSharpness(nullptr, nullptr, iOriginal->_Sharpness, kNoConvexity);
 }
 
 void ZIMEdge::Retire() {

@@ -143,7 +143,7 @@ class ZIMEdge final : public ZIMCell {
                        ZIMTopSharpness* oSharpness = nullptr, short* oOrientation = nullptr,
                        const ZIMShell* iShell = nullptr, double iTolerance = ZIMHalfDegree) const;
   /// Over the whole edge: smooth when it is so everywhere, sharp when it is so everywhere between the ends, else
-  /// unknown. The convexity is 0 unless it is the same wherever the edge is sharp.
+  /// unknown. The convexity is kNoConvexity unless it is the same wherever the edge is sharp.
   ZIMTopSharpness GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFace2, const ZIMShell* iShell = nullptr,
                                short* oOrientation = nullptr, double iTolerance = ZIMHalfDegree) const;
   /// Stores the kind, which then overrides that of `GetSharpness`. The other arguments are not kept.

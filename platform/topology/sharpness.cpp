@@ -816,7 +816,7 @@ ZIMTopSharpness ZIMEdge::GetSharpness(const ZIMFace* iFace1, const ZIMFace* iFac
   else
     turn = MeasureKept(this, iFace1, iFace2, iShell, iTolerance, {Question::Kind::kWhole, {}});
   if (HasSharpness()) turn.sharpness.kind = _Sharpness;
-  if (turn.sharpness.kind == kSmooth) turn.sharpness.convexity = 0;
+  if (turn.sharpness.kind == kSmooth) turn.sharpness.convexity = kNoConvexity;
   if (oOrientation)
     *oOrientation = turn.orientation ? turn.orientation : TopologicalBasic::GetGoodOrientation(iFace1, iFace2, this);
   return turn.sharpness;

@@ -254,7 +254,7 @@ void ZIMBlendNuplet::SetTrackEdgesSharpness(const ZIMQRXJournalLasts& iLasts) {
                             track->IsOnBoundaryOf(sewn) && faceSurface == sewnSurface &&
                             macroTool->GetSideToKeep(position) * support->GetOrientation() * trackOrientation ==
                                 track->GetSideOnFace(sewn) * sewnOnSurface * faceOnSurface;
-      if (isSmooth) track->SetSharpness(blendFace, sewn, kSmooth, 0, ZIMCast<ZIMShell>(domain));
+      if (isSmooth) track->SetSharpness(blendFace, sewn, kSmooth, kNoConvexity, ZIMCast<ZIMShell>(domain));
       if (!GetTraceOption()) continue;
       Trace("ZIMBlendNuplet::SetTrackEdgesSharpness for Edge=", track->GetTag(), " BlendFace=", blendFace->GetTag(),
             " SewedFace=", sewn->GetTag(), " => ", isSmooth ? "ZIMSmooth" : "no ZIMSmooth flag");

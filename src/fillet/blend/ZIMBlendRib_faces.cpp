@@ -732,7 +732,7 @@ void ZIMBlendRib::FaceCreation::SmoothTransversalEdges(const Piece& iPiece) {
       if (!transEdges[k] || neighbours[k] == 0) continue;
       auto* neighbour = AsBlend(rib.GetNuplet(neighbours[k]));
       if (ZIMFace* other = neighbour->GetFace(iPiece.left, iPiece.right, nullptr))
-        transEdges[k]->SetSharpness(iPiece.face, other, kSmooth, 0, shell);
+        transEdges[k]->SetSharpness(iPiece.face, other, kSmooth, kNoConvexity, shell);
     } catch (const ZIMError&) {
     }
   }

@@ -170,7 +170,7 @@ void BringFillFacesIntoSkin(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig
     for (ZIMEdge* edge : edges) {
       if (!seen.AppendIfAbsent(edge)) continue;
       ZIMFace* adjacent = adjacentByDomain ? GetAdjFace(edge, face, body) : GetAdjacentFace(edge, face, body);
-      if (adjacent) edge->SetSharpness(face, adjacent, kSmooth, 0, iShell);
+      if (adjacent) edge->SetSharpness(face, adjacent, kSmooth, kNoConvexity, iShell);
     }
   }
 }
