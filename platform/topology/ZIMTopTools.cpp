@@ -64,12 +64,9 @@ void ZIMTopTools::GetAllEdges(const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges) {
 }
 
 bool ZIMTopTools::IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2) {
-  if (!iFace1 || !iFace2) return false;
-  if (iFace1 == iFace2) return true;
-  const ZIMListPtrZIMVertex vertices = iFace2->GetVertices();
-  for (ZIMVertex* vertex : iFace1->GetVertices())
-    if (vertices.Contains(vertex)) return true;
-  return false;
+  // Every edge has its vertices, so that faces with an edge in common have a vertex in common too.
+  if (iFace1 && iFace1 == iFace2) return true;
+  return ::IsSharingTopology(iFace1, iFace2);
 }
 
 void ZIMTopTools::GetBnddEdgesOnFace(const ZIMVertex* iVertex, const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges) {

@@ -14,7 +14,8 @@ class ZIMTopTools {
   static ZIMShell* GetShell(const ZIMCell* iCell, const ZIMBody* iBody, short* oSide = nullptr);
 
   static void GetAllEdges(const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges);
-  /// Whether the two faces have a vertex in common (so an edge too, when they share one).
+  /// Whether the two faces are one, or have a vertex in common (so an edge too, when they share one): the free
+  /// IsSharingTopology of `adjacency.h`, which takes a face as sharing nothing with itself when it has no loop.
   static bool IsSharingTopology(const ZIMFace* iFace1, const ZIMFace* iFace2);
   /// The face's edges at the vertex, in loop order.
   static void GetBnddEdgesOnFace(const ZIMVertex* iVertex, const ZIMFace* iFace, ZIMListPtrZIMEdge& oEdges);
