@@ -455,7 +455,7 @@ ZIMRlmMacroTool* ZIMBlendTopOp::GetRelimitationMacroTool(ZIMShell* iSupportShell
   // Both flags set, as when none are given: the shells already lie in the working body, so nothing is duplicated,
   // and the continuity of two relimitation sections, whose tracks are one edge, is measured rather than assumed.
   const ZIMRawCollint duplication{1, 1};
-  macroTool->Set(_Body, 2, 1, &bodies, &domains, nullptr, &duplication, false);
+  macroTool->Set(_Body, kSecondSupport, kSolIn, &bodies, &domains, nullptr, &duplication, false);
   macroTool->SetRibTopOp(this);
   macroTool->SetMasterOperator(this);
   // A relimitation ribbon that reaches a cutting edge of the parting goes on over the parting face that closes the
