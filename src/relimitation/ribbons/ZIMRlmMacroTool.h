@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "relimitation/ribbons/extrapolation_candidates.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 
 class ZIMRelimCandidateFaces;
@@ -150,7 +151,8 @@ class ZIMRlmMacroTool : public ZIMTopRibMacroTool {
   /// The faces out to avoid beyond the relimiting shell: appended, and the flag recorded.
   void SetFacesOutToAvoidForExtrRib(const ZIMListPtrZIMFace& iFaces, bool iFlag);
   void GetFacesOutToAvoidForExtrRib(ZIMListPtrZIMFace& ioFaces, bool& oFlag) const;
-  /// A recorded face may only be recorded again with the same value (else kCodeImpossibleState); null replaces it.
+  /// The best face for extrapolation ribbons and its mode, kBestOnFace by default. A recorded face may only be
+  /// recorded again with the same value (else kCodeImpossibleState); null replaces it.
   void SetBestFaceForExtrRib(ZIMFace* iFace, int iValue);
   void GetBestFaceForExtrRib(ZIMFace*& oFace, int& oValue) const {
     oFace = _BestFaceForExtrRib;
@@ -270,7 +272,7 @@ class ZIMRlmMacroTool : public ZIMTopRibMacroTool {
   bool _ExtrapolatesOnlyCommonEdges = false;
   ZIMListPtrZIMVertex _JunctionVerticesOnSkin;
   ZIMFace* _BestFaceForExtrRib = nullptr;
-  int _BestFaceValue = 1;
+  int _BestFaceValue = kBestOnFace;
   bool _DoesNotAvoidCandidateFaces = false;
   ZIMListPtrZIMEdge _BorderEdgesOfRelimitingFaces;
   ZIMShell* _SkinShell = nullptr;

@@ -201,10 +201,6 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
     oCode = _BestFaceCode;
   }
 
-  /// The best-face code while no face is recorded, and once one is.
-  static constexpr int kNoBestFace = 8;
-  static constexpr int kBestFaceFound = 1;
-
   /// One value for each side of the section: -1 has the first, every other value the second.
   template <class T>
   struct PerSide {

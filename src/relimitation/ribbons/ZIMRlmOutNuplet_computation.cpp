@@ -356,7 +356,7 @@ void ZIMRlmOutNuplet::ExtrapolateOnCommonSurface(int iDirection, ZIMTopRibTool& 
   TransferRelimComplementData(iConfig, iDirection, previous, this);
   if (!GetExtrapolationContactCell(-iDirection, iRlm)) return;
 
-  if (hasBestFaceLevel) SetBestFaceForExtrRib(iBestFace, kBestFaceFound);
+  if (hasBestFaceLevel) SetBestFaceForExtrRib(iBestFace, kBestOnFace);
   ZIMRlmRib* extrapolation = nullptr;
   int extrapolationEnd = 0;
   short extrapolationKind = kNoOrientation;
@@ -373,5 +373,5 @@ void ZIMRlmOutNuplet::ExtrapolateOnCommonSurface(int iDirection, ZIMTopRibTool& 
   SetExtrapolationEdgeRibbon(iDirection, iRlm, nullptr, 0, kNoOrientation);
   for (const int end : {iDirection, -iDirection}) SetExtrapolationContactCell(end, iRlm, nullptr, true);
   DeleteWithMacroTool(extrapolation);
-  if (hasBestFaceLevel) SetBestFaceForExtrRib(iBestFace, kBestFaceFound);
+  if (hasBestFaceLevel) SetBestFaceForExtrRib(iBestFace, kBestOnFace);
 }

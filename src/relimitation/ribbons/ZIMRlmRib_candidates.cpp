@@ -596,5 +596,5 @@ void ZIMRlmRib::ModifyOrderOfCandForTweakAndAlign(int iDir, ZIMTopRibNuplet* iNu
   ZIMFace* covering = nullptr;
   if (!IsReversedOfferDue(iDir, *iNuplet, skin, *macroTool, covering)) return;
   OfferReversedAtCoveringFace(*current, *iNuplet, skin, covering, *onRelimiting, *onSkin);
-  macroTool->SetBestFaceForExtrRib(nullptr, kSolAny);
+  macroTool->SetBestFaceForExtrRib(nullptr, kNoBestFace);
 }

@@ -289,7 +289,7 @@ int ZIMRlmRib::ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool i
   const ZIMExtrapolationCandidates* extrapolation = in->GetExtrapolationCandidates(iDir, false);
   int position = extrapolation ? extrapolation->supports->HasNewSupport() : 0;
   if (position == 0) return 0;
-  macroTool->SetBestFaceForExtrRib(in->GetRlmFace(), 1);
+  macroTool->SetBestFaceForExtrRib(in->GetRlmFace(), kBestOnFace);
   const int relimiting = in->GetRlmIndex();
 
   while (position != 0) {

@@ -38,10 +38,6 @@ namespace {
 /// Half a degree, for angles and for the dot products of unit vectors alike.
 constexpr double kAngleTolerance = ZIMHalfDegree;
 constexpr int kDisplayChannel = 7;
-/// The bits of the mode of the macro tool's best face: the support to move first lies on the face itself, or on a
-/// loop extension of it.
-constexpr int kBestOnFace = 1;
-constexpr int kBestOnExtension = 2;
 
 bool IsZeroAngle(double iAngle) {
   return std::abs(iAngle) <= kAngleTolerance || std::abs(ZIM2PI - iAngle) <= kAngleTolerance;
@@ -168,9 +164,9 @@ void ZIMRlmUtil::SortRelimitationSupports(ZIMVertex* iVertex, ZIMEdge* iEdge, co
   const int nbSupports = list ? list->Size() : 0;
   if (nbSupports < 2) {
     ZIMFace* best = nullptr;
-    int mode = 1;
+    int mode = kBestOnFace;
     macroTool->GetBestFaceForExtrRib(best, mode);
-    if (best) macroTool->SetBestFaceForExtrRib(nullptr, 1);
+    if (best) macroTool->SetBestFaceForExtrRib(nullptr, kBestOnFace);
     return;
   }
   ZIM_RETURN_IF_NULL(ioCandidates.orientations.Size() == nbSupports && ioCandidates.smoothSides.Size() == nbSupports &&
@@ -187,7 +183,7 @@ void ZIMRlmUtil::SupportSort::Run() {
   if (HasLevel(ZIMQRXVersionLevel_RibRelim4Aretes, _Config,
                "QRX_Versionning_RibRelim4Aretes. ZIMRlmUtil::SortRelimitationSupports 2"))
     PutBestFaceFirst();
-  _MacroTool.SetBestFaceForExtrRib(nullptr, 1);
+  _MacroTool.SetBestFaceForExtrRib(nullptr, kBestOnFace);
   if (!_Util._AreSupportsUpdated && HasLevel(ZIMQRXVersionLevel_RibRelim4Aretes, _Config)) PutSmoothFacesLast();
   if (_Util._Parting) OrderAgainstParting();
 }
@@ -340,7 +336,7 @@ bool ZIMRlmUtil::SupportSort::CollectSwitches() {
 // The macro tool's best face for extrapolation ribbons comes first.
 void ZIMRlmUtil::SupportSort::PutBestFaceFirst() {
   ZIMFace* best = nullptr;
-  int mode = 1;
+  int mode = kBestOnFace;
   _MacroTool.GetBestFaceForExtrRib(best, mode);
   if (best && HasLevel(ZIMQRXVersionLevel_Relim_BadAndBestCandidate, _Config) && !_Records.empty() &&
       best == _Records.back().face && !IsBestFaceKept(best))

@@ -6,6 +6,14 @@
 #include "frame/ZIMSupContact.h"
 #include "ribbon/model/ZIMTopRibSupCand.h"
 
+// The mode of the best face for extrapolation ribbons, which a section records and the macro tool keeps. Bits: the
+// support that the sort of candidates moves first lies on the face itself, or on a loop extension of it; kNoBestFace
+// sets neither.
+
+inline constexpr int kBestOnFace = 1;
+inline constexpr int kBestOnExtension = 2;
+inline constexpr int kNoBestFace = 8;
+
 /// The relimiting supports on which a relimitation ribbon can be completed at one end of a section, and what goes with
 /// each. The lists run in step with the supports: entry k belongs to candidate k.
 struct ZIMExtrapolationCandidates {
