@@ -72,7 +72,7 @@ bool ZIMRlmNuplet::IsComplete(int iSide, int iSupport, bool* oFlag) {
 
   const StateOfNuplet state = GetRelimState(EndOf(iSide), iSupport);
   if (state != StateOfNuplet::kUnset) return state == StateOfNuplet::kComplete;
-  if (QueryEdgeExtrapolationDone(EndOf(iSide), iSupport, nullptr, 0, false)) return true;
+  if (QueryEdgeExtrapolationDone(EndOf(iSide), iSupport)) return true;
   if (iSupport != GetSkinIndex()) return true;
   if (!HasSwitchRibbon(iSupport)) return true;
 

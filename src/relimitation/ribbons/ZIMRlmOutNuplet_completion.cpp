@@ -63,7 +63,7 @@ bool ZIMRlmOutNuplet::IsComplete(int iSide, int iSupport, bool* oFlag) {
 
   if (const StateOfNuplet state = GetRelimState(iSide, iSupport); state != StateOfNuplet::kUnset)
     return state == StateOfNuplet::kComplete;
-  if (QueryEdgeExtrapolationDone(iSide, iSupport, nullptr, 0, false) && !IsConfusedOnComplLoop()) return true;
+  if (QueryEdgeExtrapolationDone(iSide, iSupport) && !IsConfusedOnComplLoop()) return true;
 
   ExtrapolationWay way;
   const ZIMSupContact contact = GetSupContact(iSide, rlm);

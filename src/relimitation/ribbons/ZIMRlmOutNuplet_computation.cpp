@@ -278,7 +278,7 @@ void SolutionSelection::HandOverRibbon(int iCrossing, ZIMRlmOutNuplet& ioReceive
   ZIMCell* contactCell = _Section.GetExtrapolationContactCell(-_Direction, _Rlm);
   ioReceiver.SetExtrapolationContactCell(-_Direction, receiverRlm, contactCell, true);
   _Section.SetExtrapolationContactCell(-_Direction, _Rlm, contactCell, true);
-  _Section.SetExtrapolationEdgeRibbon(_Direction, _Rlm, nullptr, 0, kNoOrientation);
+  _Section.SetExtrapolationEdgeRibbon(_Direction, _Rlm, nullptr, kAtNoEnd, kNoOrientation);
   ioReceiver.SetExtrapolationEdgeRibbon(_Direction, receiverRlm, _Ribbon, _RibbonEnd, _RibbonKind);
   ioReceiver.SetContactType(_Direction, kContactNotComputed, 1);
   ioReceiver.SetContactType(_Direction, kContactNotComputed, 2);
@@ -370,7 +370,7 @@ void ZIMRlmOutNuplet::ExtrapolateOnCommonSurface(int iDirection, ZIMTopRibTool& 
     return;
   }
   // Forgetting the ribbon keeps its contact cell: the cells are cleared after it.
-  SetExtrapolationEdgeRibbon(iDirection, iRlm, nullptr, 0, kNoOrientation);
+  SetExtrapolationEdgeRibbon(iDirection, iRlm, nullptr, kAtNoEnd, kNoOrientation);
   for (const int end : {iDirection, -iDirection}) SetExtrapolationContactCell(end, iRlm, nullptr, true);
   DeleteWithMacroTool(extrapolation);
   if (hasBestFaceLevel) SetBestFaceForExtrRib(iBestFace, kBestOnFace);

@@ -223,7 +223,7 @@ ZIMTopRibSupport* ZIMRlmOutNuplet::GetNextRelimSupport(int iSide, int iMode, int
   RequireDirection(iSide);
   if (oIndex) *oIndex = 0;
   const int rlm = GetRlmIndex();
-  if (!(iMode & kEvenIfUnfinished) && !QueryEdgeExtrapolationDone(iSide, rlm, nullptr, 0, false)) return nullptr;
+  if (!(iMode & kEvenIfUnfinished) && !QueryEdgeExtrapolationDone(iSide, rlm)) return nullptr;
   ZIMTopRibNuplet* far = GetLastExtrapolationEdgeNuplet(iSide, rlm);
   if (!far) return nullptr;
 

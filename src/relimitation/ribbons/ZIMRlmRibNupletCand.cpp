@@ -53,8 +53,7 @@ bool ZIMRlmRibNupletCand::GetNextCandidate(ZIMListPtrZIMTopRibSupport& oSupports
     ZIM_RETURN_IF_NULL(relimiting && skinSupport, false);
     ZIMCell* sectionFace = FaceStoodFor(*_Section->GetSupp(rlm));
     // A candidate that stays on the face of a section whose end is finished there is tried after all the others.
-    if (_Section->IsComplete(_Direction, rlm) &&
-        _Section->QueryEdgeExtrapolationDone(_Direction, rlm, nullptr, 0, false) &&
+    if (_Section->IsComplete(_Direction, rlm) && _Section->QueryEdgeExtrapolationDone(_Direction, rlm) &&
         FaceStoodFor(*relimiting) == sectionFace) {
       auto keptRelimiting = std::make_unique<ZIMTopRibSupport>(*relimiting);
       auto keptSkin = std::make_unique<ZIMTopRibSupport>(*skinSupport);

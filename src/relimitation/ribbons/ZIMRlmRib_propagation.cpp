@@ -281,7 +281,7 @@ class SupportSearch {
     if (!_Section || _Section->GetRlmType() != ZIMRlmNuplet::kRlmOut || _IsSkin) return true;
     auto* out = static_cast<ZIMRlmOutNuplet*>(_Section);
     const int relimiting = _Section->GetRlmIndex();
-    if (!out->QueryEdgeExtrapolationDone(_Dir, relimiting, nullptr, 0, false)) return true;
+    if (!out->QueryEdgeExtrapolationDone(_Dir, relimiting)) return true;
 
     _SearchContact = nullptr;
     int index = 0;

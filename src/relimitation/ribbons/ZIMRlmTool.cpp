@@ -175,7 +175,7 @@ bool ZIMRlmTool::BuildContactsAtOutSection(ZIMTopRibNuplet* iFrom, ZIMTopRibNupl
 
   for (int support = 1; support <= out->GetDimension(); ++support)
     iFrom->GetSupContact(iDirection, ZIMTopRibPropagation::kNormal, support, &ioContacts.at(support - 1));
-  bool isDone = out->QueryEdgeExtrapolationDone(outSide, iRlm, nullptr, 0, true);
+  bool isDone = out->QueryEdgeExtrapolationDone(outSide, iRlm, nullptr, kAtNoEnd, true);
   if (!isDone && !out->GetTrack(1)) {
     int ribbonEnd = 0;
     out->GetExtrapolationEdgeRibbon(outSide, iRlm, &ribbonEnd);

@@ -21,7 +21,7 @@ inline ZIMRlmRib* GetExtrapolationRlmRib(const ZIMTopRibNuplet* iSection, int iE
 /// more there. Answers the ribbon, which is now the caller's with its macro tool.
 inline ZIMTopRib* DropExtrapolationEdgeRibbon(ZIMTopRibNuplet* ioSection, int iEnd, int iSupport) {
   ZIMTopRib* ribbon = ioSection->GetExtrapolationEdgeRibbon(iEnd, iSupport);
-  ioSection->SetExtrapolationEdgeRibbon(iEnd, iSupport, nullptr, 0, kNoOrientation);
+  ioSection->SetExtrapolationEdgeRibbon(iEnd, iSupport, nullptr, kAtNoEnd, kNoOrientation);
   ioSection->SetRelimState(iEnd, iSupport, ZIMTopRibNuplet::StateOfNuplet::kComplete);
   return ribbon;
 }
