@@ -204,7 +204,7 @@ void ZIMBlendTopOp::Run(int iComplete) {
   CleanUp(false);
   restoreJournal();
   WriteJournals();
-  if (_CompleteBody == 0 || !_Body) return;
+  if (_CompleteBody == kLeaveIncomplete || !_Body) return;
   ZIMTopologicalOperator::CleanNewerUnused(_Body);
   _Body->Completed(true, "ZIMBlendTopOp", ZIMTopData(_Config));
 }

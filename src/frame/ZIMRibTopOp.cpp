@@ -133,7 +133,7 @@ void ZIMRibTopOp::Run(int iComplete) {
     throw;
   }
   CleanUp(false);
-  if (!iComplete) return;
+  if (iComplete == kLeaveIncomplete) return;
   ZIMTopologicalOperator::CleanNewerUnused(_Body);
   _Body->Completed(true, "ZIMRibTopOp::Run", {_Config, _Journal});
 }

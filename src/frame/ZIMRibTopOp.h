@@ -244,7 +244,7 @@ class ZIMRibTopOp : public ZIMTopRibObject {
   int _LastExhaustedInit = 0;
 
   ZIMRibResultMode _ResultMode = ZIMRibResultMode::kIsolate;
-  int _CompleteBody = 0;
+  int _CompleteBody = kLeaveIncomplete;
   int _NbRelimitationLoops = 0;
   bool _EdgeReporting = false;
   bool _MultiOperationContext = false;

@@ -178,7 +178,7 @@ void ZIMWireTopOp::Run(int iComplete) {
     throw;
   }
   CleanInitialisationBodies();
-  if (!iComplete) return;
+  if (iComplete == kLeaveIncomplete) return;
   ZIMTopologicalOperator::CleanNewerUnused(_Body);
   _Body->Completed(true, "ZIMWireTopOp", {_Config, _Journal});
 }

@@ -70,7 +70,7 @@ TEST_P(FilletEdgeRefusal, TheBlendOperatorRefusesItWithTheInitialisationKey) {
   MakeInit(70).GetKeepEdges()->SetImplicitMode(false);
   std::string key;
   try {
-    _Operator->Run(1);
+    _Operator->Run(ZIMBlendTopOp::kCompleteAndFreeze);
   } catch (const ZIMError& error) {
     key = std::string(error.GetMsgId());
   }

@@ -87,7 +87,7 @@ class ParallelOnBox : public testing::Test {
     _Init->SetCheckCurvature(ZIMParallelTwistCheck::kNone);
     _Operator = std::make_unique<ZIMWireTopOp>(&_Config, &_Factory, nullptr, result);
     _Operator->Append(_Init.get());
-    _Operator->Run(1);
+    _Operator->Run(ZIMWireTopOp::kCompleteAndFreeze);
     return result;
   }
 

@@ -455,7 +455,7 @@ TEST_P(ParallelAcrossAGap, GoesOnBeyondTheGappedEdge) {
   init->SetCheckCurvature(ZIMParallelTwistCheck::kNone);
   auto ribbons = std::make_unique<ZIMWireTopOp>(&config, &factory, nullptr, result);
   ribbons->Append(init.get());
-  ribbons->Run(1);
+  ribbons->Run(ZIMWireTopOp::kCompleteAndFreeze);
   ribbons.reset();
   init.reset();
   EXPECT_TRUE(boxBefore.IsUnchanged());

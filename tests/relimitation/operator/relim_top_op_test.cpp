@@ -145,7 +145,7 @@ TEST_F(RelimOnCubeTest, RelimitationOnlyRunsTheLoopOfEitherSideOnTheCallersEdges
       lists.front().convexity = convexity;
       lists.front().edges = section;
       op->SetListOfInitialEdges(std::move(lists));
-      op->Run(0);
+      op->Run(ZIMRelimTopOp::kLeaveIncomplete);
       // The closed section needs no propagation, and the relimitation alone cuts nothing.
       ZIMListPtrZIMEdge edges;
       op->GetListOfRelimitationEdges(edges);
