@@ -154,15 +154,7 @@ class CaseWorker {
   /// A refusal leaves the input as it was, and nothing new in the factory once its location bodies are gone.
   void Refuse(const ZIMError& iError, const BodySnapshot& iInput, const FactoryLeakCheck& iLeaks) {
     const std::string key = RefusalKey(iError);
-    ZIMListPtrZIMQRXDiagnosis diagnoses = iError.GetDiagnosisList();
-    if (const auto* diagnosis = dynamic_cast<const ZIMQRXDiagnosis*>(&iError)) diagnoses.Append(*diagnosis);
-    for (const ZIMQRXDiagnosis& diagnosis : diagnoses) {
-      for (const ZIMListPtrZIMBody* bodies : {&diagnosis.GetFirstLocation(), &diagnosis.GetSecondLocation()}) {
-        for (ZIMBody* body : *bodies) {
-          if (body != _Body) _Factory.Remove(body, ZIMRemoveMode::kWithDependencies);
-        }
-      }
-    }
+    RemoveErrorLocations(_Factory, iError, _Body);
     if (const testing::AssertionResult unchanged = iInput.IsUnchanged(); !unchanged) {
       return Break(key + " changed the input body: " + unchanged.message());
     }

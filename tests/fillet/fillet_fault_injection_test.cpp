@@ -129,7 +129,7 @@ class FaultInjectionTest : public testing::TestWithParam<std::tuple<TwoRibbonCas
     if (refusal) {
       EXPECT_FALSE(result);
       ++_Refusals[std::string(refusal->GetMsgId().empty() ? refusal->IsA() : refusal->GetMsgId())];
-      RemoveLocations(*refusal);
+      RemoveErrorLocations(_Factory, *refusal, _Body);
       refusal.reset();
     } else if (result) {
       EXPECT_TRUE(IsValidSolid(result));
@@ -142,18 +142,6 @@ class FaultInjectionTest : public testing::TestWithParam<std::tuple<TwoRibbonCas
     EXPECT_EQ(ZIMTopCutting::GetNbActiveCuttings(&_Factory), 0);
     EXPECT_TRUE(leaks.IsClean());
     return volume;
-  }
-
-  void RemoveLocations(const ZIMError& iError) {
-    ZIMListPtrZIMQRXDiagnosis diagnoses = iError.GetDiagnosisList();
-    if (const auto* diagnosis = dynamic_cast<const ZIMQRXDiagnosis*>(&iError)) diagnoses.Append(*diagnosis);
-    for (const ZIMQRXDiagnosis& diagnosis : diagnoses) {
-      for (const ZIMListPtrZIMBody* bodies : {&diagnosis.GetFirstLocation(), &diagnosis.GetSecondLocation()}) {
-        for (ZIMBody* body : *bodies) {
-          if (body != _Body) _Factory.Remove(body, ZIMRemoveMode::kWithDependencies);
-        }
-      }
-    }
   }
 
   ZIMSoftwareConfiguration _Config;

@@ -157,9 +157,7 @@ class PocketFillet {
     if (!refusal) return result;
 
     EXPECT_TRUE(refusal->IsAKindOf("ZIMQRXInputError")) << refusal->GetMsgId() << ": " << refusal->what();
-    for (const ZIMQRXDiagnosis& diagnosis : refusal->GetDiagnosisList())
-      for (const ZIMListPtrZIMBody* bodies : {&diagnosis.GetFirstLocation(), &diagnosis.GetSecondLocation()})
-        for (ZIMBody* body : *bodies) _Factory.Remove(body, ZIMRemoveMode::kWithDependencies);
+    RemoveErrorLocations(_Factory, *refusal);
     EXPECT_TRUE(leaks.IsClean());
     _RefusalKey = refusal->GetMsgId();
     return nullptr;

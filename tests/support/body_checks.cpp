@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "base/ZIMError.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "geometry/ZIMPCurve.h"
@@ -161,4 +162,16 @@ ZIMSurLimits ComputeOuterLimits(const ZIMFace* iFace) {
     limits.AddInside(ZIMExactUVBox(pcurve, ZIMCrvLimits(low, high)));
   }
   return limits;
+}
+
+void RemoveErrorLocations(ZIMGeoFactory& ioFactory, const ZIMError& iError, const ZIMBody* iKept) {
+  ZIMListPtrZIMQRXDiagnosis diagnoses = iError.GetDiagnosisList();
+  if (const auto* diagnosis = dynamic_cast<const ZIMQRXDiagnosis*>(&iError)) diagnoses.Append(*diagnosis);
+  for (const ZIMQRXDiagnosis& diagnosis : diagnoses) {
+    for (const ZIMListPtrZIMBody* bodies : {&diagnosis.GetFirstLocation(), &diagnosis.GetSecondLocation()}) {
+      for (ZIMBody* body : *bodies) {
+        if (body != iKept) ioFactory.Remove(body, ZIMRemoveMode::kWithDependencies);
+      }
+    }
+  }
 }

@@ -8,6 +8,7 @@
 #include "geometry/ZIMSurLimits.h"
 
 class ZIMBody;
+class ZIMError;
 class ZIMFace;
 class ZIMGeoFactory;
 
@@ -61,3 +62,8 @@ class FactoryLeakCheck {
   int _NbObjects;
   int _LastTag;
 };
+
+/// Removes, with what only they use, the bodies that locate a refusal: those of the error's diagnoses and, when the
+/// error is a diagnosis itself, its own, but for iKept, the body the operator ran on. Then the factory holds again no
+/// more than before the run.
+void RemoveErrorLocations(ZIMGeoFactory& ioFactory, const ZIMError& iError, const ZIMBody* iKept = nullptr);
