@@ -201,16 +201,6 @@ class ZIMRlmOutNuplet : public ZIMRlmNuplet {
     oCode = _BestFaceCode;
   }
 
-  /// One value for each side of the section: -1 has the first, every other value the second.
-  template <class T>
-  struct PerSide {
-    T atStart{};
-    T atEnd{};
-
-    T& operator[](int iSide) { return iSide == kAtStart ? atStart : atEnd; }
-    const T& operator[](int iSide) const { return iSide == kAtStart ? atStart : atEnd; }
-  };
-
   PerSide<std::unique_ptr<ZIMTopRibSupCand>> _SwitchCandidates;
   PerSide<ZIMVertex*> _PrevExtrVertex;
   PerSide<std::vector<ZIMMathDirection>> _Tangents;
