@@ -18,8 +18,8 @@
 namespace {
 
 /// A parting made from a limiting element journals its face copies as modifications, and is plain.
-constexpr int kLimitingReportKind = 1;
-constexpr int kLimitingSmartCrossMode = 0;
+constexpr int kLimitingReportKind = ZIMParting::kReportDuplicationAsModification;
+constexpr int kLimitingSmartCrossMode = ZIMParting::kPlainParting;
 
 }  // namespace
 

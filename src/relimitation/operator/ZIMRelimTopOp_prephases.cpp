@@ -333,11 +333,12 @@ void ZIMRelimTopOp::SetupParting() {
     const ZIMListPtrZIMFace faces = shell->GetFaces();
     const short orientation = _PartingOrientations[static_cast<std::size_t>(index - 1)];
     if (!_Parting) {
-      _Parting =
-          new ZIMParting(_Body, _Body, faces, orientation, _Journal, 1, true, ZIMParting::kPlainParting, nullptr);
+      _Parting = new ZIMParting(_Body, _Body, faces, orientation, _Journal,
+                                ZIMParting::kReportDuplicationAsModification, true, ZIMParting::kPlainParting, nullptr);
       _Parting->SetSpecialProrityMode(true);
     } else {
-      _Parting->Add(_Body, faces, orientation, 1, true, ZIMParting::kPlainParting, nullptr);
+      _Parting->Add(_Body, faces, orientation, ZIMParting::kReportDuplicationAsModification, true,
+                    ZIMParting::kPlainParting, nullptr);
     }
   }
   ZIM_RETURN_IF_NULL(_Parting);

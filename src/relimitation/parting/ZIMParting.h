@@ -40,7 +40,8 @@ class ZIMParting : public ZIMTopRibObject {
   /// Smart-cross modes; any other non-zero value is a smart cross parting.
   static constexpr int kPlainParting = 0;
   static constexpr int kSmartCrossOnBoundary = 2;
-  /// The report kind whose face duplications are journaled as creations (item 21) rather than modifications (23).
+  /// Report kinds: a parting's face duplications are journaled as modifications (item 23), or as creations (21).
+  static constexpr int kReportDuplicationAsModification = 1;
   static constexpr int kReportDuplicationAsCreation = 2;
   /// Which ends of an edge lie on a parting. Bits.
   static constexpr int kNoEndOnParting = 0;

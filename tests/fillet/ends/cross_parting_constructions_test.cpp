@@ -255,7 +255,8 @@ TEST_P(CrossPartingCorner, TheArcBetweenTheChainsClosesTheEnd) {
   shell->GetAllCells(kFaceDimension, cells);
   const ZIMListPtrZIMFace faces = CellsAs<ZIMFace>(cells);
   auto journal = std::make_unique<ZIMQRXJournalList>(&_Config);
-  auto parting = std::make_unique<ZIMParting>(_Box, sheet, faces, 1, journal.get(), 1, false, 1, nullptr);
+  auto parting = std::make_unique<ZIMParting>(_Box, sheet, faces, 1, journal.get(),
+                                              ZIMParting::kReportDuplicationAsModification, false, 1, nullptr);
   std::array<ZIMEdge*, 2> chainEdges{};
   std::array<short, 2> orientations{};
   for (int k = 0; k < 2; ++k) {

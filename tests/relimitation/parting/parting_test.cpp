@@ -77,7 +77,8 @@ class PartingOnCubeTest : public testing::TestWithParam<int> {
     }
     _CubeShell = _Work->GetShells()[1];
     _SheetFaces = _Work->GetShells()[2]->GetFaces();
-    _Parting = std::make_unique<ZIMParting>(_Work, _Work, _SheetFaces, iOrientation, &_Journal, 1, true,
+    _Parting = std::make_unique<ZIMParting>(_Work, _Work, _SheetFaces, iOrientation, &_Journal,
+                                            ZIMParting::kReportDuplicationAsModification, true,
                                             ZIMParting::kPlainParting, nullptr);
     _Parting->SetSoftwareConfiguration(&_Config);
     _Parting->SetInitialData(_Work, _CubeShell, false);
