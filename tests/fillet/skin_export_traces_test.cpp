@@ -11,6 +11,7 @@
 
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
+#include "fillet/blend/ZIMBlendNuplet.h"
 #include "frame/ZIMDynFillet.h"
 #include "frame/ZIMTopRibObject.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr double kRadius = 10;
-/// The trace channel of the face creation.
-constexpr int kFacesTraceChannel = 6;
 const double kMatterOfTheCorner = 100 * (kRadius * kRadius - std::numbers::pi * kRadius * kRadius / 4);
 
 /// Checks and traces on for the life of the object, the trace stream written into a string.
@@ -32,12 +31,12 @@ class TracesOn {
   TracesOn() : _Sink(ZIMQRXOutput::GetOut().GetSink()), _Check(ZIMTopRibObject::GetCheckOption()) {
     ZIMQRXOutput::GetOut().SetSink(&_Text);
     ZIMTopRibObject::SetCheckOption(1);
-    ZIMTopRibObject::SetTraceOption(kFacesTraceChannel, true);
+    ZIMTopRibObject::SetTraceOption(kBlendTraceChannel, true);
   }
   TracesOn(const TracesOn&) = delete;
   TracesOn& operator=(const TracesOn&) = delete;
   ~TracesOn() {
-    ZIMTopRibObject::SetTraceOption(kFacesTraceChannel, false);
+    ZIMTopRibObject::SetTraceOption(kBlendTraceChannel, false);
     ZIMTopRibObject::SetCheckOption(_Check);
     ZIMQRXOutput::GetOut().SetSink(_Sink);
   }

@@ -118,7 +118,7 @@ void ZIMBlendNuplet::ComputeSolOnNuplet(int /*iDirection*/, ZIMListPtrZIMTopRibN
 
   bool isInitProvided = false, isExitProvided = false;
   SetInitDataOnConnect(connect, isInitProvided, isExitProvided);
-  const bool isTraced = GetTraceOption(kComputationChannel);
+  const bool isTraced = GetTraceOption(kBlendTraceChannel);
   if (isTraced) Trace("ZIMBlendNuplet::ComputeSolOnNuplet : InitProvided = ", isInitProvided ? 1 : 0);
 
   connect->Run();
