@@ -60,7 +60,7 @@ bool IsTwisted(ZIMTopRibNuplet* iSection) {
 void ZIMParallelRib::Run() {
   if (_StartOfRib == 0) ThrowInternalError(kCodeBadArgument);
   ZIM_RETURN_IF_NULL(GetSize() >= 1 && _Nuplets[1]);
-  _Nuplets[1]->UpdateConfusionSolTypes(1);
+  _Nuplets[1]->UpdateConfusionSolTypes(kSolIn);
   const auto propagate = [this] {
     for (const int direction : {kForward, kBackward}) {
       SetDirection(direction, true);
