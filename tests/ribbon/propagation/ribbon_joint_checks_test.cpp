@@ -284,6 +284,24 @@ TEST_F(RibbonJointChecksTest, TheExportedSectionsLetGoOfTheirContactsBeforeAnySe
   EXPECT_EQ(ZIMGetNullReportCount(), reports);
 }
 
+TEST_F(RibbonJointChecksTest, TheToolForgetsAPreviousSectionThatGoesWithTheRibbonAndKeepsOneThatStays) {
+  // One tool serves every section of the family; the first solution's B lies in no ribbon.
+  const struct {
+    const char* previous;
+    bool isForgotten;
+  } cases[] = {{"A2", true}, {"C2", true}, {"B", false}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.previous);
+    OpenRib& ribbon = MakeRibbon(_Second);
+    ZIMTopRibTool* tool = _Second[1]->GetTool();
+    tool->SetPrevNuplet(Piece(row.previous));
+    ribbon.RemoveAllNuplets();
+    EXPECT_EQ(tool->GetPrevNuplet(), row.isForgotten ? nullptr : Piece("B"));
+    tool->SetPrevNuplet(nullptr);
+    _Second = Solve(Front());
+  }
+}
+
 TEST_F(RibbonJointChecksTest, ARangeThatRunsBackOverTheRibbonIsRemovedWhole) {
   // The second solution's B, grown after the first's, lies on it from end to end.
   OpenRib& ribbon = MakeRibbon({Piece("B"), Piece("B2")});
