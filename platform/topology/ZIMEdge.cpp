@@ -298,7 +298,8 @@ void ZIMEdge::Retire() {
   if (!IsModifiable()) return;
   _IsRetired = true;
   NoteShapeChange();
-  ZIMTopCutting::UnsetAll(this);
+  // Most edges that are given up hold no record, as the tracks of the sections that go.
+  if (!GetGuestCuttings().empty() || !GetHostedCuttings().empty()) ZIMTopCutting::UnsetAll(this);
   GetFactory()->Remove(this, ZIMRemoveMode::kWithDependencies);
 }
 
