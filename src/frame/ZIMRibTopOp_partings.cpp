@@ -51,8 +51,8 @@ std::optional<ZIMListPtrZIMFace> SpreadOverParting(ZIMFace* iStart, ZIMShell* iS
 
 /// The tangent leaving the vertex along the edge.
 std::optional<ZIMMathVector> LeavingAt(const ZIMEdge* iEdge, const ZIMVertex* iVertex) {
-  if (iEdge->GetStartVertex() == iVertex) return iEdge->GetLeavingTangent(1);
-  if (iEdge->GetEndVertex() == iVertex) return iEdge->GetLeavingTangent(-1);
+  if (iEdge->GetStartVertex() == iVertex) return iEdge->GetLeavingTangent(kSideStart);
+  if (iEdge->GetEndVertex() == iVertex) return iEdge->GetLeavingTangent(kSideEnd);
   return std::nullopt;
 }
 
