@@ -145,6 +145,78 @@ PairingBoxes GetPairingBoxes(const ZIMListPtrZIMFace& iFaces, const ZIMListPtrZI
   return pairing;
 }
 
+/// The pairs of a skin's faces with the other faces of its result, and with the faces of the input that the result has
+/// lost, tried in that order; the clashes found, and the curves that show where they cross.
+class ClashSearch {
+ public:
+  ClashSearch(const ZIMListPtrZIMFace& iSkin, ZIMListPtrZIMBody& oCrossings)
+      : _Skin(iSkin),
+        _SkinSet(PointerSet<ZIMFace>::Gather(ZIMInlineVector<const ZIMFace*, 16>(iSkin.begin(), iSkin.end()))),
+        _Factory(iSkin.First()->GetFactory()),
+        _Gap(_Factory->GetResolution()),
+        _Crossings(oCrossings) {}
+
+  /// Each box is worked out once, and only for a face that some pair may need. A face that the fillet made, whose
+  /// clashes lie where FindClashReach says, is paired by that box, which takes less to work out than its own; its own
+  /// is then asked only of a pair that shares no cell, which is tried as before only where the faces' own boxes meet.
+  /// A face of the input mostly keeps its own box; the faces made since have later tags.
+  void PairWithResult(const ZIMListPtrZIMFace& iFaces, const ZIMListPtrZIMFace& iInputFaces) {
+    const PointerSet<ZIMFace> beside = FindFacesBesideAllSkin(_Skin, _SkinSet);
+    const int latestInput = iInputFaces.IsEmpty() ? 0 : std::ranges::max(iInputFaces, {}, &ZIMFace::GetTag)->GetTag();
+    PairingBoxes pairing = GetPairingBoxes(iFaces, _Skin, _SkinSet, beside, latestInput, _VertexBoxes);
+    _SkinBoxes = std::move(pairing.skinBoxes);
+    // Read once for all the pairs, rather than through the search at each.
+    const ZIMListPtrZIMFace& skin = _Skin;
+    const PointerSet<ZIMFace>& skinSet = _SkinSet;
+    for (const auto& [skinIndex, otherIndex] : ZIMBoxTree::FindPairs(_SkinBoxes, pairing.boxes, _Gap)) {
+      ZIMFace* skinFace = skin[skinIndex + 1];
+      ZIMFace* other = pairing.others[otherIndex + 1];
+      // Two faces of the skin are met once each way, and tried from the elder; the faces that it borders are where
+      // its relimitation ran.
+      if (skinFace == other || (skinSet.contains(other) && other->GetTag() < skinFace->GetTag())) continue;
+      if (!IsSharingTopology(skinFace, other) && AreBoxesNear(skinFace, other) && FindClash(skinFace, other))
+        Record(skinFace, other);
+    }
+  }
+
+  /// A face of the input that the result has lost lay wholly where the skin took matter away, which the skin bounds:
+  /// a skin that passes through it, as through the walls of a pocket that opens under it, has lost a part that stayed.
+  /// After PairWithResult, whose boxes of the skin it reads.
+  void PairWithRemoved(const ZIMListPtrZIMFace& iRemoved) {
+    for (const auto& [skinIndex, removedIndex] : ZIMBoxTree::FindPairs(_SkinBoxes, GetBoxes(iRemoved), _Gap)) {
+      ZIMFace* skinFace = _Skin[skinIndex + 1];
+      ZIMFace* removedFace = iRemoved[removedIndex + 1];
+      if (AreBoxesNear(skinFace, removedFace) && FindCrossing(skinFace, removedFace)) Record(skinFace, removedFace);
+    }
+  }
+
+  bool HasClashes() const { return _Clashes; }
+
+ private:
+  bool AreBoxesNear(const ZIMFace* iFirst, const ZIMFace* iSecond) {
+    return iFirst->GetBoundingBox(_VertexBoxes).IsIntersecting(iSecond->GetBoundingBox(_VertexBoxes), _Gap);
+  }
+
+  // Out of line: the pairs are many, and clashes few.
+  [[gnu::noinline]] void Record(ZIMFace* iSkinFace, ZIMFace* iOther) {
+    _Clashes = true;
+    // The curves are kept only when they show where the faces cross.
+    for (const ZIMStretchInFace& stretch : FindFaceCrossings(iSkinFace, iOther)) {
+      if (ZIMBody* body = CreateBodyOfStretch(stretch, _Factory)) _Crossings.Append(body);
+    }
+  }
+
+  const ZIMListPtrZIMFace& _Skin;
+  const PointerSet<ZIMFace> _SkinSet;
+  ZIMGeoFactory* const _Factory;
+  const double _Gap;
+  ZIMListPtrZIMBody& _Crossings;
+  // Faces side by side meet at their corners, whose boxes are worked out once.
+  ZIMVertexBoxes _VertexBoxes;
+  std::vector<ZIMMathBox> _SkinBoxes;
+  bool _Clashes = false;
+};
+
 }  // namespace
 
 bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZIMBody& oCrossings) {
@@ -153,53 +225,9 @@ bool FindSkinClashes(const ZIMBody* iInput, const ZIMBody* iResult, ZIMListPtrZI
   const ZIMListPtrZIMFace faces = iResult->GetFaces();
   const ZIMListPtrZIMFace skin = GetFacesOnOtherSurfaces(faces, inputFaces);
   if (skin.IsEmpty()) return false;
-  const PointerSet<ZIMFace> skinSet =
-      PointerSet<ZIMFace>::Gather(ZIMInlineVector<const ZIMFace*, 16>(skin.begin(), skin.end()));
-
-  // Each box is worked out once, and only for a face that some pair may need. A face that the fillet made, whose
-  // clashes lie where FindClashReach says, is paired by that box, which takes less to work out than its own; its own is
-  // then asked only of a pair that shares no cell, which is tried as before only where the faces' own boxes meet. A
-  // face of the input mostly keeps its own box; the faces made since have later tags.
-  const PointerSet<ZIMFace> beside = FindFacesBesideAllSkin(skin, skinSet);
-  const int latestInput = inputFaces.IsEmpty() ? 0 : std::ranges::max(inputFaces, {}, &ZIMFace::GetTag)->GetTag();
-  // Faces side by side meet at their corners, whose boxes are worked out once.
-  ZIMVertexBoxes vertexBoxes;
-  const PairingBoxes pairing = GetPairingBoxes(faces, skin, skinSet, beside, latestInput, vertexBoxes);
-  const ZIMListPtrZIMFace& others = pairing.others;
-  const std::vector<ZIMMathBox>& boxes = pairing.boxes;
-  const std::vector<ZIMMathBox>& skinBoxes = pairing.skinBoxes;
-  ZIMGeoFactory* factory = skin.First()->GetFactory();
-  const double gap = factory->GetResolution();
-  const auto areBoxesNear = [&](const ZIMFace* iFirst, const ZIMFace* iSecond) {
-    return iFirst->GetBoundingBox(vertexBoxes).IsIntersecting(iSecond->GetBoundingBox(vertexBoxes), gap);
-  };
-
-  bool clashes = false;
-  const auto record = [&](ZIMFace* iSkinFace, ZIMFace* iOther) {
-    clashes = true;
-    // The curves are kept only when they show where the faces cross.
-    for (const ZIMStretchInFace& stretch : FindFaceCrossings(iSkinFace, iOther)) {
-      if (ZIMBody* body = CreateBodyOfStretch(stretch, factory)) oCrossings.Append(body);
-    }
-  };
-
-  for (const auto& [skinIndex, otherIndex] : ZIMBoxTree::FindPairs(skinBoxes, boxes, gap)) {
-    ZIMFace* skinFace = skin[skinIndex + 1];
-    ZIMFace* other = others[otherIndex + 1];
-    // Two faces of the skin are met once each way, and tried from the elder; the faces that it borders are where its
-    // relimitation ran.
-    if (skinFace == other || (skinSet.contains(other) && other->GetTag() < skinFace->GetTag())) continue;
-    if (!IsSharingTopology(skinFace, other) && areBoxesNear(skinFace, other) && FindClash(skinFace, other))
-      record(skinFace, other);
-  }
-  // A face of the input that the result has lost lay wholly where the skin took matter away, which the skin bounds: a
-  // skin that passes through it, as through the walls of a pocket that opens under it, has lost a part that stayed.
+  ClashSearch search(skin, oCrossings);
+  search.PairWithResult(faces, inputFaces);
   const ZIMListPtrZIMFace removed = GetFacesOnOtherSurfaces(inputFaces, faces);
-  if (removed.IsEmpty()) return clashes;
-  for (const auto& [skinIndex, removedIndex] : ZIMBoxTree::FindPairs(skinBoxes, GetBoxes(removed), gap)) {
-    ZIMFace* skinFace = skin[skinIndex + 1];
-    ZIMFace* removedFace = removed[removedIndex + 1];
-    if (areBoxesNear(skinFace, removedFace) && FindCrossing(skinFace, removedFace)) record(skinFace, removedFace);
-  }
-  return clashes;
+  if (!removed.IsEmpty()) search.PairWithRemoved(removed);
+  return search.HasClashes();
 }
