@@ -147,6 +147,43 @@ FacePlace FindFirstPlace(const ZIMCell* iFace, const ZIMCell* iCell) {
   return first;
 }
 
+// The common boundary of two cells.
+
+/// Below this many cells, asking each whether it bounds the other costs less than gathering the other's.
+constexpr int kFewCells = 8;
+/// Asking one cell costs about as much as gathering this many direct uses of the other.
+constexpr int kUsesPerQuestion = 8;
+/// Room for the cells of a common face at once, rather than growing to it.
+constexpr int kRoomAtFirst = 16;
+
+/// Appends those of the other's cells that bound the live face, each once, in the order in which GatherCells of the
+/// face would first give them.
+void AppendInFaceOrder(const ZIMCell* iFace, const ZIMListPtrZIMCell& iOthers, ZIMListPtrZIMCell& oCells) {
+  ZIMListPtrZIMCell common;
+  for (ZIMCell* cell : iOthers)
+    if (!common.Contains(cell) && cell->IsOnBoundaryOf(iFace)) common.Append(cell);
+  std::vector<std::pair<FacePlace, ZIMCell*>> placed;
+  for (ZIMCell* cell : common) placed.emplace_back(FindFirstPlace(iFace, cell), cell);
+  std::ranges::sort(placed, {}, &std::pair<FacePlace, ZIMCell*>::first);
+  for (const auto& [place, cell] : placed) oCells.AppendIfAbsent(cell);
+}
+
+/// A loop gives the ends of its uses in travel order, so that each vertex mostly comes twice in a row, and a closed
+/// loop's first vertex once more at its end: each is asked once, and the answer keeps only first comers anyway.
+void DropRepeatsOfTravel(ZIMListPtrZIMCell& ioCells) {
+  auto distinct = std::unique(ioCells.begin(), ioCells.end());
+  if (distinct - ioCells.begin() > 1 && *(distinct - 1) == ioCells.First()) --distinct;
+  ioCells.Resize(static_cast<int>(distinct - ioCells.begin()));
+}
+
+/// Keeps the cells that the other holds and that bound it. The held cells are sorted and searched, with no set made of
+/// them.
+void KeepThoseHeldOnBoundary(ZIMListPtrZIMCell& ioCells, ZIMListPtrZIMCell& ioHeld, const ZIMCell* iCell) {
+  std::ranges::sort(ioHeld);
+  ioCells.RemoveIf(
+      [&](ZIMCell* cell) { return !std::ranges::binary_search(ioHeld, cell) || !cell->IsOnBoundaryOf(iCell); });
+}
+
 /// Stamps are drawn from one count, so that no two edits anywhere give a cell the same one.
 std::atomic<std::uint64_t> gShapeStamps{0};
 /// The changes of cutting records.
@@ -281,12 +318,6 @@ bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
 }
 
 void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtrZIMCell& oCells) const {
-  // Below this many cells, asking each whether it bounds the other costs less than gathering the other's.
-  constexpr int kFewCells = 8;
-  // Asking one cell costs about as much as gathering this many direct uses of the other.
-  constexpr int kUsesPerQuestion = 8;
-  // Room for the cells of a common face at once, rather than growing to it.
-  constexpr int kRoomAtFirst = 16;
   if (!iCell || iDimension >= GetDimension() || iDimension >= iCell->GetDimension()) return;
   // A face with hundreds of holes beside a small cell: the few cells of the other that bound the face are taken in the
   // order in which the face gives them, without gathering the face's.
@@ -294,36 +325,20 @@ void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtr
     ZIMListPtrZIMCell others;
     others.Reserve(kRoomAtFirst);
     iCell->GatherCells(iDimension, others);
-    if (HasMoreUsesThan(this, others.Size() * kUsesPerQuestion)) {
-      ZIMListPtrZIMCell common;
-      for (ZIMCell* cell : others)
-        if (!common.Contains(cell) && cell->IsOnBoundaryOf(this)) common.Append(cell);
-      std::vector<std::pair<FacePlace, ZIMCell*>> placed;
-      for (ZIMCell* cell : common) placed.emplace_back(FindFirstPlace(this, cell), cell);
-      std::ranges::sort(placed, {}, &std::pair<FacePlace, ZIMCell*>::first);
-      for (const auto& [place, cell] : placed) oCells.AppendIfAbsent(cell);
-      return;
-    }
+    if (HasMoreUsesThan(this, others.Size() * kUsesPerQuestion)) return AppendInFaceOrder(this, others, oCells);
   }
   ZIMListPtrZIMCell cells;
   cells.Reserve(kRoomAtFirst);
   GatherCells(iDimension, cells);
-  // A loop gives the ends of its uses in travel order, so that each vertex mostly comes twice in a row, and a closed
-  // loop's first vertex once more at its end: it is asked once, and the answer keeps only first comers anyway.
-  auto distinct = std::unique(cells.begin(), cells.end());
-  if (distinct - cells.begin() > 1 && *(distinct - 1) == cells.First()) --distinct;
-  cells.Resize(static_cast<int>(distinct - cells.begin()));
+  DropRepeatsOfTravel(cells);
   if (cells.Size() <= kFewCells || HasMoreUsesThan(iCell, cells.Size() * kUsesPerQuestion)) {
     cells.RemoveIf([&](const ZIMCell* cell) { return !cell->IsOnBoundaryOf(iCell); });
   } else {
-    // Only a cell that the other holds, at some depth, can bound it, so only those are asked. The held cells are
-    // searched in order, with no set made of them.
+    // Only a cell that the other holds, at some depth, can bound it, so only those are asked.
     ZIMListPtrZIMCell held;
     held.Reserve(kRoomAtFirst);
     iCell->GatherCells(iDimension, held);
-    std::ranges::sort(held);
-    cells.RemoveIf(
-        [&](ZIMCell* cell) { return !std::ranges::binary_search(held, cell) || !cell->IsOnBoundaryOf(iCell); });
+    KeepThoseHeldOnBoundary(cells, held, iCell);
   }
   oCells.AppendMissing(cells);
 }
