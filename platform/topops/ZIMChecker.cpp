@@ -103,37 +103,42 @@ void ZIMFaceBoundaryIntersectionChecker::SetShellToCheck(const ZIMShell* iShell)
   if (iShell) _Faces = iShell->GetFaces();
 }
 
+// Inline, as the run asks them of every face of the shell.
+[[gnu::always_inline]] inline bool ZIMFaceBoundaryIntersectionChecker::IsPassedBy(const ZIMFace* iFace) const {
+  if (_TriesEdgesSharingAVertex) return false;
+  // Pairs of arcs that share a vertex are passed by, so a face whose arcs all do needs no border, which would be
+  // traced here for the first time; its uses are still held to what a border asks of them.
+  if (HasOnlyNeighbouringUses(iFace)) {
+    ZIMFaceBorder::CheckUses(iFace);
+    return true;
+  }
+  // Nor does a face whose uses that share no vertex lie apart by more than their arcs' boxes could reach, which
+  // leaves no pair of arcs whose boxes meet but those that the check passes by; otherwise the border tells.
+  return CountUses(iFace) <= ZIMFaceBorder::kMostUsesApart && ZIMFaceBorder::AreUnjoinedUsesApart(iFace);
+}
+
+[[gnu::always_inline]] inline bool ZIMFaceBoundaryIntersectionChecker::CheckArcs(const ZIMFace* iFace) {
+  const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(iFace);
+  Arcs arcs;
+  for (const Arc* arc : border->GetArcs()) {
+    if (!arc->isDegenerate) arcs.push_back(arc);
+  }
+  Boxes boxes;
+  boxes.reserve(arcs.size());
+  for (const Arc* arc : arcs) boxes.push_back(arc->box);
+  return VisitMeetingBoxes(boxes, [&](int iFirst, int iSecond) {
+    const Arc& first = *arcs[static_cast<std::size_t>(iFirst)];
+    const Arc& second = *arcs[static_cast<std::size_t>(iSecond)];
+    if (!_TriesEdgesSharingAVertex && GetSharedVertex(first.edge, second.edge)) return true;
+    const std::optional<ZIMCrossingKind> kind = FindMeeting(first, second);
+    return !kind || Report({kBoundaryEdgesMeet, *kind, {first.edge, second.edge}});
+  });
+}
+
 int ZIMFaceBoundaryIntersectionChecker::RunOperator() {
   ZIM_FAULT_POINT(ZIMFaultKind::kTopological);
   for (const ZIMFace* face : _Faces ? *_Faces : _Body->GetFaces()) {
-    if (!face) continue;
-    // Pairs of arcs that share a vertex are passed by, so a face whose arcs all do needs no border, which would be
-    // traced here for the first time; its uses are still held to what a border asks of them.
-    if (!_TriesEdgesSharingAVertex && HasOnlyNeighbouringUses(face)) {
-      ZIMFaceBorder::CheckUses(face);
-      continue;
-    }
-    // Nor does a face whose uses that share no vertex lie apart by more than their arcs' boxes could reach, which
-    // leaves no pair of arcs whose boxes meet but those that the check passes by; otherwise the border tells.
-    if (!_TriesEdgesSharingAVertex && CountUses(face) <= ZIMFaceBorder::kMostUsesApart &&
-        ZIMFaceBorder::AreUnjoinedUsesApart(face))
-      continue;
-    const std::shared_ptr<const ZIMFaceBorder> border = ZIMFaceBorder::Of(face);
-    Arcs arcs;
-    for (const Arc* arc : border->GetArcs()) {
-      if (!arc->isDegenerate) arcs.push_back(arc);
-    }
-    Boxes boxes;
-    boxes.reserve(arcs.size());
-    for (const Arc* arc : arcs) boxes.push_back(arc->box);
-    const bool goesOn = VisitMeetingBoxes(boxes, [&](int iFirst, int iSecond) {
-      const Arc& first = *arcs[static_cast<std::size_t>(iFirst)];
-      const Arc& second = *arcs[static_cast<std::size_t>(iSecond)];
-      if (!_TriesEdgesSharingAVertex && GetSharedVertex(first.edge, second.edge)) return true;
-      const std::optional<ZIMCrossingKind> kind = FindMeeting(first, second);
-      return !kind || Report({kBoundaryEdgesMeet, *kind, {first.edge, second.edge}});
-    });
-    if (!goesOn) return 0;
+    if (face && !IsPassedBy(face) && !CheckArcs(face)) break;
   }
   return 0;
 }

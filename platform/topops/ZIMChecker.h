@@ -62,6 +62,11 @@ class ZIMFaceBoundaryIntersectionChecker : public ZIMChecker {
   int RunOperator() override;
 
  private:
+  /// Whether the check leaves the face no pair of arcs to try, so that it needs no border.
+  bool IsPassedBy(const ZIMFace* iFace) const;
+  /// Tries the pairs of the face's arcs whose boxes meet; false once a report ends the run.
+  bool CheckArcs(const ZIMFace* iFace);
+
   std::optional<ZIMListPtrZIMFace> _Faces;
   bool _TriesEdgesSharingAVertex = true;
 };
