@@ -159,8 +159,8 @@ class ClashSearch {
   /// Each box is worked out once, and only for a face that some pair may need. A face that the fillet made, whose
   /// clashes lie where FindClashReach says, is paired by that box, which takes less to work out than its own; its own
   /// is then asked only of a pair that shares no cell, which is tried as before only where the faces' own boxes meet.
-  /// A face of the input mostly keeps its own box; the faces made since have later tags.
-  void PairWithResult(const ZIMListPtrZIMFace& iFaces, const ZIMListPtrZIMFace& iInputFaces) {
+  /// A face of the input mostly keeps its own box; the faces made since have later tags. Inline in its one caller.
+  [[gnu::always_inline]] void PairWithResult(const ZIMListPtrZIMFace& iFaces, const ZIMListPtrZIMFace& iInputFaces) {
     const PointerSet<ZIMFace> beside = FindFacesBesideAllSkin(_Skin, _SkinSet);
     const int latestInput = iInputFaces.IsEmpty() ? 0 : std::ranges::max(iInputFaces, {}, &ZIMFace::GetTag)->GetTag();
     PairingBoxes pairing = GetPairingBoxes(iFaces, _Skin, _SkinSet, beside, latestInput, _VertexBoxes);
@@ -193,7 +193,8 @@ class ClashSearch {
   bool HasClashes() const { return _Clashes; }
 
  private:
-  bool AreBoxesNear(const ZIMFace* iFirst, const ZIMFace* iSecond) {
+  // Inline, as every pair asks it.
+  [[gnu::always_inline]] bool AreBoxesNear(const ZIMFace* iFirst, const ZIMFace* iSecond) {
     return iFirst->GetBoundingBox(_VertexBoxes).IsIntersecting(iSecond->GetBoundingBox(_VertexBoxes), _Gap);
   }
 
