@@ -29,8 +29,9 @@ void DestroyEdgeQuietly(ZIMTopologicalOperator& ioOperator, ZIMEdge* iEdge) {
   }
 }
 
-/// What AddEndVertex(end, nullptr) does at both ends, start first, on a support's holder edge of that factory: the
-/// holder lets go of each vertex it has, and goes once it has none.
+/// Lets a support's holder edge of that factory go of each vertex it has, start first, as AddEndVertex(end, nullptr)
+/// does at both ends, and then go itself, as the section no longer records it: even a holder whose vertices an edit
+/// elsewhere has taken away, of which AddEndVertex lets nothing go, and so would leave it.
 void ReleaseEndVertexHolder(ZIMEdge*& ioHolder, ZIMGeoFactory& ioFactory) {
   for (const short bound : {kSideStart, kSideEnd})
     if (ioHolder->GetVertex(bound)) ioHolder->SetVertex(nullptr, bound);

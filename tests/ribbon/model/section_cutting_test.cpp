@@ -312,6 +312,24 @@ TEST_F(SectionCuttingSingleTest, LayingTheRawTracksReadsTheirContactsAsTheyAreTh
   section->DestroyTracks(false);
 }
 
+/// A section that goes takes the holder edge of its end vertices with it, even one whose vertices an edit elsewhere has
+/// already taken away: the holder is no new edge of the scene then.
+TEST_F(SectionCuttingSingleTest, TheHolderOfTheEndVerticesGoesWithItsSectionThoughItHoldsNoneLeft) {
+  _Scene = std::make_unique<OffsetScene>(_Box, OffsetLaw{10, 20});
+  ZIMTopRibNuplet* section = _Scene->MakeSection(_Scene->FindFace({50, 30, 40}), _Scene->FindFace({50, 0, 20}));
+  const int before = _Scene->CountNewEdges();
+  ZIMVertex* vertex = _Scene->GetCreationBody()->CreateVertex();
+  section->SwapEndVertex(vertex, 1, kAtStart);
+  ASSERT_EQ(section->GetEndVertex(kAtStart, 1), vertex);
+  ASSERT_EQ(vertex->GetAllEdges().size(), 1U);
+  ZIMEdge* holder = vertex->GetAllEdges().front();
+  EXPECT_EQ(_Scene->CountNewEdges(), before + 1);
+  holder->RemoveVertex(vertex);
+  ASSERT_FALSE(holder->GetStartVertex() || holder->GetEndVertex());
+  delete section;
+  EXPECT_EQ(_Scene->CountNewEdges(), before);
+}
+
 /// Faces of one plane that stand apart, in a shell of more faces than a track's split walks again for each track: a
 /// track of a section on one of them is split on each face of its surface that does not touch its own.
 TEST_F(SectionCuttingSingleTest, ASupportThatDoesNotSplitWithItsFaceLaysItsTrackInItWhole) {
