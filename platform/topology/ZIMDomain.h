@@ -54,9 +54,11 @@ class ZIMDomain : public ZIMTopology {
   }
   /// The first use of the cell, or null.
   const ZIMCellUse* FindUse(const ZIMCell* iCell) const;
+  /// Whether it holds the cell directly: FindUse is not null, told at the first use met.
+  bool HasUse(const ZIMCell* iCell) const;
   /// Whether it holds the cell directly.
   bool Owns(const ZIMCell* iCell, short* oOrientation = nullptr) const {
-    return GetCellIndex(iCell, oOrientation) != 0;
+    return oOrientation ? GetCellIndex(iCell, oOrientation) != 0 : HasUse(iCell);
   }
   /// Of the first occurrence; 0 when absent.
   short GetCellOrientation(const ZIMCell* iCell) const {
