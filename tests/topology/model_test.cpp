@@ -260,6 +260,13 @@ TEST_F(TopologyModel, EachUseOfAnEditedLoopKnowsItsPlace) {
       EXPECT_EQ(loop->GetUse(position).position, position) << name;
       EXPECT_EQ(loop->GetCell(position), model->GetCell(expected[static_cast<std::size_t>(position) - 1])) << name;
     }
+    // Each edge is held by the model's loop too: the loop holds it where it holds a use of it, first at its first.
+    for (int place = 1; place <= model->GetNbCells(); ++place) {
+      const auto first = std::ranges::find(expected, place);
+      const int index = first == expected.end() ? 0 : static_cast<int>(first - expected.begin()) + 1;
+      EXPECT_EQ(loop->Owns(of(place).cell), index != 0) << name << ", edge " << place;
+      EXPECT_EQ(loop->GetCellIndex(of(place).cell), index) << name << ", edge " << place;
+    }
   }
 }
 
