@@ -180,8 +180,10 @@ TEST_F(ConstantFilletOnBox, AnEdgePointMatchesOnlyBetweenTheTangentPlanesAndTheC
   olderSection->SetTool(nullptr);
 }
 
-TEST(FilletSupportFlags, OnlyTheSkinMayBeCopied) {
+TEST(FilletSupportFlags, OnlyTheSkinOrTheSecondFaceSetMayBeCopied) {
   EXPECT_EQ(VariableFilletSupportFlags(), (ZIMRawCollint{1, 0, 1, 0}));
+  for (const ZIMRawCollint* flags : {&HoldCurveSupportFlags(), &TwoDistanceSupportFlags(), &FaceFaceSupportFlags()})
+    EXPECT_EQ(*flags, (ZIMRawCollint{0, 1, 0, 1}));
   // One list, made once.
   EXPECT_EQ(&VariableFilletSupportFlags(), &VariableFilletSupportFlags());
 }
