@@ -209,6 +209,28 @@ TEST_F(ShellMeetings, BoundaryCheckerTellsHowTheLoopsOfAFaceMeet) {
   }
 }
 
+TEST_F(ShellMeetings, BoundaryCheckerStopsAtItsFirstFindingUnlessAskedForAll) {
+  // Two faces whose holes each cross the outer loop twice: once the first meeting is found, the check tries no other
+  // pair, of that face or the next.
+  ZIMSurface* plane = _Factory.CreatePlane(ZIMMathPlane());
+  ZIMBody* body = _Factory.CreateBody();
+  ZIMShell* shell = body->CreateShell();
+  for (const double x : {0.0, 20.0}) {
+    ZIMFace* face = body->CopyFace(ZIMCreateSheet(plane, {x, 0, x + 10, 10})->GetFaces().First());
+    face->AddLoop(body->CopyFace(ZIMCreateSheet(plane, {x + 8, 2, x + 12, 4})->GetFaces().First())->GetLoop(1),
+                  ZIMLocation::kInner);
+    shell->AddCell(face);
+  }
+  body->AddDomain(shell);
+  for (const auto& [findsAll, nbDiagnoses] : {std::pair(false, 1), {true, 4}}) {
+    const auto checker = ZIMCreateFaceBoundaryIntersectionChecker(&_Factory, {}, body);
+    checker->SetDiagnosisMode(findsAll);
+    checker->Run();
+    EXPECT_TRUE(checker->GetLogicalResult());
+    EXPECT_EQ(checker->GetDiagnoses().size(), nbDiagnoses) << findsAll;
+  }
+}
+
 TEST_F(ShellMeetings, BoundaryCheckerTellsHowTheLoopsOfAFaceOfFewEdgesMeet) {
   // A disc with a round hole, each loop one closed edge: their edges share a vertex only where the hole begins at the
   // disc's vertex, and the pair is then passed by.
