@@ -62,7 +62,8 @@ class ZIMFaceBoundaryIntersectionChecker : public ZIMChecker {
   int RunOperator() override;
 
  private:
-  /// Whether the check leaves the face no pair of arcs to try, so that it needs no border.
+  /// Whether the check leaves the face no pair of arcs to try, so that it needs no border. A face passed by because its
+  /// arcs all share a vertex still has its uses held to what a border asks of them, which raises as the border would.
   bool IsPassedBy(const ZIMFace* iFace) const;
   /// Tries the pairs of the face's arcs whose boxes meet; false once a report ends the run.
   bool CheckArcs(const ZIMFace* iFace);
