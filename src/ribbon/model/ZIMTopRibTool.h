@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "frame/ZIMSupContact.h"
 #include "math/ZIMMathDirection.h"
 #include "ribbon/model/ZIMXParam.h"
@@ -202,8 +203,8 @@ class ZIMTopRibTool : public ZIMTopRibObject {
   std::vector<int> _Qualities;
   /// One row per contact, one column per support.
   std::vector<ZIMXParam> _ContactParams;
-  /// One per support.
-  std::vector<StartMarks> _StartMarks;
+  /// One per support, held inside the tool, of which the ribbons make dozens.
+  ZIMInlineVector<StartMarks, kMaxNbSupports> _StartMarks;
   VertexWalk _Walk;
   /// The turn of the last walk, kept by its vertex, body and clocks: a walk round the same vertex from another start,
   /// as for the other support of a section whose tracks both end there, starts it again where it was built anew.
