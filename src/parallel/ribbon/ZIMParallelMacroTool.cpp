@@ -72,7 +72,8 @@ ZIMParallelMacroTool::~ZIMParallelMacroTool() {
 
 void ZIMParallelMacroTool::SetPropagationType(const ZIMSoftwareConfiguration* iConfig) {
   // Both supports roll: a parallel follows its shell across tangent and sharp edges alike.
-  if (HasLevel(ZIMQRXVersionLevel_Parallel_Of_PCurve, iConfig, "G0PropagOnShell")) SetSuppPropagType(kShellSupport, 0);
+  if (HasLevel(ZIMQRXVersionLevel_Parallel_Of_PCurve, iConfig, "G0PropagOnShell"))
+    SetSuppPropagType(kShellSupport, kPropagAcrossAnyLink);
 }
 
 void ZIMParallelMacroTool::CreateRadiusLaw(double iRadius, ZIMSoftwareConfiguration* iConfig) {

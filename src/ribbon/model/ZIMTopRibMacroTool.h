@@ -39,8 +39,11 @@ using ZIMSplittingEdges = std::vector<ZIMSplitFace>;
 /// body, a domain, a ribbon, the parting element, the operator or the configuration.
 class ZIMTopRibMacroTool : public ZIMTopRibObject {
  public:
-  /// The propagation type of a support until another is set.
-  static constexpr int kDefaultPropagType = 2;
+  /// Propagation types of a support: it rolls on across a link only where the geometry lets it, or across any link
+  /// onto a cell of the same dimension. The first holds until another is set.
+  static constexpr int kPropagOnGeometry = 2;
+  static constexpr int kPropagAcrossAnyLink = 0;
+  static constexpr int kDefaultPropagType = kPropagOnGeometry;
   /// The relimitation mode of a support until another is set, and the one that lays no ribbon along it.
   static constexpr int kDefaultRelimMode = 1;
   static constexpr int kNoRelimMode = 3;

@@ -19,9 +19,6 @@
 
 namespace {
 
-/// The propagation type of a support slot on which the ribbon rolls only where the geometry lets it.
-constexpr int kPropagOnGeometry = 2;
-
 /// Edge to edge: at a vertex, the passage must be smooth; along an edge, it must be the same edge.
 bool RollsFromEdgeToEdge(ZIMTopRibMacroTool& iMacroTool, int iSupport, ZIMCell* iBase, ZIMCell* iLink,
                          ZIMCell* iCandidate, int& oOrientation) {
@@ -52,7 +49,7 @@ bool RollsFromEdgeToFace(ZIMTopRib& iRibbon, ZIMTopRibMacroTool& iMacroTool, ZIM
     ZIMFace* face = ZIMCast<ZIMFace>(cell);
     if (!keepsEdges || !face || !facesOfLink.Contains(face)) continue;
     if (ZIMTopRibIsRollingAcrossLink(&iRibbon, face, iCandidate, link, iContact.GetEndVertex(), oOrientation) ||
-        iMacroTool.GetSuppPropagType(iSupport) != kPropagOnGeometry)
+        iMacroTool.GetSuppPropagType(iSupport) != ZIMTopRibMacroTool::kPropagOnGeometry)
       return true;
   }
   return false;
@@ -95,7 +92,7 @@ bool ZIMTopRibIsNextRolling(ZIMTopRib* iRibbon, int, ZIMTopRibNuplet* iNuplet, i
     else
       ThrowInternalError(kCodeBadCellKind);
     // A slot that does not follow the geometry goes on to any cell of its kind.
-    return rolls || macroTool->GetSuppPropagType(iSupport) != kPropagOnGeometry;
+    return rolls || macroTool->GetSuppPropagType(iSupport) != ZIMTopRibMacroTool::kPropagOnGeometry;
   }
 
   if (ZIMFace* face = ZIMCast<ZIMFace>(iCandidate); face && ZIMCast<ZIMEdge>(base))
