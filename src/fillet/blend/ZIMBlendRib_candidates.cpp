@@ -31,7 +31,6 @@
 
 namespace {
 
-inline constexpr int kMatchingChannel = 14;
 inline constexpr int kInsertionChannel = 16;
 /// Every place AdvCheckContinuity may join a section found by long propagation.
 inline constexpr int kJoinAnywhere = kJoinConfusedRun | kJoinAtIndex | kJoinDegenerateNext;
@@ -135,8 +134,9 @@ bool InheritSpecMatching(int iMatching, bool iNewer, ZIMTopRibMacroTool* iMacroT
       // A section out stops the inheritance for those after it.
       matching = -1;
     }
-    if (GetTopRibDebug(kMatchingChannel))
-      DebugStop(kMatchingChannel, section->IsSpecMatching() ? "SpecMatching" : "NotSpecMatching", section->GetTrack(1));
+    if (GetTopRibDebug(kEdgeMatchingChannel))
+      DebugStop(kEdgeMatchingChannel, section->IsSpecMatching() ? "SpecMatching" : "NotSpecMatching",
+                section->GetTrack(1));
   }
   return true;
 }

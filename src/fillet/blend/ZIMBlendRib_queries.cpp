@@ -45,7 +45,6 @@
 
 namespace {
 
-inline constexpr int kMatchingChannel = 14;
 inline constexpr int kAbsorptionChannel = 21;
 inline constexpr int kNbCurvatureSamples = 10;
 
@@ -149,7 +148,7 @@ void ZIMBlendRib::UpdateSpecMatchingStatus(int iIndex, int iDir) {
       section->SetSpecMatching(0.0, 0.0);
     else
       section->UnsetSpecMatching();
-    if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kMatchingChannel)) {
+    if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kEdgeMatchingChannel)) {
       // Blue when the section now matches, red when it does not.
       ZIMTopDbgAttribut colour = matching ? ZIMTopDbgAttribut{0, 0, 15} : ZIMTopDbgAttribut{13, 0, 0};
       section->ShowTrack(GetFactory(), debug, &colour);
