@@ -25,27 +25,6 @@
 
 namespace {
 
-/// The ribbons' checks on for the life of the object, the trace stream written into a string.
-class RibbonChecksOn {
- public:
-  RibbonChecksOn() : _Sink(ZIMQRXOutput::GetOut().GetSink()), _Check(ZIMTopRibObject::GetCheckOption()) {
-    ZIMQRXOutput::GetOut().SetSink(&_Text);
-    ZIMTopRibObject::SetCheckOption(1);
-  }
-  RibbonChecksOn(const RibbonChecksOn&) = delete;
-  RibbonChecksOn& operator=(const RibbonChecksOn&) = delete;
-  ~RibbonChecksOn() {
-    ZIMTopRibObject::SetCheckOption(_Check);
-    ZIMQRXOutput::GetOut().SetSink(_Sink);
-  }
-  std::string GetText() const { return _Text.str(); }
-
- private:
-  std::ostringstream _Text;
-  std::ostream* _Sink;
-  int _Check;
-};
-
 /// A radius given at the end of an edge nearest to a corner of the box.
 struct RadiusAtCorner {
   double radius;

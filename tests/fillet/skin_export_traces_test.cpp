@@ -16,6 +16,7 @@
 #include "frame/ZIMTopRibObject.h"
 #include "geometry/ZIMGeoFactory.h"
 #include "support/body_checks.h"
+#include "support/fillet_runs.h"
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topops/body_builders.h"
@@ -24,29 +25,6 @@ namespace {
 
 constexpr double kRadius = 10;
 const double kMatterOfTheCorner = 100 * (kRadius * kRadius - std::numbers::pi * kRadius * kRadius / 4);
-
-/// Checks and traces on for the life of the object, the trace stream written into a string.
-class TracesOn {
- public:
-  TracesOn() : _Sink(ZIMQRXOutput::GetOut().GetSink()), _Check(ZIMTopRibObject::GetCheckOption()) {
-    ZIMQRXOutput::GetOut().SetSink(&_Text);
-    ZIMTopRibObject::SetCheckOption(1);
-    ZIMTopRibObject::SetTraceOption(kBlendTraceChannel, true);
-  }
-  TracesOn(const TracesOn&) = delete;
-  TracesOn& operator=(const TracesOn&) = delete;
-  ~TracesOn() {
-    ZIMTopRibObject::SetTraceOption(kBlendTraceChannel, false);
-    ZIMTopRibObject::SetCheckOption(_Check);
-    ZIMQRXOutput::GetOut().SetSink(_Sink);
-  }
-  std::string GetText() const { return _Text.str(); }
-
- private:
-  std::ostringstream _Text;
-  std::ostream* _Sink;
-  int _Check;
-};
 
 TEST(SkinExport, ChecksAndTracesChangeNothingAndFindNoGapOnTheBoxEdge) {
   ZIMSoftwareConfiguration config;
@@ -61,7 +39,7 @@ TEST(SkinExport, ChecksAndTracesChangeNothingAndFindNoGapOnTheBoxEdge) {
   ZIMBody* result = nullptr;
   std::string trace;
   {
-    const TracesOn traces;
+    const RibbonChecksOn traces(kBlendTraceChannel);
     std::unique_ptr<ZIMDynFillet> fillet = ZIMCreateDynFillet(&factory, ZIMTopData(&config), box);
     const ZIMDynEdgeFilletRibbon ribbon(ZIMListPtrZIMEdge{edge}, {ZIMDynFilletRadius(kRadius)});
     fillet->Append(&ribbon);

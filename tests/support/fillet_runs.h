@@ -1,17 +1,23 @@
 #pragma once
 
-// Picking an edge or a face of a test body, and filleting one edge through the public fillet.
+// Picking an edge or a face of a test body, filleting one edge through the public fillet, and running with the ribbons'
+// checks on.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
 
 #include "base/ZIMError.h"
+#include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "fillet/operator/ZIMEdgeRibbon.h"
 #include "frame/ZIMDynFillet.h"
 #include "frame/ZIMRibInit.h"
+#include "frame/ZIMTopRibObject.h"
 #include "geometry/ZIMCylinder.h"
 #include "geometry/ZIMFilletSurface.h"
 #include "geometry/ZIMGeoFactory.h"
@@ -25,6 +31,32 @@
 #include "topology/ZIMVertex.h"
 #include "topops/ZIMFilletRadius.h"
 #include "topops/body_builders.h"
+
+/// The ribbons' checks on for the life of the object, and the traces of a channel too when one is given; the trace
+/// stream is written into a string meanwhile.
+class RibbonChecksOn {
+ public:
+  explicit RibbonChecksOn(std::optional<int> iTraceChannel = std::nullopt)
+      : _Sink(ZIMQRXOutput::GetOut().GetSink()), _Check(ZIMTopRibObject::GetCheckOption()), _Channel(iTraceChannel) {
+    ZIMQRXOutput::GetOut().SetSink(&_Text);
+    ZIMTopRibObject::SetCheckOption(1);
+    if (_Channel) ZIMTopRibObject::SetTraceOption(*_Channel, true);
+  }
+  RibbonChecksOn(const RibbonChecksOn&) = delete;
+  RibbonChecksOn& operator=(const RibbonChecksOn&) = delete;
+  ~RibbonChecksOn() {
+    if (_Channel) ZIMTopRibObject::SetTraceOption(*_Channel, false);
+    ZIMTopRibObject::SetCheckOption(_Check);
+    ZIMQRXOutput::GetOut().SetSink(_Sink);
+  }
+  std::string GetText() const { return _Text.str(); }
+
+ private:
+  std::ostringstream _Text;
+  std::ostream* _Sink;
+  int _Check;
+  std::optional<int> _Channel;
+};
 
 /// The first edge of the body whose box holds the point within 1e-3; null for none.
 inline ZIMEdge* EdgeAt(const ZIMBody* iBody, const ZIMMathPoint& iPoint) {
