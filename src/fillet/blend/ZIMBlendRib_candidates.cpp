@@ -32,8 +32,6 @@
 namespace {
 
 inline constexpr int kInsertionChannel = 16;
-/// Every place AdvCheckContinuity may join a section found by long propagation.
-inline constexpr int kJoinAnywhere = kJoinConfusedRun | kJoinAtIndex | kJoinDegenerateNext;
 
 /// A support of a candidate combination, as it stands when the enumeration gives it out.
 struct SupportValue {

@@ -20,10 +20,6 @@
 
 namespace {
 
-/// Where a branch may join the ribbon: past confused sections, at the end section or the one before it, or over a
-/// degenerate one.
-constexpr int kJoinAnywhere = kJoinConfusedRun | kJoinAtIndex | kJoinDegenerateNext;
-
 /// The criteria that tell several branches apart, in the order in which they count.
 enum Criterion {
   kConfusedWithRibbon,

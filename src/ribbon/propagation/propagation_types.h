@@ -26,6 +26,8 @@ using ZIMJointRecord = std::unique_ptr<ZIMTopRibNupletConnexion>;
 inline constexpr int kJoinConfusedRun = 1;     ///< on the confused sections beyond the given one
 inline constexpr int kJoinAtIndex = 2;         ///< on the given section, or the one before it if that fits better
 inline constexpr int kJoinDegenerateNext = 4;  ///< on a degenerate section just beyond the given one
+/// Every place: where a section found by long propagation, or a branch, may join the ribbon.
+inline constexpr int kJoinAnywhere = kJoinConfusedRun | kJoinAtIndex | kJoinDegenerateNext;
 
 // Initial sections
 
