@@ -35,8 +35,7 @@
 namespace {
 
 ZIMEdge* EdgeTrack(ZIMTopRibNuplet* iNuplet, int iSupport) {
-  ZIMCell* track = iNuplet->GetTrack(iSupport, nullptr);
-  return track && track->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(track) : nullptr;
+  return ZIMCast<ZIMEdge>(iNuplet->GetTrack(iSupport, nullptr));
 }
 
 const std::optional<ZIMCrvParam>* ParamOf(const ZIMRibHermetisationEnd& iEnd, int iSupport) {

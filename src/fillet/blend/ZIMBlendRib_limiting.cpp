@@ -37,10 +37,7 @@ bool HasVertexTrack(ZIMTopRibNuplet* iNuplet) {
   return track && track->GetDimension() == kVertexDimension;
 }
 
-ZIMEdge* EdgeTrack(ZIMTopRibNuplet* iNuplet) {
-  ZIMCell* track = iNuplet->GetTrack(kWireSupport, nullptr);
-  return track && track->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(track) : nullptr;
-}
+ZIMEdge* EdgeTrack(ZIMTopRibNuplet* iNuplet) { return ZIMCast<ZIMEdge>(iNuplet->GetTrack(kWireSupport, nullptr)); }
 
 /// The way a manual element faces along the wire: the sign of its face's normal, turned by the face's orientation, by
 /// iSide of the face in its shell and by the orientation given, against the wire's tangent at the intersection; 0

@@ -37,13 +37,6 @@ constexpr double kTestRatio = 0.4;
 
 using LoopChoice = Self::LoopChoice;
 
-ZIMFace* AsFace(ZIMCell* iCell) {
-  return iCell && iCell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(iCell) : nullptr;
-}
-ZIMEdge* AsEdge(ZIMCell* iCell) {
-  return iCell && iCell->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(iCell) : nullptr;
-}
-
 /// The test objects of one comparison, released in the right order whatever happens.
 struct TestShot {
   std::unique_ptr<ZIMPlanarRibMaker> maker;
@@ -116,9 +109,9 @@ int FirstCrossingAlongTest(const TestShot& iShot, ZIMSoftwareConfiguration* iCon
   int chosen = group[1];
   if (group.Size() > 1) {
     ZIMTopRibNuplet* testSection = test->GetNuplet(firstIndex);
-    ZIMFace* testFace = AsFace(testSection->GetSupp(1)->GetSuppCell());
+    ZIMFace* testFace = ZIMCast<ZIMFace>(testSection->GetSupp(1)->GetSuppCell());
     int testTrackOrientation = 0;
-    ZIMEdge* testTrack = AsEdge(testSection->GetTrack(1, &testTrackOrientation));
+    ZIMEdge* testTrack = ZIMCast<ZIMEdge>(testSection->GetTrack(1, &testTrackOrientation));
     if (!testFace || !testTrack) ThrowInternalError(kCodeImpossibleState);
     short onFace = 0;
     TopologicalBasic::GetGeometryOn(iConfig, testTrack, testFace, &onFace);
@@ -153,18 +146,18 @@ LoopChoice SideOfCrossing(const TestShot& iShot, int iChosen, const ZIMListPtrZI
   ZIMTopRibNuplet* ownerSection = owner->GetNuplet(index);
   ZIMTopRibSupport* ownerSupport = ownerSection->GetSupp(iRelimiting);
   ZIMCell* ownerCell = ownerSupport->HasSuppCell() ? ownerSupport->GetSuppCell() : nullptr;
-  ZIMFace* metFace = AsFace(ownerCell);
-  if (!metFace && AsEdge(ownerCell)) {
+  ZIMFace* metFace = ZIMCast<ZIMFace>(ownerCell);
+  if (!metFace && ZIMCast<ZIMEdge>(ownerCell)) {
     for (int bumper = 1; bumper <= 2 && !metFace; ++bumper)
       if (ownerSupport->GetBumper(bumper) && ownerSupport->GetBumper(bumper) == met.GetBaseCell())
-        metFace = AsFace(met.GetBaseCell());
+        metFace = ZIMCast<ZIMFace>(met.GetBaseCell());
   }
   LoopChoice answer = LoopChoice::kUndecided;
   if (metFace) {
     ZIMSurParam surfaceParam;
     met.GetSurParam(iConfig, metFace, surfaceParam);
     ZIMMathVector normal, tangent;
-    ZIMEdge* metTrack = AsEdge(met.GetTrackCell());
+    ZIMEdge* metTrack = ZIMCast<ZIMEdge>(met.GetTrackCell());
     if (EvalOnFace(metFace, surfaceParam, kAskNormal, nullptr, &normal) && metTrack &&
         EvalOnEdge(metTrack, met.GetEndVertex(), kAskNormal, nullptr, &tangent)) {
       ZIMMathVector across = Cross(tangent * ownerSection->GetOrientation(), normal * ownerSupport->GetOrientation());
@@ -190,8 +183,8 @@ bool Self::CreateTestVertexOnTrack(short iConvexity, ZIMTopRibNuplet* iSection, 
   int trackOrientation = 0;
   ZIMCell* trackCell = iSection->GetTrack(iSupport, &trackOrientation);
   ZIM_RETURN_IF_NULL(trackCell, false);
-  ZIMEdge* track = AsEdge(trackCell);
-  ZIMFace* face = AsFace(cell);
+  ZIMEdge* track = ZIMCast<ZIMEdge>(trackCell);
+  ZIMFace* face = ZIMCast<ZIMFace>(cell);
   if (!track || !face) return false;
 
   std::array<ZIMCrvParam, 2> ends;
@@ -253,8 +246,8 @@ LoopChoice Self::CompareClosedLoops(const ClosedLoop& iFirst, const ClosedLoop& 
   }
   if (!shot.vertex) ThrowInternalError(kCodeImpossibleState);
   shot.vertex->AddRef();
-  ZIMFace* face = AsFace(section->GetSupp(relimiting)->GetSuppCell());
-  ZIMEdge* track = AsEdge(section->GetTrack(relimiting));
+  ZIMFace* face = ZIMCast<ZIMFace>(section->GetSupp(relimiting)->GetSuppCell());
+  ZIMEdge* track = ZIMCast<ZIMEdge>(section->GetTrack(relimiting));
   if (!face || !track) ThrowInternalError(kCodeImpossibleState);
 
   ZIMBody* body = macroTool->GetCreationBody();

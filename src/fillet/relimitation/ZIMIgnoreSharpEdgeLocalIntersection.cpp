@@ -34,10 +34,6 @@ namespace {
 constexpr short kAtFirstVertex = 1;
 constexpr short kAtSecondVertex = 2;
 
-ZIMEdge* AsEdge(ZIMCell* iCell) {
-  return iCell && iCell->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(iCell) : nullptr;
-}
-
 }  // namespace
 
 Local::ZIMIgnoreSharpEdgeLocalIntersection(ZIMLocalSelection* iSelection, ZIMRlmMacroTool* iMacroTool)
@@ -263,7 +259,7 @@ bool Local::SetCuttingOnSupport() {
     ZIMVertex* vertex = _Sides[0].endVertices[rolling];
     for (Side& side : _Sides) {
       if (rolling > side.mergedFlags.Size() || side.mergedFlags[rolling] == 0) continue;
-      ZIMEdge* track = AsEdge(side.trackCells[rolling]);
+      ZIMEdge* track = ZIMCast<ZIMEdge>(side.trackCells[rolling]);
       if (!track || !vertex) {
         isOk = false;
         continue;
