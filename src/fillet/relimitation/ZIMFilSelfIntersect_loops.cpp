@@ -120,7 +120,7 @@ bool SkinFaceAtEnd(ZIMRlmRib* iRibbon, int iEnd, ZIMFace*& oFace) {
   ZIMRlmMacroTool* macroTool = Required(iRibbon->GetRlmMacroTool());
   ZIMTopRibSupport* skin = section->GetSupp(macroTool->GetSkinToRlm());
   ZIMCell* cell = skin->HasSuppCell() ? skin->GetSuppCell() : nullptr;
-  oFace = cell && cell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(cell) : nullptr;
+  oFace = ZIMCast<ZIMFace>(cell);
   return true;
 }
 

@@ -172,8 +172,7 @@ ZIMFace* ZIMLocalSelection::GetSkinFaceAtFreeEnd(ZIMRlmRib* iRibbonA, ZIMRlmRib*
   ZIM_RETURN_IF_NULL(section, nullptr);
   ZIMTopRibSupport* skin = section->GetSupp(macroTool->GetSkinToRlm());
   ZIM_RETURN_IF_NULL(skin->HasSuppCell(), nullptr);
-  ZIMCell* cell = skin->GetSuppCell();
-  return cell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(cell) : nullptr;
+  return ZIMCast<ZIMFace>(skin->GetSuppCell());
 }
 
 bool ZIMLocalSelection::ComputeSharpness(double iAngleTolerance, short& oSharpness, double& oAngle) {

@@ -253,7 +253,7 @@ void CollectFacesCarrying(ZIMTopologicalOperator& ioCutter, ZIMEdge* iEdge, cons
   ZIMListPtrZIMCell supports;
   ioCutter.GetAllCellSupports(iEdge, supports);
   for (ZIMCell* cell : supports) {
-    auto* face = cell && cell->GetDimension() == kFaceDimension ? static_cast<ZIMFace*>(cell) : nullptr;
+    ZIMFace* face = ZIMCast<ZIMFace>(cell);
     if (face && iShell.Contains(face)) ioFaces.AppendIfAbsent(face);
   }
 }
