@@ -343,7 +343,7 @@ std::unique_ptr<ZIMSupContact[]> ZIMTopRibUnTwist::CrossFoldedTrack(int iSupport
 bool ZIMTopRibUnTwist::RollsAlongKeepEdge(int iSupport, int iFirst, int iLast) {
   for (int index = iFirst;; index = _Rib->GetAdjacentNupletIndex(kForward, index, true)) {
     ZIMTopRibNuplet* section = _Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr;
-    if (!section || !dynamic_cast<ZIMEdge*>(section->GetSupp(iSupport)->GetSuppCell())) return false;
+    if (!section || !ZIMCast<ZIMEdge>(section->GetSupp(iSupport)->GetSuppCell())) return false;
     if (index == iLast) return true;
   }
 }
@@ -446,10 +446,10 @@ void ZIMTopRibUnTwist::KeepExtrapolatedTrackEdges(int iSupport, const std::array
                                                   const ZIMSupContact* iContacts) {
   for (int contact = 0; contact < 2; ++contact) {
     ZIMTopRibNuplet* section = _Rib->HasIndex(iSections[contact]) ? _Rib->GetNuplet(iSections[contact]) : nullptr;
-    auto* edge = dynamic_cast<ZIMEdge*>(iContacts[contact].GetTrackCell());
+    auto* edge = ZIMCast<ZIMEdge>(iContacts[contact].GetTrackCell());
     if (!section || !edge || edge == section->GetTrack(iSupport)) continue;
     _ExtraEdges.Append(edge);
-    _ExtraFaces.Append(dynamic_cast<ZIMFace*>(section->GetSupp(iSupport)->GetSuppCell()));
+    _ExtraFaces.Append(ZIMCast<ZIMFace>(section->GetSupp(iSupport)->GetSuppCell()));
   }
 }
 
@@ -545,7 +545,7 @@ double ZIMTopRibUnTwist::GetContactPosition(int iKind, int iNuplet, ZIMSupContac
   ZIM_RETURN_IF_NULL(section, 0);
   const int support = ZIMTopRibUnTwistVFill::GetOtherRollingSupport(_Rib->GetMacroTool(), iKind);
   int orientation = 1;
-  auto* track = dynamic_cast<ZIMEdge*>(section->GetTrack(support, &orientation));
+  auto* track = ZIMCast<ZIMEdge>(section->GetTrack(support, &orientation));
   double ratio = 0;
   if (track) {
     ZIMCrvParam param;

@@ -99,7 +99,7 @@ bool TwistedEnd::MayStopOnTheFace() {
   }
   if (!contact.GetLinkCell() || !contact.GetBaseCell() || !contact.GetEndVertex()) return false;
   ZIMTopRibSupport* support = first->GetSupp(twistedSupport);
-  auto* face = dynamic_cast<ZIMFace*>(support->GetSuppCell());
+  auto* face = ZIMCast<ZIMFace>(support->GetSuppCell());
   if (!face) return false;
   int orientation = support->GetOrientation();
   if (!rib->IsNextRolling(dir, neighbour, twistedSupport, &contact, face, true, orientation)) return false;

@@ -198,8 +198,8 @@ void UnsetCrossingContacts(ZIMSupContact* ioContacts, ZIMTopologicalOperator& io
                            std::vector<UnsetContact>& ioUnset) {
   for (int side = 0; side < 2; ++side) {
     ZIMSupContact& contact = ioContacts[side];
-    auto* face = dynamic_cast<ZIMFace*>(contact.GetBaseCell());
-    auto* edge = dynamic_cast<ZIMEdge*>(contact.GetLinkCell());
+    auto* face = ZIMCast<ZIMFace>(contact.GetBaseCell());
+    auto* edge = ZIMCast<ZIMEdge>(contact.GetLinkCell());
     if (!face || !edge || !contact.GetEndVertex()) continue;
     UnsetContact entry{face, edge, contact.GetEndVertex(),
                        TopologicalBasic::GetGeometryOn(contact.GetEndVertex(), edge)};
@@ -336,7 +336,7 @@ void ZIMTopRibUnTwist::ExtendDoubleTwist(ZIMQRXJournalList* iJournal) {
       ZIMVertex* start = nullptr;
       ZIMVertex* end = nullptr;
       section->GetTransEdge(-dir, kind, otherBorder, transversal, start, end);
-      if (!transversal || !dynamic_cast<ZIMEdge*>(section->GetTrack(kind)) || !vertex || vertex != start) continue;
+      if (!transversal || !ZIMCast<ZIMEdge>(section->GetTrack(kind)) || !vertex || vertex != start) continue;
 
       std::optional<ZIMMathVector> along = IntoEdgeFrom(vertex, transversal, start, end);
       if (!along) continue;
@@ -370,7 +370,7 @@ namespace {
 /// The track's sense along the keep edge it lies on.
 int SenseOnKeepEdge(ZIMTopRibNuplet& iSection, int iSupport, ZIMEdge* iKeepEdge) {
   int orientation = 1;
-  auto* track = dynamic_cast<ZIMEdge*>(iSection.GetTrack(iSupport, &orientation));
+  auto* track = ZIMCast<ZIMEdge>(iSection.GetTrack(iSupport, &orientation));
   short trackSense = 1, keepSense = 1;
   ZIMEdgeCurve* trackCurve = track->GetCurve(&trackSense);
   ZIMEdgeCurve* keepCurve = iKeepEdge->GetCurve(&keepSense);
@@ -385,10 +385,9 @@ int SenseOnKeepEdge(ZIMTopRibNuplet& iSection, int iSupport, ZIMEdge* iKeepEdge)
 
 /// Whether the two sections' tracks on the support run back and forth on the keep edge that both roll on.
 bool RunBackAndForthOnKeepEdge(ZIMTopRibNuplet& iFirst, ZIMTopRibNuplet& iSecond, int iSupport) {
-  auto* keepEdge = dynamic_cast<ZIMEdge*>(iFirst.GetSupp(iSupport)->GetSuppCell());
+  auto* keepEdge = ZIMCast<ZIMEdge>(iFirst.GetSupp(iSupport)->GetSuppCell());
   if (!keepEdge || iSecond.GetSupp(iSupport)->GetSuppCell() != keepEdge) return false;
-  if (!dynamic_cast<ZIMEdge*>(iFirst.GetTrack(iSupport)) || !dynamic_cast<ZIMEdge*>(iSecond.GetTrack(iSupport)))
-    return false;
+  if (!ZIMCast<ZIMEdge>(iFirst.GetTrack(iSupport)) || !ZIMCast<ZIMEdge>(iSecond.GetTrack(iSupport))) return false;
   return SenseOnKeepEdge(iFirst, iSupport, keepEdge) != SenseOnKeepEdge(iSecond, iSupport, keepEdge);
 }
 
@@ -417,7 +416,7 @@ bool ZIMTopRibUnTwist::CollapseTracksOnce(int iZone, int iSupport, double iToler
   for (int index = At(iZone).first; index < At(iZone).last; ++index) {
     int next = index + 1;
     if (iRepeat)
-      while (next < At(iZone).last && !dynamic_cast<ZIMEdge*>(_Rib->GetNuplet(next)->GetTrack(iSupport))) ++next;
+      while (next < At(iZone).last && !ZIMCast<ZIMEdge>(_Rib->GetNuplet(next)->GetTrack(iSupport))) ++next;
     if (!RunBackAndForthOnKeepEdge(*_Rib->GetNuplet(index), *_Rib->GetNuplet(next), iSupport)) continue;
     if (!EqualizeTrackLengths(index, next, iSupport, iTolerance, iJournal, iRepeat)) continue;
     if (CollapseTrackPair(index, next, iSupport, iJournal) && iRepeat) collapsed = true;

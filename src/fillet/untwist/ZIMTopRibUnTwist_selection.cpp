@@ -110,7 +110,7 @@ void RestoreCuttings(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig, ZIMQR
   };
 
   for (const RemovedCutting& cutting : iCuttings) {
-    auto* image = dynamic_cast<ZIMFace*>(SingleImage(iJournal, cutting.face));
+    auto* image = ZIMCast<ZIMFace>(SingleImage(iJournal, cutting.face));
     if (!image) continue;
     cutter->SetCutting(image, cutting.edge, cutting.curve);
     if (!split) continue;
@@ -213,7 +213,7 @@ std::vector<RemovedCutting> TakeOffCuttings(ZIMTopologicalOperator& ioCutter, ZI
     ZIMListPtrZIMCell cuttings;
     ioCutter.DumpCutting(face, cuttings);
     for (ZIMCell* cell : cuttings) {
-      auto* edge = dynamic_cast<ZIMEdge*>(cell);
+      auto* edge = ZIMCast<ZIMEdge>(cell);
       if (!edge || iBorders[0].Contains(edge) || iBorders[1].Contains(edge)) continue;
       RemovedCutting cutting;
       cutting.face = face;
@@ -456,7 +456,7 @@ void ZIMTopRibUnTwist::UpdateContactsWithJournal(int iZone, ZIMQRXJournalList* i
       if (image != link) contact.SetLinkCell(image);
     }
     if (ZIMVertex* vertex = contact.GetEndVertex()) {
-      auto* image = dynamic_cast<ZIMVertex*>(SingleImage(iJournal, vertex));
+      auto* image = ZIMCast<ZIMVertex>(SingleImage(iJournal, vertex));
       if (image != vertex) contact.SetEndVertex(image);
     }
     if (ZIMCell* track = contact.GetTrackCell()) {

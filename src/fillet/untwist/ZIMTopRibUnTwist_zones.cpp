@@ -208,7 +208,7 @@ void ZIMTopRibUnTwist::AppendTrackWires(ZIMListPtrZIMDomain& ioTracks, ZIMBlendR
     for (int support = 1; support <= nbSupports && support <= section->GetDimension(); ++support) {
       int orientation = 1;
       ZIMCell* track = section->GetTrack(support, &orientation);
-      if (!dynamic_cast<ZIMEdge*>(track) || taken.Contains(track) || alreadyInOutput(track)) continue;
+      if (!ZIMCast<ZIMEdge>(track) || taken.Contains(track) || alreadyInOutput(track)) continue;
       taken.Append(track);
       if (!wires[support]) wires[support] = body->CreateWire();
       wires[support]->AddCell(track, static_cast<short>(orientation));

@@ -137,7 +137,7 @@ bool FilNuplet::IsTestWithPlanarRibAdapted() {
   for (int rank = 1; rank <= nbSupports; ++rank) {
     const int position = isNewer ? macroTool->GetPosRolling(rank) : rank;
     const ZIMTopRibSupport* support = GetSupp(position);
-    if (GetSolTypeOnSupport(position) != kSolIn || !dynamic_cast<ZIMFace*>(support->GetSuppCell())) return false;
+    if (GetSolTypeOnSupport(position) != kSolIn || !ZIMCast<ZIMFace>(support->GetSuppCell())) return false;
   }
   return true;
 }
@@ -151,8 +151,8 @@ bool FilNuplet::TestWithPlanarRib(ZIMEdge* iEdge, const ZIMMathVector& iFirstDir
 
   const int firstSupport = macroTool->GetPosRolling(1);
   const int secondSupport = macroTool->GetPosRolling(2);
-  auto* firstFace = dynamic_cast<ZIMFace*>(GetSupp(firstSupport)->GetSuppCell());
-  auto* secondFace = dynamic_cast<ZIMFace*>(GetSupp(secondSupport)->GetSuppCell());
+  auto* firstFace = ZIMCast<ZIMFace>(GetSupp(firstSupport)->GetSuppCell());
+  auto* secondFace = ZIMCast<ZIMFace>(GetSupp(secondSupport)->GetSuppCell());
   if (!firstFace || !secondFace) return false;
 
   ZIMVertex* firstVertex = CreateVertexOnSupport(firstSupport, iFirstParam);
@@ -187,7 +187,7 @@ bool FilNuplet::TestWithPlanarRib(ZIMEdge* iEdge, const ZIMMathVector& iFirstDir
 
 ZIMVertex* FilNuplet::CreateVertexOnSupport(int iSupport, const ZIMSurParam& iParam) {
   const ZIMTopRibSupport* support = GetSupp(iSupport);
-  auto* face = dynamic_cast<ZIMFace*>(support->GetSuppCell());
+  auto* face = ZIMCast<ZIMFace>(support->GetSuppCell());
   ZIM_RETURN_IF_NULL(face, nullptr);
   ZIMGeoFactory* factory = GetFactory();
   ZIMPointOnSurface* point = factory->CreatePointOnSurface(face->GetSurface(), iParam);

@@ -471,7 +471,7 @@ void ZIMBlendSmoothEdge::CreateEdgesBetweenContacts(ZIMBlendSmoothVertexContact*
       edge->SetVertex(first, firstAtEnd ? kSideEnd : kSideStart, firstPoint);
       edge->SetVertex(second, firstAtEnd ? kSideStart : kSideEnd, secondPoint);
 
-      auto* face = dynamic_cast<ZIMFace*>(section->GetSupp(smoothRib->GetSupp())->GetSuppCell());
+      auto* face = ZIMCast<ZIMFace>(section->GetSupp(smoothRib->GetSupp())->GetSuppCell());
       if (!face) ThrowInconsistent();
       ZIMPCurve* onFace = TopologicalBasic::GetGeometryOn(config, track.edge, face);
       if (!onFace) onFace = TopologicalBasic::GetGeometryOn(config, edge, face);

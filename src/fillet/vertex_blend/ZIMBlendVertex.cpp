@@ -45,7 +45,7 @@ int PositionOfOtherSpec(const ZIMListPtrZIMDynFilletBlendVertexSpec& iSpecs, con
   for (ZIMDynFilletBlendVertexSpec* item : iSpecs) {
     auto* spec = dynamic_cast<ZIMBlendVertexSpec*>(item);
     if (!spec || spec == iSelf) continue;
-    auto* otherEdge = dynamic_cast<ZIMEdge*>(spec->GetCell());
+    auto* otherEdge = ZIMCast<ZIMEdge>(spec->GetCell());
     const int otherPosition = otherEdge ? iEdges.Locate(otherEdge) : 0;
     if (otherPosition != 0) return otherPosition;
   }
@@ -75,7 +75,7 @@ std::unique_ptr<ZIMBlendVertexSpec> ZIMBlendVertexSpec::Clone() const {
 }
 
 ZIMEdge* ZIMBlendVertexSpec::GetEdge() const {
-  auto* edge = dynamic_cast<ZIMEdge*>(_Cell);
+  auto* edge = ZIMCast<ZIMEdge>(_Cell);
   ZIM_RETURN_IF_NULL(edge, nullptr);
   return edge;
 }
@@ -110,7 +110,7 @@ ZIMEdge* ZIMBlendVertexSpec::RetrieveStartEdge(ZIMSoftwareConfiguration* iConfig
   const ZIMListPtrZIMEdge& edges = iChain->GetEdges();
   const ZIMRawCollint& orientations = iChain->GetOrientations();
   ZIM_RETURN_IF_NULL(!edges.IsEmpty() && orientations.Size() == edges.Size(), nullptr);
-  auto* edge = dynamic_cast<ZIMEdge*>(_Cell);
+  auto* edge = ZIMCast<ZIMEdge>(_Cell);
   if (!edge) ThrowInternalError(kCodeBadArgument);
   const int position = edges.Locate(edge);
   if (position == 0) ThrowInternalError(kCodeBadArgument);
@@ -148,7 +148,7 @@ ZIMEdge* ZIMBlendVertexSpec::RetrieveStartEdge(ZIMSoftwareConfiguration* iConfig
 }
 
 void ZIMBlendVertexSpec::UpdateInputs(const ZIMTopData& iData, ZIMQRXJournalList& iJournal) {
-  auto* edge = dynamic_cast<ZIMEdge*>(_Cell);
+  auto* edge = ZIMCast<ZIMEdge>(_Cell);
   ZIM_RETURN_IF_NULL(edge);
   ZIMEdge* image = nullptr;
   double ratio = 0.0;
@@ -247,7 +247,7 @@ ZIMVertex* ZIMBlendVertex::RetrieveCommonVertex(ZIMListPtrZIMEdge* oFound, ZIMLi
     if (startEdge) {
       if (oFound) oFound->Append(startEdge);
     } else if (oNotFound) {
-      oNotFound->Append(dynamic_cast<ZIMEdge*>(spec->GetCell()));
+      oNotFound->Append(ZIMCast<ZIMEdge>(spec->GetCell()));
     }
   }
   ZIMListPtrZIMVertex distinct;
