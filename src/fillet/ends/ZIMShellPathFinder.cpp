@@ -125,7 +125,7 @@ void ZIMShellPathFinder::Search(ZIMBody* iBody, ZIMShell* iShell, ZIMSoftwareCon
                                 ZIMVertex* iStartVertex, ZIMFace* iFace, ZIMVertex* iTarget, Paths& oPaths) {
   ZIM_RETURN_IF_NULL(iBody && iShell && iStart && iTarget);
 
-  if (auto* vertex = dynamic_cast<ZIMVertex*>(iStart)) {
+  if (auto* vertex = ZIMCast<ZIMVertex>(iStart)) {
     ZIMListPtrZIMEdge edges;
     GetBorderEdgesOnVertex(vertex, iBody, edges);
     for (ZIMEdge* edge : edges) {
@@ -133,7 +133,7 @@ void ZIMShellPathFinder::Search(ZIMBody* iBody, ZIMShell* iShell, ZIMSoftwareCon
       oPaths.push_back(std::unique_ptr<ZIMShellPathFinder>(new ZIMShellPathFinder(
           iBody, iShell, iConfig, iTarget, edge, nullptr, iFace, DirectionAwayFrom(vertex, edge))));
     }
-  } else if (auto* edge = dynamic_cast<ZIMEdge*>(iStart)) {
+  } else if (auto* edge = ZIMCast<ZIMEdge>(iStart)) {
     for (const short direction : {short(1), short(-1)})
       oPaths.push_back(std::unique_ptr<ZIMShellPathFinder>(
           new ZIMShellPathFinder(iBody, iShell, iConfig, iTarget, edge, iStartVertex, iFace, direction)));

@@ -104,7 +104,7 @@ void ZIMSmartChordLength::TargetPathsToJoint(const std::array<ZIMSupContact, 2>&
   for (int k = 0; k < 2; ++k) {
     if (!ioFlags[k]) continue;
     ZIMCell* link = iContacts[k].GetLinkCell();
-    auto* base = dynamic_cast<ZIMFace*>(iContacts[k].GetBaseCell());
+    auto* base = ZIMCast<ZIMFace>(iContacts[k].GetBaseCell());
     if (link == iJoint)
       _EndVertex = iContacts[k].GetEndVertex();
     else if (link && base)
@@ -118,7 +118,7 @@ int ZIMSmartChordLength::TargetPlanarRib(int iSide, ZIMTopRibSupport* iSupport, 
   const int side = iSide == 0 ? kBackward : kForward;
   try {
     std::unique_ptr<ZIMPlanarRibMaker> maker = MakePlanarRibMaker(iPosition, iPlaneNormal, side);
-    for (ZIMFace* face : FacesRoundJoint(iJoint, dynamic_cast<ZIMFace*>(iSupport->GetSuppCell()))) {
+    for (ZIMFace* face : FacesRoundJoint(iJoint, ZIMCast<ZIMFace>(iSupport->GetSuppCell()))) {
       maker->Clean();
       maker->SetInit(GetStartVertex(iJoint), face, iJoint, nullptr, 1);
       maker->SetExit(iContact);
@@ -141,7 +141,7 @@ ZIMListPtrZIMFace ZIMSmartChordLength::FacesRoundJoint(ZIMVertex* iJoint, ZIMFac
   TopologicalBasic::GetAllBnddCell(iJoint, _MacroTool->GetCreationBody(), around);
   ZIMListPtrZIMFace faces;
   for (ZIMCell* cell : around)
-    if (auto* face = dynamic_cast<ZIMFace*>(cell)) faces.Append(face);
+    if (auto* face = ZIMCast<ZIMFace>(cell)) faces.Append(face);
   if (iOwnFace && faces.Contains(iOwnFace)) {
     faces.RemoveValue(iOwnFace);
     faces.InsertAt(1, iOwnFace);

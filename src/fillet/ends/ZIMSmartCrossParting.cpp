@@ -209,7 +209,7 @@ int ZIMSmartCrossParting::ReadPartingContact(ZIMTopRibNuplet& iSection, int iInd
   ZIMTopRibSupport* support = iSection.GetSupp(iSupport);
   ZIMDomain* domain = _MacroTool->GetSupportDomain(iSupport);
   short orientation = 0;
-  if (!domain || !domain->Owns(support->GetSuppCell(), &orientation) || !dynamic_cast<ZIMFace*>(support->GetSuppCell()))
+  if (!domain || !domain->Owns(support->GetSuppCell(), &orientation) || !ZIMCast<ZIMFace>(support->GetSuppCell()))
     return kApplies;
   _Side = orientation == support->GetOrientation() ? kPartingIn : kPartingOut;
 
@@ -260,11 +260,11 @@ void ZIMSmartCrossParting::TakeBorderEdgeAtVertex(int k) {
   ZIMListPtrZIMCell cells;
   border.GetCells(cells);
   ZIMVertex* otherVertex = _PartingVertices[1 - k];
-  auto* otherEdge = dynamic_cast<ZIMEdge*>(_TargetEdges[1 - k]);
+  auto* otherEdge = ZIMCast<ZIMEdge>(_TargetEdges[1 - k]);
   // From the last border edge back, the first at the vertex, unless it also reaches the other parting vertex and meets
   // the other target edge.
   for (int position = cells.Size(); position >= 1; --position) {
-    auto* edge = dynamic_cast<ZIMEdge*>(cells[position]);
+    auto* edge = ZIMCast<ZIMEdge>(cells[position]);
     if (!edge || (edge->GetStartVertex() != vertex && edge->GetEndVertex() != vertex)) continue;
     const bool boundsOther = otherVertex && edge->HasVertex(otherVertex);
     if (!boundsOther || !otherEdge || !GetSharedVertex(edge, otherEdge)) {
@@ -306,7 +306,7 @@ int ZIMSmartCrossParting::ComputeTargetDef() {
   } else {
     ZIMListPtrZIMEdge edges;
     for (ZIMCell* cell : _TargetEdges)
-      if (auto* edge = dynamic_cast<ZIMEdge*>(cell)) edges.Append(edge);
+      if (auto* edge = ZIMCast<ZIMEdge>(cell)) edges.Append(edge);
     code = BuildOnPartingFaces(edges, false);
     _AreChainsDone = true;
     answer = code == 0 ? 0 : code + kPartingFacesOffset;

@@ -67,9 +67,9 @@ ZIMListPtrZIMEdge EdgesAt(ZIMVertex* iVertex, ZIMBody* iChain) {
   TopologicalBasic::GetBnddCells(iVertex, iChain, cells);
   ZIMListPtrZIMEdge edges;
   for (ZIMCell* cell : cells) {
-    if (auto* edge = dynamic_cast<ZIMEdge*>(cell))
+    if (auto* edge = ZIMCast<ZIMEdge>(cell))
       edges.AppendIfAbsent(edge);
-    else if (auto* vertex = dynamic_cast<ZIMVertex*>(cell))
+    else if (auto* vertex = ZIMCast<ZIMVertex>(cell))
       GetBorderEdgesOnVertex(vertex, iChain, edges);
   }
   return edges;
@@ -83,9 +83,9 @@ bool FindFaceAndCurve(ZIMEdge* iEdge, ZIMBody* iSupport, ZIMFace*& oFace, ZIMPCu
   TopologicalBasic::GetBnddCells(iEdge, iSupport, cells);
   for (ZIMCell* cell : cells) {
     ZIMListPtrZIMFace faces;
-    if (auto* face = dynamic_cast<ZIMFace*>(cell))
+    if (auto* face = ZIMCast<ZIMFace>(cell))
       faces.Append(face);
-    else if (auto* edge = dynamic_cast<ZIMEdge*>(cell))
+    else if (auto* edge = ZIMCast<ZIMEdge>(cell))
       TopologicalBasic::GetBnddFaces(edge, iSupport, faces);
     for (ZIMFace* face : faces) {
       if (ZIMPCurve* curve = iEdge->GetPCurve(face)) {
@@ -189,7 +189,7 @@ void ZIMSmartCrossParting::TakeTargetEdge(int k, ZIMEdge* iTarget) {
   } else if (kept == 0) {
     ZIMListPtrZIMCell bounded;
     TopologicalBasic::GetBnddCells(iTarget, creation, bounded);
-    if (bounded.Size() == 1) _TargetFaces[k] = dynamic_cast<ZIMFace*>(bounded[1]);
+    if (bounded.Size() == 1) _TargetFaces[k] = ZIMCast<ZIMFace>(bounded[1]);
   }
 }
 
@@ -208,7 +208,7 @@ std::optional<int> ZIMSmartCrossParting::EnterArcEdges(const ZIMListPtrZIMEdge& 
     partingJournal->FindLasts(face, images);
     bool first = true;
     for (ZIMGeometry* image : images) {
-      auto* imageFace = dynamic_cast<ZIMFace*>(image);
+      auto* imageFace = ZIMCast<ZIMFace>(image);
       if (!imageFace || !_RelimitationShell->Owns(imageFace)) continue;
       if (!first) position = DuplicateLastEdgeEntry();
       SetEdgeFace(position, imageFace);

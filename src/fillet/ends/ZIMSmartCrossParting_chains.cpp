@@ -117,7 +117,7 @@ int ZIMSmartCrossParting::ReadChainContact(int k, ChainContact& oContact) {
   // The normal of the last face of the parting shell that carries the target edge at the contact.
   for (int position = _PartingShell->GetNbCells(); position >= 1; --position) {
     short orientation = 1;
-    auto* face = dynamic_cast<ZIMFace*>(_PartingShell->GetCell(position, &orientation));
+    auto* face = ZIMCast<ZIMFace>(_PartingShell->GetCell(position, &orientation));
     ZIMSurParam param;
     if (!face || !target->GetPCurve(face) ||
         !TopologicalBasic::GetGeometryOn(_MacroTool->GetSoftwareConfiguration(), face, target, _PartingVertices[k],

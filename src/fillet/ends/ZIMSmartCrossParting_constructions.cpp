@@ -38,7 +38,7 @@ ZIMListPtrZIMEdge BorderEdges(ZIMDomain* iDomain) {
   border.GetCells(cells);
   ZIMListPtrZIMEdge edges;
   for (ZIMCell* cell : cells)
-    if (auto* edge = dynamic_cast<ZIMEdge*>(cell)) edges.Append(edge);
+    if (auto* edge = ZIMCast<ZIMEdge>(cell)) edges.Append(edge);
   return edges;
 }
 
@@ -139,7 +139,7 @@ void ZIMSmartCrossParting::ChainSmoothBorderEdges(ZIMListPtrZIMEdge& ioCandidate
 }
 
 bool ZIMSmartCrossParting::GetContactPointAndTangent(int iSide, ZIMMathPoint& oPoint, ZIMMathVector& oTangent) {
-  auto* edge = dynamic_cast<ZIMEdge*>(_TargetEdges.at(iSide));
+  auto* edge = ZIMCast<ZIMEdge>(_TargetEdges.at(iSide));
   ZIMVertex* vertex = _PartingVertices.at(iSide);
   if (!edge || !vertex) return false;
   ZIMCrvParam param;
@@ -165,7 +165,7 @@ int ZIMSmartCrossParting::FilterSupportFaces(ZIMListPtrZIMFace& ioFaces, const Z
     try {
       ZIMLoop* loop = face->GetNbLoops() > 0 ? face->GetLoop(1) : nullptr;
       for (int position = 1; loop && keep && position <= loop->GetNbCells(); ++position) {
-        auto* edge = dynamic_cast<ZIMEdge*>(loop->GetCell(position));
+        auto* edge = ZIMCast<ZIMEdge>(loop->GetCell(position));
         if (edge && !_Parting->IsBorderOfPartingFace(edge) && !_Parting->EdgeIsInOrUnknown(edge)) keep = false;
       }
     } catch (const ZIMError& error) {
@@ -193,7 +193,7 @@ int ZIMSmartCrossParting::BuildOnRelimitationShell(bool& oSuccess) {
   ZIM_RETURN_IF_NULL(_Factory && _RelimitationShell, 0);
   ZIMListPtrZIMEdge border = BorderEdges(_RelimitationShell);
   if (_TargetEdges[0] == _TargetEdges[1]) return kTargetsAreOneEdge;
-  std::array<ZIMEdge*, 2> targets = {dynamic_cast<ZIMEdge*>(_TargetEdges[0]), dynamic_cast<ZIMEdge*>(_TargetEdges[1])};
+  std::array<ZIMEdge*, 2> targets = {ZIMCast<ZIMEdge>(_TargetEdges[0]), ZIMCast<ZIMEdge>(_TargetEdges[1])};
   ZIM_RETURN_IF_NULL(targets[0] && targets[1], 0);
   border.RemoveValue(targets[0]);
   border.RemoveValue(targets[1]);

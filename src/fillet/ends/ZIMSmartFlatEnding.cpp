@@ -59,9 +59,9 @@ ZIMMathVector ChainTangentAt(ZIMEdge* iEdge, ZIMVertex* iVertex, bool iReversed)
 /// The faces of the body that a host cell of a laid vertex stands for: the face itself, or the faces an edge bounds.
 ZIMListPtrZIMFace FacesOfHost(ZIMCell* iHost, ZIMBody* iBody) {
   ZIMListPtrZIMFace faces;
-  if (auto* face = dynamic_cast<ZIMFace*>(iHost))
+  if (auto* face = ZIMCast<ZIMFace>(iHost))
     faces.Append(face);
-  else if (auto* edge = dynamic_cast<ZIMEdge*>(iHost))
+  else if (auto* edge = ZIMCast<ZIMEdge>(iHost))
     TopologicalBasic::GetBnddFaces(edge, iBody, faces);
   return faces;
 }
@@ -128,7 +128,7 @@ int ZIMSmartFlatEnding::ReadEndSupports(ZIMTopRibNuplet* iSection, EndSupports& 
   oSupports.positions = GetRollingPositions();
   for (int s = 0; s < 2; ++s) {
     ZIMTopRibSupport* support = iSection->GetSupp(oSupports.positions[s]);
-    oSupports.faces[s] = dynamic_cast<ZIMFace*>(support->GetSuppCell());
+    oSupports.faces[s] = ZIMCast<ZIMFace>(support->GetSuppCell());
     if (!oSupports.faces[s]) return kSupportNotFace;
     oSupports.orientations[s] = static_cast<short>(support->GetOrientation());
     iSection->GetSupContact(_Direction, ZIMTopRibPropagation::kNormal, oSupports.positions[s], &oSupports.contacts[s]);
@@ -288,7 +288,7 @@ std::unique_ptr<ZIMRlmRib> ZIMSmartFlatEnding::LayPlanarRib(int iSide, const Pla
   ZIMListPtrZIMFace candidates;
   candidates.Append(iStart.faces[iSide]);
   for (ZIMCell* cell : iAround)
-    if (auto* face = dynamic_cast<ZIMFace*>(cell); face && face != iStart.faces[0] && face != iStart.faces[1])
+    if (auto* face = ZIMCast<ZIMFace>(cell); face && face != iStart.faces[0] && face != iStart.faces[1])
       candidates.Append(face);
   bool ran = false;
   for (ZIMFace* face : candidates) {

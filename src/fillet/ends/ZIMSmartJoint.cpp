@@ -47,7 +47,7 @@ ZIMEdge* CarryingEdge(ZIMTopologicalOperator* iOperator, ZIMVertex* iVertex, ZIM
   if (!iOperator || !iVertex) return nullptr;
   ZIMCell* carrier = iOperator->GetCellSupport(iVertex, iFace);
   if (!carrier || carrier->GetDimension() != kEdgeDimension) return nullptr;
-  return dynamic_cast<ZIMEdge*>(carrier);
+  return ZIMCast<ZIMEdge>(carrier);
 }
 
 }  // namespace
@@ -185,7 +185,7 @@ int ZIMSmartJoint::SetTargetAtBorderStart(int iSide, ZIMVertex* iStart, ZIMTopRi
   ZIMTopRibSupport* support = iSection->GetSupp(iPosition);
   ZIMCell* supportCell = support ? support->GetSuppCell() : nullptr;
   ZIM_RETURN_IF_NULL(supportCell, kSupportNotFace);
-  auto* supportFace = dynamic_cast<ZIMFace*>(supportCell);
+  auto* supportFace = ZIMCast<ZIMFace>(supportCell);
   if (!supportFace) return kSupportNotFace;
   SetTargetFace(iSide, supportFace);
 

@@ -42,7 +42,7 @@ namespace {
 /// The debug channel under which the cuttings of a clipped face are shown.
 constexpr int kClipDebugChannel = 1;
 
-bool IsVertex(const ZIMCell* iCell) { return dynamic_cast<const ZIMVertex*>(iCell) != nullptr; }
+bool IsVertex(const ZIMCell* iCell) { return ZIMCast<ZIMVertex>(iCell) != nullptr; }
 
 }  // namespace
 
@@ -99,7 +99,7 @@ int ZIMSmartRibEnd::CollectEdgeTracks(ZIMTopRib* iRib, int iSupport) {
   for (int index = iRib->GetStartOfRib(); index <= iRib->GetEndOfRib() && index >= 1; ++index) {
     ZIMTopRibNuplet* section = iRib->GetNuplet(index);
     ZIMEdge* edge = section->GetTrackEdge(iSupport);
-    auto* face = dynamic_cast<ZIMFace*>(section->GetSupp(iSupport)->GetSuppCell());
+    auto* face = ZIMCast<ZIMFace>(section->GetSupp(iSupport)->GetSuppCell());
     if (!edge || !face) continue;
     ZIMPCurve* curve = TopologicalBasic::GetGeometryOn(config, edge, face);
     if (!curve) continue;
@@ -380,7 +380,7 @@ std::optional<ZIMSmartRibEnd::RlmEndBuild> ZIMSmartRibEnd::StartRlmEnd(ZIMBlendR
   ZIMTopRibNuplet* lastRlm = build.first.rlmRib->GetLastNupletInList(kForward);
   ZIM_RETURN_IF_NULL(lastRlm, std::nullopt);
   build.skinModel = lastRlm->GetSupp(build.skin);
-  auto* firstFace = dynamic_cast<ZIMFace*>(lastRlm->GetSupp(build.other)->GetSuppCell());
+  auto* firstFace = ZIMCast<ZIMFace>(lastRlm->GetSupp(build.other)->GetSuppCell());
   build.orientation = lastRlm->GetSupp(build.other)->GetOrientation();
   short factor = 2;
   build.shell = GetShellForRlm(factor);
@@ -461,9 +461,9 @@ void ZIMSmartRibEnd::TakeNeighbourLinkCells(RlmEndBuild& ioBuild) {
     ZIMCell* link = facing->GetSupContact(-end, other).GetLinkCell();
     if (!link) continue;
     endSection->SetLinkCell(end, link, other);
-    auto* baseFace = dynamic_cast<ZIMFace*>(contact.GetBaseCell());
-    auto* linkEdge = dynamic_cast<ZIMEdge*>(link);
-    auto* trackEdge = dynamic_cast<ZIMEdge*>(contact.GetTrackCell());
+    auto* baseFace = ZIMCast<ZIMFace>(contact.GetBaseCell());
+    auto* linkEdge = ZIMCast<ZIMEdge>(link);
+    auto* trackEdge = ZIMCast<ZIMEdge>(contact.GetTrackCell());
     if (!baseFace || !linkEdge || !trackEdge || !contact.GetEndVertex()) continue;
     if (ZIMTopologicalOperator* topOp = _MacroTool->GetTopologicalOperator())
       topOp->SetCutting(baseFace, linkEdge, linkEdge->GetSideOnFace(baseFace), contact.GetEndVertex(),

@@ -71,7 +71,7 @@ int ZIMSmartTargetRibEnd::CollectTrackTarget(ZIMTopRib* iRib, int iSupport, int 
   Target& target = _Targets.at(iSide);
   target.vertex = end->GetEndVertex(iEndDirection, iSupport);
   target.cell = end->GetTrack(iSupport);
-  target.face = dynamic_cast<ZIMFace*>(end->GetSupp(iSupport)->GetSuppCell());
+  target.face = ZIMCast<ZIMFace>(end->GetSupp(iSupport)->GetSuppCell());
   return count;
 }
 

@@ -91,7 +91,7 @@ const int kSmartJointSwitch = ZIMMathDebug::IsActive() ? ZIMMathDebug::_integerG
 
 int GetSmartJointSwitch() { return kSmartJointSwitch; }
 
-bool IsVertex(ZIMCell* iCell) { return dynamic_cast<ZIMVertex*>(iCell) != nullptr; }
+bool IsVertex(ZIMCell* iCell) { return ZIMCast<ZIMVertex>(iCell) != nullptr; }
 
 /// What the end of a stopped ribbon finds on one side (0 or 1): its last section in, the contact there, the target
 /// face and the fillet radius at the parameters found.
@@ -174,7 +174,7 @@ ZIMFace* StopEnd::FindBoundFaceBeside(ZIMFace* iCandidate, ZIMEdge*& oShared) co
     ZIMListPtrZIMCell common;
     TopologicalBasic::GetCommonBorderCells(bound[pos], iCandidate, common);
     for (ZIMCell* cell : common)
-      if (auto* edge = dynamic_cast<ZIMEdge*>(cell); edge && !oShared) oShared = edge;
+      if (auto* edge = ZIMCast<ZIMEdge>(cell); edge && !oShared) oShared = edge;
     if (oShared) return bound[pos];
   }
   return nullptr;
@@ -198,11 +198,11 @@ void StopEnd::AimAtCorner(ZIMSmartSnapping& ioSnapping, int iSide, ZIMFace* iBle
   TopologicalBasic::GetCommonBorderCells(iBlendFace, iSnapped, betweenFaces);
   ZIMListPtrZIMEdge commonEdges;
   for (ZIMCell* cell : betweenFaces)
-    if (auto* edge = dynamic_cast<ZIMEdge*>(cell)) commonEdges.Append(edge);
+    if (auto* edge = ZIMCast<ZIMEdge>(cell)) commonEdges.Append(edge);
   if (commonEdges.Size() != 1) return;
   ZIMListPtrZIMCell corners;
   TopologicalBasic::GetCommonBorderCells(iShared, commonEdges[1], corners);
-  auto* corner = corners.Size() == 1 ? dynamic_cast<ZIMVertex*>(corners[1]) : nullptr;
+  auto* corner = corners.Size() == 1 ? ZIMCast<ZIMVertex>(corners[1]) : nullptr;
   if (!corner) return;
   ZIMMathDirection tangent(1, 0, 0);
   ZIMSmartSnapping::GetTangentAtVertex(corner, commonEdges[1], iBlendFace, tangent);
@@ -249,7 +249,7 @@ std::unique_ptr<ZIMSmartRibEnd> StopEnd::ExamineSide(int iSide) {
   if (!link) return nullptr;
 
   if (!candidates || candidates->GetNbSupportCandidates() == 0) {
-    auto* edge = dynamic_cast<ZIMEdge*>(link);
+    auto* edge = ZIMCast<ZIMEdge>(link);
     ZIMListPtrZIMEdge* chainEdges = chain->GetMacroEdge(false);
     if (!edge || (chainEdges && chainEdges->Contains(edge))) side.link = link;
     return nullptr;
@@ -284,11 +284,11 @@ bool StopEnd::CompleteLinkedSides() {
     if (!other.target || !TopologicalBasic::IsOnBorder(side.link, other.target)) return false;
     if (bound.Size() == 2 && bound.Contains(other.target)) side.target = bound[1] != other.target ? bound[1] : bound[2];
     if (!side.target) continue;
-    ZIMVertex* shared = dynamic_cast<ZIMVertex*>(side.link);
+    ZIMVertex* shared = ZIMCast<ZIMVertex>(side.link);
     if (!shared) {
       ZIMListPtrZIMCell common;
       TopologicalBasic::GetCommonBorderCells(endEdge, side.link, common);
-      shared = common.Size() == 1 ? dynamic_cast<ZIMVertex*>(common[1]) : nullptr;
+      shared = common.Size() == 1 ? ZIMCast<ZIMVertex>(common[1]) : nullptr;
     }
     if (!shared) return false;
     if (!ZIMSmartRibEnd::GetFilletRadiusAt(config, side.target, shared, endEdge, side.paramAtContact, side.radius,
