@@ -24,7 +24,7 @@ bool ZIMBothSidesDraftTool::CheckBoxesInterfere(ZIMSoftwareConfiguration* /*iCon
       if (!support) ThrowRibbonInternalError();
       ZIMCell* cell = support->GetSuppCell();
       ZIM_RETURN_IF_NULL(cell, true);
-      auto* face = dynamic_cast<ZIMFace*>(cell);
+      auto* face = ZIMCast<ZIMFace>(cell);
       if (!face) return true;
       faces.push_back(face);
       if (!factory) factory = face->GetFactory();

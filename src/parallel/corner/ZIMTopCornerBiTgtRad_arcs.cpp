@@ -49,9 +49,9 @@ ZIMBody* At(std::span<ZIMBody* const> iBodies, int iIndex) {
 /// The edge of a wire domain that a cell of the domain stands for: itself, or for a vertex the edge at its index.
 ZIMEdge* EdgeOfWireAt(const ZIMBody* iBody, const ZIMCell* iCell, short& oOrientation) {
   for (int index = 1; index <= iBody->GetNbDomains(); ++index) {
-    const auto* wire = dynamic_cast<const ZIMWire*>(iBody->GetDomain(index));
+    const auto* wire = ZIMCast<ZIMWire>(iBody->GetDomain(index));
     if (!wire) continue;
-    if (const auto* edge = dynamic_cast<const ZIMEdge*>(iCell)) {
+    if (const auto* edge = ZIMCast<ZIMEdge>(iCell)) {
       if (wire->Owns(edge, &oOrientation)) return const_cast<ZIMEdge*>(edge);
       continue;
     }
@@ -281,7 +281,7 @@ void ZIMTopCornerBiTgtRad::RaiseOutsideSupport(int iEdge1, int iEdge2, ZIMBody* 
 
 bool ZIMTopCornerBiTgtRad::IsOutsideSupport(const ZIMBody* iCorner, short iLevel) const {
   if (FirstDomainDimension(iCorner) != kEdgeDimension) return true;
-  const auto* wire = dynamic_cast<const ZIMWire*>(iCorner->GetDomain(1));
+  const auto* wire = ZIMCast<ZIMWire>(iCorner->GetDomain(1));
   const bool isClosed = wire && wire->IsClosed();
   if (iLevel < ZIMQRXVersionLevel_Corner_Relimitation) return !isClosed;
   if (_CircleMode == ZIMCircleMode::kComplete) return !isClosed;

@@ -49,7 +49,7 @@ TangencyEdge TangencyEdgeOf(ZIMEdge* iEdge) {
 /// The first edge of the body's first domain.
 ZIMEdge* FirstEdgeOf(const ZIMBody* iBody) {
   if (FirstDomainDimension(iBody) != kEdgeDimension) return nullptr;
-  return dynamic_cast<ZIMEdge*>(iBody->GetDomain(1)->GetCell(1));
+  return ZIMCast<ZIMEdge>(iBody->GetDomain(1)->GetCell(1));
 }
 
 /// The face of the support under the centre, with the centre's parameters on its surface.
@@ -133,7 +133,7 @@ struct ZIMTopCornerBiTgtRad::CentreSearch {
       const int index = wireDomain->GetCellIndex(cell);
       cell = wireDomain->GetCell(index == 0 ? 1 : index);
     }
-    auto* edge = dynamic_cast<ZIMEdge*>(cell);
+    auto* edge = ZIMCast<ZIMEdge>(cell);
     if (!edge) return nullptr;
     ZIMMathVector tangent;
     if (!EvalOnEdge(edge, vertex, kCellDirection, nullptr, &tangent)) return nullptr;
@@ -167,7 +167,7 @@ struct ZIMTopCornerBiTgtRad::CentreSearch {
       ZIMListPtrZIMCell carriers;
       piece->GetCarriers(corner._Support, carriers);
       for (ZIMCell* carrier : carriers) {
-        if (auto* face = dynamic_cast<ZIMFace*>(carrier)) {
+        if (auto* face = ZIMCast<ZIMFace>(carrier)) {
           faces.Append(face);
           break;
         }
@@ -204,8 +204,8 @@ struct ZIMTopCornerBiTgtRad::CentreSearch {
   /// The edges of the curves on which the tangency points are sought.
   std::array<TangencyEdge, 2> TangencyEdges() const {
     if (level2 < ZIMQRXVersionLevel_Corner_LyingSupportForReconvergence) {
-      return {TangencyEdgeOf(dynamic_cast<ZIMEdge*>(Curve1()->GetCell(edge1 + 1))),
-              TangencyEdgeOf(dynamic_cast<ZIMEdge*>(Curve2()->GetCell(edge2 + 1)))};
+      return {TangencyEdgeOf(ZIMCast<ZIMEdge>(Curve1()->GetCell(edge1 + 1))),
+              TangencyEdgeOf(ZIMCast<ZIMEdge>(Curve2()->GetCell(edge2 + 1)))};
     }
     return {TangencyEdgeOf(FirstEdgeOf(laidEdge1)), TangencyEdgeOf(FirstEdgeOf(laidEdge2))};
   }
@@ -463,7 +463,7 @@ void ZIMTopCornerBiTgtRad::GetReport(ZIMQRXJournalList* iJournal, ZIMBody* iSupp
 ZIMBody* ZIMTopCornerBiTgtRad::TangencyAmidArc(const ZIMTopData& iData, ZIMBody* iSupport, ZIMBody* iCurve,
                                                ZIMBody* iCentre, ZIMDistanceTool* iTool, ZIMBody* iLaidEdge) {
   auto* tool = dynamic_cast<ZIMTopDistanceTool*>(iTool);
-  const auto* wire = dynamic_cast<const ZIMWire*>(iCurve->GetDomain(1));
+  const auto* wire = ZIMCast<ZIMWire>(iCurve->GetDomain(1));
   ZIMVertex* centre = FirstVertexOf(iCentre);
   if (!tool || !wire || !centre) return nullptr;
   ZIMVertex* start = wire->GetVertex(0);

@@ -58,7 +58,7 @@ void RunParallelOfLaidEdge(ZIMGeoFactory* iWorking, ZIMTopData& ioData, ZIMBody*
 /// The vertices of a wire domain in its order, its ends included; the one vertex of a point domain.
 std::vector<ZIMVertex*> VerticesInOrder(const ZIMDomain* iDomain) {
   std::vector<ZIMVertex*> vertices;
-  if (const auto* wire = dynamic_cast<const ZIMWire*>(iDomain)) {
+  if (const auto* wire = ZIMCast<ZIMWire>(iDomain)) {
     for (int index = 0; index <= wire->GetNbCells(); ++index) vertices.push_back(wire->GetVertex(index));
     return vertices;
   }
@@ -79,7 +79,7 @@ std::vector<int> CountPieceEnds(const std::vector<ZIMVertex*>& iVertices, const 
     }
   };
   for (int index = 1; index <= iLaid->GetNbDomains(); ++index) {
-    const auto* wire = dynamic_cast<const ZIMWire*>(iLaid->GetDomain(index));
+    const auto* wire = ZIMCast<ZIMWire>(iLaid->GetDomain(index));
     if (!wire) continue;
     ZIMVertex* start = nullptr;
     ZIMVertex* end = nullptr;
@@ -155,7 +155,7 @@ class LaidCellFinder {
   /// Null when the cell gets no image.
   ZIMBody* Find(ZIMCell* iCell, short iOrientation) const {
     ZIMListPtrZIMCell bounded = BoundedCellsIn(iCell, _Support);
-    auto* edge = dynamic_cast<ZIMEdge*>(iCell);
+    auto* edge = ZIMCast<ZIMEdge>(iCell);
     if (bounded.IsEmpty() && edge && iCell->LiesOn(_Support)) {
       ZIMListPtrZIMCell same;
       ZIMRawCollint orientations;
@@ -188,7 +188,7 @@ class LaidCellFinder {
       if (domain->GetDimension() != kEdgeDimension) continue;
       for (int position = 1; position <= domain->GetNbCells(); ++position) {
         short orientation = 1;
-        auto* laid = dynamic_cast<ZIMEdge*>(domain->GetCell(position, &orientation));
+        auto* laid = ZIMCast<ZIMEdge>(domain->GetCell(position, &orientation));
         if (!laid || !HasSameEnds(laid, iEdge, _Resolution)) continue;
         ZIMListPtrZIMCell cells;
         cells.Append(laid);
@@ -208,7 +208,7 @@ class LaidCellFinder {
     ZIMRawCollint orientations;
     const bool isVertex = iCell->GetDimension() == kVertexDimension;
     for (ZIMGeometry* image : images) {
-      auto* cell = dynamic_cast<ZIMCell*>(image);
+      auto* cell = ZIMCast<ZIMCell>(image);
       if (!cell) continue;
       const bool isContained =
           isVertex ? _Laid->GetNbDomains() > 0 && _Laid->GetDomain(1)->Contains(cell) : IsInSomeDomain(cell);

@@ -19,7 +19,7 @@ void ZIMParallelDomainOperator::CollectEnds() {
   const int count = _Body->GetNbDomains();
   _Ends.reserve(2 * static_cast<std::size_t>(count));
   for (int index = 1; index <= count; ++index) {
-    auto* wire = dynamic_cast<ZIMWire*>(_Body->GetDomain(index));
+    auto* wire = ZIMCast<ZIMWire>(_Body->GetDomain(index));
     if (!wire || wire->GetNbCells() == 0) continue;
     if (ZIMVertex* start = wire->GetVertex(0)) _Ends.emplace_back(start, index, ZIMParallelDomainRecord::kStart);
     if (ZIMVertex* end = wire->GetVertex(wire->GetNbCells()))

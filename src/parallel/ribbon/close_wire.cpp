@@ -71,7 +71,7 @@ std::optional<WireEnds> SplitAtMiddle(ZIMGeoFactory* iFactory, const ZIMTopData&
   split.temporary->AddDomain(given);
   const ZIMCrvParam middle(0.5, iEdge->GetLimits());
   split.body = ZIMTopSplitEdge(iFactory, split.temporary, iEdge, {&middle, 1}, iData, false);
-  auto* halves = split.body ? dynamic_cast<ZIMWire*>(split.body->GetDomain(1)) : nullptr;
+  auto* halves = split.body ? ZIMCast<ZIMWire>(split.body->GetDomain(1)) : nullptr;
   if (!halves || halves->GetNbCells() != 2) {
     iFactory->Remove(split.temporary);
     if (split.body) iFactory->Remove(split.body);
