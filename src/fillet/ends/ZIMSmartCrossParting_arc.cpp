@@ -39,7 +39,7 @@ using ChainEdgeMap = std::unordered_map<const ZIMEdge*, ZIMEdge*>;
 
 ZIMWire* FirstWire(const ZIMBody* iBody) {
   for (int index = 1; index <= iBody->GetNbDomains(); ++index)
-    if (auto* wire = dynamic_cast<ZIMWire*>(iBody->GetDomain(index))) return wire;
+    if (auto* wire = ZIMCast<ZIMWire>(iBody->GetDomain(index))) return wire;
   return nullptr;
 }
 

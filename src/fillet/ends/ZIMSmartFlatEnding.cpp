@@ -323,7 +323,7 @@ bool ZIMSmartFlatEnding::BuildPointEndedBody() {
   manager.Run();
   _PointEndedBody = manager.GetResult();
   if (!_PointEndedBody || _PointEndedBody->GetNbDomains() != 1) return false;
-  _EndingShell = dynamic_cast<ZIMShell*>(_PointEndedBody->GetDomain(1));
+  _EndingShell = ZIMCast<ZIMShell>(_PointEndedBody->GetDomain(1));
   if (!_EndingShell) return false;
   body->AddDomain(_EndingShell, ZIMLocation::kFull);
   return true;

@@ -213,7 +213,7 @@ int ZIMSmartJoint::JoinBySpline(const std::array<SplineEnd, 2>& iEnds, const ZIM
                                 double iResolution) {
   ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
   ZIMBody* body = _MacroTool->GetCreationBody();
-  auto* shell = dynamic_cast<ZIMShell*>(_MacroTool->GetSupportDomain(_MacroTool->GetPosRolling(1)));
+  auto* shell = ZIMCast<ZIMShell>(_MacroTool->GetSupportDomain(_MacroTool->GetPosRolling(1)));
   if (!shell) return kNoSupportShell;
   std::array<ZIMMathVector, 2> tangents;
   for (int i = 0; i < 2; ++i) {

@@ -257,7 +257,7 @@ bool ZIMSmartRibEnd::BuildPathOnSupport(int iSide, ZIMCell* iStart, ZIMVertex* i
                                         ZIMVertex* iEnd) {
   ZIM_RETURN_IF_NULL(_Rib && _MacroTool, false);
   ZIMSoftwareConfiguration* config = _MacroTool->GetSoftwareConfiguration();
-  auto* shell = dynamic_cast<ZIMShell*>(_MacroTool->GetSupportDomain(_MacroTool->GetPosRolling(iSide + 1)));
+  auto* shell = ZIMCast<ZIMShell>(_MacroTool->GetSupportDomain(_MacroTool->GetPosRolling(iSide + 1)));
   ZIMShellPathFinder::Paths paths;
   ZIMShellPathFinder::Search(_MacroTool->GetCreationBody(), shell, config, iStart, iStartVertex, iStartFace, iEnd,
                              paths);

@@ -448,11 +448,11 @@ void ZIMTopRibUnTwist::UpdateContactsWithJournal(int iZone, ZIMQRXJournalList* i
   for (int end = 0; end < 2; ++end) {
     ZIMSupContact& contact = zone.contacts[end];
     if (ZIMCell* base = contact.GetBaseCell()) {
-      auto* image = dynamic_cast<ZIMCell*>(SingleImage(iJournal, base));
+      auto* image = ZIMCast<ZIMCell>(SingleImage(iJournal, base));
       if (image && image != base) contact.SetBaseCell(image);
     }
     if (ZIMCell* link = contact.GetLinkCell()) {
-      auto* image = dynamic_cast<ZIMCell*>(SingleImage(iJournal, link));
+      auto* image = ZIMCast<ZIMCell>(SingleImage(iJournal, link));
       if (image != link) contact.SetLinkCell(image);
     }
     if (ZIMVertex* vertex = contact.GetEndVertex()) {
@@ -460,7 +460,7 @@ void ZIMTopRibUnTwist::UpdateContactsWithJournal(int iZone, ZIMQRXJournalList* i
       if (image != vertex) contact.SetEndVertex(image);
     }
     if (ZIMCell* track = contact.GetTrackCell()) {
-      auto* image = dynamic_cast<ZIMCell*>(SingleImage(iJournal, track));
+      auto* image = ZIMCast<ZIMCell>(SingleImage(iJournal, track));
       if (image != track) contact.SetTrackCell(image);
     }
   }

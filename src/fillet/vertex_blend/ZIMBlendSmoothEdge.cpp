@@ -336,7 +336,7 @@ bool ZIMBlendSmoothEdge::GetConvexityWith(const ZIMBlendSmoothEdge* iOther, shor
     const bool common =
         std::ranges::any_of(otherFaces, [&](const auto& iOtherUse) { return iOtherUse.cell == use.cell; });
     if (!common) continue;
-    auto* loop = dynamic_cast<ZIMLoop*>(use.domain);
+    auto* loop = ZIMCast<ZIMLoop>(use.domain);
     ZIM_RETURN_IF_NULL(loop, false);
     oConvexity = ComputeVertexConvexityInFace(_BlendRib->GetSoftwareConfiguration(), vertex, startEdge, otherStartEdge,
                                               loop, static_cast<ZIMFace*>(use.cell));

@@ -174,7 +174,7 @@ std::unique_ptr<ZIMBlendVertexSpec> ZIMBlendVertexSpec::CreateFromStream(ZIMMath
   ioStream.ReadDouble("Ratio", ratio);
   ioStream.ReadLong("Direction", direction);
   ioStream.ReadDouble("Setback", setback);
-  ZIMCell* cell = tag != 0 ? dynamic_cast<ZIMCell*>(iFactory.FindByTag(tag)) : nullptr;
+  ZIMCell* cell = tag != 0 ? ZIMCast<ZIMCell>(iFactory.FindByTag(tag)) : nullptr;
   return std::make_unique<ZIMBlendVertexSpec>(cell, ratio, direction, setback);
 }
 
