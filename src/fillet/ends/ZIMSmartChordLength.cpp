@@ -168,7 +168,7 @@ int ZIMSmartChordLength::PrepareRibbon() {
   for (int k = 0; k < 2; ++k) {
     const int position = _MacroTool->GetPosRolling(k + 1);
     for (int index = _StartIndex;; index += _Direction) {
-      auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr);
+      auto* section = ToBlendNuplet(_Rib->HasIndex(index) ? _Rib->GetNuplet(index) : nullptr);
       if (section) {
         int twist = 0;
         const bool twisted = section->IsTwisted(&twist) && twist == position;

@@ -281,8 +281,7 @@ int ZIMSmartCrossParting::ComputeTargetDef() {
   if (_Rib) {
     double sum = 0;
     for (int k = 0; k < 2; ++k)
-      if (auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(_LastIndices[k])))
-        sum += section->GetLocalRadius(_Direction);
+      if (auto* section = ToBlendNuplet(_Rib->GetNuplet(_LastIndices[k]))) sum += section->GetLocalRadius(_Direction);
     _Radius = 0.5 * sum;
   }
 

@@ -100,7 +100,7 @@ int ZIMSmartFlatEnding::ComputeTargetDef() {
   ChainEnd chainEnd;
   if (const int refusal = FindChainEnd(chain, supports.contacts, chainEnd); refusal != 0) return refusal;
 
-  auto* blendSection = dynamic_cast<ZIMBlendNuplet*>(section);
+  auto* blendSection = ToBlendNuplet(section);
   const double radius = blendSection ? blendSection->GetLocalRadius(_Direction) : 0;
   const double tolerance = ZIMGetTolerance(_Factory).GetResolution();
   if (std::abs(radius) <= tolerance) return kNoRadius;

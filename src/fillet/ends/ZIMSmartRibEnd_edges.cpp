@@ -298,8 +298,7 @@ EndOnSupport FindEndOnSupport(ZIMBlendRib* iRib, int iDirection, int iSupport, i
     ZIMCell* track = section->GetTrack(iSupport);
     if (track && IsVertex(track)) continue;
     end.vertex = section->GetEndVertex(iDirection, iSupport);
-    if (auto* blendSection = dynamic_cast<ZIMBlendNuplet*>(section))
-      end.rlmRib = blendSection->GetRlmRib(iSupport, iSurface);
+    if (auto* blendSection = ToBlendNuplet(section)) end.rlmRib = blendSection->GetRlmRib(iSupport, iSurface);
     break;
   }
   return end;

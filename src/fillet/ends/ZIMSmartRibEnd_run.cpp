@@ -30,8 +30,6 @@ namespace {
 /// The widest turn of the tracks that the start may be placed across.
 constexpr double kLargestTurn = 0.4 * std::numbers::pi;
 
-ZIMBlendNuplet* AsBlendNuplet(ZIMTopRibNuplet* iNuplet) { return dynamic_cast<ZIMBlendNuplet*>(iNuplet); }
-
 /// The mean of the track lengths on the two rolling supports.
 double MeanTrackLength(ZIMTopRibNuplet* iNuplet, const std::array<int, 2>& iPositions) {
   return 0.5 * (GetTrackLengthOnSupport(iNuplet, iPositions[0]) + GetTrackLengthOnSupport(iNuplet, iPositions[1]));
@@ -104,7 +102,7 @@ int ZIMSmartRibEnd::Run() {
   GetModifiedRange(first, last);
   for (int index = first; index <= last; ++index) {
     if (!_Rib->HasIndex(index)) continue;
-    if (ZIMBlendNuplet* section = AsBlendNuplet(_Rib->GetNuplet(index)); section && section->ReadGeoNuplet())
+    if (ZIMBlendNuplet* section = ToBlendNuplet(_Rib->GetNuplet(index)); section && section->ReadGeoNuplet())
       section->GetBlendGeoNuplet()->SetConnectPiece(nullptr);
   }
   return 0;
@@ -300,7 +298,7 @@ double ZIMSmartRibEnd::GetAvailableLength(const std::array<int, 2>& iPositions) 
   bool metKeepEdge = false;
   for (int index = _Rib->GetEndNupletIndex(_Direction); index != 0 && _Rib->HasIndex(index);
        index = _Rib->GetAdjacentNupletIndex(-_Direction, index, true)) {
-    ZIMBlendNuplet* section = AsBlendNuplet(_Rib->GetNuplet(index));
+    ZIMBlendNuplet* section = ToBlendNuplet(_Rib->GetNuplet(index));
     if (section && section->ReadGeoNuplet() && section->GetBlendGeoNuplet()->GetConnectPiece() && section->IsTwisted())
       break;
     if (section && section->IsOnKeepEdge()) {

@@ -46,7 +46,7 @@ bool Bounds(ZIMCell* iVertex, ZIMCell* iCell) {
   return iVertex && iCell && TopologicalBasic::IsOnBorder(iVertex, iCell);
 }
 double LocalRadius(ZIMBlendRib* iRib, int iIndex, int iDirection) {
-  auto* section = iRib->HasIndex(iIndex) ? dynamic_cast<ZIMBlendNuplet*>(iRib->GetNuplet(iIndex)) : nullptr;
+  auto* section = iRib->HasIndex(iIndex) ? ToBlendNuplet(iRib->GetNuplet(iIndex)) : nullptr;
   return section ? section->GetLocalRadius(iDirection) : 0;
 }
 
@@ -188,7 +188,7 @@ std::unique_ptr<ZIMQRXDiagnosis> ZIMSmartSnapping::CreateStopOnSnappingDiagnosis
   ZIM_RETURN_IF_NULL(iRib, nullptr);
   ZIMListPtrZIMBody sectionBodies;
   for (int index : {iIndex, iRib->GetAdjacentNupletIndex(-iDirection, iIndex, true)}) {
-    auto* section = iRib->HasIndex(index) ? dynamic_cast<ZIMBlendNuplet*>(iRib->GetNuplet(index)) : nullptr;
+    auto* section = iRib->HasIndex(index) ? ToBlendNuplet(iRib->GetNuplet(index)) : nullptr;
     if (section) section->CreateBodies(iDirection, sectionBodies);
   }
   if (sectionBodies.IsEmpty()) return nullptr;

@@ -320,8 +320,7 @@ bool StopEnd::TakeRadiiAtJoint(double& oSectionRadius) {
   else if (first != second)
     farther = (dir == kForward) == (first > second) ? first : second;
   if (farther != 0)
-    if (auto* section = dynamic_cast<ZIMBlendNuplet*>(rib->GetNuplet(farther)))
-      oSectionRadius = section->GetLocalRadius(dir);
+    if (auto* section = ToBlendNuplet(rib->GetNuplet(farther))) oSectionRadius = section->GetLocalRadius(dir);
   return !lostOne;
 }
 

@@ -258,7 +258,7 @@ void ZIMTopRibUnTwistVFill::OrientFillInShell(ZIMFace* ioFill) {
 void ZIMTopRibUnTwistVFill::GiveFillToReconfigRib(ZIMFace* iFill) {
   // The reconfigured ribbon's sections take the fill in place of their faces, which go.
   for (int index = _ReconfigRib->GetStartOfRib(); index <= _ReconfigRib->GetEndOfRib(); ++index) {
-    auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_ReconfigRib->GetNuplet(index));
+    auto* nuplet = ToBlendNuplet(_ReconfigRib->GetNuplet(index));
     if (!nuplet) continue;
     ZIMListPtrZIMFace former;
     nuplet->GetFaces(_ReconfigPos[0], _ReconfigPos[1], former);
@@ -277,7 +277,7 @@ void ZIMTopRibUnTwistVFill::GiveFillToReconfigRib(ZIMFace* iFill) {
 void ZIMTopRibUnTwistVFill::GiveFillToZone(ZIMFace* iFill, ZIMBlendMacroTool& iMacroTool) {
   // Every section of the zone takes the fill as its face on every blend surface.
   for (int index = _FirstNuplet;;) {
-    if (auto* nuplet = _Rib->HasIndex(index) ? dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index)) : nullptr) {
+    if (auto* nuplet = _Rib->HasIndex(index) ? ToBlendNuplet(_Rib->GetNuplet(index)) : nullptr) {
       for (int surface = 1; surface <= iMacroTool.GetNbSurface(); ++surface) {
         int left = 0, right = 0;
         iMacroTool.GetSurfBrdr(surface, left, right);

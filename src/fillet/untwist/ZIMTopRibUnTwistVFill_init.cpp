@@ -146,7 +146,7 @@ bool ZIMTopRibUnTwistVFill::InitZoneBorders() {
   if (!_Rib) return true;
   for (int side = 0; side < kSides; ++side) {
     _StartVertex[side] = _BorderVertex[side];
-    auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(_BorderNuplet[side]));
+    auto* nuplet = ToBlendNuplet(_Rib->GetNuplet(_BorderNuplet[side]));
     ZIM_RETURN_IF_NULL(nuplet, false);
     ZIMCell* track = nuplet->GetTrack(_SmoothSupport);
     if (track && !ZIMCast<ZIMEdge>(track)) return false;
@@ -430,7 +430,7 @@ bool ZIMTopRibUnTwistVFill::MakeCircularRib(const ZIMMathVector& iFirst, const Z
   _BorderTrack[other] = lastEdge;
   _BorderFace[other] = lastFace;
 
-  auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(_BorderNuplet[ahead]));
+  auto* nuplet = ToBlendNuplet(_Rib->GetNuplet(_BorderNuplet[ahead]));
   ZIM_RETURN_IF_NULL(nuplet, false);
   ZIMCell* track = nuplet->GetTrack(_SmoothSupport);
   _BorderEdge[ahead] = ZIMCast<ZIMEdge>(track);
@@ -498,7 +498,7 @@ void ZIMTopRibUnTwistVFill::CollectSplittingEdges(int iFrom, int iTo) {
   ZIM_RETURN_IF_NULL(_MacroTool && _Rib);
   const int side = _MacroTool->GetSideToKeep(_SmoothSupport);
   for (int index = iFrom; index <= iTo; ++index) {
-    auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index));
+    auto* nuplet = ToBlendNuplet(_Rib->GetNuplet(index));
     if (!nuplet) continue;
     ZIMTopRibSupport* support = nuplet->GetSupp(_SmoothSupport);
     ZIMFace* face = support->HasSuppCell() ? ZIMCast<ZIMFace>(support->GetSuppCell()) : nullptr;

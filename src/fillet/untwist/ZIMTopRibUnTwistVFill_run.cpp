@@ -297,8 +297,7 @@ void ZIMTopRibUnTwistVFill::MarkZoneUntwisted() {
     return;
   int index = _FirstNuplet;
   for (int walked = 0; index != 0 && walked < _Rib->GetSize(); ++walked) {
-    if (auto* nuplet = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index)))
-      nuplet->SetTwisted(ZIMBlendNuplet::kNotTwisted);
+    if (auto* nuplet = ToBlendNuplet(_Rib->GetNuplet(index))) nuplet->SetTwisted(ZIMBlendNuplet::kNotTwisted);
     if (index == _LastNuplet) break;
     index = _Rib->GetAdjacentNupletIndex(kForward, index, true);
   }

@@ -403,7 +403,7 @@ bool ZIMTopRibUnTwistVFill::CheckReconfigRibInit() {
   if (!_ReconfigRib || !macroTool || macroTool->GetNbSurface() != 1) return true;
   int left = 0, right = 0;
   macroTool->GetSurfBrdr(1, left, right);
-  auto* first = dynamic_cast<ZIMBlendNuplet*>(_ReconfigRib->GetLastNupletInList(kBackward));
+  auto* first = ToBlendNuplet(_ReconfigRib->GetLastNupletInList(kBackward));
   ZIMFace* face = first ? first->GetFace(left, right) : nullptr;
   if (!face) {
     // A start without its face cannot be checked, and is no success either.

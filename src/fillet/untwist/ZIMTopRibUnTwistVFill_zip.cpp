@@ -53,7 +53,7 @@ bool ZIMTopRibUnTwistVFill::ZipReconfigRib() {
   auto* reconfigTool = dynamic_cast<ZIMBlendMacroTool*>(_ReconfigMacroTool.get());
   ZIM_RETURN_IF_NULL(_ReconfigRib && _MacroTool && reconfigTool, false);
 
-  auto* start = dynamic_cast<ZIMBlendNuplet*>(_ReconfigRib->GetNuplet(_ReconfigRib->GetStartOfRib()));
+  auto* start = ToBlendNuplet(_ReconfigRib->GetNuplet(_ReconfigRib->GetStartOfRib()));
   ZIM_RETURN_IF_NULL(start, false);
   const ZIMListPtrZIMEdge transversals = StartTransversals(*start, *reconfigTool, _Swapped);
 

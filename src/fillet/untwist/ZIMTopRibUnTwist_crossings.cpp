@@ -61,7 +61,7 @@ std::unique_ptr<ZIMSupContact[]> MakePair(const ZIMSupContact& iFirst, const ZIM
 
 /// The first face that the section records on the ribbon's first blend surface, null when none.
 ZIMFace* BlendFaceOf(ZIMBlendRib* iRib, ZIMTopRibNuplet* iSection) {
-  auto* blend = dynamic_cast<ZIMBlendNuplet*>(iSection);
+  auto* blend = ToBlendNuplet(iSection);
   ZIMBlendMacroTool* blendTool = iRib->GetBlendMacroTool();
   if (!blend || !blendTool) return nullptr;
   int left = 0, right = 0;

@@ -150,7 +150,7 @@ struct BackSpaceWalk {
   /// The running parameter and the walk's sense on it, from the iso direction of the first section of the face
   /// between its two borders. False when the section has no connect piece.
   bool TakeRunningDirection() {
-    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(rib.GetNuplet(firstNuplets[face]));
+    ZIMBlendNuplet* section = ToBlendNuplet(rib.GetNuplet(firstNuplets[face]));
     ZIMTopRibGeoNuplet* geometry = section ? section->ReadGeoNuplet() : nullptr;
     if (!geometry) ThrowRibbonInternalError();
     ZIMConnectPiece* piece = section->GetConnectPiece();
@@ -210,8 +210,7 @@ struct BackSpaceWalk {
     int next = face;
     do next += Outward();
     while (IsFace(next) && firstNuplets[next] == firstNuplets[face]);
-    ZIMBlendNuplet* nextSection =
-        IsFace(next) ? dynamic_cast<ZIMBlendNuplet*>(rib.GetNuplet(firstNuplets[next])) : nullptr;
+    ZIMBlendNuplet* nextSection = IsFace(next) ? ToBlendNuplet(rib.GetNuplet(firstNuplets[next])) : nullptr;
     if (!nextSection || nextSection->HasRlmRib()) {
       endValue = iSurfaceEnd;
       return Stride::kEnds;
@@ -594,7 +593,7 @@ void InnerTwistExtension::SimplifyFormerEnds(ZIMTopRibNuplet* iFormerFirst, ZIMT
     if (!active[side]) continue;
     ZIMTopRibNuplet* former = side == 0 ? iFormerFirst : iFormerLast;
     const int index = former ? rib->GetNupletIndex(former) : 0;
-    auto* section = dynamic_cast<ZIMBlendNuplet*>(former);
+    auto* section = ToBlendNuplet(former);
     if (index <= 0 || !section || section->IsOnKeepEdge()) continue;
     const int dir = side == 0 ? kBackward : kForward;
     if (newDetection) {
@@ -795,7 +794,7 @@ void ZIMTopRibUnTwist::FindInnerTwistBackSpaceEnd(int iDirection, int iFace, con
   const int farthest = iDirection == kBackward ? iFirstNuplets[iFace] : iLastNuplets[iFace];
   for (int index = nearest;; index += iDirection) {
     if (index < iFirstNuplets[iFace] || index > iLastNuplets[iFace]) ThrowInternalError(kCodeBadArgument);
-    ZIMBlendNuplet* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index));
+    ZIMBlendNuplet* section = ToBlendNuplet(_Rib->GetNuplet(index));
     ZIMConnectPiece* piece = section ? section->GetConnectPiece() : nullptr;
     ZIM_RETURN_IF_NULL(piece);
     ZIMCrvParam low, high;

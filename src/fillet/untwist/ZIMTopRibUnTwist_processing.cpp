@@ -44,7 +44,7 @@ constexpr int kMaxCollapseSweeps = 256;
 double LengthTolerance(ZIMBlendRib* iRib) { return ZIMGetTolerance(iRib->GetFactory()).GetResolution(); }
 
 ZIMBlendNuplet* BlendSection(ZIMBlendRib* iRib, int iIndex) {
-  return iRib->HasIndex(iIndex) ? dynamic_cast<ZIMBlendNuplet*>(iRib->GetNuplet(iIndex)) : nullptr;
+  return iRib->HasIndex(iIndex) ? ToBlendNuplet(iRib->GetNuplet(iIndex)) : nullptr;
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ void CollectFacesBetweenCrossings(ZIMBlendRib& iRib, ZIMBlendMacroTool& iTool, i
                                   const ZIMShell& iShell, ZIMListPtrZIMFace& ioFaces) {
   int index = iFirst;
   for (int walked = 0; index > 0 && walked < iRib.GetSize(); ++walked) {
-    if (auto* section = dynamic_cast<ZIMBlendNuplet*>(iRib.HasIndex(index) ? iRib.GetNuplet(index) : nullptr)) {
+    if (auto* section = ToBlendNuplet(iRib.HasIndex(index) ? iRib.GetNuplet(index) : nullptr)) {
       ForEachSectionFace(iTool, *section, [&](ZIMFace* iFace) {
         if (iShell.Contains(iFace)) ioFaces.AppendIfAbsent(iFace);
       });
@@ -574,7 +574,7 @@ void ZIMTopRibUnTwist::RemoveOutsideFaces(ZIMBlendMacroTool& iBlendTool, int iSt
   ZIMListPtrZIMFace destroyed;
   for (int index = iStart; index <= iEnd; ++index) {
     if (iMarks[static_cast<std::size_t>(index)] != kOutsideLimiting) continue;
-    auto* section = dynamic_cast<ZIMBlendNuplet*>(_Rib->GetNuplet(index));
+    auto* section = ToBlendNuplet(_Rib->GetNuplet(index));
     if (!section) continue;
     ForEachSectionFace(iBlendTool, *section, [&](ZIMFace* iFace) {
       section->SwapFace(nullptr, iFace);

@@ -178,7 +178,7 @@ void ZIMTopRibUnTwist::CollectTwistedTracks(ZIMListPtrZIMDomain& ioTracks) {
 void ZIMTopRibUnTwist::CollectTwistedTracksOfRib(ZIMBlendRib* iRib, ZIMListPtrZIMDomain& ioTracks) {
   ZIM_RETURN_IF_NULL(iRib);
   for (int index = iRib->GetStartOfRib(); index >= 1 && index <= iRib->GetEndOfRib(); ++index) {
-    auto* section = dynamic_cast<ZIMBlendNuplet*>(iRib->GetNuplet(index));
+    auto* section = ToBlendNuplet(iRib->GetNuplet(index));
     if (section && (section->GetGlobalSolType() & kSolIn) && section->IsTwisted())
       AppendTrackWires(ioTracks, iRib, index, index);
   }

@@ -163,7 +163,7 @@ ZIMBlendSmoothIntersectedRib* ZIMBlendSmoothEdge::RibWalkRetrieveNext() {
   // One run of sections that share a relimitation ribbon; the section that ends the run is passed over.
   ZIMRlmRib* found = nullptr;
   do {
-    auto* section = dynamic_cast<ZIMBlendNuplet*>(_BlendRib->GetNuplet(_WalkCursor));
+    auto* section = ToBlendNuplet(_BlendRib->GetNuplet(_WalkCursor));
     if (!section) ThrowInconsistent();
     ZIMRlmRib* rlmRib = section->GetRlmRib(support, 1);
     _WalkCursor += step;

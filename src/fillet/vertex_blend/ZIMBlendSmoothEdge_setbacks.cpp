@@ -122,7 +122,7 @@ ZIMBlendSmoothIntersectedRib* RibHoldingTrack(const ZIMListPtrZIMBlendSmoothInte
 ZIMTopRibNuplet* FirstSectionAcross(ZIMBlendRib& iBlendRib, int iSupport, ZIMCell* iTrack, int iOtherSupport,
                                     const ZIMListPtrZIMBlendSmoothIntersectedRib& iOtherRibs, ZIMCell*& oOtherTrack) {
   for (int index = 1; index <= iBlendRib.GetSize(); ++index) {
-    auto* section = dynamic_cast<ZIMBlendNuplet*>(iBlendRib.GetNuplet(index));
+    auto* section = ToBlendNuplet(iBlendRib.GetNuplet(index));
     if (!section || section->GetTrack(iSupport) != iTrack || !section->GetRlmRib(iSupport, 1)) continue;
     ZIMCell* candidate = section->GetTrack(iOtherSupport);
     int held = 0;

@@ -153,7 +153,7 @@ ZIMBlendNuplet* ZIMBlendSmoothVertexContact::RetrieveBlendNuplet() const {
   GetParam(param);
   const int index = blendRib->FindNupletFromParam(1, blendRib->GetSize(), smoothRib->GetBlendSupp(), track, param);
   if (index == 0) return nullptr;
-  return dynamic_cast<ZIMBlendNuplet*>(blendRib->GetNuplet(index));
+  return ToBlendNuplet(blendRib->GetNuplet(index));
 }
 
 // ---- Geometry
