@@ -414,7 +414,7 @@ void ZIMSmartRibEnd::AppendEdgeSection(RlmEndBuild& ioBuild, int iPosition) {
   ZIMTopRibTool* tool = ioBuild.rlmMacroTool->GetTool(supports);
   if (!tool) return;
   std::unique_ptr<ZIMTopRibNuplet> created(tool->CreateNuplet(supports));
-  auto* section = dynamic_cast<ZIMRlmNuplet*>(created.get());
+  auto* section = ToRlmNuplet(created.get());
   if (!section) return;
   section->SetTool(tool);
   section->SetType(ZIMIntRibNuplet::NupletType::kComputed, nullptr);
@@ -437,8 +437,8 @@ void ZIMSmartRibEnd::AppendEdgeSection(RlmEndBuild& ioBuild, int iPosition) {
 
 void ZIMSmartRibEnd::JoinSecondRlmRib(RlmEndBuild& ioBuild) {
   ZIMRlmRib* second = ioBuild.second.rlmRib;
-  auto* newEnd = dynamic_cast<ZIMRlmNuplet*>(ioBuild.newRib->GetLastNupletInList(kForward));
-  auto* secondStart = dynamic_cast<ZIMRlmNuplet*>(second->GetLastNupletInList(kBackward));
+  auto* newEnd = ToRlmNuplet(ioBuild.newRib->GetLastNupletInList(kForward));
+  auto* secondStart = ToRlmNuplet(second->GetLastNupletInList(kBackward));
   if (!newEnd || !secondStart) return;
   if (ioBuild.blendRlm->CanBeConnected(ioBuild.newRib, newEnd, kForward, second, secondStart, kBackward, false) == 0)
     return;

@@ -45,7 +45,7 @@ ZIMTopRibUnTwistVFill::ZIMTopRibUnTwistVFill(ZIMBlendRib* iRib, short iSide, ZIM
       _InnerTwistFill(iInnerTwistFill),
       _Journal(iJournal) {
   ZIM_RETURN_IF_NULL(iRib && iShell && iFillShell);
-  _MacroTool = dynamic_cast<ZIMBlendMacroTool*>(iRib->GetMacroTool());
+  _MacroTool = ToBlendMacroTool(iRib->GetMacroTool());
   ZIM_RETURN_IF_NULL(_MacroTool);
   _CreationBody = _MacroTool->GetCreationBody();
   _Factory = _CreationBody->GetFactory();

@@ -399,7 +399,7 @@ bool ZIMTopRibUnTwistVFill::ReachesExpectedEnd() {
 }
 
 bool ZIMTopRibUnTwistVFill::CheckReconfigRibInit() {
-  auto* macroTool = dynamic_cast<ZIMBlendMacroTool*>(_ReconfigMacroTool.get());
+  auto* macroTool = ToBlendMacroTool(_ReconfigMacroTool.get());
   if (!_ReconfigRib || !macroTool || macroTool->GetNbSurface() != 1) return true;
   int left = 0, right = 0;
   macroTool->GetSurfBrdr(1, left, right);

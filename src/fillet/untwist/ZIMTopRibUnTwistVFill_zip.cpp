@@ -50,7 +50,7 @@ ZIMListPtrZIMEdge StartTransversals(ZIMBlendNuplet& iStart, ZIMBlendMacroTool& i
 }  // namespace
 
 bool ZIMTopRibUnTwistVFill::ZipReconfigRib() {
-  auto* reconfigTool = dynamic_cast<ZIMBlendMacroTool*>(_ReconfigMacroTool.get());
+  auto* reconfigTool = ToBlendMacroTool(_ReconfigMacroTool.get());
   ZIM_RETURN_IF_NULL(_ReconfigRib && _MacroTool && reconfigTool, false);
 
   auto* start = ToBlendNuplet(_ReconfigRib->GetNuplet(_ReconfigRib->GetStartOfRib()));

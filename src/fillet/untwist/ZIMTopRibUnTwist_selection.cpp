@@ -141,7 +141,7 @@ void RestoreCuttings(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig, ZIMQR
 void BringFillFacesIntoSkin(ZIMBlendRib* iRib, ZIMSoftwareConfiguration* iConfig, ZIMShell* iFillShell,
                             ZIMShell* iShell) {
   if (!iFillShell) return;
-  auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(iRib->GetMacroTool());
+  auto* blendTool = ToBlendMacroTool(iRib->GetMacroTool());
   // With vertex blends on a chain used against its sense, the fills' faces come in reversed.
   bool reversed = false;
   ZIMBlendParams* params = iRib->GetSkinOptions(true);
@@ -427,7 +427,7 @@ void ZIMTopRibUnTwist::CollectZoneSkinFaces(int iZone, ZIMListPtrZIMFace& ioFace
   ZIM_RETURN_IF_NULL(_Rib && _Shell);
   if (GetFailureType(iZone) != ZIMTopRibUnTwistVFill::kSuccess) return;
   const Zone& zone = At(iZone);
-  auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(_Rib->GetMacroTool());
+  auto* blendTool = ToBlendMacroTool(_Rib->GetMacroTool());
   if (zone.beforeCrossing > 0 && zone.afterCrossing > 0 && blendTool)
     CollectFacesBetweenCrossings(*_Rib, *blendTool, zone.beforeCrossing, zone.afterCrossing, *_Shell, ioFaces);
   // The skin faces that carry the fill's border edges.
@@ -539,8 +539,7 @@ bool ZIMTopRibUnTwist::RemoveFailedUnTwistOutsideLimiting(ZIMQRXJournalList* iJo
   if (!anyFailed) return result;
 
   KeepRunsNextToInside(start, end, marks);
-  if (auto* blendTool = dynamic_cast<ZIMBlendMacroTool*>(macroTool))
-    RemoveOutsideFaces(*blendTool, start, end, marks, iJournal);
+  if (auto* blendTool = ToBlendMacroTool(macroTool)) RemoveOutsideFaces(*blendTool, start, end, marks, iJournal);
   ZIMTopologicalOperator destroyer(_Rib->GetFactory(), ZIMTopData(_Config, iJournal), body);
   for (int index = start; index <= end; ++index) {
     if (marks[static_cast<std::size_t>(index)] != kInFailedZone) continue;
