@@ -213,11 +213,11 @@ bool TwistScan::CheckSupportZone(int iStep, int iRank, Zone& ioZone) {
   const int kindTrack = ioZone.kind - 1;
   const int otherTrack = (ioZone.kind == supA ? supB : supA) - 1;
   for (const int track : {kindTrack, otherTrack}) {
-    if (auto* curve = dynamic_cast<ZIMEdgeCurve*>(section.GetTrack(track)); curve && curve->GetNbComponents() != 1)
+    if (auto* curve = ZIMCast<ZIMEdgeCurve>(section.GetTrack(track)); curve && curve->GetNbComponents() != 1)
       ThrowInternalError(kCodeBadArgument);
   }
-  auto* kindCurve = dynamic_cast<ZIMPCurve*>(section.GetTrack(kindTrack));
-  auto* otherCurve = dynamic_cast<ZIMPCurve*>(section.GetTrack(otherTrack));
+  auto* kindCurve = ZIMCast<ZIMPCurve>(section.GetTrack(kindTrack));
+  auto* otherCurve = ZIMCast<ZIMPCurve>(section.GetTrack(otherTrack));
 
   DropUnlessTheFilletIsLarger(ioZone, kindCurve, kindTrack);
   const bool firstOfSeveral = iStep == 0 && zones.size() > 1;
@@ -238,7 +238,7 @@ bool TwistScan::CheckSupportZone(int iStep, int iRank, Zone& ioZone) {
 /// radius, less the resolution, at the middle of the support's track.
 void TwistScan::DropUnlessTheFilletIsLarger(Zone& ioZone, ZIMPCurve* iKindCurve, int iKindTrack) {
   if (!iKindCurve || !factory) return;
-  auto* fillet = dynamic_cast<ZIMFilletSurface*>(iKindCurve->GetSurface());
+  auto* fillet = ZIMCast<ZIMFilletSurface>(iKindCurve->GetSurface());
   if (!fillet) return;
   const ZIMCrvLimits limits = iKindCurve->GetLimits();
   const ZIMCrvParam middle(0.5, limits.GetLow(), limits.GetHigh());

@@ -54,7 +54,7 @@ std::optional<GrowingParam> FindGrowingParam(ZIMSoftwareConfiguration* iConfig, 
   const std::optional<OnSkin> behind =
       LocateOnSkin(iConfig, iExported, iExported->GetEndVertex(-iDir, kSkinTrackSupport));
   if (!ahead || !behind || ahead->curve != behind->curve) return std::nullopt;
-  auto* line = dynamic_cast<ZIMPLine*>(ahead->curve);
+  auto* line = ZIMCast<ZIMPLine>(ahead->curve);
   if (!line) return std::nullopt;
   int axis = -1;
   if (line->GetIsoDirection() == ZIMIsoDirection::kConstantV)

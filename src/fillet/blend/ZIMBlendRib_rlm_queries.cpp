@@ -31,7 +31,7 @@ std::optional<ZIMCrvParam> EndOnReferenceTrack(ZIMRlmRib* iRib, int iDir, ZIMTop
   ZIMEdgeCurve* curve = edge->GetCurve();
   if (!curve) return std::nullopt;
   for (int track = 0; track < iGeoNuplet->GetDimension(); ++track) {
-    auto* trackCurve = dynamic_cast<ZIMCurve*>(iGeoNuplet->GetTrack(track));
+    auto* trackCurve = ZIMCast<ZIMCurve>(iGeoNuplet->GetTrack(track));
     if (!trackCurve || !curve->IsContaining(trackCurve)) continue;
     ZIMCrvParam onReference;
     iGeoNuplet->GetPointOnTrack(track, param, iGeoNuplet->GetSuppReference(), onReference);

@@ -214,7 +214,7 @@ bool ZIMSmartRibEnd::AttachEdgeToFace(ZIMEdge*& ioEdge, ZIMFace* iFace, ZIMPCurv
 bool ZIMSmartRibEnd::GetAdjacentSupportFaces(ZIMFace* iFace, ZIMBody* iBody, std::array<ZIMFace*, 2>& oFaces) {
   oFaces = {nullptr, nullptr};
   if (!iFace || !iBody) return false;
-  auto* fillet = dynamic_cast<ZIMFilletSurface*>(iFace->GetSurface());
+  auto* fillet = ZIMCast<ZIMFilletSurface>(iFace->GetSurface());
   if (!fillet) return false;
   std::array<ZIMSurface*, 2> supports{};
   for (int k = 0; k < 2 && k < fillet->GetNbSupports(); ++k) supports[k] = fillet->GetSupportSurface(k);
@@ -242,7 +242,7 @@ bool ZIMSmartRibEnd::GetAdjacentSupportFaces(ZIMFace* iFace, ZIMBody* iBody, std
 bool ZIMSmartRibEnd::GetFilletRadiusAt(ZIMSoftwareConfiguration* iConfig, ZIMFace* iFace, ZIMVertex* iVertex,
                                        ZIMCell* iCell, ZIMSurParam& oParam, double& oRadius, ZIMIsoDirection& oKind) {
   oKind = ZIMIsoDirection::kNotIso;
-  auto* fillet = iFace ? dynamic_cast<ZIMFilletSurface*>(iFace->GetSurface()) : nullptr;
+  auto* fillet = iFace ? ZIMCast<ZIMFilletSurface>(iFace->GetSurface()) : nullptr;
   if (!fillet) return false;
   TopologicalBasic::GetGeometryOn(iConfig, iFace, iCell, iVertex, oParam);
   oRadius = fillet->GetRadius(oParam);

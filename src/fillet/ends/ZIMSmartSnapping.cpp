@@ -40,7 +40,7 @@ constexpr int kStopOnSnappingWarningMode = 701;
 constexpr int kLastIndexWalkBits = kSolOut | kSolAny;
 
 ZIMFilletSurface* FilletSurfaceOf(ZIMFace* iFace) {
-  return iFace ? dynamic_cast<ZIMFilletSurface*>(iFace->GetSurface()) : nullptr;
+  return iFace ? ZIMCast<ZIMFilletSurface>(iFace->GetSurface()) : nullptr;
 }
 bool Bounds(ZIMCell* iVertex, ZIMCell* iCell) {
   return iVertex && iCell && TopologicalBasic::IsOnBorder(iVertex, iCell);
@@ -391,7 +391,7 @@ int ZIMSmartSnapping::Analysis::SnapOntoFace(int iSide, ZIMFace* iFace, ZIMCell*
     if (Bounds(iLink, edges[i])) target = edges[i];
   if (!target) return kNoTargetEdge;
   if (third) {
-    auto* line = dynamic_cast<ZIMPLine*>(TopologicalBasic::GetGeometryOn(config, target, iFace));
+    auto* line = ZIMCast<ZIMPLine>(TopologicalBasic::GetGeometryOn(config, target, iFace));
     if (line && line->IsIsoParametric()) return kRejectedLine;
   }
   self._TargetEdge = target;

@@ -96,7 +96,7 @@ bool ZIMTopRibUnTwistVFill::ComputeZoneEndData(ZIMTopRibNuplet* iNuplet, int iDi
   // The geometric section counts its tracks from 0.
   const int trackIndex = _SmoothSupport - 1;
   ZIMTopRibGeoNuplet* geometry = iNuplet->ReadGeoNuplet();
-  auto* edgeCurve = geometry ? dynamic_cast<ZIMEdgeCurve*>(geometry->GetTrack(trackIndex)) : nullptr;
+  auto* edgeCurve = geometry ? ZIMCast<ZIMEdgeCurve>(geometry->GetTrack(trackIndex)) : nullptr;
   if (!edgeCurve) return false;
   const short commonOrientation = geometry->GetCommonTrackOrientation();
   ZIMCrvParam endParam;

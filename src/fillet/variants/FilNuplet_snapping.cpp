@@ -93,7 +93,7 @@ bool FilNuplet::CheckIfSnapped(int iEnd, ZIMTopRibNupletCand* iCandidates) {
   const double tolerance = GetFactory()->GetResolution();
   ZIMListPtrZIMFace snapped;
   for (ZIMFace* face : common) {
-    const auto* filletSurface = dynamic_cast<const ZIMFilletSurface*>(face->GetSurface());
+    const auto* filletSurface = ZIMCast<ZIMFilletSurface>(face->GetSurface());
     if (!filletSurface) continue;
     for (const SideFaces& side : sides) {
       const std::optional<double> atContact = RadiusAtContact(*this, iEnd, side.support, face, *filletSurface);

@@ -27,20 +27,20 @@
 
 namespace {
 
-ZIMCurve* AsCurve(ZIMGeometry* iGeometry) { return dynamic_cast<ZIMCurve*>(iGeometry); }
+ZIMCurve* AsCurve(ZIMGeometry* iGeometry) { return ZIMCast<ZIMCurve>(iGeometry); }
 
 /// The first curve under an edge curve, when it is a p-curve.
 ZIMPCurve* FirstPCurve(ZIMCurve* iCurve) {
-  if (auto* pcurve = dynamic_cast<ZIMPCurve*>(iCurve)) return pcurve;
-  const auto* edgeCurve = dynamic_cast<ZIMEdgeCurve*>(iCurve);
+  if (auto* pcurve = ZIMCast<ZIMPCurve>(iCurve)) return pcurve;
+  const auto* edgeCurve = ZIMCast<ZIMEdgeCurve>(iCurve);
   if (!edgeCurve || edgeCurve->GetNbComponents() == 0) return nullptr;
-  return dynamic_cast<ZIMPCurve*>(edgeCurve->GetMembers()[0].curve);
+  return ZIMCast<ZIMPCurve>(edgeCurve->GetMembers()[0].curve);
 }
 
 /// The track curve's p-curve on the surface.
 ZIMPCurve* PCurveOn(ZIMCurve* iCurve, const ZIMSurface* iSurface) {
-  if (auto* pcurve = dynamic_cast<ZIMPCurve*>(iCurve)) return pcurve->GetSurface() == iSurface ? pcurve : nullptr;
-  const auto* edgeCurve = dynamic_cast<ZIMEdgeCurve*>(iCurve);
+  if (auto* pcurve = ZIMCast<ZIMPCurve>(iCurve)) return pcurve->GetSurface() == iSurface ? pcurve : nullptr;
+  const auto* edgeCurve = ZIMCast<ZIMEdgeCurve>(iCurve);
   return edgeCurve ? edgeCurve->GetPCurve(iSurface) : nullptr;
 }
 
@@ -202,9 +202,9 @@ void ZIMParallelGeoNuplet::Cache(int iTrack, ZIMGeometry* iGeometry) {
   Hold(iGeometry);
   _Tracks->Release(iTrack);
   if (!iGeometry) return;
-  if (auto* curve = dynamic_cast<ZIMCurve*>(iGeometry)) {
+  if (auto* curve = ZIMCast<ZIMCurve>(iGeometry)) {
     _Tracks->curves[iTrack] = curve;
-  } else if (auto* point = dynamic_cast<ZIMPoint*>(iGeometry)) {
+  } else if (auto* point = ZIMCast<ZIMPoint>(iGeometry)) {
     _Tracks->points[iTrack] = point;
   } else {
     iGeometry->Release();
@@ -426,11 +426,11 @@ int ZIMParallelGeoNuplet::TestContactOnTrack(ZIMGeoFactory* iFactory, ZIMSoftwar
   oDistance = ZIMMathInfinite;
   ZIMGeometry* support = _Solution ? _Solution->GetInputGeometry(iTrack) : nullptr;
   auto* surface = dynamic_cast<ZIMSurface*>(support);
-  auto* supportCurve = dynamic_cast<ZIMCurve*>(support);
+  auto* supportCurve = ZIMCast<ZIMCurve>(support);
   const bool onSurface = surface ? true : !supportCurve && iContact.GetDimension() == ZIMXParam::kOnSurface;
 
   if (GetTrackDimension(iTrack) != kEdgeDimension) {
-    const auto* point = dynamic_cast<ZIMPoint*>(GetTrack(iTrack));
+    const auto* point = ZIMCast<ZIMPoint>(GetTrack(iTrack));
     ZIM_RETURN_IF_NULL(point, 0);
     return TestContactOnPoint(*point, iContact, surface, supportCurve, iTolerance, oDistance);
   }

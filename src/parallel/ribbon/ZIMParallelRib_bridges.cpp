@@ -50,7 +50,7 @@ std::optional<ZIMCrvParam> ParallelEndOn(const ZIMTopRibNuplet& iSection, ZIMPCu
   ZIMCurve* curve = nullptr;
   if (!iReference || !iSection.GetEndParam(iSide, kRolling, param, &curve)) return std::nullopt;
   if (curve == iReference) return param;
-  if (const auto* edgeCurve = dynamic_cast<const ZIMEdgeCurve*>(curve); edgeCurve && edgeCurve->IsRelatedTo(iReference))
+  if (const auto* edgeCurve = ZIMCast<ZIMEdgeCurve>(curve); edgeCurve && edgeCurve->IsRelatedTo(iReference))
     return edgeCurve->GetEquivalentParam(param, curve, iReference);
   if (const ZIMPointOnEdgeCurve* point = iSection.GetEndPointOnEdgeCurve(iSide, kRolling);
       point && point->GetEdgeCurve()->IsRelatedTo(iReference))
