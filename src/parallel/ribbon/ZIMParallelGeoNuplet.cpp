@@ -27,8 +27,6 @@
 
 namespace {
 
-ZIMCurve* AsCurve(ZIMGeometry* iGeometry) { return ZIMCast<ZIMCurve>(iGeometry); }
-
 /// The first curve under an edge curve, when it is a p-curve.
 ZIMPCurve* FirstPCurve(ZIMCurve* iCurve) {
   if (auto* pcurve = ZIMCast<ZIMPCurve>(iCurve)) return pcurve;
@@ -233,7 +231,7 @@ short ZIMParallelGeoNuplet::GetTrackDimension(int iTrack) {
 
 ZIMPCurve* ZIMParallelGeoNuplet::GetReference(int iTrack) {
   if (_GuideKind != kGuideCurve || GetTrackDimension(kParallelTrack) != kEdgeDimension) return nullptr;
-  ZIMPCurve* pcurve = FirstPCurve(AsCurve(GetTrack(iTrack)));
+  ZIMPCurve* pcurve = FirstPCurve(ZIMCast<ZIMCurve>(GetTrack(iTrack)));
   if (!_HasExplicitLimits) return pcurve;
   return _ReferencePCurve ? _ReferencePCurve : pcurve;
 }
@@ -253,7 +251,7 @@ short ZIMParallelGeoNuplet::GetTrackOrientation(int iTrack) {
   // The piece's own direction is the common one; its guide track may run against it.
   short orientation = _Solution->GetTrackOrientation(iTrack);
   // The connect may have run on another curve than the guide's own, chosen to be offset in its place.
-  ZIMCurve* solutionGuide = AsCurve(_Solution->GetInputGeometry(kGuideTrack));
+  ZIMCurve* solutionGuide = ZIMCast<ZIMCurve>(_Solution->GetInputGeometry(kGuideTrack));
   ZIMCurve* guide = _Tracks->curves[kGuideTrack];
   if (solutionGuide && guide && solutionGuide != guide)
     orientation = static_cast<short>(orientation * RelativeOrientation(guide, solutionGuide));
@@ -291,7 +289,7 @@ const ZIMCrvParam* ZIMParallelGeoNuplet::GetEndParam(int iTrack, int iSide) {
     if (!recorded) return nullptr;
     onParallel = *recorded;
   } else {
-    const ZIMCurve* curve = AsCurve(GetTrack(kParallelTrack));
+    const ZIMCurve* curve = ZIMCast<ZIMCurve>(GetTrack(kParallelTrack));
     ZIM_RETURN_IF_NULL(curve, nullptr);
     onParallel = iSide > 0 ? curve->GetEndLimit() : curve->GetStartLimit();
   }
@@ -321,7 +319,7 @@ void ZIMParallelGeoNuplet::SetEndParam(int iTrack, int iSide, const ZIMCrvParam&
     (iSide == kAtStart ? _ParallelStart : _ParallelEnd) = Copy(iParam);
     return;
   }
-  ZIMCurve* curve = AsCurve(GetTrack(kParallelTrack));
+  ZIMCurve* curve = ZIMCast<ZIMCurve>(GetTrack(kParallelTrack));
   ZIM_RETURN_IF_NULL(curve);
   const bool atStartLimit = GetTrackOrientation(kParallelTrack) * iSide == -1;
   const auto moveLimit = [&](ZIMCurve* ioCurve, const ZIMCrvParam& iValue) {
@@ -358,8 +356,8 @@ void ZIMParallelGeoNuplet::GetPointOnTrack(int iFrom, const ZIMCrvParam& iParam,
 
   // The piece speaks of its own curves, which may differ from the cached tracks.
   const auto solutionCurve = [&](int iTrack) {
-    return iTrack == kGuideTrack ? AsCurve(_Solution->GetInputGeometry(kGuideTrack))
-                                 : AsCurve(_Solution->GetTrack(kParallelTrack));
+    return iTrack == kGuideTrack ? ZIMCast<ZIMCurve>(_Solution->GetInputGeometry(kGuideTrack))
+                                 : ZIMCast<ZIMCurve>(_Solution->GetTrack(kParallelTrack));
   };
   ZIMCurve* fromCurve = _Tracks->curves[iFrom];
   ZIMCurve* toCurve = _Tracks->curves[iTo];
@@ -373,8 +371,8 @@ void ZIMParallelGeoNuplet::GetPointOnTrack(int iFrom, const ZIMCrvParam& iParam,
 void ZIMParallelGeoNuplet::CheckReport(int iFrom, const ZIMCrvParam& iParam, int iTo, const ZIMCrvParam& iReported) {
   ZIMQRXOutput& out = ZIMQRXOutput::GetOut();
   out << "CheckReport\n";
-  ZIMCurve* from = AsCurve(GetTrack(iFrom));
-  ZIMCurve* to = AsCurve(GetTrack(iTo));
+  ZIMCurve* from = ZIMCast<ZIMCurve>(GetTrack(iFrom));
+  ZIMCurve* to = ZIMCast<ZIMCurve>(GetTrack(iTo));
   if (!from || !to) return;
   ZIMSoftwareConfiguration config;
   std::unique_ptr<ZIMProjectionPtCrv> projection = ZIMCreateProjection(_Factory, &config, from->EvalPoint(iParam), to);
@@ -398,7 +396,7 @@ bool ZIMParallelGeoNuplet::AdjustParamToTrackEnds(const ZIMCrvParam& iParam, ZIM
   const ZIMCrvParam* end = GetEndParam(iTrack, kAtEnd);
   if (!start || !end) return true;
 
-  ZIMCurve* trackCurve = AsCurve(GetTrack(iTrack));
+  ZIMCurve* trackCurve = ZIMCast<ZIMCurve>(GetTrack(iTrack));
   ZIMCrvParam low = CarryTrackParam(*start, trackCurve, iCurve);
   ZIMCrvParam high = CarryTrackParam(*end, trackCurve, iCurve);
   if (high < low) std::swap(low, high);
@@ -435,7 +433,7 @@ int ZIMParallelGeoNuplet::TestContactOnTrack(ZIMGeoFactory* iFactory, ZIMSoftwar
     return TestContactOnPoint(*point, iContact, surface, supportCurve, iTolerance, oDistance);
   }
 
-  ZIMCurve* track = AsCurve(GetTrack(iTrack));
+  ZIMCurve* track = ZIMCast<ZIMCurve>(GetTrack(iTrack));
   ZIM_RETURN_IF_NULL(track, 0);
   if (oCurve) *oCurve = track;
   ZIMCrvParam start;
@@ -455,7 +453,7 @@ int ZIMParallelGeoNuplet::TestContactOnTrack(ZIMGeoFactory* iFactory, ZIMSoftwar
 void ZIMParallelGeoNuplet::DeformEnd(int iSide, const ZIMCrvParam& iParam, const ZIMSurParam& iNewEnd,
                                      const ZIMMathVector2D* iTangent) {
   ZIM_RETURN_IF_NULL(_Solution);
-  ZIMCurve* track = AsCurve(GetTrack(kParallelTrack));
+  ZIMCurve* track = ZIMCast<ZIMCurve>(GetTrack(kParallelTrack));
   ZIMPCurve* pcurve = FirstPCurve(track);
   const ZIMCrvParam* other = GetEndParam(kParallelTrack, -iSide);
   ZIM_RETURN_IF_NULL(pcurve && other);
