@@ -22,8 +22,6 @@
 
 namespace {
 
-ZIMEdge* AsEdge(ZIMCell* iCell) { return ZIMTopRibObject::ConvertToEdge(iCell); }
-
 /// Runs an operator that has its settings.
 void Propagate(ZIMTopPropagationEdge& ioOperator) {
   ioOperator.Init();
@@ -316,7 +314,7 @@ ZIMListPtrZIMEdge* ZIMEdgeRibbon::GetForbiddenBoundingEdgesForInit() {
   ZIMListPtrZIMCell bounding;
   propagation->GetBoundingCells(bounding);
   if (bounding.IsEmpty()) return &_ForbiddenBoundingEdges;
-  ZIMEdge* firstBound = AsEdge(bounding.First());
+  ZIMEdge* firstBound = ZIMCast<ZIMEdge>(bounding.First());
   ZIM_RETURN_IF_NULL(firstBound, nullptr);
 
   // The chain grown by tangency from the first bounding edge, less what bounds this one.
@@ -327,7 +325,7 @@ ZIMListPtrZIMEdge* ZIMEdgeRibbon::GetForbiddenBoundingEdgesForInit() {
   ZIMListPtrZIMCell aroundBounding;
   around->GetBoundingCells(aroundBounding);
   for (ZIMCell* cell : aroundBounding) {
-    ZIMEdge* edge = AsEdge(cell);
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(cell);
     ZIM_RETURN_IF_NULL(edge, nullptr);
     if (!bounding.Contains(cell)) _ForbiddenBoundingEdges.Append(edge);
   }
@@ -338,7 +336,7 @@ ZIMListPtrZIMEdge* ZIMEdgeRibbon::GetForbiddenBoundingEdgesForInit() {
 
 bool ZIMEdgeRibbon::AddSpec(ZIMFilletRadius* iRadius, bool iBeforeParting) {
   ZIM_RETURN_IF_NULL(iRadius, false);
-  ZIMEdge* location = AsEdge(iRadius->GetLocation());
+  ZIMEdge* location = ZIMCast<ZIMEdge>(iRadius->GetLocation());
   ZIM_RETURN_IF_NULL(location, false);
   if (!AddEdge(location, iBeforeParting)) return false;
   _Radii.Append(iRadius);
