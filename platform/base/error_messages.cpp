@@ -62,6 +62,7 @@ constexpr KeyMessage kKeyMessages[] = {
     {"TopOpInFilletFreeEdge",
      "A selected edge borders only one face, so a fillet has nothing to lean on. Select edges between two faces."},
     {"TopOpInFilletEdgeNotInBody", "A selected edge is not part of the body to fillet. Select edges of that body."},
+    {"TopOpInFilletNoEdge", "No edge is selected, so there is nothing to fillet. Select at least one edge."},
     {"TopOpInRibbonVariableSelection",
      "The edges of a variable fillet do not form one chain. Select consecutive, tangent edges."},
     {"TopOpIntRibbonOrder",

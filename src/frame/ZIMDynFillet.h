@@ -71,10 +71,10 @@ class ZIMDynEdgeFilletRibbon : public ZIMDynFilletRibbon {
 ///
 /// The input body is never changed, and a failure leaves nothing new in the factory. Before it calls the library, the
 /// operator checks its input (`CheckInput`): a radius that is zero, negative or not finite, an edge that is smooth,
-/// free or not of the body, and two radii on one tangent chain are input errors, each with its key, whose catalogue
-/// sentence tells the user what to change. A fillet that cannot exist is refused by the library with an error of its
-/// own, as readable. The result is made in a new body; the library's operator works on it, and the result is healed
-/// before it is given.
+/// free or not of the body, two radii on one tangent chain and a selection with no edge are input errors, each with its
+/// key, whose catalogue sentence tells the user what to change. A fillet that cannot exist is refused by the library
+/// with an error of its own, as readable. The result is made in a new body; the library's operator works on it, and the
+/// result is healed before it is given.
 ///
 /// The operator owns the copies of its ribbons, and for the time of a run the library's operator, its ribbons and its
 /// radii; the limiting elements are the caller's.
@@ -85,6 +85,8 @@ class ZIMDynFillet : public ZIMTopOperator {
   static constexpr std::string_view kKeySmoothEdge = "TopOpInFilletSmoothEdge";
   static constexpr std::string_view kKeyFreeEdge = "TopOpInFilletFreeEdge";
   static constexpr std::string_view kKeyEdgeNotInBody = "TopOpInFilletEdgeNotInBody";
+  /// No ribbon names an edge: there is nothing to fillet.
+  static constexpr std::string_view kKeyNoEdge = "TopOpInFilletNoEdge";
   /// Two radii on one tangent chain: error 51.
   static constexpr std::string_view kKeyMultipleSelection = "TopOpInRibbonMultipleSelection";
   static constexpr int kIdMultipleSelection = 51;

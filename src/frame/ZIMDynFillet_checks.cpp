@@ -77,13 +77,17 @@ void GiveRadiusToChain(const ZIMListPtrZIMEdge& iChain, double iRadius, ZIMBody*
 
 int ZIMDynFillet::CheckInput() {
   ZIM_RETURN_IF_NULL(_InputBody && _Factory, 1);
+  bool hasEdge = false;
   for (const std::unique_ptr<ZIMDynFilletRibbon>& ribbon : _Ribbons) {
     const auto* edgeRibbon = dynamic_cast<const ZIMDynEdgeFilletRibbon*>(ribbon.get());
     if (!edgeRibbon) continue;
     if (edgeRibbon->GetRadii().empty()) ThrowInputError(kKeyBadRadius, _InputBody);
     for (const ZIMDynFilletRadius& radius : edgeRibbon->GetRadii()) CheckRadius(radius);
     for (ZIMEdge* edge : edgeRibbon->GetEdges()) CheckEdge(edge);
+    hasEdge = hasEdge || !edgeRibbon->GetEdges().IsEmpty();
   }
+  // With no edge the library would answer its empty working body, which is no solid.
+  if (!hasEdge) ThrowInputError(kKeyNoEdge, _InputBody);
   CheckChains();
   return 0;
 }

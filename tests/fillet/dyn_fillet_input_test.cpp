@@ -40,7 +40,6 @@ struct Scene {
   ZIMBody* otherBox;
 };
 
-/// The first edge of the body whose box holds the point.
 /// The first edge of the body between two faces that meet smoothly.
 ZIMEdge* SmoothEdgeOf(const ZIMBody* iBody) {
   for (ZIMEdge* edge : iBody->GetEdges()) {
@@ -88,6 +87,20 @@ std::vector<InputCase> InputCases() {
       {"NegativeRadius", onBox, oneRibbon(BoxEdge, -10), ZIMDynFillet::kKeyBadRadius},
       {"InfiniteRadius", onBox, oneRibbon(BoxEdge, kInfinity), ZIMDynFillet::kKeyBadRadius},
       {"RadiusNotANumber", onBox, oneRibbon(BoxEdge, kNotANumber), ZIMDynFillet::kKeyBadRadius},
+      {"NoRadius", onBox,
+       [](const Scene& iScene, ZIMBody*, ZIMDynFillet& ioFillet) {
+         const ZIMDynEdgeFilletRibbon ribbon(ZIMListPtrZIMEdge{BoxEdge(iScene)}, {});
+         ioFillet.Append(&ribbon);
+       },
+       ZIMDynFillet::kKeyBadRadius},
+      // Nothing to fillet: no ribbon at all, or only ribbons without an edge.
+      {"NoRibbon", onBox, [](const Scene&, ZIMBody*, ZIMDynFillet&) {}, ZIMDynFillet::kKeyNoEdge},
+      {"RibbonWithoutEdge", onBox,
+       [](const Scene&, ZIMBody*, ZIMDynFillet& ioFillet) {
+         const ZIMDynEdgeFilletRibbon ribbon(ZIMListPtrZIMEdge{}, {ZIMDynFilletRadius(2)});
+         ioFillet.Append(&ribbon);
+       },
+       ZIMDynFillet::kKeyNoEdge},
       {"SmoothEdge", onCylinder, oneRibbon([](const Scene& iScene) { return SmoothEdgeOf(iScene.cylinder); }, 2),
        ZIMDynFillet::kKeySmoothEdge},
       {"EdgeOfAnotherBody", onBox,
