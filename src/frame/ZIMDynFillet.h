@@ -109,14 +109,15 @@ class ZIMDynFillet : public ZIMTopOperator {
   void SetMultiRibbonSafeMode(bool iSafe) { _SafeMode = iSafe; }
   void SetPrevisu(ZIMTopOpPrevisualization iPrevisu) { _Previsu = iPrevisu; }
 
-  /// 0 when the input can be used; otherwise throws the input error of the first fault found (keys above), with the
-  /// faulty edges or radii located on a diagnosis.
+  /// 0 when the input can be used; otherwise throws the input error of the first fault found (keys above), with a
+  /// diagnosis located on the input body. Without a body, 1 after a null report.
   int CheckInput() override;
 
   // ---- Running ------------------------------------------------------------------------------------------------------
 
   /// Checks the input, runs the library's fillet operator on a new working body and heals the result, which becomes
-  /// `GetResult`. On an error the working body and whatever is new and unused are removed, and the error is thrown on.
+  /// `GetResult`; answers 0. On an error the working body and whatever is new and unused are removed, and the error is
+  /// thrown on. Without a body, 1 after a null report, and no result.
   int RunOperator() override;
 
  private:
