@@ -25,7 +25,8 @@ class ZIMTopOperator : public ZIMQRXOperator {
   void SetFreezeMode(ZIMBodyFreezeMode iMode) { _FreezeMode = iMode; }
   ZIMBodyFreezeMode GetFreezeMode() const { return _FreezeMode; }
 
-  /// Null when there is none. Once read, the result is the caller's and the operator never touches it again.
+  /// Null when there is none. Once read, the result is the caller's to keep or remove (the factory owns it, as it owns
+  /// every body), and the operator never touches it again.
   virtual ZIMBody* GetResult();
   /// The same; a journal other than the operator's own receives a copy of its items.
   virtual ZIMBody* GetResult(ZIMQRXJournalList* ioJournal);

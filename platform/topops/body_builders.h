@@ -2,9 +2,10 @@
 
 // Simple bodies from numbers.
 //
-// Each builder returns a new, frozen body, which is the caller's. Bad input throws a ZIMTopObjInputError that says what
-// is wrong, and leaves the factory as it was. No builder makes a closed edge or a seam: a circle is two edges, and a
-// full cylinder two faces on one surface.
+// Each builder returns a new, frozen body of the factory, which owns it as it owns all its objects: the caller never
+// deletes it, and may remove it (`ZIMGeoFactory::Remove`) once done with it. Bad input throws a ZIMTopObjInputError
+// that says what is wrong, and leaves the factory as it was. No builder makes a closed edge or a seam: a circle is two
+// edges, and a full cylinder two faces on one surface.
 
 #include <array>
 #include <vector>
