@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/ZIMPCurve.h"
 #include "geometry/shape_edits.h"
 #include "topology/ZIMEdge.h"
 
