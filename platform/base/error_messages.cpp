@@ -60,7 +60,7 @@ constexpr KeyMessage kKeyMessages[] = {
     {"TopOpInFilletSmoothEdge",
      "A selected edge joins its faces smoothly, so there is nothing to round. Select only sharp edges."},
     {"TopOpInFilletFreeEdge",
-     "A selected edge borders only one face, so a fillet has nothing to lean on. Select edges between two faces."},
+     "A selected edge borders one face or none, so a fillet has nothing to lean on. Select edges between two faces."},
     {"TopOpInFilletEdgeNotInBody", "A selected edge is not part of the body to fillet. Select edges of that body."},
     {"TopOpInFilletNoEdge", "No edge is selected, so there is nothing to fillet. Select at least one edge."},
     {"TopOpInRibbonVariableSelection",

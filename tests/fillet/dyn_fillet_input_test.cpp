@@ -126,6 +126,15 @@ std::vector<InputCase> InputCases() {
          ioFillet.Append(Ribbon(edge, 2).get());
        },
        ZIMDynFillet::kKeyFreeEdge},
+      // A wire: its edges border no face at all.
+      {"EdgeOfAWire",
+       [](const Scene& iScene) {
+         return ZIMCreatePolyline(iScene.box->GetFactory(), {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+       },
+       [](const Scene&, ZIMBody* iBody, ZIMDynFillet& ioFillet) {
+         ioFillet.Append(Ribbon(iBody->GetEdges().First(), 2).get());
+       },
+       ZIMDynFillet::kKeyFreeEdge},
       {"OneEdgeTwoRadii", onBox,
        [](const Scene& iScene, ZIMBody*, ZIMDynFillet& ioFillet) {
          ioFillet.Append(Ribbon(BoxEdge(iScene), 10).get());
