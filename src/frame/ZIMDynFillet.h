@@ -48,7 +48,9 @@ class ZIMDynFilletRibbon {
 /// radii. The keep edges are those the fillet must roll over without rounding them. The edge crossing is ignored.
 class ZIMDynEdgeFilletRibbon : public ZIMDynFilletRibbon {
  public:
-  /// Copies the edges and the radii.
+  /// Copies the edges and the radii, and enters the keep edges in the parameters as explicit ones. Without a list
+  /// (null) the ribbon has no keep edges and looks for no implicit ones; with a list, even an empty one, the ball may
+  /// also roll on the implicit keep edges that the library finds, as the edge across a face lower than the radius.
   ZIMDynEdgeFilletRibbon(const ZIMListPtrZIMEdge& iEdges, const std::vector<ZIMDynFilletRadius>& iRadii,
                          ZIMBody::ZIMPropagationTypePr3 iType = ZIMBody::ZIMPropagationTypePr3::kTangency,
                          const ZIMListPtrZIMEdge* iKeepEdges = nullptr, int iEdgeCrossing = 0);

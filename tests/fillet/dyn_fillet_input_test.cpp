@@ -212,6 +212,35 @@ TEST(DynFilletCheck, AcceptsOneRadiusPerChainHoweverOftenItIsGiven) {
   EXPECT_EQ(onCylinder->CheckInput(), 0);
 }
 
+// A radius of 50 on the box's edge y = 0, z = 40 is taller than the front, 40 high: the ball has no room on the two
+// faces and can only roll on the front's edge z = 0, which a list of keep edges, even an empty one, lets the library
+// find as an implicit keep edge. With no list there is none, and the fillet is refused.
+TEST(DynFilletCheck, OnlyAListOfKeepEdgesLetsTheBallRollOnImplicitOnes) {
+  ZIMSoftwareConfiguration config;
+  ZIMGeoFactory factory;
+  const Scene scene(&factory);
+  const ZIMListPtrZIMEdge noKeepEdges;
+  for (const ZIMListPtrZIMEdge* keepEdges : {&noKeepEdges, static_cast<const ZIMListPtrZIMEdge*>(nullptr)}) {
+    SCOPED_TRACE(keepEdges ? "an empty list" : "no list");
+    std::unique_ptr<ZIMDynFillet> fillet = ZIMCreateDynFillet(&factory, ZIMTopData(&config), scene.box);
+    const ZIMDynEdgeFilletRibbon ribbon(ZIMListPtrZIMEdge{BoxEdge(scene)}, {ZIMDynFilletRadius(50)},
+                                        ZIMBody::ZIMPropagationTypePr3::kTangency, keepEdges);
+    fillet->Append(&ribbon);
+    std::string key;
+    try {
+      fillet->Run();
+    } catch (const ZIMError& error) {
+      key = std::string(error.GetMsgId());
+    }
+    if (keepEdges) {
+      EXPECT_EQ(key, "");
+      EXPECT_TRUE(IsValidSolid(fillet->GetResult()));
+    } else {
+      EXPECT_EQ(key, "TopOpIntRibbonInitialization");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DynFilletInput, testing::ValuesIn(InputCases()),
                          [](const testing::TestParamInfo<InputCase>& iInfo) { return iInfo.param.name; });
 
