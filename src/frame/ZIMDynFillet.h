@@ -107,7 +107,8 @@ class ZIMDynFillet : public ZIMTopOperator {
   void AddLimitingElement(ZIMBody* iBody, ZIMShell* iShell, short iSide, bool iUntil);
   /// True by default.
   void SetCollisionCheckMode(bool iCheck) { _CollisionCheckMode = iCheck; }
-  /// False by default: with several ribbons, an edge left sharp is then a warning rather than an error.
+  /// False by default. When set, an edge that a run of several ribbons leaves sharp is a warning (kept in warning mode
+  /// 701) rather than an error; a run of one ribbon only ever warns of it.
   void SetMultiRibbonSafeMode(bool iSafe) { _SafeMode = iSafe; }
   void SetPrevisu(ZIMTopOpPrevisualization iPrevisu) { _Previsu = iPrevisu; }
 
