@@ -10,7 +10,7 @@ class ZIMTopOperator : public ZIMQRXOperator {
  public:
   ZIMTopOperator(ZIMGeoFactory* iFactory, const ZIMTopData& iData,
                  ZIMBodyFreezeMode iFreezeMode = ZIMBodyFreezeMode::kFreezeOn);
-  /// Removes a result that nobody has read.
+  /// Removes a result that nobody has read, in its factory: an operator goes before the factory that it works in.
   ~ZIMTopOperator() override;
 
   ZIMGeoFactory* GetFactory() const { return _Factory; }
