@@ -1,5 +1,9 @@
 #pragma once
 
+// The judge of a body's soundness: `CheckBody(body)` walks it and reports each fault found, of a kind below, with the
+// object at fault and a line of text. `IsValid()` on the report says whether there is none, and `GetText()` "valid" or
+// the first faults.
+
 #include <iosfwd>
 #include <string>
 #include <vector>

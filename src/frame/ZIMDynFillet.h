@@ -1,5 +1,9 @@
 #pragma once
 
+// The public edge fillet. Make it with `ZIMCreateDynFillet` on a body, append a `ZIMDynEdgeFilletRibbon` of edges and
+// radii (`ZIMDynFilletRadius`) for each selection, `Run` it and take the new body from `GetResult`. A fillet that
+// cannot be made throws a `ZIMError`: an input error with one of the keys of `ZIMDynFillet`, or the library's refusal.
+
 #include <memory>
 #include <string_view>
 #include <vector>
