@@ -76,11 +76,11 @@ class ZIMDynEdgeFilletRibbon : public ZIMDynFilletRibbon {
 /// The public edge fillet: create it on a body, append ribbons, set options, `Run` once, read `GetResult`, delete it.
 ///
 /// The input body is never changed, and a failure leaves nothing new in the factory. Before it calls the library, the
-/// operator checks its input (`CheckInput`): a radius that is zero, negative or not finite, an edge that is smooth,
-/// free or not of the body, two radii on one tangent chain and a selection with no edge are input errors, each with its
-/// key, whose catalogue sentence tells the user what to change. A fillet that cannot exist is refused by the library
-/// with an error of its own, as readable. The result is made in a new body; the library's operator works on it, and the
-/// result is healed before it is given.
+/// operator checks its input (`CheckInput`): a radius that is zero, negative or not finite, or placed at a ratio or
+/// given a slope that is not finite, an edge that is smooth, free or not of the body, two radii on one tangent chain
+/// and a selection with no edge are input errors, each with its key, whose catalogue sentence tells the user what to
+/// change. A fillet that cannot exist is refused by the library with an error of its own, as readable. The result is
+/// made in a new body; the library's operator works on it, and the result is healed before it is given.
 ///
 /// The operator owns the copies of its ribbons, and for the time of a run the library's operator, its ribbons and its
 /// radii; the limiting elements are the caller's.
@@ -90,6 +90,8 @@ class ZIMDynFillet : public ZIMTopOperator {
   static constexpr std::string_view kKeyBadRadius = "TopOpInFilletBadRadius";
   static constexpr std::string_view kKeySmoothEdge = "TopOpInFilletSmoothEdge";
   static constexpr std::string_view kKeyFreeEdge = "TopOpInFilletFreeEdge";
+  /// A radius placed at a ratio, or given a slope, that is not finite.
+  static constexpr std::string_view kKeyBadRatio = "TopOpInFilletBadRatio";
   static constexpr std::string_view kKeyEdgeNotInBody = "TopOpInFilletEdgeNotInBody";
   /// No ribbon names an edge: there is nothing to fillet.
   static constexpr std::string_view kKeyNoEdge = "TopOpInFilletNoEdge";

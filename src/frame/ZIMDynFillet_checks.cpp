@@ -95,6 +95,9 @@ int ZIMDynFillet::CheckInput() {
 void ZIMDynFillet::CheckRadius(const ZIMDynFilletRadius& iRadius) const {
   const double value = iRadius.GetRadius();
   if (!std::isfinite(value) || value <= 0) ThrowInputError(kKeyBadRadius, _InputBody);
+  if ((iRadius.HasRatio() && !std::isfinite(iRadius.GetRatio())) ||
+      (iRadius.HasSlope() && !std::isfinite(iRadius.GetSlope())))
+    ThrowInputError(kKeyBadRatio, _InputBody);
 }
 
 void ZIMDynFillet::CheckEdge(ZIMEdge* iEdge) const {

@@ -82,11 +82,24 @@ std::vector<InputCase> InputCases() {
       ioFillet.Append(Ribbon(edge, iRadius).get());
     };
   };
+  const auto variableRibbon = [](double iRatio, double iSlope) {
+    return [iRatio, iSlope](const Scene& iScene, ZIMBody*, ZIMDynFillet& ioFillet) {
+      ZIMEdge* edge = BoxEdge(iScene);
+      const double end = 1;
+      const ZIMDynEdgeFilletRibbon ribbon(
+          ZIMListPtrZIMEdge{edge}, {ZIMDynFilletRadius(2, edge, &iRatio, &iSlope), ZIMDynFilletRadius(5, edge, &end)});
+      ioFillet.Append(&ribbon);
+    };
+  };
   return {
       {"ZeroRadius", onBox, oneRibbon(BoxEdge, 0), ZIMDynFillet::kKeyBadRadius},
       {"NegativeRadius", onBox, oneRibbon(BoxEdge, -10), ZIMDynFillet::kKeyBadRadius},
       {"InfiniteRadius", onBox, oneRibbon(BoxEdge, kInfinity), ZIMDynFillet::kKeyBadRadius},
       {"RadiusNotANumber", onBox, oneRibbon(BoxEdge, kNotANumber), ZIMDynFillet::kKeyBadRadius},
+      // Radii 2 and 5 placed along the box edge, one of them at a ratio or with a slope that is no number.
+      {"RatioNotANumber", onBox, variableRibbon(kNotANumber, 0), ZIMDynFillet::kKeyBadRatio},
+      {"InfiniteRatio", onBox, variableRibbon(kInfinity, 0), ZIMDynFillet::kKeyBadRatio},
+      {"SlopeNotANumber", onBox, variableRibbon(0, kNotANumber), ZIMDynFillet::kKeyBadRatio},
       {"NoRadius", onBox,
        [](const Scene& iScene, ZIMBody*, ZIMDynFillet& ioFillet) {
          const ZIMDynEdgeFilletRibbon ribbon(ZIMListPtrZIMEdge{BoxEdge(iScene)}, {});
