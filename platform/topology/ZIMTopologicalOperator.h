@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "base/ZIMQRXVirtual.h"
 #include "topology/ZIMTopData.h"
 #include "topology/topology_types.h"
 
@@ -35,6 +36,8 @@ struct ZIMScar {
 /// body's own (`ZIMTopology::IsOwnedBy`). Output lists are appended to, and a null cell makes a call do nothing.
 class ZIMTopologicalOperator {
  public:
+  ZIM_POOLED_ALLOCATION(ZIMTopologicalOperator);
+
   ZIMTopologicalOperator(ZIMGeoFactory* iFactory, const ZIMTopData& iData, ZIMBody* iBody = nullptr)
       : _Factory(iFactory), _Data(iData), _Body(iBody) {}
   ZIMTopologicalOperator(const ZIMTopologicalOperator&) = default;
