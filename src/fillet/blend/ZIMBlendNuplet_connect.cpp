@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/ZIMSoftwareConfiguration.h"
 #include "base/debug.h"
@@ -190,7 +190,8 @@ class ZIMBlendNuplet::ConnectBuilder {
   ZIMGeoFactory* factory = nullptr;
   ZIMConnectTool* law = nullptr;
   ZIMBlendMacroTool* macroTool = nullptr;
-  std::vector<RollingSupport> rolling;
+  /// At most two, as ReadRollingKinds checks, held inside the builder.
+  ZIMInlineVector<RollingSupport, 2> rolling;
   bool doNotExtend = false;
   bool extendsOnReducedLimits = false;
   std::unique_ptr<ZIMConnect> connect;
@@ -211,7 +212,7 @@ void ZIMBlendNuplet::ConnectBuilder::ReadRollingKinds() {
   if (count > 2) ThrowInternalError(kCodeBadSupportIndex);
   rolling.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int rank = 1; rank <= count; ++rank) {
-    RollingSupport& added = rolling.emplace_back();
+    RollingSupport& added = rolling.AppendMade([] { return RollingSupport(); });
     added.position = tool->GetPosRolling(rank);
     added.support = section.GetSuppChecked(added.position);
     if (const ZIMCell* cell = added.support->GetSuppCell())
