@@ -2,8 +2,8 @@
 // of slots still to be chosen.
 
 #include <iterator>
-#include <vector>
 
+#include "base/ZIMInlineVector.h"
 #include "base/ZIMQRXOutput.h"
 #include "base/faults.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
@@ -31,7 +31,7 @@ void ZIMTopRib::FindInitialNuplet(const ZIMRibStartSlots& iSlots, const ZIMRawCo
 
   const bool traces = GetTraceOption(kStartSearchTrace);
   ZIMRawCollint orientations = WorkingOrientations(iOrientations, nbSlots);
-  std::vector<int> oriented;
+  ZIMInlineVector<int, kMaxNbSupports> oriented;
   for (int slot = 1; slot <= nbSlots; ++slot) {
     if (traces) Trace("ZIMTopRib:FindInitialNuplet : Ori[ ", slot, "] = ", orientations[slot]);
     if (IsADirection(orientations[slot])) oriented.push_back(slot);
