@@ -178,6 +178,7 @@ void ZIMTopRib::FindInitialNupletLow(RibArgType iKind, const ZIMRibStartList& iS
   ZIM_RETURN_IF_NULL(_MacroTool);
 
   std::vector<ZIMTopRibSupport> supports;
+  supports.reserve(static_cast<std::size_t>(nbSlots));
   bool isDetermined = true;
   for (int slot = 1; slot <= nbSlots; ++slot) {
     ZIMTopRibSupport& support =
