@@ -235,6 +235,9 @@ ZIMSurLimits ZIMFace::ComputeLimits() const {
   }
   // A removed face hears no more of the edits of its loops.
   if (nbUses < kManyUses || IsRemoved()) return ReadLimits(*this);
+  // The border of a face of many uses that an edit made anew takes most of its arcs from the border of the face that
+  // it replaces, and the placing of tracks on the face asks for it next.
+  if (const std::optional<ZIMSurLimits> kept = ZIMFaceBorder::FindLimitsAlongFormer(this)) return *kept;
 
   RememberedUseBoxes& remembered = GetFactory()->GetState<RememberedUseBoxes>();
   const UseBoxes* former = FindUseBoxes(*this, *first, remembered);

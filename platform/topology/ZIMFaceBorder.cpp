@@ -455,6 +455,18 @@ std::optional<ZIMSurLimits> ZIMFaceBorder::FindKeptLimits(const ZIMFace* iFace) 
   return limits;
 }
 
+std::optional<ZIMSurLimits> ZIMFaceBorder::FindLimitsAlongFormer(const ZIMFace* iFace) {
+  if (!iFace->IsModifiable() || iFace->IsRemoved() || !iFace->GetSurface()) return std::nullopt;
+  const std::vector<RememberedBorders::Kept>& kept = iFace->GetFactory()->GetState<RememberedBorders>().modifiable;
+  // Those are the borders that `OfModifiable` takes over.
+  const bool hasFormer = std::ranges::any_of(kept, [&](const RememberedBorders::Kept& iKept) {
+    return iKept.tag == iFace->GetTag() || iKept.border->IsOnSideOf(iFace);
+  });
+  if (!hasFormer) return std::nullopt;
+  Of(iFace);
+  return FindKeptLimits(iFace);
+}
+
 std::shared_ptr<const ZIMFaceBorder> ZIMFaceBorder::Of(const ZIMFace* iFace) {
   // A removed face hears no more of the edits of its loops.
   if (iFace->IsRemoved()) return std::make_shared<ZIMFaceBorder>(iFace);
