@@ -319,9 +319,9 @@ bool ZIMCell::IsOnBoundaryOf(const ZIMCell* iCell, short* oSide) const {
 
 void ZIMCell::GetCommonBoundary(const ZIMCell* iCell, int iDimension, ZIMListPtrZIMCell& oCells) const {
   if (!iCell || iDimension >= GetDimension() || iDimension >= iCell->GetDimension()) return;
-  // A face with hundreds of holes beside a small cell: the few cells of the other that bound the face are taken in the
-  // order in which the face gives them, without gathering the face's.
-  if (GetDimension() == kFaceDimension && !IsRemoved() && HasMoreUsesThan(this, kFewCells * kUsesPerQuestion)) {
+  // A face of many uses beside a small cell, as a plate with dozens of holes beside a boss: the few cells of the other
+  // that bound the face are taken in the order in which the face gives them, without gathering the face's.
+  if (GetDimension() == kFaceDimension && !IsRemoved() && HasMoreUsesThan(this, kFewCells)) {
     ZIMListPtrZIMCell others;
     others.Reserve(kRoomAtFirst);
     iCell->GatherCells(iDimension, others);
