@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ZIMSoftwareConfiguration.h"
+#include "base/version_levels.h"
 #include "cases/twist_cases.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMVertex.h"
@@ -43,6 +45,8 @@ struct HandedHole {
   int nbOpenVertices = 0;
   /// Edges per side type (0 to 2) and index (0 to 2).
   int sides[3][3] = {};
+  /// Edges of the transversal sides that are given the face that they bound in the neighbouring section.
+  int nbTangentTransversals = 0;
 };
 std::vector<HandedHole> gHoles;
 
@@ -58,6 +62,7 @@ int LookAndRefuse(ZIMGeoFactory*, const ZIMTopData&, ZIMTopFillingTool*, ZIMBody
     ++vertexUses[boundary.edge->GetEndVertex()];
     if (boundary.sideType >= 0 && boundary.sideType <= 2 && boundary.sideIndex >= 0 && boundary.sideIndex <= 2)
       ++hole.sides[boundary.sideType][boundary.sideIndex];
+    if (boundary.sideType == ZIMTopFillingInput::kTransversalSide && boundary.tangentTo) ++hole.nbTangentTransversals;
   }
   for (const auto& [vertex, count] : vertexUses)
     if (count != 2) ++hole.nbOpenVertices;
@@ -92,6 +97,30 @@ TEST_P(InnerTwistHole, IsClosedAndARefusedFillLeavesTheFilletSound) {
     EXPECT_GE(hole.sides[1][1], 1);
     EXPECT_GE(hole.sides[1][2], 1);
     EXPECT_EQ(hole.sides[2][1] + hole.sides[2][2] + hole.sides[1][1] + hole.sides[1][2], hole.nbEdges);
+  }
+}
+
+// The inner zone of the plate's small fillet is closed at each end by the transversal edges of the neighbouring
+// section, each handed with the face that it bounds there. Before the newer export of the untwisting, the faces are
+// given only when the macro tool's own sharpness (rank 0) asks for smooth tracks, which a constant circular fillet's
+// does: the older level hands them as the newest does.
+TEST(InnerTwistHoleAtOlderLevel, IsClosedByTransversalsTangentToTheNeighbouringFaces) {
+  const FilletCase fillet = ParseOneCase(kPlateWithHole);
+  for (const int level : {ZIMQRXVersionLevel_Fillet_UnTwistR15SP2 - 1, int(ZIMQRXNewestLevel)}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    gHoles.clear();
+    ZIMSoftwareConfiguration config(level);
+    CaseOptions options;
+    const FilletRunner filletWithFill = FilletWithFillFunction(&LookAndRefuse, 1);
+    options.runner = [&config, filletWithFill](const FilletRequest& iRequest, double& oMilliseconds) {
+      FilletRequest request = iRequest;
+      request.data.SetSoftwareConfiguration(&config);
+      return filletWithFill(request, oMilliseconds);
+    };
+    ExecuteCase(fillet, options);
+    int nbTangentTransversals = 0;
+    for (const HandedHole& hole : gHoles) nbTangentTransversals += hole.nbTangentTransversals;
+    EXPECT_GE(nbTangentTransversals, 1);
   }
 }
 

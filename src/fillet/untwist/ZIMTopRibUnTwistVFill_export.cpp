@@ -240,7 +240,8 @@ bool FillExport::AddTransversals(ZIMBlendNuplet* iAdjacent, int iDir, int iSideI
       HasLevel(ZIMQRXVersionLevel_VariableFillet_NewTwistDetection, config,
                "ZIMTopRibUnTwistVFill::ExportByFill according to VariableFillet_NewTwistDetection") ||
       macroTool->GetContinuityMode() == ZIMBlendParams::kContinuitySmooth;
-  const bool useFace = macroTool->GetEdgeSharpnessOnSupport(0) == kSmoothTracks ||
+  // The sharpness of rank 0, the macro tool's own: support 0, the guide, never rolls.
+  const bool useFace = macroTool->GetEdgeSharpness(0) == kSmoothTracks ||
                        HasLevel(ZIMQRXVersionLevel_Fillet_UnTwistR15SP2, config,
                                 "ZIMTopRibUnTwistVFill::ExportByFill according to Fillet_UnTwistR15SP2");
   for (int rank = 1; rank <= surfaces.Size(); ++rank) {
