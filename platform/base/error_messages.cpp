@@ -62,8 +62,8 @@ constexpr KeyMessage kKeyMessages[] = {
     {"TopOpInFilletFreeEdge",
      "A selected edge borders one face or none, so a fillet has nothing to lean on. Select edges between two faces."},
     {"TopOpInFilletBadRatio",
-     "A radius is placed at a ratio along its edge, or given a slope, that is not a number. Give finite values, the "
-     "ratio from 0 at the start of the edge to 1 at its end."},
+     "A radius is placed at a ratio along its edge, or given a slope, that is not a finite number. Give finite values, "
+     "the ratio from 0 at the start of the edge to 1 at its end."},
     {"TopOpInFilletEdgeNotInBody", "A selected edge is not part of the body to fillet. Select edges of that body."},
     {"TopOpInFilletNoEdge", "No edge is selected, so there is nothing to fillet. Select at least one edge."},
     {"TopOpInRibbonVariableSelection",
