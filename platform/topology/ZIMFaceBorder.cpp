@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ZIMError.h"
 #include "base/ZIMPooledAllocator.h"
 #include "base/ZIMRecordTable.h"
 #include "base/hash_combine.h"
@@ -463,7 +464,13 @@ std::optional<ZIMSurLimits> ZIMFaceBorder::FindLimitsAlongFormer(const ZIMFace* 
     return iKept.tag == iFace->GetTag() || iKept.border->IsOnSideOf(iFace);
   });
   if (!hasFormer) return std::nullopt;
-  Of(iFace);
+  // A border is refused where a use lacks a p-curve or a bound, which the limits leave out: they are then worked out
+  // use by use, and the refusal comes to what asks for the border itself.
+  try {
+    Of(iFace);
+  } catch (const ZIMError&) {
+    return std::nullopt;
+  }
   return FindKeptLimits(iFace);
 }
 

@@ -104,7 +104,8 @@ class ZIMFaceBorder {
   static std::optional<ZIMSurLimits> FindKeptLimits(const ZIMFace* iFace);
   /// The same for a modifiable face that has a border kept, or whose border `Of` would take loops or arcs from the
   /// kept border of a face on the same side of the same surface, as one that an edit replaced: that border is made now,
-  /// as `Of` makes and keeps it. Nothing, and nothing made, for any other face.
+  /// as `Of` makes and keeps it. Nothing, and nothing made, for any other face; nothing, and nothing thrown, where `Of`
+  /// refuses the border.
   static std::optional<ZIMSurLimits> FindLimitsAlongFormer(const ZIMFace* iFace);
 
   /// All the arcs, loop after loop: a few, as a rule, which lie inside the list.

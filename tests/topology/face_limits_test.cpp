@@ -20,6 +20,7 @@
 #include "topology/ZIMBody.h"
 #include "topology/ZIMEdge.h"
 #include "topology/ZIMFace.h"
+#include "topology/ZIMFaceBorder.h"
 #include "topology/ZIMLoop.h"
 
 // A face of many edges takes the (u, v) boxes of the uses that it keeps from the face it replaces. Each edit below
@@ -28,14 +29,16 @@
 namespace {
 
 /// A modifiable square [0, 100] x [0, 100] on the plane z = 0, whose lower side is 37 edges, the first of them a
-/// straight p-spline, and whose right side goes from (100, 0) to (100, 100).
+/// straight p-spline unless all are to be p-lines, and whose right side goes from (100, 0) to (100, 100).
 struct ManySidedFace {
   static constexpr int kLowerEdges = 37;
 
-  ManySidedFace() {
+  explicit ManySidedFace(bool iAllLines = false) {
     const ZIMKnotVector knots(2, {0, 100.0 / kLowerEdges}, {3, 3});
-    firstCurve = factory.CreatePNurbs(plane, knots, {{0, 0}, {50.0 / kLowerEdges, 0}, {100.0 / kLowerEdges, 0}});
-    BodySketch::Loop outer{{sketch.AddEdge({firstCurve})}};
+    if (!iAllLines)
+      firstCurve = factory.CreatePNurbs(plane, knots, {{0, 0}, {50.0 / kLowerEdges, 0}, {100.0 / kLowerEdges, 0}});
+    BodySketch::Loop outer{{iAllLines ? sketch.AddLine(plane, {0, 0}, {100.0 / kLowerEdges, 0})
+                                      : ZIMOrientedCell(sketch.AddEdge({firstCurve}))}};
     for (int i = 1; i < kLowerEdges; ++i)
       outer.push_back(sketch.AddLine(plane, {100.0 * i / kLowerEdges, 0}, {100.0 * (i + 1) / kLowerEdges, 0}));
     outer.push_back(sketch.AddLine(plane, {100, 0}, {100, 100}));
@@ -121,5 +124,35 @@ TEST_P(FaceLimits, AFaceThatTakesOverTheLoopOfAnotherHasTheLimitsOfItsOwnPCurves
 
 INSTANTIATE_TEST_SUITE_P(Edits, FaceLimits, testing::ValuesIn(kEdits),
                          [](const auto& iInfo) { return AsTestName(iInfo.param.name); });
+
+// Where the replaced face's border was kept, as the placing of tracks keeps it, the new face reads its limits from a
+// border of its own made from that one, whose p-lines give exact boxes.
+TEST(FaceLimits, AFaceThatTakesOverAKeptBorderHasTheLimitsOfItsOwnPCurves) {
+  ManySidedFace plate(true);
+  const ZIMSurLimits before = *plate.face->GetLimits();
+  ZIMFaceBorder::Of(plate.face);
+  plate.right->SetPCurve(plate.face, 1, plate.factory.CreatePLine({100, 0}, {106, 100}, plate.plane));
+
+  const ZIMFace* next = plate.TakeOver();
+  const ZIMSurLimits limits = *next->GetLimits();
+  EXPECT_EQ(limits, ComputeOuterLimits(next));
+  EXPECT_FALSE(before.IsContaining(ZIMSurParam(103, 50), 1e-6));
+  EXPECT_TRUE(limits.IsContaining(ZIMSurParam(103, 50), 1e-6));
+}
+
+TEST(FaceLimits, AUseWithoutAPCurveIsLeftOutOfTheLimitsOfAFaceThatTakesOverAKeptBorder) {
+  ManySidedFace plate(true);
+  const ZIMSurLimits before = *plate.face->GetLimits();
+  ZIMFaceBorder::Of(plate.face);
+  // The right side's new curve lies on another plane only, so that it gives the face no p-curve.
+  ZIMSurface* other = plate.factory.CreatePlane(ZIMMathPlane());
+  ZIMPCurve* line = plate.factory.CreatePLine({100, 0}, {100, 100}, other);
+  plate.right->SetCurve(plate.factory.CreateSimCurveWithOneParameter({line}), 1);
+
+  const ZIMFace* next = plate.TakeOver();
+  ZIMSurLimits limits;
+  ASSERT_NO_THROW(limits = *next->GetLimits());
+  EXPECT_EQ(limits, before);
+}
 
 }  // namespace
