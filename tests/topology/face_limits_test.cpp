@@ -133,11 +133,17 @@ TEST(FaceLimits, AFaceThatTakesOverAKeptBorderHasTheLimitsOfItsOwnPCurves) {
   ZIMFaceBorder::Of(plate.face);
   plate.right->SetPCurve(plate.face, 1, plate.factory.CreatePLine({100, 0}, {106, 100}, plate.plane));
 
-  const ZIMFace* next = plate.TakeOver();
+  ZIMFace* next = plate.TakeOver();
   const ZIMSurLimits limits = *next->GetLimits();
   EXPECT_EQ(limits, ComputeOuterLimits(next));
   EXPECT_FALSE(before.IsContaining(ZIMSurParam(103, 50), 1e-6));
   EXPECT_TRUE(limits.IsContaining(ZIMSurParam(103, 50), 1e-6));
+
+  // The new face edited in place, once its border was made for its limits, reads them from the border made again.
+  plate.right->SetPCurve(next, 1, plate.factory.CreatePLine({100, 0}, {108, 100}, plate.plane));
+  const ZIMSurLimits edited = *next->GetLimits();
+  EXPECT_EQ(edited, ComputeOuterLimits(next));
+  EXPECT_TRUE(edited.IsContaining(ZIMSurParam(107, 90), 1e-6));
 }
 
 TEST(FaceLimits, AUseWithoutAPCurveIsLeftOutOfTheLimitsOfAFaceThatTakesOverAKeptBorder) {
