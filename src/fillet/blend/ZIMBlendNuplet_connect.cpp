@@ -210,7 +210,6 @@ bool ZIMBlendNuplet::ConnectBuilder::FindLaw() {
 void ZIMBlendNuplet::ConnectBuilder::ReadRollingKinds() {
   const int count = tool->GetNbRollingSupp();
   if (count > 2) ThrowInternalError(kCodeBadSupportIndex);
-  rolling.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int rank = 1; rank <= count; ++rank) {
     RollingSupport& added = rolling.AppendMade([] { return RollingSupport(); });
     added.position = tool->GetPosRolling(rank);
