@@ -34,10 +34,6 @@ void ZIMGeoFactory::NoteBlock(ZIMGeometry* ioObject, std::size_t iBytes) noexcep
   ZIMGeometryStore::NoteBlock(ioObject, iBytes);
 }
 
-void ZIMGeoFactory::Remove(ZIMGeometry* iObject, ZIMRemoveMode iMode) {
-  if (iObject) ZIMGeometryStore::Remove(iObject, iMode);
-}
-
 void ZIMGeoFactory::Remove(ZIMGeometry* iObject, ZIMQRXJournalList* ioJournal) {
   if (iObject && ioJournal) ioJournal->ReportDeletion(iObject);
   Remove(iObject);

@@ -116,7 +116,9 @@ class ZIMGeoFactory {
 
   /// Removes the object, or, if it has users, does so when the last one goes; of two waiting requests the wider holds.
   /// Nothing is freed. Null and a removed object are harmless.
-  void Remove(ZIMGeometry* iObject, ZIMRemoveMode iMode = ZIMRemoveMode::kAlone);
+  void Remove(ZIMGeometry* iObject, ZIMRemoveMode iMode = ZIMRemoveMode::kAlone) {
+    if (iObject) ZIMGeometryStore::Remove(iObject, iMode);
+  }
   /// Also reports the deletion, unless the journal is null.
   void Remove(ZIMGeometry* iObject, ZIMQRXJournalList* ioJournal);
   /// Frees all that cannot be reached from a live body, a live explicit object or a pin, and has the states forget
