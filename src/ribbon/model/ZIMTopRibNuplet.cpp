@@ -2,6 +2,7 @@
 
 #include "ribbon/model/ZIMTopRibNuplet.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/debug.h"
@@ -63,7 +64,8 @@ void ZIMTopRibNuplet::DeleteExtrapolationRibbons() {
 // Supports and context
 
 void ZIMTopRibNuplet::SetSupport(int iSupport, const ZIMTopRibSupport& iModel) {
-  std::optional<ZIMTopRibSupport>& support = SlotOf(iSupport).support;
+  Slot& slot = SlotOf(iSupport);
+  std::optional<ZIMTopRibSupport>& support = slot.support;
   if (!support) {
     support.emplace(iModel);
   } else if (&*support != &iModel) {
@@ -73,19 +75,16 @@ void ZIMTopRibNuplet::SetSupport(int iSupport, const ZIMTopRibSupport& iModel) {
   // The support starts without track, end vertices or contacts. Letting go of them changes nothing where the section
   // has none: on a new section no support has a track yet, so no shared track is released either. The display of the
   // tracks, when it is on, is redrawn by the release as ever.
-  const auto isBare = [this](int iOn) {
+  const auto isBare = [&] {
     if (GetTopRibDebug(kTracksChannel)) return false;
-    const Slot& slot = SlotOf(iOn);
     if (slot.endVertexEdge || _Candidates[kAtStart] || _Candidates[kAtEnd]) return false;
     for (const int end : kBothEnds) {
       const CachedContact& contact = slot.contacts[end];
       if (contact.type != kContactNotComputed || contact.linkCell || contact.isConfused) return false;
     }
-    for (int support = 1; support <= GetDimension(); ++support)
-      if (SlotOf(support).track || SlotOf(support).isVertexTrack) return false;
-    return true;
+    return std::ranges::none_of(_Slots, [](const Slot& iOther) { return iOther.track || iOther.isVertexTrack; });
   };
-  if (isBare(iSupport)) return;
+  if (isBare()) return;
   for (const int end : kBothEnds) SwapEndVertex(nullptr, iSupport, end);
   SwapTrack(iSupport, nullptr);
 }
