@@ -360,26 +360,12 @@ bool ZIMCell::IsInBody(const ZIMBody* iBody) const {
                              [&](const ZIMCellUse* use) { return use->domain->IsInBody(iBody); });
 }
 
-namespace {
-
-/// Whether a domain of a higher dimension than the cell's holds it, through the cells of its dimension above it.
-[[gnu::noinline]] bool IsInDomainAbove(const ZIMCell* iCell, const ZIMDomain* iDomain) {
-  if (iDomain->IsRemoved()) return SearchDownwards(iDomain, iCell);
-  // The cells of the domain's dimension above it are asked whether the domain holds them.
-  return AnyUserAtHeight(iCell, iDomain->GetDimension() - iCell->GetDimension(), [&](const Entry& user) {
+// Through the cells of the domain's dimension above it, each asked whether the domain holds it.
+bool ZIMCell::IsInDomainAbove(const ZIMDomain* iDomain) const {
+  if (iDomain->IsRemoved()) return SearchDownwards(iDomain, this);
+  return AnyUserAtHeight(this, iDomain->GetDimension() - GetDimension(), [&](const Entry& user) {
     return std::ranges::any_of(user.cell->GetUses(), [&](const ZIMCellUse* use) { return use->domain == iDomain; });
   });
-}
-
-}  // namespace
-
-bool ZIMCell::IsInDomain(const ZIMDomain* iDomain) const {
-  if (!iDomain) return false;
-  const int dimension = GetDimension(), domainDimension = iDomain->GetDimension();
-  if (domainDimension < dimension) return false;
-  // Mostly a domain is asked about a cell of its own dimension, which it holds directly.
-  if (domainDimension == dimension) return iDomain->Owns(this);
-  return IsInDomainAbove(this, iDomain);
 }
 
 void VisitUsers(const ZIMCell* iCell, const ZIMBody* iBody, ZIMFunctionRef<void(const Entry&)> iVisit) {

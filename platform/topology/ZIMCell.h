@@ -187,6 +187,8 @@ class ZIMCell : public ZIMTopology {
   /// stamp alone.
   void NoteShapeChangeOfEdges();
   void NoteShapeChangeToUsers() const;
+  /// IsInDomain for a domain of a higher dimension than its own.
+  bool IsInDomainAbove(const ZIMDomain* iDomain) const;
 
   /// Appends, with repeats, the cells of that dimension that it is or that bound it.
   void GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const;
@@ -210,3 +212,6 @@ class ZIMCell : public ZIMTopology {
 /// it is handed. That list is one that each thread keeps for gathering, so that gathering allocates nothing once it has
 /// grown: iGather must not gather cells this way again.
 void AppendGatheredCells(ZIMListPtrZIMCell& oCells, ZIMFunctionRef<void(ZIMListPtrZIMCell&)> iGather);
+
+// Whether a domain holds a cell is read in line, where both classes are known (topology/ZIMDomain.h).
+#include "topology/ZIMDomain.h"  // IWYU pragma: export

@@ -182,14 +182,6 @@ const ZIMCellUse* ZIMDomain::FindUse(const ZIMCell* iCell) const {
   return first;
 }
 
-bool ZIMDomain::HasUse(const ZIMCell* iCell) const {
-  if (!iCell) return false;
-  if (IsRemoved()) return std::ranges::any_of(_Uses, [&](const auto& use) { return use->cell == iCell; });
-  return std::ranges::any_of(iCell->GetUses(), [&](const ZIMCellUse* use) { return use->domain == this; });
-}
-
-bool ZIMDomain::Contains(const ZIMCell* iCell) const { return iCell && iCell->IsInDomain(this); }
-
 void ZIMDomain::GatherCells(int iDimension, ZIMListPtrZIMCell& ioCells) const {
   const int dimension = GetDimension();
   if (iDimension == dimension) {

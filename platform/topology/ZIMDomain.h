@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "base/faults.h"
+#include "topology/ZIMCell.h"
 #include "topology/ZIMTopology.h"
 
 class ZIMVertexBoxes;
@@ -185,3 +187,22 @@ class ZIMDomain : public ZIMTopology {
   std::uint64_t _ShapeStamp;
   mutable std::unique_ptr<EditNote> _EditNote;
 };
+
+// The operators ask many domains whether they hold a cell: the questions and the common answer are read in line.
+
+inline bool ZIMDomain::HasUse(const ZIMCell* iCell) const {
+  if (!iCell) return false;
+  if (IsRemoved()) return std::ranges::any_of(_Uses, [&](const auto& use) { return use->cell == iCell; });
+  return std::ranges::any_of(iCell->GetUses(), [&](const ZIMCellUse* use) { return use->domain == this; });
+}
+
+inline bool ZIMDomain::Contains(const ZIMCell* iCell) const { return iCell && iCell->IsInDomain(this); }
+
+inline bool ZIMCell::IsInDomain(const ZIMDomain* iDomain) const {
+  if (!iDomain) return false;
+  const int dimension = GetDimension(), domainDimension = iDomain->GetDimension();
+  if (domainDimension < dimension) return false;
+  // Mostly a domain is asked about a cell of its own dimension, which it holds directly.
+  if (domainDimension == dimension) return iDomain->Owns(this);
+  return IsInDomainAbove(iDomain);
+}
