@@ -83,7 +83,7 @@ void DebugPoint(ZIMBlendRib& iRib, const Label& iLabel) {
   try {
     const int nbSupports = iRib.GetSize() >= 1 ? NbSupports(iRib.GetNuplet(1)) : 0;
     for (int support = 1; support <= nbSupports; ++support)
-      ShowRibbon(iRib.GetFactory(), &iRib, support, 0, 0, 0, nullptr);
+      ShowRibbon(iRib.GetFactory(), &iRib, support, kNoBreak, kKeepShown, kColourDefault, nullptr);
   } catch (const ZIMError&) {
     ZIMQRXOutput::GetOut() << "Debug Error PartToExport" << std::endl;
   }

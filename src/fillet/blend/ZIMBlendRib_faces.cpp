@@ -524,8 +524,8 @@ void ZIMBlendRib::FaceCreation::DumpEdge(ZIMEdge* iEdge) const {
 
 void ZIMBlendRib::FaceCreation::ShowEdge(ZIMEdge* iEdge, ZIMFace* iFace) {
   if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kFacesChannel)) {
-    ShowEdgeOnFace(config, factory, iEdge, iFace, 0, 0, 0, iEdge->GetStartVertex(), iEdge->GetEndVertex(), &debugShown,
-                   nullptr, 0, nullptr);
+    ShowEdgeOnFace(config, factory, iEdge, iFace, kNoBreak, kKeepShown, kColourDefault, iEdge->GetStartVertex(),
+                   iEdge->GetEndVertex(), &debugShown, nullptr, 0, nullptr);
     debug->CheckPoint("ZIMBlendRib::CreateFaces");
   }
 }

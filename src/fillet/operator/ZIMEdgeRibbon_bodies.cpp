@@ -64,8 +64,8 @@ void ShowOnFaces(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, ZIM
                  std::initializer_list<ZIMFace*> iFaces, ZIMTopDbgAttribut* iAttribute) {
   for (ZIMFace* face : iFaces)
     if (face)
-      ShowEdgeOnFace(iConfig, iFactory, iEdge, face, 0, 0, 0, iEdge->GetStartVertex(), iEdge->GetEndVertex(), nullptr,
-                     iAttribute, 1, "EdgeRibbon");
+      ShowEdgeOnFace(iConfig, iFactory, iEdge, face, kNoBreak, kKeepShown, kColourDefault, iEdge->GetStartVertex(),
+                     iEdge->GetEndVertex(), nullptr, iAttribute, 1, "EdgeRibbon");
 }
 
 }  // namespace

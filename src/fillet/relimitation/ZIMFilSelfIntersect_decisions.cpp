@@ -29,7 +29,7 @@ using Self = ZIMFilSelfIntersect;
 namespace {
 
 /// The colour in which a test ribbon is shown.
-constexpr int kTestRibColour = 2;
+constexpr int kTestRibColour = kColourTeal;
 
 /// The skin face of the ribbon's last section at its start; null, reported, without section.
 ZIMCell* SkinFaceAtStart(ZIMRlmRib* iRibbon) {
@@ -221,7 +221,7 @@ std::unique_ptr<ZIMRlmRib> Self::CreateTestRib(ZIMRlmRib* iRibbon, int iNupletIn
 
   if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel); debug && test) {
     ZIMListPtrZIMGeometry shown;
-    ShowRibbon(test->GetFactory(), test.get(), 0, 0, 0, kTestRibColour, &shown);
+    ShowRibbon(test->GetFactory(), test.get(), 0, kNoBreak, kKeepShown, kTestRibColour, &shown);
     debug->CheckPoint("Test Rib");
     ClearDebugGeometry(shown);
   }

@@ -27,7 +27,7 @@ using Self = ZIMFilSelfIntersect;
 namespace {
 
 /// The colour in which a ribbon met by the loop search is shown.
-constexpr int kLoopColour = 4;
+constexpr int kLoopColour = kColourMagenta;
 
 /// The end vertex of the ribbon's last section at that end; a missing one throws kCodeImpossibleState.
 ZIMVertex* RequiredEndOf(const ZIMTopRib* iRibbon, int iEnd) {
@@ -404,7 +404,7 @@ Self::LoopWalkEnd Self::WalkClosedLoopFrom(ClosedLoopWalk& ioWalk, ZIMRlmRib* iR
     oLoop.ribbons.Append(current);
     if (ioWalk.debug) {
       ZIMListPtrZIMGeometry shown;
-      ShowRibbon(current->GetFactory(), current, 0, 0, 0, kLoopColour, &shown);
+      ShowRibbon(current->GetFactory(), current, 0, kNoBreak, kKeepShown, kLoopColour, &shown);
       ioWalk.debug->CheckPoint("Close Loop ?");
       ClearDebugGeometry(shown);
     }

@@ -119,7 +119,7 @@ void Self::SelectRibs(ZIMListPtrZIMRlmRib& iCandidates, ZIMListPtrZIMRlmRib& ioR
   if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel)) {
     ZIMListPtrZIMGeometry shown;
     for (ZIMRlmRib* candidate : iCandidates)
-      if (candidate) ShowRibbon(candidate->GetFactory(), candidate, 0, 0, 0, 6, &shown);
+      if (candidate) ShowRibbon(candidate->GetFactory(), candidate, 0, kNoBreak, kKeepShown, kColourWhite, &shown);
     debug->CheckPoint("Select Ribs");
     ClearDebugGeometry(shown);
   }

@@ -24,7 +24,7 @@ namespace {
 /// The support type bit of a support on which the ribbon rolls.
 constexpr int kRollingSupportBit = 1;
 /// The colour of a shown link edge.
-constexpr int kLinkEdgeColour = 5;
+constexpr int kLinkEdgeColour = kColourGreen;
 
 /// The base cell of the first rolling face support of the section whose contact at that end leaves by another link
 /// cell than iLinkCell.
@@ -204,8 +204,8 @@ void ZIMLocalSelection::Show() {
   ZIMGeoFactory* factory = ribbon->GetFactory();
   ZIMCell* link = _Sides[0].linkCell;
   if (link && link == _Sides[1].linkCell && link->GetDimension() == kEdgeDimension) {
-    ShowEdgeOnFace(ribbon->GetSoftwareConfiguration(), factory, static_cast<ZIMEdge*>(link), nullptr, 0, 0,
-                   kLinkEdgeColour, nullptr, nullptr, &_DebugGeometry, nullptr, 0, "Link edge");
+    ShowEdgeOnFace(ribbon->GetSoftwareConfiguration(), factory, static_cast<ZIMEdge*>(link), nullptr, kNoBreak,
+                   kKeepShown, kLinkEdgeColour, nullptr, nullptr, &_DebugGeometry, nullptr, 0, "Link edge");
   }
   for (const Side& side : _Sides) {
     if (!side.ribbon || !side.ribbon->HasIndex(side.nupletIndex)) continue;

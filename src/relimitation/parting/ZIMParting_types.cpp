@@ -115,7 +115,8 @@ struct RunningTyping {
     if (!debug) return;
     ZIMTopDbgAttribut colour = ColourOfType(iType, true);
     const std::string label = iLabel + std::to_string(iRank);
-    ShowNuplet(iSection.GetFactory(), &iSection, support, 0, 0, 0, label.c_str(), shown, &colour);
+    ShowNuplet(iSection.GetFactory(), &iSection, support, kNoBreak, kKeepShown, kColourDefault, label.c_str(), shown,
+               &colour);
   }
 
   void SetType(ZIMTopRibNuplet& iSection, int iType, int iRank) {

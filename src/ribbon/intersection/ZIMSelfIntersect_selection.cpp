@@ -30,14 +30,14 @@ enum class CandidateCase {
 };
 
 /// The colours of the debug displays of decided ribbons.
-constexpr int kKeptColour = 3;
-constexpr int kRemovedColour = 1;
-constexpr int kUncertainColour = 6;
+constexpr int kKeptColour = kColourCream;
+constexpr int kRemovedColour = kColourByDepth;
+constexpr int kUncertainColour = kColourWhite;
 
 void ShowDecision(ZIMRlmRib* iRibbon, ZIMListPtrZIMGeometry* ioShown, int iColour, const char* iCheckPoint) {
   ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel);
   if (!debug || !iRibbon) return;
-  ShowRibbon(iRibbon->GetFactory(), iRibbon, 0, 0, 0, iColour, ioShown);
+  ShowRibbon(iRibbon->GetFactory(), iRibbon, 0, kNoBreak, kKeepShown, iColour, ioShown);
   debug->CheckPoint(iCheckPoint);
 }
 
@@ -426,12 +426,12 @@ void ZIMSelfIntersect::ShowRibs() {
   if (!debug) return;
   ZIMListPtrZIMGeometry shown;
   for (const std::unique_ptr<ZIMRlmRib>& ribbon : _SelfRelimRibs)
-    if (ribbon) ShowRibbon(ribbon->GetFactory(), ribbon.get(), 0, 0, 0, kUncertainColour, &shown);
+    if (ribbon) ShowRibbon(ribbon->GetFactory(), ribbon.get(), 0, kNoBreak, kKeepShown, kUncertainColour, &shown);
   if (!_SelfRelimRibs.empty()) debug->CheckPoint("Self-intersection ribbons");
   if (_BlendRlm) {
     for (int position = 1; position <= _BlendRlm->GetNumberOfRibs(); ++position)
       if (ZIMTopRib* ribbon = _BlendRlm->GetRib(position))
-        ShowRibbon(ribbon->GetFactory(), ribbon, 0, 0, 0, kKeptColour, &shown);
+        ShowRibbon(ribbon->GetFactory(), ribbon, 0, kNoBreak, kKeepShown, kKeptColour, &shown);
     debug->CheckPoint("Relimitation ribbons");
   } else {
     ZIMQRXnull();

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kNoBreak = 0;
-constexpr int kKeepShown = 3;
 constexpr int kWhite = 15;
 
 /// The track edge lies on the geometric track, and runs the way that the orientations say.

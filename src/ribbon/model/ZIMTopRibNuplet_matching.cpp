@@ -24,9 +24,7 @@ constexpr int kMaxNbRolling = 2;
 
 // How the edge is shown beside the mean plane: no stop of its own, kept in the list until the check point has passed,
 // in the colours of a body edge, with an arrow that is no section state.
-constexpr int kNoBreak = 0;
-constexpr int kKeepShown = 3;
-constexpr int kEdgeColours = 4;
+constexpr int kEdgeColours = kColourMagenta;
 constexpr int kEdgeState = 8;
 
 /// The contacts of a section at one place along it, by rank of rolling support.

@@ -199,7 +199,7 @@ void ZIMTopRib::CheckNupletForInsertion(ZIMTopRibPropagation iMode, ZIMTopRibNup
       try {
         ZIMGeoFactory* factory = GetFactory();
         for (int support = 1; support <= section->GetDimension(); ++support)
-          ShowRibbon(factory, this, support, 0, 3, 0, &_DebugGeometry, nullptr);
+          ShowRibbon(factory, this, support, kNoBreak, kKeepShown, kColourDefault, &_DebugGeometry, nullptr);
         section->ShowTrack(factory, debug, nullptr, this);
         debug->CheckPoint("CheckInsert");
         ClearDebugGeometry(_DebugGeometry);

@@ -785,7 +785,8 @@ void SelfIntersectionRemoval::ShowRemoval(const Pair& iPair) const {
       const bool isCur = index == iPair.curIndex;
       const std::string label = Format(isCur ? "    = %d" : "%d", index);
       for (int support = 1; support <= 2 && support <= section->GetDimension(); ++support)
-        ShowNuplet(factory, section, support, 0, 3, isCur ? 1 : 2, label.c_str(), &shown);
+        ShowNuplet(factory, section, support, kNoBreak, kKeepShown, isCur ? kColourByDepth : kColourTeal, label.c_str(),
+                   &shown);
     }
     text = Format("SelfInt %d %d", start, end);
   } catch (const ZIMError&) {

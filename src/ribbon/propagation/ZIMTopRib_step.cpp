@@ -324,7 +324,7 @@ void ZIMTopRib::GrowthStep::ShowResult() const {
     ZIMGeoFactory* factory = _Rib.GetFactory();
     const int nbSupports = _Rib.GetNuplet(_Rib._StartOfRib)->GetDimension();
     for (int support = 1; support <= nbSupports; ++support)
-      ShowRibbon(factory, &_Rib, support, 0, 3, 0, &_Rib._DebugGeometry, nullptr);
+      ShowRibbon(factory, &_Rib, support, kNoBreak, kKeepShown, kColourDefault, &_Rib._DebugGeometry, nullptr);
     text = _Result != 0 ? "NewNuplet= " + std::to_string(_Result) : "Pas de NewNuplet";
   } catch (const ZIMError&) {
     text = "PBDebug GetNewNuplets";

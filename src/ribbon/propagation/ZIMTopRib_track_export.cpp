@@ -225,6 +225,7 @@ void ZIMTopRib::ShowEndOfRib(int iDir, ZIMGeoFactory* iFactory, ZIMQRXActivateDe
     section->GetSupContact(iDir, ZIMTopRibPropagation::kNormal, support, &contact);
     ZIMEdge* edge = ZIMCast<ZIMEdge>(contact.GetTrackCell());
     if (contact.GetEndVertex() && edge)
-      ShowVertexOnEdge(factory, contact.GetEndVertex(), edge, 0, 3, -1, &_DebugGeometry, iAttribute);
+      ShowVertexOnEdge(factory, contact.GetEndVertex(), edge, kNoBreak, kKeepShown, kColourDefault, &_DebugGeometry,
+                       iAttribute);
   }
 }

@@ -46,12 +46,12 @@ constexpr ZIMTopDbgAttribut kBlack{0, 0, 0};
 ZIMTopDbgAttribut ColourOfType(int iColourType, const ZIMTopDbgAttribut* iColour) {
   if (iColour) return *iColour;
   switch (iColourType) {
-    case 1: return {3, 0, 3};
-    case 2: return {0, 15, 12};
-    case 3: return {15, 15, 12};
-    case 4: return {15, 0, 15};
-    case 5: return {0, 13, 5};
-    case 6: return {15, 15, 15};
+    case kColourByDepth: return {3, 0, 3};
+    case kColourTeal: return {0, 15, 12};
+    case kColourCream: return {15, 15, 12};
+    case kColourMagenta: return {15, 0, 15};
+    case kColourGreen: return {0, 13, 5};
+    case kColourWhite: return {15, 15, 15};
     default: return {0, 8, 11};
   }
 }
@@ -75,9 +75,9 @@ void Show(ZIMGeometry* iGeometry, const ZIMTopDbgAttribut& iColour, std::string_
 /// Stops at a check point of an activation object of its own, then removes or keeps what was made.
 void StopOrKeep(const char* iName, const char* iLabel, int iBreak, int iRemove, ZIMListPtrZIMGeometry& ioCreated,
                 ZIMListPtrZIMGeometry* ioShown) {
-  if (iBreak == 1) {
+  if (iBreak == kBreak) {
     ZIMQRXActivateDebug(iName).CheckPoint(iLabel);
-    if (iRemove == 1) {
+    if (iRemove == kRemoveShown) {
       ClearDebugGeometry(ioCreated);
       return;
     }
@@ -274,7 +274,7 @@ void ShowNuplet(ZIMGeoFactory* iFactory, ZIMTopRibNuplet* iSection, int iSupport
   // The depth of the ribbon that is being computed tells sections of nested ribbons apart.
   ZIMTopDbgAttribut depthColour;
   ZIMTopDbgAttribut* colour = iColour;
-  if (iColourType == 1 && !iColour && iSection->HasTool()) {
+  if (iColourType == kColourByDepth && !iColour && iSection->HasTool()) {
     const int depth = iSection->GetTool()->GetCurrentRibDepthLevel();
     depthColour = depth <= 1   ? ZIMTopDbgAttribut{13, 0, 15}
                   : depth == 2 ? ZIMTopDbgAttribut{15, 15, 0}
@@ -306,7 +306,7 @@ void ShowRibbonEndGeometry(int iDir, ZIMTopRib* iRibbon, ZIMQRXActivateDebug* iD
   ZIMQRXActivateDebug* debug = iDebug ? iDebug : GetTopRibDebug(kRibbonEndChannel);
   if (!debug || iRibbon->GetStartOfRib() < 1) return;
   ZIMListPtrZIMGeometry shown;
-  ShowRibbon(iRibbon->GetFactory(), iRibbon, 1, -1, -1, -1, &shown);
+  ShowRibbon(iRibbon->GetFactory(), iRibbon, 1, kNoBreak, kKeepShown, kColourDefault, &shown);
   const bool isOpen = iRibbon->HasToPropag(iDir);
   ZIMVertex* vertex = iRibbon->GetEndVertex(iDir == kBackward ? kBackward : kForward, 1);
   Show(vertex, isOpen ? kWhite : kBlack, "ShowRibbonEndGeometry");

@@ -1,7 +1,7 @@
 #pragma once
 
 // Displays of ribbon geometry for a developer, on the debug facility. They create display geometry in the factory and
-// change nothing else; with the facility off they cost a test. Colours run from 0 to 15.
+// change nothing else; with the facility off they cost a test. Colour components run from 0 to 15.
 
 #include <memory>
 #include <string>
@@ -10,6 +10,24 @@
 #include "ribbon/model/ribbon_types.h"
 
 struct ZIMTopDbgAttribut;
+
+/// Whether a display stops at a check point of its own. After a stop, what it made is removed with kRemoveShown;
+/// any other value, and any display that does not stop, appends it to the list of what is shown.
+constexpr int kNoBreak = 0;
+constexpr int kBreak = 1;
+constexpr int kRemoveShown = 1;
+constexpr int kKeepShown = 3;
+
+/// The colour types of the displays; a colour record given to a call takes their place. Every other value shows in
+/// the default colour.
+constexpr int kColourDefault = 0;
+/// A section in the colour of the depth of the ribbon being computed, when its tool knows it; else plum.
+constexpr int kColourByDepth = 1;
+constexpr int kColourTeal = 2;
+constexpr int kColourCream = 3;
+constexpr int kColourMagenta = 4;
+constexpr int kColourGreen = 5;
+constexpr int kColourWhite = 6;
 
 /// Dumps an object and, down to that depth, what it is made of.
 void DumpFamily(ZIMGeometry* iObject, ZIMQRXOutput& ioOutput, int iDepth);
@@ -28,7 +46,7 @@ void ShowVertexOnEdge(ZIMGeoFactory* iFactory, ZIMVertex* iVertex, ZIMEdge* iEdg
 void ShowNormal(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, const ZIMSurParam& iParam, int iLength, int iRed,
                 int iGreen, int iBlue);
 
-/// The boundary curves of the limits. With iBreak 1 it stops, and with iRemove 1 then removes them; otherwise they
+/// The boundary curves of the limits. With kBreak it stops, and with kRemoveShown then removes them; otherwise they
 /// are appended to the list.
 void ShowLimits(ZIMGeoFactory* iFactory, ZIMSurface* iSurface, const ZIMSurLimits& iLimits, int iBreak, int iRemove,
                 int iColourType, const char* iText, ZIMListPtrZIMGeometry* ioShown,
@@ -46,8 +64,8 @@ void ShowEdgeOnFace(ZIMSoftwareConfiguration* iConfig, ZIMGeoFactory* iFactory, 
 /// Lines from the reference track of a section to its other tracks, at 16 places.
 void ShowNupletReport(ZIMGeoFactory* iFactory, ZIMTopRibNuplet* iSection, ZIMListPtrZIMGeometry* ioShown);
 
-/// Displays the track edge of one support. What it creates is appended to the list, unless it stops (iBreak 1) and then
-/// removes it (iRemove 1).
+/// Displays the track edge of one support. What it creates is appended to the list, unless it stops (kBreak) and then
+/// removes it (kRemoveShown).
 void ShowNuplet(ZIMGeoFactory* iFactory, ZIMTopRibNuplet* iSection, int iSupport, int iBreak, int iRemove,
                 int iColourType, const char* iText, ZIMListPtrZIMGeometry* ioShown,
                 ZIMTopDbgAttribut* iColour = nullptr);

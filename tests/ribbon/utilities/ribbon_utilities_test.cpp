@@ -545,11 +545,11 @@ TEST_F(BoxSectionsTest, MovesAlongTheWireOfAnEffectivePartThatStartsLate) {
 TEST_F(BoxSectionsTest, DisplaysOnlyWithTheDebugFacilityOn) {
   ZIMTopRibNuplet* inside = Pieces()[2];
   ZIMListPtrZIMGeometry shown;
-  ShowNuplet(&_Factory, inside, 1, 0, 0, 0, "inside", &shown);
+  ShowNuplet(&_Factory, inside, 1, kNoBreak, kKeepShown, kColourDefault, "inside", &shown);
   EXPECT_TRUE(shown.IsEmpty());
 
   ZIMMathDebug::SetActive(true);
-  ShowNuplet(&_Factory, inside, 1, 0, 0, 0, "inside", &shown);
+  ShowNuplet(&_Factory, inside, 1, kNoBreak, kKeepShown, kColourDefault, "inside", &shown);
   ZIMMathDebug::SetActive(false);
   // The two ends, the track, its middle and an arrow there.
   ASSERT_EQ(shown.Size(), 5);
