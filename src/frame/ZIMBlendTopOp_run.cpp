@@ -600,7 +600,7 @@ void ZIMBlendTopOp::TrimSkin() {
 
 void ZIMBlendTopOp::CheckSkin() {
   std::optional<ZIMError> invalidity;
-  if (!CheckShellValidity(_Config, _Body, _Skin, 0, &invalidity)) {
+  if (!CheckShellValidity(_Config, _Body, _Skin, kLowestLevel, &invalidity)) {
     if (invalidity) invalidity->Raise();
     ThrowRibbonRelimitationError();
   }

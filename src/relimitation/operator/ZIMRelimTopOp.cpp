@@ -296,7 +296,7 @@ void ZIMRelimTopOp::Run(int /*iComplete*/) {
   }
 
   std::optional<ZIMError> invalidity;
-  if (!CheckShellValidity(_Config, _Body, _SkinShell, 2, &invalidity)) {
+  if (!CheckShellValidity(_Config, _Body, _SkinShell, kLevelOfEdgesSharingAVertex, &invalidity)) {
     if (invalidity) invalidity->Raise();
     ThrowRibbonRelimitationError();
   }

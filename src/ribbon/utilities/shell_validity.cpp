@@ -16,21 +16,12 @@ namespace {
 
 constexpr std::string_view kInvalidRelimitationKey = "TopOpInDraftRelimitation_ERR_6156";
 
-/// The check levels: a touching of two boundary edges is tolerated below the level of touchings, an overlap below that
-/// of overlaps, and anything else at no level.
-constexpr int kLowestLevel = 1;
-constexpr int kLevelOfTouchings = 3;
-constexpr int kLevelOfOverlaps = 4;
-
 /// From which check level on a meeting of two boundary edges is a fault.
 int GetFaultLevel(int iKind) {
   if (iKind >= kTouching && iKind <= kLastTouching) return kLevelOfTouchings;
   if (iKind >= kOverlapping && iKind <= kLastOverlapping) return kLevelOfOverlaps;
   return kLowestLevel;
 }
-
-/// From this level on, edges with a common vertex are examined too.
-constexpr int kLevelOfEdgesSharingAVertex = 2;
 
 /// The error of an invalid cell, located on its faulty edges and on its others.
 template <class Cell>

@@ -9,7 +9,15 @@
 
 class ZIMFaceBoundaryIntersectionChecker;
 
-/// Whether no two boundary edges of a face of the shell meet in a way that the level does not tolerate (below 1: 1).
+/// The check levels. A level below the lowest is taken as the lowest. From the level of edges sharing a vertex on,
+/// edges with a common vertex are examined too; a touching of two boundary edges is tolerated below the level of
+/// touchings, an overlap below that of overlaps, and anything else at no level.
+constexpr int kLowestLevel = 1;
+constexpr int kLevelOfEdgesSharingAVertex = 2;
+constexpr int kLevelOfTouchings = 3;
+constexpr int kLevelOfOverlaps = 4;
+
+/// Whether no two boundary edges of a face of the shell meet in a way that the level does not tolerate.
 /// Otherwise, given oError, it gets "TopOpInDraftRelimitation_ERR_6156", located on the faulty edges and on the others,
 /// for the caller to raise or keep.
 bool CheckShellValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMShell* iShell, int iLevel,
@@ -17,9 +25,8 @@ bool CheckShellValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMSh
 bool CheckFaceValidity(ZIMSoftwareConfiguration* iConfig, ZIMBody* iBody, ZIMFace* iFace, int iLevel,
                        std::optional<ZIMError>* oError = nullptr);
 
-/// Whether the checker found a fault that the level does not tolerate. From level 2, edges that share a vertex are
-/// examined too; kinds 3 to 5 become faults from level 3, kinds 7 to 10 from level 4. The edges of the faults are
-/// appended to oFaulty.
+/// Whether the checker found a fault that the level does not tolerate, as the check levels say. The edges of the faults
+/// are appended to oFaulty.
 bool AnalyzeFaceBoundaryIntersectionCheckerDiag(const ZIMFaceBoundaryIntersectionChecker* iChecker, int iLevel,
                                                 ZIMListPtrZIMEdge& oFaulty);
 
