@@ -335,7 +335,7 @@ bool ZIMBlendTopOp::IsHeldByFirstRibbon(ZIMBlendRib* iRib) {
   ZIM_RETURN_IF_NULL(macroTool, false);
   const bool wholeList = macroTool->GetLookForEdgesOnFacesOnSupportSurfaceActivated(nullptr);
   ZIMTopRibNuplet* found = nullptr;
-  return first->Contains(initial, nullptr, 0, wholeList ? first->GetStartOfRib() : 0,
+  return first->Contains(initial, nullptr, ZIMTopRib::kIgnoreConfusion, wholeList ? first->GetStartOfRib() : 0,
                          wholeList ? first->GetEndOfRib() : 0, &found, false);
 }
 

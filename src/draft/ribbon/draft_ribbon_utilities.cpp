@@ -85,7 +85,7 @@ bool HoldsSectionOnFacesOf(ZIMRlmRib& iRib, const ZIMRlmNuplet* iSection, const 
     const auto* heldSection = static_cast<const ZIMRlmNuplet*>(held);
     if (heldSection->GetRlmFace() != iSection->GetRlmFace() || heldSection->GetSkinFace() != iSection->GetSkinFace())
       continue;
-    if (iRib.Contains(held, nullptr, 0, 0, 0, nullptr, false)) return true;
+    if (iRib.Contains(held, nullptr, ZIMTopRib::kIgnoreConfusion, 0, 0, nullptr, false)) return true;
   }
   return false;
 }

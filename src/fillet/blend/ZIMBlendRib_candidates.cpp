@@ -358,5 +358,5 @@ bool ZIMBlendRib::JunctionReached(ZIMTopRibNuplet* iNew, int iStart, int iEnd) {
   ZIMBlendNuplet* section = AsBlend(iNew);
   if (section->TestedForJunction()) return false;
   section->SetTestedForJunction();
-  return Contains(iNew, nullptr, 0, iStart, iEnd, nullptr, true);
+  return Contains(iNew, nullptr, kIgnoreConfusion, iStart, iEnd, nullptr, true);
 }

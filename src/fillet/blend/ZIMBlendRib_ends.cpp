@@ -188,7 +188,7 @@ bool ZIMBlendRib::StopsAtKnownSection(int iDir, ZIMTopRibPropagation iMode, int 
       HasLevel(ZIMQRXVersionLevel_Fillet_CorrectionsForClosedRibbon, config, "ZIMBlendRib::CheckIfEnded");
   for (int index = iEnd + iDir; HasIndex(index); index += iDir) {
     ZIMTopRibNuplet* known = GetNuplet(index);
-    if (!Contains(known, nullptr, 0, _StartOfRib, _EndOfRib, nullptr, false)) continue;
+    if (!Contains(known, nullptr, kIgnoreConfusion, _StartOfRib, _EndOfRib, nullptr, false)) continue;
     ZIMTopRibNuplet* endSection = GetNuplet(iEnd);
     if (!HasLevel(ZIMQRXVersionLevel_Fillet_NewNotches_Two, config, "ZIMBlendRib::CheckIfEnded")) {
       // The end has nothing left to try.

@@ -257,7 +257,7 @@ bool ZIMBlendRib::IsPartiallyRedundantWith(ZIMBlendRib* iOther) {
     ZIMBlendNuplet* section = AsBlend(GetNuplet(index));
     if (!IsIn(section)) continue;
     ZIMTopRibNuplet* found = nullptr;
-    if (!iOther->Contains(section, nullptr, 0, otherFrom, otherTo, &found, false)) continue;
+    if (!iOther->Contains(section, nullptr, kIgnoreConfusion, otherFrom, otherTo, &found, false)) continue;
     auto* partner = AsBlend(found);
     section->SetRedundantWithRib(iOther, partner);
     if (partner) partner->SetRedundantWithRib(this, section);

@@ -54,7 +54,7 @@ ZIMRawCollint FirstFaceOrientations(const ZIMRawCollint& iFirst, const ZIMRawCol
 std::optional<bool> IsInARibbon(const ZIMList<std::unique_ptr<ZIMTopRib>>& iRibs, ZIMTopRibNuplet* iSection) {
   for (const std::unique_ptr<ZIMTopRib>& rib : iRibs) {
     ZIM_RETURN_IF_NULL(rib, std::nullopt);
-    if (rib->Contains(iSection, nullptr, 0, 0, 0, nullptr, false)) return true;
+    if (rib->Contains(iSection, nullptr, ZIMTopRib::kIgnoreConfusion, 0, 0, nullptr, false)) return true;
   }
   return false;
 }

@@ -354,7 +354,7 @@ int ZIMWireInit::BelongToARib(int iListIndex) {
     if (!section || (section->GetSolType() & kSolIn) == 0) continue;
     bool contained = false;
     for (const std::unique_ptr<ZIMTopRib>& rib : _Ribs) {
-      if (rib && rib->Contains(section, nullptr, 0, 0, 0, nullptr, false)) {
+      if (rib && rib->Contains(section, nullptr, ZIMTopRib::kIgnoreConfusion, 0, 0, nullptr, false)) {
         contained = true;
         break;
       }

@@ -16,15 +16,12 @@ namespace {
 /// The level label names the closed-ribbon creator, for which the test was first made.
 constexpr const char* kRunLabel = "ZIMCreatRlmRibOnClosedRibbon::Run";
 
-/// Contains compares the support cells too.
-constexpr int kCheckConfusion = 1;
-
 /// Whether a ribbon of the container already holds one of the sections iFirst to iLast of the list.
 bool IsHeldByARibbon(const ZIMListPtrZIMRlmRib& iRibbons, const ZIMListPtrZIMTopRibNuplet& iList, int iFirst,
                      int iLast) {
   for (ZIMRlmRib* ribbon : iRibbons) {
     for (int index = iFirst; index <= iLast; ++index)
-      if (ribbon->Contains(iList[index], nullptr, kCheckConfusion, 0, 0, nullptr, false)) return true;
+      if (ribbon->Contains(iList[index], nullptr, ZIMTopRib::kCheckConfusion, 0, 0, nullptr, false)) return true;
   }
   return false;
 }

@@ -426,7 +426,7 @@ bool ZIMRlmRib::KeepConvertedSectionsNotInRibbon(int iDir, int iSupport, ZIMList
   for (int position = 1; position <= ioConverted.Size() && stop == 0; ++position) {
     ZIMTopRibNuplet* nuplet = ioConverted[position];
     if (!nuplet) continue;
-    if (!Contains(nuplet, &ioConverted, 0, GetStartOfRib(), GetEndOfRib(), nullptr, false)) {
+    if (!Contains(nuplet, &ioConverted, kIgnoreConfusion, GetStartOfRib(), GetEndOfRib(), nullptr, false)) {
       SetContactOnInitialFaceOfLoopExtension(iDir, iSupport, otherEnd, GetNupletIndex(ioNext), nuplet);
       isConverted = true;
       continue;

@@ -421,8 +421,11 @@ class ZIMTopRib : public ZIMTopRibObject {
   /// Whether the vertex ends a section of the list.
   bool Contains(ZIMVertex* iVertex) const;
 
-  /// Whether iNew coincides with a section of the range, or lies within one. From iCheckConfusion 1 on, both must also
-  /// be confused with the same edges.
+  /// Whether Contains asks only that a section coincide with iNew, or also that both be confused with the same edges.
+  static constexpr int kIgnoreConfusion = 0;
+  static constexpr int kCheckConfusion = 1;
+  /// Whether iNew coincides with a section of the range, or lies within one. With kCheckConfusion, both must also be
+  /// confused with the same edges.
   bool Contains(ZIMTopRibNuplet* iNew, const ZIMListPtrZIMTopRibNuplet* iNewList, int iCheckConfusion, int iFrom,
                 int iTo, ZIMTopRibNuplet** oFound, bool iNoCrossing);
 

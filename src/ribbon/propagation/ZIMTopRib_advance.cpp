@@ -184,7 +184,8 @@ bool ZIMTopRib::CheckIfNupletConfusedWithRibbon(ZIMTopRibPropagation iMode, ZIML
   for (int support = 1; support <= nuplet->GetDimension() && !isExtrapolated; ++support)
     isExtrapolated = nuplet->GetSupp(support)->HasLoopExtension();
   ZIMTopRibNuplet* found = nullptr;
-  if (!isExtrapolated || !Contains(nuplet, nullptr, 0, _StartOfRib, _EndOfRib, &found, false)) return false;
+  if (!isExtrapolated || !Contains(nuplet, nullptr, kIgnoreConfusion, _StartOfRib, _EndOfRib, &found, false))
+    return false;
 
   ZIMTopRibNuplet* end = GetEndNuplet(iDir);
   for (int support = 1; support <= Required(GetMacroTool())->GetNbSupports(); ++support)

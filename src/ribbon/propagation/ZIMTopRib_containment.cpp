@@ -218,7 +218,8 @@ bool ZIMTopRib::Contains(ZIMTopRibNuplet* iNew, const ZIMListPtrZIMTopRibNuplet*
   ZIMTopRibNuplet* found = search.FindFrom(from, to, isInNewList);
   const bool isCrossing = search.IsCrossing();
 
-  if (found && iCheckConfusion >= 1 && !isCrossing && RunAlongDifferentEdges(*found, *iNew)) found = nullptr;
+  if (found && iCheckConfusion >= kCheckConfusion && !isCrossing && RunAlongDifferentEdges(*found, *iNew))
+    found = nullptr;
   if (!found) return false;
 
   if (oFound) *oFound = found;

@@ -71,7 +71,7 @@ void InitialSolutionAnalysis(ZIMTopRib* iRibbon, ZIMArrayOfNupletsLists& iSoluti
       ZIM_RETURN_IF_NULL(iRibbon);
       const int from = iEffectivePartOnly ? iRibbon->GetStartOfRib() : 0;
       const int to = iEffectivePartOnly ? iRibbon->GetEndOfRib() : 0;
-      if (iRibbon->Contains(section, iSearched, 0, from, to, nullptr, false)) continue;
+      if (iRibbon->Contains(section, iSearched, ZIMTopRib::kIgnoreConfusion, from, to, nullptr, false)) continue;
       isCovered = false;
       if (debug) {
         ZIMTopDbgAttribut uncovered{kUncoveredColour, kUncoveredColour, kUncoveredColour};
