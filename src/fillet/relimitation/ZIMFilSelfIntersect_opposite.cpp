@@ -122,13 +122,13 @@ std::optional<FarEnd> FarEndOfContactRibbon(ZIMLocalSelection& iSelection) {
   return far;
 }
 
-/// The support (1 or 2) of the far section whose contact has the base cell of the own section's second contact;
-/// 0 when neither has it, or when that contact has no base cell.
+/// The support (kFirstSupport or kSecondSupport) of the far section whose contact has the base cell of the own
+/// section's second contact; 0 when neither has it, or when that contact has no base cell.
 int FacingSupport(const std::array<ZIMSupContact, 2>& iOwn, const std::array<ZIMSupContact, 2>& iFar) {
   ZIMCell* base = iOwn[1].GetBaseCell();
   if (!base) return 0;
-  if (base == iFar[0].GetBaseCell()) return 1;
-  if (base == iFar[1].GetBaseCell()) return 2;
+  if (base == iFar[0].GetBaseCell()) return kFirstSupport;
+  if (base == iFar[1].GetBaseCell()) return kSecondSupport;
   return 0;
 }
 
@@ -214,9 +214,10 @@ void Self::FindOppositeRelimRibsWithLocalData(ZIMLocalSelection* iSelection, int
   const int contactSide = farEnd->side;
   ZIMVertex* farVertex = farEnd->vertex;
   ZIMTopRibNuplet* farSection = farEnd->section;
-  const std::array<ZIMSupContact, 2> far = {farSection->GetSupContact(contactSide, 1),
-                                            farSection->GetSupContact(contactSide, 2)};
-  const std::array<ZIMSupContact, 2> own = {oSide.section->GetSupContact(end, 1), oSide.section->GetSupContact(end, 2)};
+  const std::array<ZIMSupContact, 2> far = {farSection->GetSupContact(contactSide, kFirstSupport),
+                                            farSection->GetSupContact(contactSide, kSecondSupport)};
+  const std::array<ZIMSupContact, 2> own = {oSide.section->GetSupContact(end, kFirstSupport),
+                                            oSide.section->GetSupContact(end, kSecondSupport)};
   const int facing = FacingSupport(own, far);
   if (facing == 0) {
     if (ZIMQRXActivateDebug* debug = GetTopRibDebug(kSelfIntersectionChannel))

@@ -71,7 +71,7 @@ bool ZIMCircRib::IsNextRolling(int, ZIMTopRibNuplet* iNuplet, int iSupport, ZIMS
   ZIMVertex* vertex = iContact->GetEndVertex();
   if (std::abs(_ReferenceRadius) <= SmallThreshold()) {
     ZIM_RETURN_IF_NULL(iNuplet, false);
-    auto* face = ZIMCast<ZIMFace>(iNuplet->GetSupp(1)->GetSuppCell());
+    auto* face = ZIMCast<ZIMFace>(iNuplet->GetSupp(kFirstSupport)->GetSuppCell());
     auto* link = ZIMCast<ZIMEdge>(iContact->GetLinkCell());
     if (!face || !link) ThrowInternalError(kCodeBadTopology);
     _ReferenceRadius = CheckCircularity(vertex, link, face);
@@ -106,7 +106,7 @@ void ZIMCircRib::GetNextSupports(ZIMVertex* iVertex, ZIMListPtrZIMEdge& ioEdges,
 bool ZIMCircRib::GetLastSupport(int iDir, ZIMEdge*& oEdge, ZIMFace*& oFace) const {
   ZIMTopRibNuplet* end = GetEndNuplet(iDir);
   ZIM_RETURN_IF_NULL(end, false);
-  const ZIMSupContact contact = end->GetSupContact(iDir, 1);
+  const ZIMSupContact contact = end->GetSupContact(iDir, kFirstSupport);
   oFace = ZIMCast<ZIMFace>(contact.GetBaseCell());
   oEdge = ZIMCast<ZIMEdge>(contact.GetLinkCell());
   return oFace && oEdge;
