@@ -167,11 +167,11 @@ void ZIMBlendRib::RelimitationLaying::RunPass(int iDir) {
 
 // A part is concave only when every section that knows its convexity is concave.
 short ZIMBlendRib::RelimitationLaying::PartConvexity(int iFirst, int iLast) const {
-  short convexity = 0;
+  short convexity = kNoConvexity;
   for (int index = iFirst; index <= iLast; ++index) {
     const short value = AsBlend(_Rib.GetNuplet(index))->GetBlendConvexity();
     if (!IsADirection(value)) continue;
-    if (convexity == 0)
+    if (convexity == kNoConvexity)
       convexity = value;
     else if (value != convexity)
       convexity = kConvexEdge;

@@ -150,8 +150,8 @@ std::unique_ptr<FilCstMacroTool> ZIMFilletEdge::MakeMacroTool(ZIMEdge* iInitialE
   const int orientation = sharpness.convexity == kConvexEdge ? +1 : -1;
   const ZIMRawCollint orientations = {orientation, orientation};
   _OrientationTuning =
-      sharpness.convexity == 0 && HasLevel(ZIMQRXVersionLevel_Fillet_OrientationTuningForInitialisation, config,
-                                           "ZIMFilletEdge::Init orientation tuning");
+      sharpness.convexity == kNoConvexity && HasLevel(ZIMQRXVersionLevel_Fillet_OrientationTuningForInitialisation,
+                                                      config, "ZIMFilletEdge::Init orientation tuning");
 
   auto macroTool = std::make_unique<FilCstMacroTool>(config);
   ZIMBody* supportBody = _Ribbon->GetSupportBody();

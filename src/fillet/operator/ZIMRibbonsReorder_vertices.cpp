@@ -83,7 +83,7 @@ void OrderPairAfterOdd(SuperEdge* iOdd, SuperEdge* iFirst, SuperEdge* iSecond, Z
 
 bool HasEmptyConvexity(const Reorder::VertexSlots& iSlots) {
   return iSlots.edges.Size() == 3 && std::ranges::any_of(iSlots.sharpness, [](const ZIMTopSharpness& iSharpness) {
-           return iSharpness.convexity == 0;
+           return iSharpness.convexity == kNoConvexity;
          });
 }
 
@@ -118,7 +118,7 @@ void Reorder::DecideAtVertex(VertexRecord& ioRecord) {
     } else {
       const ZIMTopSharpness sharpness = SharpnessOnShell(_Config, edge, shell, body);
       // An edge that is neither convex nor concave takes no slot.
-      if (sharpness.convexity == 0) continue;
+      if (sharpness.convexity == kNoConvexity) continue;
       slots.sharpness[slot] = sharpness;
     }
     slots.edges.Append(edge);

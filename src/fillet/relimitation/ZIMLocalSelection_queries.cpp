@@ -137,7 +137,7 @@ bool ZIMLocalSelection::AreOnSameFace() const {
 bool ZIMLocalSelection::IsValid() const {
   if (!_ContactVertex || !_Sides[0].ribbon || !_Sides[1].ribbon) return false;
   if (!_Sides[0].linkCell || !_Sides[1].linkCell || !AreLinkCellsCompatible()) return false;
-  if (_Sides[0].convexity == 0) return false;
+  if (_Sides[0].convexity == kNoConvexity) return false;
   for (const ZIMRlmRib* candidate : _Candidates)
     if (!candidate) return false;
   return _Candidates[0] != _Candidates[1] && _Candidates[2] != _Candidates[3];

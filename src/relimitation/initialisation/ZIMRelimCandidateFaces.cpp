@@ -38,16 +38,16 @@ ZIMVertex* ExitVertex(ZIMEdge* iEdge, int iSign) {
   return iSign == 1 ? iEdge->GetEndVertex() : iEdge->GetStartVertex();
 }
 
-/// Merges one record into the accumulated one: a kind that differs becomes unknown, a convexity that differs 0. True
+/// Merges one record into the accumulated one: a kind that differs becomes unknown, a convexity that differs none. True
 /// when both are so.
 bool Accumulate(std::optional<ZIMTopSharpness>& ioAccumulated, const ZIMTopSharpness& iRecord) {
   if (!ioAccumulated) {
     ioAccumulated = iRecord;
   } else {
     if (ioAccumulated->kind != iRecord.kind) ioAccumulated->kind = kUnknownSharpness;
-    if (ioAccumulated->convexity != iRecord.convexity) ioAccumulated->convexity = 0;
+    if (ioAccumulated->convexity != iRecord.convexity) ioAccumulated->convexity = kNoConvexity;
   }
-  return ioAccumulated->kind == kUnknownSharpness && ioAccumulated->convexity == 0;
+  return ioAccumulated->kind == kUnknownSharpness && ioAccumulated->convexity == kNoConvexity;
 }
 
 }  // namespace
@@ -273,7 +273,7 @@ const ZIMTopSharpness* ElementSharpness(ZIMSoftwareConfiguration* iConfig, ZIMSh
   ZIMTopSharpness record;
   short unused = 0;
   GetGlobalSharpness(iConfig, iEdge, iInitialFace, iRelimFace, record, &unused, iShell);
-  if (record.kind == kSmooth && record.convexity == 0)
+  if (record.kind == kSmooth && record.convexity == kNoConvexity)
     EvalGlobalConvexityOnFace(iConfig, iEdge, iRelimFace, record.convexity, iShell);
   ioRecord = record;
   return &*ioRecord;
@@ -330,7 +330,7 @@ void ZIMRelimCandidateFaces::GetLocalSharpness(int iIndex, ZIMTopSharpness& ioSh
     return true;
   };
   auto isAnyNonZero = [&] {
-    return accumulated && (accumulated->kind != kUnknownSharpness || accumulated->convexity != 0);
+    return accumulated && (accumulated->kind != kUnknownSharpness || accumulated->convexity != kNoConvexity);
   };
 
   if (iIndex >= 1 && iIndex <= nbElements) {
@@ -341,7 +341,7 @@ void ZIMRelimCandidateFaces::GetLocalSharpness(int iIndex, ZIMTopSharpness& ioSh
 
   // At a single junction, a mixed run answers the element's own record.
   if (HasLevel(ZIMQRXVersionLevel_Relim_RCFSharpnessForUnkResults, _Config, "RCF::Sharpness") &&
-      _JunctionVertices.Size() == 1 && (result.kind == kUnknownSharpness || result.convexity == 0) &&
+      _JunctionVertices.Size() == 1 && (result.kind == kUnknownSharpness || result.convexity == kNoConvexity) &&
       visited.Size() >= 2) {
     ZIMVertex* junction = _JunctionVertices.First();
     const bool touches = std::any_of(visited.begin(), visited.end(),

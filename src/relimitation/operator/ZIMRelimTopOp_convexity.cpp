@@ -50,9 +50,9 @@ ZIMMathVector AcrossInto(const ZIMMathVector& iNormal, const ZIMMathVector& iTan
 /// Drops the records whose convexity is undetermined, the later ones moving down; answers the number left.
 int DropUndeterminedRecords(std::array<ZIMRelimTopOp::ZIMDataForInitNuplet, 2>& ioRecords, int iNbRecords) {
   int nbRecords = iNbRecords;
-  if (nbRecords == 2 && ioRecords[0].convexity == 0) std::swap(ioRecords[0], ioRecords[1]);
+  if (nbRecords == 2 && ioRecords[0].convexity == kNoConvexity) std::swap(ioRecords[0], ioRecords[1]);
   for (int record = nbRecords - 1; record >= 0; --record) {
-    if (ioRecords[record].convexity == 0) {
+    if (ioRecords[record].convexity == kNoConvexity) {
       ioRecords[record] = {};
       --nbRecords;
     }

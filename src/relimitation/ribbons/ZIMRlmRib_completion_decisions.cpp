@@ -306,7 +306,8 @@ bool IsSharpCornerAhead(CornerOfLoop& ioCorner, int iDir, ZIMRlmInNuplet* iIn, Z
   ioCorner.loop->GetRelimCandidateFace(ioCorner.next, ioCorner.nextFace, ioCorner.nextSharpness);
   if (ioCorner.loop->IsSpecialFace(ioCorner.nextFace)) return false;
   if (ioCorner.sharpness.kind != kSharp || ioCorner.nextSharpness.kind != kSharp ||
-      ioCorner.sharpness.convexity != -ioCorner.nextSharpness.convexity || ioCorner.nextSharpness.convexity == 0)
+      ioCorner.sharpness.convexity != -ioCorner.nextSharpness.convexity ||
+      ioCorner.nextSharpness.convexity == kNoConvexity)
     return false;
 
   // The contact must not have passed onto the border before the corner already.

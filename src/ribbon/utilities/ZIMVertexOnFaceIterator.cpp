@@ -262,7 +262,8 @@ bool ZIMVertexOnFaceIterator::StopsByCorner(ZIMVertex* iVertex, ZIMEdge* iBefore
     if (convexity == kConcaveEdge) stopsOnConcave = false;
     if (convexity == kConvexEdge) stopsOnConvex = false;
     if (HasLevel(ZIMQRXVersionLevel_Fillet_R18SP3, _Config, "ZIMVertexOnFaceIterator::StopOnVertex") && _MacroTool &&
-        _Switches.convexCorner && convexity == 0 && IsEndOfFilletChain(iVertex, iInner.edges.First(), iBefore, iAfter))
+        _Switches.convexCorner && convexity == kNoConvexity &&
+        IsEndOfFilletChain(iVertex, iInner.edges.First(), iBefore, iAfter))
       stopsOnConvex = false;
   }
   if (iInner.hasNone) return false;
