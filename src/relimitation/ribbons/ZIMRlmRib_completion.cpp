@@ -85,7 +85,7 @@ int ZIMRlmRib::Complete(int iDir, int iSupport, bool& ioStop, bool iFlag) {
       if (!vertex) ThrowInternalError(kCodeImpossibleState);
       last->SetExtrapolationContactCell(iDir, relimiting, nullptr, false);
       result = ComputeAndComplete(iDir, lastIndex, vertex, iFlag);
-    } else if (ZIMRlmOutNuplet* out = AsOutNuplet(last)) {
+    } else if (ZIMRlmOutNuplet* out = ToRlmOutNuplet(last)) {
       result = CompleteOutNuplet(iDir, iSupport, lastIndex, *out, ioStop);
     }
   }
@@ -141,7 +141,7 @@ int ZIMRlmRib::CompleteOutNuplet(int iDir, int iSupport, int iLastIndex, ZIMRlmO
   int newLastIndex = 0;
   ZIMTopRibNuplet* newLast = GetLastNupletInList(iDir, &newLastIndex);
   ZIM_RETURN_IF_NULL(newLast, 0);
-  if (AsOutNuplet(newLast))
+  if (ToRlmOutNuplet(newLast))
     if (ZIMCell* contactCell = newLast->GetExtrapolationContactCell(iDir, relimiting))
       UpdateNupletsOnSameSupport(newLastIndex, -iDir, iDir, nullptr, contactCell);
 
@@ -167,7 +167,7 @@ int ZIMRlmRib::SwitchInSectionBeforeRun(int iDir, int iLastIndex, int iRelimitin
   int far = iLastIndex;
   SameSupport(-iDir, iLastIndex, iRelimiting, far, true);
   const int before = far - iDir;
-  ZIMRlmInNuplet* in = before != 0 && IsInEffectivePart(before) ? AsInNuplet(GetNuplet(before)) : nullptr;
+  ZIMRlmInNuplet* in = before != 0 && IsInEffectivePart(before) ? ToRlmInNuplet(GetNuplet(before)) : nullptr;
   if (!in) return 0;
   in->SetExtrapolationCandidates(iDir, std::move(forSwitch));
   return ComputeAndComplete(iDir, before, ioLast.GetExtrapolationContactCell(iDir, iRelimiting), false);
@@ -282,7 +282,7 @@ struct ZIMRlmRib::CompletionChoice {
 int ZIMRlmRib::ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool iFlag) {
   ZIMRlmMacroTool* macroTool = GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(macroTool, 0);
-  ZIMRlmInNuplet* in = HasIndex(iIndex) ? AsInNuplet(GetNuplet(iIndex)) : nullptr;
+  ZIMRlmInNuplet* in = HasIndex(iIndex) ? ToRlmInNuplet(GetNuplet(iIndex)) : nullptr;
   const int skin = in ? in->GetSkinIndex() : 0;
   if (!in || skin == 0) return 0;
 
@@ -304,7 +304,7 @@ int ZIMRlmRib::ComputeAndComplete(int iDir, int iIndex, ZIMCell* iVertex, bool i
     ZIMTopRibTool* tool = nullptr;
     std::unique_ptr<ZIMTopRibNuplet> made = MakeSectionOnCandidate(*macroTool, *in, candidate, relimiting, skin, tool);
     ZIM_RETURN_IF_NULL(made, 0);
-    ZIMRlmOutNuplet* out = AsOutNuplet(made.get());
+    ZIMRlmOutNuplet* out = ToRlmOutNuplet(made.get());
     if (!out) return 0;
     out->SetTool(tool);
     auto* rlmTool = ToRlmTool(tool);
@@ -356,7 +356,8 @@ int ZIMRlmRib::InsertCompletion(int iDir, ZIMRlmOutNuplet& ioOut, int iOutRelimi
     if (HasLevel(ZIMQRXVersionLevel_Rib_RelimComplEnhancement, GetSoftwareConfiguration(),
                  "ZIMRlmRib::ComputeAndComplete"))
       chosen->SetSolType(&out);
-    if (ZIMRlmOutNuplet* chosenOut = AsOutNuplet(chosen)) HandOverExtrapolation(out, iOutRelimiting, *chosenOut, iDir);
+    if (ZIMRlmOutNuplet* chosenOut = ToRlmOutNuplet(chosen))
+      HandOverExtrapolation(out, iOutRelimiting, *chosenOut, iDir);
 
     ZIMListPtrZIMTopRibNuplet& list = lists.GetList(choice.listIndex);
     int first = choice.position, lastPosition = list.Size();

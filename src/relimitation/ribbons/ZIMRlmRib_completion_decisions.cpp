@@ -46,7 +46,7 @@ ZIMFace* FaceOf(const ZIMTopRibSupport* iSupport) {
 /// Whether the end section is an out-section confused on a complementary loop with its neighbour at iNeighbour, which
 /// lies on the same relimiting cell with a valid solution.
 bool IsConfusedOnLoopWithNeighbour(const ZIMRlmRib& iRibbon, ZIMRlmNuplet* iLast, int iNeighbour, int iRelimiting) {
-  ZIMRlmOutNuplet* out = AsOutNuplet(iLast);
+  ZIMRlmOutNuplet* out = ToRlmOutNuplet(iLast);
   if (!out || !out->IsConfusedOnComplLoop() || !iRibbon.HasIndex(iNeighbour)) return false;
   ZIMTopRibNuplet* before = iRibbon.GetNuplet(iNeighbour);
   ZIMCell* cell = iLast->GetSupp(iRelimiting)->GetSuppCell();
@@ -66,7 +66,7 @@ bool IsConfusedOnLoopWithNeighbour(const ZIMRlmRib& iRibbon, ZIMRlmNuplet* iLast
     oComplete = true;
     return false;
   }
-  ZIMRlmOutNuplet* end = AsOutNuplet(GetLastNupletInList(iDir));
+  ZIMRlmOutNuplet* end = ToRlmOutNuplet(GetLastNupletInList(iDir));
   if (end && end->GetRelimState(iDir, iSupport) == State::kUnset && end->GetSpecialCompl(iDir) &&
       iMacroTool.IsPartingFace(FaceOf(end->GetSupp(iSupport))))
     return true;
@@ -133,7 +133,7 @@ bool ZIMRlmRib::HasToBeCompleted(int iDir, int iSupport, bool& oComplete, bool* 
     *oConfusedOnLoop = IsConfusedOnLoopWithNeighbour(*this, last, lastIndex + iDir, relimiting);
 
   if (oComplete) {
-    ZIMRlmInNuplet* in = AsInNuplet(last);
+    ZIMRlmInNuplet* in = ToRlmInNuplet(last);
     if (in && iSupport == relimiting) return InNupletHasToBeCompleted(iDir, in, nullptr, false);
     return false;
   }
@@ -385,7 +385,7 @@ bool ZIMRlmRib::InNupletHasToBeCompleted(int iDir, ZIMRlmInNuplet* iIn, ZIMRlmOu
   bool answer = true;
   if (iExit && ExitContradictsCorner(corner, iDir, relimiting, iExit, inSupport, answer)) return answer;
   for (int exit = 1; exit <= macroTool->GetNbExitNuplet() && answer; ++exit) {
-    ZIMRlmOutNuplet* out = AsOutNuplet(macroTool->GetExitNuplet(exit));
+    ZIMRlmOutNuplet* out = ToRlmOutNuplet(macroTool->GetExitNuplet(exit));
     if (out && ExitContradictsCorner(corner, iDir, relimiting, out, inSupport, answer)) return answer;
   }
 
@@ -479,7 +479,7 @@ int ZIMRlmRib::GetBestDirection() {
   // An end whose extrapolation is done knows its next relimiting support.
   for (const int dir : kBothEnds) {
     if (!isOpen(dir)) continue;
-    ZIMRlmOutNuplet* end = AsOutNuplet(GetLastNupletInList(dir));
+    ZIMRlmOutNuplet* end = ToRlmOutNuplet(GetLastNupletInList(dir));
     if (end && end->QueryEdgeExtrapolationDone(dir, relimiting)) next[dir] = end->GetNextRelimSupport(dir);
   }
   if (next[kAtStart] && !next[kAtEnd]) return kBackward;

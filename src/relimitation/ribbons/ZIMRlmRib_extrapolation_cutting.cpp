@@ -408,7 +408,7 @@ bool ExtrapolationSplit::Run() {
 
 bool ExtrapolationSplit::Start() {
   _Index = _Rib.GetEndNupletIndex(_Dir);
-  _Out = _GivenOut ? _GivenOut : _Rib.HasIndex(_Index) ? AsOutNuplet(_Rib.GetNuplet(_Index)) : nullptr;
+  _Out = _GivenOut ? _GivenOut : _Rib.HasIndex(_Index) ? ToRlmOutNuplet(_Rib.GetNuplet(_Index)) : nullptr;
   _MacroTool = _Rib.GetRlmMacroTool();
   ZIM_RETURN_IF_NULL(_Out && _MacroTool, false);
   if (!_Out->HasTool()) ThrowRibbonInternalError();
@@ -471,14 +471,14 @@ bool ExtrapolationSplit::CutEnd(int iExtrSkin, int iCutSupport) {
 void ExtrapolationSplit::RecordOnEnd() {
   _Index = _Rib.GetEndNupletIndex(_Dir);
   if (_GivenOut) return;
-  ZIMRlmOutNuplet* newEnd = _Rib.HasIndex(_Index) ? AsOutNuplet(_Rib.GetNuplet(_Index)) : nullptr;
+  ZIMRlmOutNuplet* newEnd = _Rib.HasIndex(_Index) ? ToRlmOutNuplet(_Rib.GetNuplet(_Index)) : nullptr;
   if (newEnd) _Out = newEnd;
   _Out->SetExtrapolationEdgeRibbon(_ExtrDir, _Relimiting, _ExtrRib, _RibbonEnd, _RibbonKind);
 }
 
 // The step avoids the skin face of the end and the faces to avoid.
 bool ExtrapolationSplit::StepExtrapolationRibbon(ZIMRlmMacroTool& ioExtrMacroTool) {
-  if (ZIMRlmOutNuplet* farOut = AsOutNuplet(_Far); farOut && (_Depth > 1 || !_IsRecursive))
+  if (ZIMRlmOutNuplet* farOut = ToRlmOutNuplet(_Far); farOut && (_Depth > 1 || !_IsRecursive))
     farOut->SetRelimState(_RibbonEnd, farOut->GetRlmIndex(), State::kComplete);
   ZIMFace* skinFace = _Out->GetSkinFace();
   ioExtrMacroTool.SetSurfaceToAvoidForRecursiveCompl(skinFace ? skinFace->GetSurface() : nullptr);

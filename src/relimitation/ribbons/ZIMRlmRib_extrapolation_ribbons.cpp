@@ -79,8 +79,8 @@ struct FacingEnds {
   int secondRibEnd = 0;
 
   void Read() {
-    firstOut = AsOutNuplet(first);
-    secondOut = AsOutNuplet(second);
+    firstOut = ToRlmOutNuplet(first);
+    secondOut = ToRlmOutNuplet(second);
     firstRibbon = firstOut ? firstOut->GetExtrapolationEdgeRibbon(firstSide, relimiting, &firstRibEnd) : nullptr;
     secondRibbon = secondOut ? secondOut->GetExtrapolationEdgeRibbon(secondSide, relimiting, &secondRibEnd) : nullptr;
   }

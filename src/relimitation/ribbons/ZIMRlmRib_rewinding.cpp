@@ -108,7 +108,7 @@ void ZIMRlmRib::TryRewind(int iDir, int iExtrDir, ZIMRlmRib* ioRibbon, ZIMRlmNup
   if (!IsADirection(iDir) || !IsADirection(iExtrDir)) ThrowInternalError(kCodeImpossibleState);
 
   const int from = iDir == kForward ? ioRibbon->GetStartOfRib() : ioRibbon->GetEndOfRib();
-  if (ioRibbon->HasIndex(from) && AsOutNuplet(ioRibbon->GetNuplet(from))) {
+  if (ioRibbon->HasIndex(from) && ToRlmOutNuplet(ioRibbon->GetNuplet(from))) {
     oFailed = true;
     return;
   }

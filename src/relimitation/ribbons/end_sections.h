@@ -7,10 +7,6 @@
 #include "relimitation/ribbons/ZIMRlmOutNuplet.h"
 #include "relimitation/ribbons/ZIMRlmRib.h"
 
-/// The section as an out-section (an in-section), or null for null and for a section of the other kind.
-inline ZIMRlmOutNuplet* AsOutNuplet(ZIMTopRibNuplet* iSection) { return ToRlmOutNuplet(iSection); }
-inline ZIMRlmInNuplet* AsInNuplet(ZIMTopRibNuplet* iSection) { return ToRlmInNuplet(iSection); }
-
 /// The extrapolation edge ribbon of a relimitation section at that end of a support, as a relimitation ribbon.
 inline ZIMRlmRib* GetExtrapolationRlmRib(const ZIMTopRibNuplet* iSection, int iEnd, int iSupport,
                                          int* oRibEnd = nullptr, short* oKind = nullptr) {
