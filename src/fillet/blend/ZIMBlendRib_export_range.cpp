@@ -394,7 +394,7 @@ bool ZIMBlendRib::ExportWalk::IsOnFreeBorders(ZIMBlendNuplet* iCurrent) {
   for (int support = 1; free && support <= NbSupports(iCurrent); ++support) {
     const int lastIn = rib.GetLastIn(dir, &support);
     ZIMCell* link = lastIn ? rib.GetNuplet(lastIn)->GetLinkCell(dir, support) : nullptr;
-    ZIMEdge* edge = link && link->GetDimension() == kEdgeDimension ? static_cast<ZIMEdge*>(link) : nullptr;
+    ZIMEdge* edge = ZIMCast<ZIMEdge>(link);
     ZIMListPtrZIMFace faces;
     if (edge) TopologicalBasic::GetBnddFaces(edge, rib.GetCreationBody(), faces);
     free = edge && faces.Size() == kOneFace;

@@ -146,7 +146,7 @@ void ZIMPointedBlendUtilities::CreateGeoPointedVertices(ZIMBody* iBody, ZIMSoftw
   ZIM_RETURN_IF_NULL(iBody && iSupports[0] && iSupports[1]);
   std::array<FaceSide, 2> sides;
   for (int side = 0; side < 2; ++side) {
-    sides[side].face = dynamic_cast<ZIMFace*>(iSupports[side]->GetSuppCell());
+    sides[side].face = ZIMCast<ZIMFace>(iSupports[side]->GetSuppCell());
     if (!sides[side].face) return;
     sides[side].surface = sides[side].face->GetSurface();
     sides[side].orientation = static_cast<short>(iSupports[side]->GetOrientation());

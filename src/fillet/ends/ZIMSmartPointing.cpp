@@ -61,7 +61,7 @@ int ZIMSmartPointing::ComputeTargetDef() {
       _Rib->GetSupportCandidates(_Direction, ZIMTopRibPropagation::kCoarse, lastIn, false);
   if (!candidates || candidates->GetNbSupportCandidates(positions[outSide]) <= 1) return kNoAlternativeCandidate;
 
-  auto* baseFace = dynamic_cast<ZIMFace*>(contact.GetBaseCell());
+  auto* baseFace = ZIMCast<ZIMFace>(contact.GetBaseCell());
   if (!BuildPathOnSupport(outSide, contact.GetLinkCell(), contact.GetEndVertex(), baseFace, chainEnd))
     return kNoSinglePath;
   _LastIndices[outSide] = _StartIndex;

@@ -59,7 +59,7 @@ int ZIMSmartPointingKeepEdge::ComputeTargetDef() {
 
   // The keep side: an edge support that the section is in, whose end contact is not on a border.
   for (int s = 0; s < 2 && _KeepSide < 0; ++s) {
-    auto* edge = dynamic_cast<ZIMEdge*>(section->GetSupp(positions[s])->GetSuppCell());
+    auto* edge = ZIMCast<ZIMEdge>(section->GetSupp(positions[s])->GetSuppCell());
     if (!edge || !(section->GetSolTypeOnSupport(positions[s]) & kSolIn)) continue;
     _KeepEdge = edge;
     if (!(section->GetSupContact(_Direction, positions[s]).GetContactType() & kContactOnBorder)) _KeepSide = s;
@@ -68,18 +68,18 @@ int ZIMSmartPointingKeepEdge::ComputeTargetDef() {
 
   // The other side rolls on a face and leaves the section across its border edge.
   const int other = 1 - _KeepSide;
-  auto* face = dynamic_cast<ZIMFace*>(section->GetSupp(positions[other])->GetSuppCell());
+  auto* face = ZIMCast<ZIMFace>(section->GetSupp(positions[other])->GetSuppCell());
   if (face && (section->GetSolTypeOnSupport(positions[other]) & kSolIn)) _Face = face;
   const ZIMSupContact inner = section->GetSupContact(-_Direction, positions[other]);
-  if (inner.GetContactType() & kContactOnBorder) _BorderEdge = dynamic_cast<ZIMEdge*>(inner.GetLinkCell());
+  if (inner.GetContactType() & kContactOnBorder) _BorderEdge = ZIMCast<ZIMEdge>(inner.GetLinkCell());
   if (!_Face || !_BorderEdge) return kNoFaceOrBorderEdge;
 
   ZIMListPtrZIMCell common;
   TopologicalBasic::GetCommonBorderCells(_BorderEdge, _KeepEdge, common);
-  if (common.Size() != 1 || !dynamic_cast<ZIMVertex*>(common[1])) return kNoSingleCommonVertex;
+  if (common.Size() != 1 || !ZIMCast<ZIMVertex>(common[1])) return kNoSingleCommonVertex;
   _PointedVertex = static_cast<ZIMVertex*>(common[1]);
 
-  auto* blendSection = dynamic_cast<ZIMBlendNuplet*>(section);
+  ZIMBlendNuplet* blendSection = ToBlendNuplet(section);
   ZIMVertex* point = nullptr;
   bool flag = false;
   if (!blendSection || !blendSection->AnalyzeIfPointedBlend(_Direction, point, flag) || point != _PointedVertex)
