@@ -49,7 +49,7 @@ class WireUtilities {
   /// The length of the whole chain.
   double GetTotalLength() const { return _TotalLength; }
   /// The number of edges, and the offset of the indices: the first edge has the index offset + 1.
-  int GetNbEdgesOnWire() const { return GetNbEdges(); }
+  int GetNbEdges() const { return static_cast<int>(_Links.size()); }
   int GetOffset() const { return _Offset; }
 
  private:
@@ -72,7 +72,6 @@ class WireUtilities {
       : _Offset(iOffset), _IsClosed(iIsClosed), _Factory(iFactory), _Config(iConfig) {}
 
   bool CalcLengths(const ZIMListPtrZIMEdge& iEdges, const ZIMRawCollint& iOrientations);
-  int GetNbEdges() const { return static_cast<int>(_Links.size()); }
   /// Null for an index that is not on the chain.
   const Link* GetLink(int iIndex) const;
   const Link* GetLinkHolding(int iIndex, const ZIMCrvParam& iParam) const;

@@ -136,7 +136,7 @@ TEST_F(BlendServicesOnBox, AWireOfTrackEdgesKnowsItsLengthAndWhetherItCloses) {
   ASSERT_TRUE(round);
   EXPECT_TRUE(round->IsClosed());
   EXPECT_NEAR(round->GetTotalLength(), 2 * (100 + 60), kTolerance);
-  EXPECT_EQ(round->GetNbEdgesOnWire(), 4);
+  EXPECT_EQ(round->GetNbEdges(), 4);
 
   ZIMListPtrZIMEdge two{edges[1], edges[2]};
   ZIMRawCollint twoOrientations{orientations[1], orientations[2]};
