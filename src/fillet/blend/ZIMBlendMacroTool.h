@@ -7,6 +7,7 @@
 #include "math/ZIMFunctionRef.h"
 #include "ribbon/model/ZIMTopRibMacroTool.h"
 
+class FilMacroTool;
 class ZIMConnect;
 class ZIMEdgeRibbon;
 
@@ -63,6 +64,8 @@ class ZIMBlendMacroTool : public ZIMTopRibMacroTool {
   ~ZIMBlendMacroTool() override;
 
   ZIMBlendMacroTool* GetAsBlendMacroTool() override { return this; }
+  /// The macro tool of a fillet between the two faces of an edge chain, or null for another blend.
+  virtual FilMacroTool* GetAsFilMacroTool() { return nullptr; }
 
   // ---- The initialisation and its chain of edges
 

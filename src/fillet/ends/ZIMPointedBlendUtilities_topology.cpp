@@ -297,7 +297,7 @@ void ZIMPointedBlendUtilities::GetTopoPointedVertices(ZIMBlendNuplet* iNuplet, i
   ZIM_RETURN_IF_NULL(config);
   ZIMBody* body = macroTool->GetCreationBody();
 
-  auto* filletTool = dynamic_cast<FilMacroTool*>(macroTool);
+  FilMacroTool* filletTool = macroTool->GetAsFilMacroTool();
   if (filletTool && filletTool->GetRadiusType() == ZIMFilletRadiusType::kChord &&
       macroTool->GetBlendType() == kConstantBlend)
     return;

@@ -52,7 +52,7 @@ std::vector<std::unique_ptr<ZIMSmartRibEnd>> BuildCandidates(ZIMBlendRib* iRib, 
     candidates.push_back(std::make_unique<ZIMSmartSnapping>(iRib, iDirection));
   if (iFlatEnding) candidates.push_back(std::make_unique<ZIMSmartFlatEnding>(iRib, iDirection));
   const int blendType = iMacroTool->GetBlendType();
-  auto* filletTool = dynamic_cast<FilMacroTool*>(iMacroTool);
+  FilMacroTool* filletTool = iMacroTool->GetAsFilMacroTool();
   if (iFlatEnding && (blendType == kConstantBlend || blendType == kVariableBlend) && filletTool &&
       filletTool->GetRadiusType() == ZIMFilletRadiusType::kChord)
     candidates.push_back(std::make_unique<ZIMSmartChordLength>(iRib, iDirection));

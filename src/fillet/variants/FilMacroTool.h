@@ -31,6 +31,7 @@ class FilMacroTool : public ZIMBlendMacroTool {
   int GetSectionType() const { return _SectionType; }
   double GetConicParameter() const { return _ConicParameter; }
 
+  FilMacroTool* GetAsFilMacroTool() override { return this; }
   virtual ZIMFilletRadiusType GetRadiusType() const = 0;
 
  private:
