@@ -46,6 +46,8 @@ class ZIMBlendGeoNuplet : public ZIMTopRibGeoNuplet {
  public:
   ZIM_POOLED_ALLOCATION(ZIMBlendGeoNuplet);
 
+  ZIMBlendGeoNuplet* GetAsBlendGeoNuplet() override { return this; }
+
   /// A support that is not a guide.
   static constexpr int kNoGuide = -1;
   /// Deform's answer: a fillet section is not deformed.

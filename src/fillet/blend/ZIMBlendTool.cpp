@@ -93,7 +93,7 @@ ZIMBlendGeoNuplet* ZIMBlendTool::CreateGeoNuplet(ZIMConnectPiece* iPiece, ZIMGeo
 }
 
 ZIMTopRibGeoNuplet* ZIMBlendTool::CloneGeoNuplet(ZIMTopRibGeoNuplet* iGeoNuplet) {
-  return new ZIMBlendGeoNuplet(dynamic_cast<ZIMBlendGeoNuplet*>(iGeoNuplet), false);
+  return new ZIMBlendGeoNuplet(ToBlendGeoNuplet(iGeoNuplet), false);
 }
 
 // ---- How the family computes

@@ -144,7 +144,7 @@ void SetExactPointsOfGeoNuplets(ZIMArrayOfNupletsLists& ioLists, int iDirection)
       params.push_back(param);
       for (int index = first; index <= last; ++index)
         sections[index]->SetVertexIsOnExactInterpol(true, kBothDirections);
-      if (auto* blend = dynamic_cast<ZIMBlendGeoNuplet*>(geometry)) blend->SetConnectExactPoints(params, reference);
+      if (auto* blend = ToBlendGeoNuplet(geometry)) blend->SetConnectExactPoints(params, reference);
       first = last + 1;
     }
   }

@@ -179,7 +179,7 @@ int ZIMTopRibUnTwist::ReplaceTwistedNuplet(ZIMSoftwareConfiguration* iConfig, ZI
   TwistedEnd work{iConfig, iRib, iDir, iMode, iEnd};
   ZIMBlendNuplet* endSection = work.Section(iEnd);
   if (!endSection || !endSection->ReadGeoNuplet()) return 0;
-  work.geometry = dynamic_cast<ZIMBlendGeoNuplet*>(iRib->SameGeometry(iEnd, work.sharedTo, -iDir));
+  work.geometry = ToBlendGeoNuplet(iRib->SameGeometry(iEnd, work.sharedTo, -iDir));
   ZIM_RETURN_IF_NULL(work.geometry, 0);
   const char* label = "ZIMTopRibUnTwist::ReplaceTwistedNuplet";
   const bool endTwistManagement = HasLevel(ZIMQRXVersionLevel_Fillet_EndTwistManagement, iConfig, label);

@@ -250,7 +250,7 @@ void ZIMPlanarRibMaker::GetFilletInsideDirection(ZIMBlendRib* iBlendRib, ZIMRlmR
   if (!place.face || place.first == 0) ThrowInternalError(kCodeBadPosition);
 
   int shared = 0;
-  auto* geometry = dynamic_cast<ZIMBlendGeoNuplet*>(iBlendRib->SameGeometry(place.first, shared, 1));
+  auto* geometry = ToBlendGeoNuplet(iBlendRib->SameGeometry(place.first, shared, 1));
   ZIMConnectPiece* piece = geometry ? geometry->GetConnectPiece() : nullptr;
   if (!piece) ThrowInternalError(kCodeBadPosition);
   const int inputA = piece->GetInputOfSupport(place.a - 1);

@@ -11,6 +11,7 @@
 #include "math/ZIMMathVector2D.h"
 #include "ribbon/model/ribbon_types.h"
 
+class ZIMBlendGeoNuplet;
 class ZIMIntRibGeoNuplet;
 
 /// The geometry of a section: one point or curve per support, which each family supplies.
@@ -36,7 +37,8 @@ class ZIMTopRibGeoNuplet : public ZIMTopRibObject {
   };
 
   ZIMTopRibGeoNuplet() = default;
-  /// The geometry as one of the intersection family, or null: what a dynamic_cast answers, read from the geometry.
+  /// The geometry as one of these families, or null: what a dynamic_cast answers, read from the geometry.
+  virtual ZIMBlendGeoNuplet* GetAsBlendGeoNuplet() { return nullptr; }
   virtual ZIMIntRibGeoNuplet* GetAsIntRibGeoNuplet() { return nullptr; }
   /// Takes the model's settings and links. It has no user, and cloning is off.
   explicit ZIMTopRibGeoNuplet(const ZIMTopRibGeoNuplet* iModel);
@@ -158,7 +160,10 @@ class ZIMTopRibGeoNuplet : public ZIMTopRibObject {
   bool _IsCloningEnabled = false;
 };
 
-/// A geometry of the intersection family, or null for null or a geometry of another family.
+/// A geometry of the family, or null for null or a geometry of another family.
+inline ZIMBlendGeoNuplet* ToBlendGeoNuplet(ZIMTopRibGeoNuplet* iGeometry) {
+  return iGeometry ? iGeometry->GetAsBlendGeoNuplet() : nullptr;
+}
 inline ZIMIntRibGeoNuplet* ToIntRibGeoNuplet(ZIMTopRibGeoNuplet* iGeometry) {
   return iGeometry ? iGeometry->GetAsIntRibGeoNuplet() : nullptr;
 }
