@@ -4,6 +4,7 @@
 #include <vector>
 
 class ZIMConnectInput;
+class ZIMConstantFilletTool;
 class ZIMSectionSystem;
 
 enum class ZIMConnectToolType {
@@ -31,6 +32,8 @@ class ZIMConnectTool {
 
   virtual ZIMConnectToolType GetType() const = 0;
   virtual std::unique_ptr<ZIMConnectTool> Clone() const = 0;
+  /// The law as a ball of fixed radius, the chordal one included, or null: what a dynamic_cast answers.
+  virtual const ZIMConstantFilletTool* GetAsConstantFilletTool() const { return nullptr; }
 
   /// The equations of this law between the inputs, which depend on nothing in this object; null when it does not fit
   /// them.

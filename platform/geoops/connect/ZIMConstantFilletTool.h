@@ -21,6 +21,7 @@ class ZIMConstantFilletTool : public ZIMConnectTool {
   std::optional<double> GetConicParameter() const { return _ConicParameter; }
 
   ZIMConnectToolType GetType() const override { return ZIMConnectToolType::kConstantFillet; }
+  const ZIMConstantFilletTool* GetAsConstantFilletTool() const override { return this; }
   std::unique_ptr<ZIMConnectTool> Clone() const override;
   std::unique_ptr<ZIMSectionSystem> CreateSystem(std::vector<ZIMConnectInput> iInputs) const override;
 

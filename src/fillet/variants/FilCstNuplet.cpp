@@ -164,7 +164,8 @@ void FilCstNuplet::AreTangents(const std::array<ZIMTopRibSupport*, 2>& iSupports
   const short level = GetQRXLevel(config, "FilCstNuplet::AreTangents");
 
   ZIMBlendTool* tool = GetBlendTool();
-  const auto* law = dynamic_cast<const ZIMConstantFilletTool*>(tool->GetConnectTool());
+  const ZIMConnectTool* connectTool = tool->GetConnectTool();
+  const ZIMConstantFilletTool* law = connectTool ? connectTool->GetAsConstantFilletTool() : nullptr;
   ZIM_RETURN_IF_NULL(law);
   const double radius = law->GetRadius();
 
