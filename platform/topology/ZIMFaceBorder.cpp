@@ -16,6 +16,7 @@
 #include "base/ZIMPooledAllocator.h"
 #include "base/ZIMRecordTable.h"
 #include "base/hash_combine.h"
+#include "base/operator_errors.h"
 #include "base/word_match.h"
 #include "geometry/ZIMEdgeCurve.h"
 #include "geometry/ZIMPCurve.h"
@@ -468,7 +469,8 @@ std::optional<ZIMSurLimits> ZIMFaceBorder::FindLimitsAlongFormer(const ZIMFace* 
   // use by use, and the refusal comes to what asks for the border itself.
   try {
     Of(iFace);
-  } catch (const ZIMError&) {
+  } catch (const ZIMError& iRefusal) {
+    if (iRefusal.GetId() != kBadTopologyError.id) throw;
     return std::nullopt;
   }
   return FindKeptLimits(iFace);
